@@ -1,0 +1,17 @@
+# Compiler settings shared by every target of the project.
+
+find_program(ZARVEL_CCACHE ccache)
+if(ZARVEL_CCACHE)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${ZARVEL_CCACHE})
+endif()
+
+if(ZARVEL_SANITIZE)
+  set(ZARVEL_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
+      -fno-omit-frame-pointer)
+  add_compile_options(${ZARVEL_SANITIZER_FLAGS})
+  add_link_options(${ZARVEL_SANITIZER_FLAGS})
+endif()
+
+function(zarvel_apply_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+endfunction()

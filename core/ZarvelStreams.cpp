@@ -1,0 +1,103 @@
+#include "core/ZarvelStreams.h"
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+
+namespace zarvel {
+
+namespace {
+
+// ReadString grows its result by this much at a time, so that a count far
+// beyond what the stream holds costs no more memory than the stream has.
+constexpr int64_t kReadPiece = 64 * 1024;
+
+}  // namespace
+
+bool TZarvelStream::WriteString(std::string_view bytes) {
+  const auto count = static_cast<int64_t>(bytes.size());
+  return count == 0 || Write(bytes.data(), count) == count;
+}
+
+std::string TZarvelStream::ReadString(int64_t count) {
+  if (count < 0) {
+    const int64_t position = Position();
+    const int64_t size = Size();
+    count = position >= 0 && size > position ? size - position : 0;
+  }
+  std::string result;
+  while (count > 0) {
+    const int64_t piece = std::min(count, kReadPiece);
+    const size_t done = result.size();
+    result.resize(done + static_cast<size_t>(piece));
+    const int64_t got = Read(result.data() + done, piece);
+    result.resize(done + static_cast<size_t>(std::max<int64_t>(got, 0)));
+    if (got != piece)
+      break;
+    count -= piece;
+  }
+  return result;
+}
+
+int64_t TZarvelMemoryStream::Read(void* buffer, int64_t count) {
+  const auto size = static_cast<int64_t>(fData.size());
+  if (buffer == nullptr || count <= 0 || fPosition >= size)
+    return 0;
+  const int64_t done = std::min(count, size - fPosition);
+  std::copy_n(fData.data() + fPosition, done, static_cast<char*>(buffer));
+  fPosition += done;
+  return done;
+}
+
+int64_t TZarvelMemoryStream::Write(const void* buffer, int64_t count) {
+  int64_t end = 0;
+  if (buffer == nullptr || count <= 0 || __builtin_add_overflow(fPosition, count, &end))
+    return 0;
+  // A write past the end fills the gap with zero bytes. A position sought
+  // absurdly far makes the allocation fail, which is a failed write.
+  try {
+    if (end > static_cast<int64_t>(fData.size()))
+      fData.resize(static_cast<size_t>(end));
+  } catch (const std::bad_alloc&) {
+    return 0;
+  } catch (const std::length_error&) {
+    return 0;
+  }
+  std::copy_n(static_cast<const char*>(buffer), count, fData.data() + fPosition);
+  fPosition = end;
+  return count;
+}
+
+int64_t TZarvelMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
+  const int64_t base = origin == TSeekOrigin::Beginning ? 0
+                       : origin == TSeekOrigin::Current ? fPosition
+                                                        : static_cast<int64_t>(fData.size());
+  int64_t position = 0;
+  if (__builtin_add_overflow(base, offset, &position) || position < 0)
+    return -1;
+  fPosition = position;
+  return fPosition;
+}
+
+bool TZarvelMemoryStream::SetSize(int64_t size) {
+  if (size < 0)
+    return false;
+  try {
+    fData.resize(static_cast<size_t>(size));
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  fPosition = std::min(fPosition, size);
+  return true;
+}
+
+std::string TZarvelMemoryStream::TakeData() {
+  std::string data = std::move(fData);
+  fData.clear();
+  fPosition = 0;
+  return data;
+}
+
+}  // namespace zarvel
