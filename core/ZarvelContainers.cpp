@@ -277,8 +277,12 @@ void TPDFStream::SetDictionary(TPDFDictionary* dictionary) {
 
 void TPDFStream::SetRawData(std::string bytes) {
   fData = std::move(bytes);
-  if (fDictionary) {
-    fDictionary->SetValue("Length", Owner()->NewNumeric(static_cast<double>(fData.size())));
+  if (!fDictionary) return;
+  const auto size = static_cast<double>(fData.size());
+  if (auto* length = As<TPDFNumeric>(fDictionary->GetValue("Length"))) {
+    length->SetValue(size);
+  } else {
+    fDictionary->SetValue("Length", Owner()->NewNumeric(size));
   }
 }
 

@@ -10,10 +10,6 @@ namespace {
 constexpr std::u16string_view kSeparators = u"/\\:";
 constexpr std::u16string_view kSeparatorsAndDot = u"/\\:.";
 
-// The years a DOS date-time can hold (seven bits counted from 1980).
-constexpr int kFirstDosYear = 1980;
-constexpr int kLastDosYear = 2107;
-
 // Position of the dot that starts the extension, or npos.
 size_t ExtensionDot(std::u16string_view path) {
   const size_t last = path.find_last_of(kSeparatorsAndDot);
@@ -50,8 +46,9 @@ bool OpenByMode(platform::TZarvelFile& file, const std::string& path, int32_t mo
 
 bool WideFileExists(std::u16string_view name) {
   platform::TPathStatus status;
-  return platform::GetPathStatus(UnicodeToUtf8(name), status) && !status.IsDirectory &&
-         status.ModifiedLocal.Year >= kFirstDosYear && status.ModifiedLocal.Year <= kLastDosYear;
+  // Any file time counts: files stamped 1970 (reproducible builds, archives)
+  // exist as much as any other.
+  return platform::GetPathStatus(UnicodeToUtf8(name), status) && !status.IsDirectory;
 }
 
 bool WideDirectoryExists(std::u16string_view name) {

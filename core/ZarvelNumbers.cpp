@@ -51,7 +51,7 @@ TDecimalDigits ToDecimalDigits(double value, int32_t precision) {
 }
 
 // The general format's choice: fixed notation from 0.00001 up to 15 digits
-// before the point. Decided on the rounded digits, so 999999999999999.95,
+// before the point. Decided on the rounded digits, so 999999999999999.875,
 // which rounds to 1E15, takes the exponent form.
 bool UsesFixedNotation(const TDecimalDigits& d) {
   return d.Count == 0 || (d.Exponent >= -5 && d.Exponent < kGeneralPrecision);
@@ -259,7 +259,8 @@ double StrToFloatA(std::string_view text) {
     text.remove_prefix(1);
   }
   // from_chars would also take "inf", "nan" and a second sign.
-  if (text.empty() || !((text.front() >= '0' && text.front() <= '9') || text.front() == '.')) return 0;
+  if (text.empty() || !((text.front() >= '0' && text.front() <= '9') || text.front() == '.'))
+    return 0;
   double value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) return 0;
@@ -271,7 +272,8 @@ std::string FloatToStrA(double value) {
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
   TDecimalDigits digits = ToDecimalDigits(value, kGeneralPrecision);
   char buffer[32];
-  size_t length = UsesFixedNotation(digits) ? WriteFixed(digits, buffer) : WriteExponent(digits, buffer);
+  size_t length =
+      UsesFixedNotation(digits) ? WriteFixed(digits, buffer) : WriteExponent(digits, buffer);
   return std::string(buffer, length);
 }
 
@@ -290,7 +292,8 @@ TFloatPicture ReadPicture(std::string_view pattern, size_t first, size_t last) {
   TFloatPicture picture;
   // A point next to the placeholders (".00", "0.") still belongs to them.
   if (first > 0 && pattern[first - 1] == '.' && pattern.find('.') == first - 1) --first;
-  if (last + 1 < pattern.size() && pattern[last + 1] == '.' && pattern.find('.', first) == last + 1) ++last;
+  if (last + 1 < pattern.size() && pattern[last + 1] == '.' && pattern.find('.', first) == last + 1)
+    ++last;
   picture.Prefix = pattern.substr(0, first);
   picture.Suffix = pattern.substr(last + 1);
   bool inFraction = false;
@@ -314,11 +317,11 @@ TFloatPicture ReadPicture(std::string_view pattern, size_t first, size_t last) {
 void RoundDigits(TDecimalDigits& d, int32_t decimals) {
   int64_t keep = static_cast<int64_t>(d.Exponent) + 1 + decimals;
   if (d.Count == 0 || keep >= d.Count) return;
-  bool up = keep >= 0 && d.Digits[keep] >= '5';
-  if (keep < 0 || (keep == 0 && !up)) {
+  if (keep < 0) {
     d.Count = 0;
     return;
   }
+  const bool up = d.Digits[keep] >= '5';
   d.Count = static_cast<int32_t>(keep);
   if (up) {
     int32_t i = d.Count - 1;
@@ -353,12 +356,14 @@ std::string FormatFloatA(std::string_view pattern, double value) {
   TDecimalDigits d = ToDecimalDigits(value, kFullPrecision);
   RoundDigits(d, picture.MaxDecimals);
   std::string whole, fraction;
-  for (int32_t i = 0; d.Count > 0 && i <= d.Exponent; ++i) whole.push_back(i < d.Count ? d.Digits[i] : '0');
+  for (int32_t i = 0; d.Count > 0 && i <= d.Exponent; ++i)
+    whole.push_back(i < d.Count ? d.Digits[i] : '0');
   for (int32_t i = 0; i < picture.MaxDecimals; ++i) {
     int64_t at = static_cast<int64_t>(d.Exponent) + 1 + i;
     fraction.push_back(d.Count > 0 && at >= 0 && at < d.Count ? d.Digits[at] : '0');
   }
-  while (fraction.size() > static_cast<size_t>(picture.MinDecimals) && fraction.back() == '0') fraction.pop_back();
+  while (fraction.size() > static_cast<size_t>(picture.MinDecimals) && fraction.back() == '0')
+    fraction.pop_back();
   if (whole.size() < static_cast<size_t>(picture.MinIntDigits)) {
     whole.insert(0, picture.MinIntDigits - whole.size(), '0');
   }
@@ -382,8 +387,8 @@ std::string IntToStrA(int64_t value) {
 
 std::string IntToHexA(int32_t value, int32_t digits) {
   char buffer[kMaxHexDigits];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer), static_cast<uint32_t>(value), 16);
-  (void)ec;
+  const char* end =
+      std::to_chars(buffer, buffer + sizeof(buffer), static_cast<uint32_t>(value), 16).ptr;
   size_t length = static_cast<size_t>(end - buffer);
   size_t width = static_cast<size_t>(std::clamp(digits, 0, kMaxHexDigits));
   std::string result(width > length ? width - length : 0, '0');

@@ -37,7 +37,8 @@ size_t FindFrom(std::basic_string_view<Char> s, std::basic_string_view<Char> sub
 }
 
 template <typename Char, typename Fold>
-std::basic_string<Char> Replace(std::basic_string_view<Char> s, std::basic_string_view<Char> oldPart,
+std::basic_string<Char> Replace(std::basic_string_view<Char> s,
+                                std::basic_string_view<Char> oldPart,
                                 std::basic_string_view<Char> newPart, bool replaceAll,
                                 bool ignoreCase, Fold fold) {
   if (oldPart.empty()) return std::basic_string<Char>(s);
@@ -82,7 +83,8 @@ std::string CopyA(std::string_view s, int64_t index, int64_t count) {
   index = std::max<int64_t>(index, 1);
   int64_t size = static_cast<int64_t>(s.size());
   if (count <= 0 || index > size) return {};
-  return std::string(s.substr(static_cast<size_t>(index - 1), static_cast<size_t>(std::min(count, size))));
+  return std::string(
+      s.substr(static_cast<size_t>(index - 1), static_cast<size_t>(std::min(count, size))));
 }
 
 std::string TrimA(std::string_view s) {
@@ -136,8 +138,9 @@ std::u16string StringReplaceW(std::u16string_view s, std::u16string_view oldPart
 }
 
 void InsertW(std::u16string_view sub, std::u16string& s, int64_t index) {
-  int64_t at = std::clamp<int64_t>(index - 1, 0, static_cast<int64_t>(s.size()));
-  s.insert(static_cast<size_t>(at), sub);
+  const int64_t size = static_cast<int64_t>(s.size());
+  const size_t at = index < 1 ? 0 : static_cast<size_t>(std::min(index - 1, size));
+  s.insert(at, sub);
 }
 
 int64_t PosW(std::u16string_view sub, std::u16string_view s) {

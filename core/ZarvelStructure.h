@@ -20,6 +20,7 @@ namespace zarvel {
 
 class TPDFStructure;
 class TPDFName;
+class TZarvelStream;
 
 // Only the store makes objects: the constructors take this key, which only
 // the store can create.
@@ -314,6 +315,17 @@ public:
   const std::string& Data() const { return fData; }
   // Stores the bytes unchanged and sets "Length"; "Filter" is not touched.
   void SetRawData(std::string bytes);
+  // The data with its FlateDecode, LZWDecode and ASCII85Decode stages undone;
+  // other filters (the image codecs) are left for their decoders.
+  std::string GetDecodedData() const;
+  // The decoded data read as a PDF text string.
+  std::u16string GetDecodedText() const;
+  // Stores the data, Flate-compressed with "Filter" FlateDecode when
+  // `compress`, else unchanged without "Filter"; "Length" follows.
+  void SetData(std::string_view data, bool compress);
+  void SetText(std::u16string_view text, bool compress);
+  // Stores the whole of `source` as SetData does.
+  void LoadFromStream(TZarvelStream& source, bool compress);
 
   TPDFStream(TPDFObjectKey, TPDFStructure* owner) : TPDFObject(owner, kTag) {}
 
@@ -372,8 +384,15 @@ public:
   TPDFArray* NewIntegerArray(std::span<const int32_t> values);
   TPDFArray* NewNumberArray(std::span<const double> values);
   TPDFIndRef* NewIndRef(int32_t number, int32_t generation);
+  // A stream with a new dictionary and the data set as SetData sets it.
+  TPDFStream* NewStream(std::string_view data, bool compress);
+  TPDFStream* NewTextStream(std::u16string_view text, bool compress);
   // A stream holding `dictionary` and `data` as given.
   TPDFStream* NewStreamWith(TPDFDictionary* dictionary, std::string data);
+
+  // Parses the first PDF value of `text` into new objects of this store; a
+  // TPDFNull when there is none.
+  TPDFObject* ParseObject(std::string_view text);
 
   // Settings of the written text.
   bool MultiLine = true;

@@ -181,19 +181,25 @@ bool TZarvelFile::Adopt(int handle, bool exclusive, bool truncate) {
   if (handle < 0)
     return false;
   struct stat info {};
-  int flags = 0;
-  int locked = -1;
-  if (fstat(handle, &info) == 0 && (S_ISREG(info.st_mode) || S_ISCHR(info.st_mode)) &&
-      (flags = fcntl(handle, F_GETFL)) >= 0 && fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) == 0) {
-    do {
-      locked = flock(handle, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
-    } while (locked != 0 && errno == EINTR);
-  }
-  if (locked == 0 && truncate && S_ISREG(info.st_mode)) {
-    while ((locked = ftruncate(handle, 0)) != 0 && errno == EINTR) {
+  const int flags = fcntl(handle, F_GETFL);
+  // Only regular files and devices: a directory cannot be read as a stream,
+  // and a FIFO or socket would block the reader.
+  bool usable = fstat(handle, &info) == 0 && (S_ISREG(info.st_mode) || S_ISCHR(info.st_mode)) &&
+                flags >= 0 && fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) == 0;
+  if (usable) {
+    int locked = 0;
+    while ((locked = flock(handle, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB)) != 0 &&
+           errno == EINTR) {
     }
+    usable = locked == 0;
   }
-  if (locked != 0) {
+  if (usable && truncate && S_ISREG(info.st_mode)) {
+    int result = 0;
+    while ((result = ftruncate(handle, 0)) != 0 && errno == EINTR) {
+    }
+    usable = result == 0;
+  }
+  if (!usable) {
     close(handle);
     return false;
   }

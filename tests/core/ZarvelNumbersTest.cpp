@@ -91,8 +91,9 @@ TEST(PDFFloatToStr, CutsPadsAndDropsExponentForms) {
 TEST(PDFFloatToStr, HostileWidthsAndDecimalsAreBounded) {
   EXPECT_LE(PDFFloatToStr(0, std::numeric_limits<int32_t>::max(), 1.5).size(), 80u);
   EXPECT_LE(PDFFloatToStr(std::numeric_limits<int32_t>::max(), 2, 1.5).size(), 300u);
-  EXPECT_EQ(PDFFloatToStr(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min(), 7.9),
-            "7");
+  EXPECT_EQ(
+      PDFFloatToStr(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min(), 7.9),
+      "7");
 }
 
 TEST(PDFFloatToStr, AgreesWithAnIndependentFifteenDigitFormatter) {
@@ -126,14 +127,27 @@ struct TAppendCase {
 
 TEST(AppendPDFNumber, DropsTrailingZerosAndPoint) {
   const TAppendCase cases[] = {
-      {100, 4, "100"},        {0.5, 4, "0.5"},       {0.66666666, 4, "0.6666"},
-      {0, 4, "0"},            {1e-6, 4, "0"},        {1e6, 4, "1000000"},
-      {123.456789, 4, "123.4567"}, {-0.5, 4, "-0.5"}, {-20, 2, "-20"},
-      {100, 0, "100"},        {10, 0, "10"},         {0, 0, "0"},
-      {1e15, 4, "0"},         {0.1 + 0.2, 4, "0.3"}, {2.5, 8, "2.5"},
-      {1.00001, 4, "1"},      {-1.00001, 4, "-1"},
+      {100, 4, "100"},
+      {0.5, 4, "0.5"},
+      {0.66666666, 4, "0.6666"},
+      {0, 4, "0"},
+      {1e-6, 4, "0"},
+      {1e6, 4, "1000000"},
+      {123.456789, 4, "123.4567"},
+      {-0.5, 4, "-0.5"},
+      {-20, 2, "-20"},
+      {100, 0, "100"},
+      {10, 0, "10"},
+      {0, 0, "0"},
+      {1e15, 4, "0"},
+      {0.1 + 0.2, 4, "0.3"},
+      {2.5, 8, "2.5"},
+      {1.00001, 4, "1"},
+      {-1.00001, 4, "-1"},
       // Cut to zero from below: no "-0".
-      {-0.00001, 4, "0"},     {-0.5, 0, "0"},        {-0.0, 4, "0"},
+      {-0.00001, 4, "0"},
+      {-0.5, 0, "0"},
+      {-0.0, 4, "0"},
       {kNaN, 4, "0"},
   };
   for (const TAppendCase& c : cases) {
@@ -165,8 +179,8 @@ TEST(IsNumericStringA, AcceptsOnlyPlainDecimals) {
     const char* Text;
     bool Expected;
   } cases[] = {
-      {"1.2.3", false}, {"-12", true},   {"1-2", false}, {"", true},   {"  5 \t", true},
-      {"1e5", false},   {"--1", false},  {"+1", false},  {"-", true},  {".", true},
+      {"1.2.3", false}, {"-12", true},   {"1-2", false}, {"", true},      {"  5 \t", true},
+      {"1e5", false},   {"--1", false},  {"+1", false},  {"-", true},     {".", true},
       {"1,5", false},   {"12.50", true}, {"- 1", false}, {"0x10", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsNumericStringA(c.Text), c.Expected) << c.Text;
@@ -266,10 +280,9 @@ TEST(StrToFloatA, ReadsDecimalTextOrGivesZero) {
     const char* Text;
     double Expected;
   } cases[] = {
-      {"1.5", 1.5},   {" -2.25 ", -2.25}, {"+3", 3},     {".5", 0.5},   {"5.", 5},
-      {"1e3", 1000},  {"1E-2", 0.01},     {"abc", 0},    {"", 0},       {"1,5", 0},
-      {"inf", 0},     {"nan", 0},         {"-inf", 0},   {"--1", 0},    {"1e999", 0},
-      {"1.5x", 0},    {"0x10", 0},        {"-0", 0},
+      {"1.5", 1.5},   {" -2.25 ", -2.25}, {"+3", 3},    {".5", 0.5}, {"5.", 5},   {"1e3", 1000},
+      {"1E-2", 0.01}, {"abc", 0},         {"", 0},      {"1,5", 0},  {"inf", 0},  {"nan", 0},
+      {"-inf", 0},    {"--1", 0},         {"1e999", 0}, {"1.5x", 0}, {"0x10", 0}, {"-0", 0},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(StrToFloatA(c.Text), c.Expected) << c.Text;
 }

@@ -1,0 +1,35 @@
+// LZWDecode: the variable-width LZW of PDF streams.
+#pragma once
+
+#include "core/ZarvelFlate.h"
+#include "core/ZarvelPredictors.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zarvel {
+
+class TPDFLZWDecompressor {
+public:
+  // Codes packed from the most significant bit of each byte (PDF and TIFF);
+  // false reads them from the least significant bit (GIF).
+  bool MsbFirst = true;
+  // Codes widen one code early, as PDF's default EarlyChange 1 asks. Off
+  // after construction: the caller sets it from the filter's parameters.
+  bool EarlyChange = false;
+  // Width of the first codes; the clear code is 2^(width - 1). Only widths
+  // 2 to 9 keep the codes below the clear code single bytes; other widths
+  // decode nothing.
+  int32_t InitialWidth = 9;
+
+  // The decoded bytes, then the predictor of `params` undone. Data without
+  // an end code ends with its last complete code; a code that repeats an
+  // empty string ends the data there. The output stops at `maxOutput`
+  // bytes, before the predictor.
+  std::string Decode(std::string_view data, const TPDFPredictorParams& params,
+                     size_t maxOutput = kMaxDecodedStreamSize) const;
+};
+
+}  // namespace zarvel

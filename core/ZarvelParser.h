@@ -1,0 +1,65 @@
+// Reading PDF object syntax into objects of a store.
+//
+// The parser reads exactly one value (which may be a nested dictionary or
+// array) from the start of a byte string and never fails loudly: malformed
+// input gives fewer objects, a shorter container or a TPDFNull. The words
+// "obj", "endobj", "stream" and "endstream" and stream data belong to the
+// indirect-object loader, which hands the parser the value's text only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/ZarvelStructure.h"
+
+namespace zarvel {
+
+// NUL, TAB, LF, FF, CR and space.
+constexpr bool IsPDFWhiteSpace(char c) {
+  return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == ' ';
+}
+
+// The bytes that end a name or a keyword. "}" is deliberately not among
+// them, so "/A}" is the one name "A}" and "true}" is not a keyword.
+constexpr bool IsPDFDelimiter(char c) {
+  switch (c) {
+    case '(': case ')': case '<': case '>': case '[': case ']': case '/': case '%': case '{':
+      return true;
+    default:
+      return false;
+  }
+}
+
+constexpr bool IsPDFDigit(char c) { return c >= '0' && c <= '9'; }
+
+constexpr bool IsPDFHexDigit(char c) {
+  return IsPDFDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// How many dictionaries and arrays may be open at once. A container that
+// would open deeper ends the parse there, as an unknown token would: every
+// open container keeps what it has read so far. Far beyond any real file,
+// and it keeps the recursion of the parser and of the writers shallow.
+inline constexpr int32_t kPDFMaxNesting = 512;
+
+// Parses one value from the start of `text` (white space and comments before
+// it are skipped) into new objects of `store`. `consumed` receives the count
+// of bytes read, leading white space included. Returns a new TPDFNull when
+// nothing could be read; never nil. Objects made before the parse stopped
+// stay registered in the store.
+TPDFObject* ParsePDFObjectAt(TPDFStructure& store, std::string_view text, int32_t& consumed);
+
+// The bytes of a literal string given with its parentheses (the first and
+// the last byte are dropped unread). Escapes are undone; raw CR bytes are
+// kept as they are, unlike in the object parser.
+std::string UnescapeLiteralString(std::string_view text);
+
+// The bytes of a hexadecimal string given with its angle brackets; empty
+// unless the text starts with "<" and ends with ">". Letters and digits are
+// read in pairs (an odd count gets a trailing "0"); a pair that is not
+// hexadecimal gives the byte 0, other bytes are ignored.
+std::string HexStringToBytes(std::string_view text);
+std::string DecodeHexString(std::string_view text);
+
+}  // namespace zarvel

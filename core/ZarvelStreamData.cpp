@@ -1,0 +1,119 @@
+// The data methods of TPDFStream: decoding the filter chain, and storing data
+// with Flate compression and the "Length" and "Filter" that go with it.
+#include "core/ZarvelASCII85.h"
+#include "core/ZarvelFlate.h"
+#include "core/ZarvelLZW.h"
+#include "core/ZarvelPredictors.h"
+#include "core/ZarvelStreams.h"
+#include "core/ZarvelStructure.h"
+#include "core/ZarvelUnicode.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace zarvel {
+
+namespace {
+
+// One stage of a stream's filter chain.
+struct TFilterStage {
+  std::string Name;
+  const TPDFDictionary* Params = nullptr;
+};
+
+// The names of "Filter", a name or an array of them (other items skipped),
+// each with its parameter dictionary from "DecodeParms", or from the
+// abbreviation "DP" that inline images use.
+std::vector<TFilterStage> ReadFilterChain(const TPDFDictionary& dictionary) {
+  std::vector<TFilterStage> stages;
+  TPDFObject* filter = dictionary.GetValue("Filter", true);
+  if (const auto* name = As<TPDFName>(filter)) {
+    stages.push_back({name->GetValue(), nullptr});
+  } else if (const auto* array = As<TPDFArray>(filter)) {
+    for (TPDFObject* item : array->Items()) {
+      if (const auto* itemName = As<TPDFName>(item)) stages.push_back({itemName->GetValue(), nullptr});
+    }
+  }
+  if (stages.empty()) return stages;
+
+  TPDFObject* params = dictionary.GetValue("DecodeParms", true);
+  if (!params) params = dictionary.GetValue("DP", true);
+  if (const auto* single = As<TPDFDictionary>(params)) {
+    stages.front().Params = single;
+  } else if (const auto* array = As<TPDFArray>(params)) {
+    const size_t count = std::min(stages.size(), static_cast<size_t>(array->Count()));
+    for (size_t i = 0; i < count; ++i) stages[i].Params = As<TPDFDictionary>(array->Items()[i]);
+  }
+  return stages;
+}
+
+std::string DecodeStage(const TFilterStage& stage, std::string data) {
+  const std::string& name = stage.Name;
+  if (name == "FlateDecode" || name == "Fl") {
+    const TPDFPredictorParams params = ReadPredictorParams(stage.Params);
+    std::string inflated = DecompressString(data);
+    return HasPredictor(params) ? UndoPredictor(inflated, params) : inflated;
+  }
+  if (name == "ASCII85Decode" || name == "A85") return ASCII85DecodeString(data);
+  if (name == "LZWDecode" || name == "LZW") {
+    const TPDFPredictorParams params = ReadPredictorParams(stage.Params);
+    TPDFLZWDecompressor decoder;
+    decoder.MsbFirst = true;
+    decoder.InitialWidth = 9;
+    decoder.EarlyChange = params.EarlyChange == 1;
+    return decoder.Decode(data, params);
+  }
+  // The image codecs and anything unknown are left for their own decoders.
+  return data;
+}
+
+}  // namespace
+
+std::string TPDFStream::GetDecodedData() const {
+  std::string data = fData;
+  if (!fDictionary) return data;
+  for (const TFilterStage& stage : ReadFilterChain(*fDictionary)) data = DecodeStage(stage, std::move(data));
+  return data;
+}
+
+std::u16string TPDFStream::GetDecodedText() const { return PDFTextToUnicode(GetDecodedData()); }
+
+void TPDFStream::SetData(std::string_view data, bool compress) {
+  std::string compressed;
+  if (compress) compressed = CompressString(data);
+  // Only a failed compression of real data falls back to storing it plain.
+  const bool flate = compress && (!compressed.empty() || data.empty());
+  SetRawData(flate ? std::move(compressed) : std::string(data));
+  if (!fDictionary) return;
+  fDictionary->DeleteKey("Filter");
+  if (flate) fDictionary->SetValue("Filter", Owner()->GetName("FlateDecode"));
+}
+
+void TPDFStream::SetText(std::u16string_view text, bool compress) {
+  SetData(UnicodeToPDFText(text, false), compress);
+}
+
+void TPDFStream::LoadFromStream(TZarvelStream& source, bool compress) {
+  source.SetPosition(0);
+  const std::string bytes = source.ReadString();
+  if (!bytes.empty()) {
+    SetData(bytes, compress);
+  } else {
+    // Nothing read: the data stays, and "Length" is made to match it.
+    SetRawData(std::move(fData));
+  }
+}
+
+TPDFStream* TPDFStructure::NewStream(std::string_view data, bool compress) {
+  TPDFStream* stream = NewStreamWith(NewDictionary(), std::string());
+  stream->SetData(data, compress);
+  return stream;
+}
+
+TPDFStream* TPDFStructure::NewTextStream(std::u16string_view text, bool compress) {
+  TPDFStream* stream = NewStreamWith(NewDictionary(), std::string());
+  stream->SetText(text, compress);
+  return stream;
+}
+
+}  // namespace zarvel
