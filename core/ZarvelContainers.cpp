@@ -96,7 +96,7 @@ void TPDFArray::Clear() {
 
 void TPDFArray::Reserve(int32_t count) {
   if (count <= fReserve) return;
-  fItems.reserve(fItems.size() + static_cast<size_t>(count));
+  GrowCapacity(fItems, static_cast<size_t>(count));
   fReserve = count;
 }
 

@@ -70,7 +70,7 @@ void TPDFStructure::SetPrecision(int32_t decimals) {
 
 void TPDFStructure::Reserve(int32_t count) {
   if (count <= fReserve) return;
-  fObjects.reserve(fObjects.size() + static_cast<size_t>(count));
+  GrowCapacity(fObjects, static_cast<size_t>(count));
   fReserve = count;
 }
 

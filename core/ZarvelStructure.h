@@ -7,6 +7,7 @@
 // only when no registered container holds it, or leave it to the store.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -95,6 +96,14 @@ private:
   uint32_t fHolders = 0;
   size_t fSlot = 0;  // index in the store's registration list
 };
+
+// Makes room for `extra` more elements, at least doubling the capacity so that
+// repeated small reservations stay linear overall.
+template <class V>
+void GrowCapacity(V& vector, size_t extra) {
+  size_t needed = vector.size() + extra;
+  if (needed > vector.capacity()) vector.reserve(std::max(needed, 2 * vector.capacity()));
+}
 
 // The object as T when its class is T, else nullptr: callers test the class of
 // whatever they read, since a missing key and a key of another class look alike.
