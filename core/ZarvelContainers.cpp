@@ -222,10 +222,19 @@ std::string TPDFDictionary::GetText(std::string_view key) const {
   return {};
 }
 
+// `source` itself when it belongs to this store, else a copy parsed from its
+// text into this store (references inside stay references); nil when the
+// copy is no dictionary.
+const TPDFDictionary* TPDFDictionary::InThisStore(const TPDFDictionary& source) const {
+  if (source.Owner() == Owner()) return &source;
+  return As<TPDFDictionary>(Owner()->ParseObject(source.Text()));
+}
+
 void TPDFDictionary::Assign(const TPDFDictionary& source) {
-  if (&source == this || source.Owner() != Owner()) return;
+  const TPDFDictionary* local = InThisStore(source);
+  if (!local || local == this) return;
   ClearPairs();
-  fPairs = source.fPairs;
+  fPairs = local->fPairs;
   for (const TPDFPair& pair : fPairs) {
     Hold(pair.Key);
     Hold(pair.Value);
@@ -233,9 +242,14 @@ void TPDFDictionary::Assign(const TPDFDictionary& source) {
 }
 
 void TPDFDictionary::Merge(const TPDFDictionary& source) {
-  if (&source == this || source.Owner() != Owner()) return;
-  for (const TPDFPair& pair : source.fPairs) {
-    if (pair.Key && IndexOfKey(pair.Key->GetValue()) < 0) SetPair(pair.Key, pair.Value);
+  const TPDFDictionary* local = InThisStore(source);
+  if (!local || local == this) return;
+  for (const TPDFPair& pair : local->fPairs) {
+    if (pair.Key && IndexOfKey(pair.Key->GetValue()) < 0) {
+      fPairs.push_back(pair);
+      Hold(pair.Key);
+      Hold(pair.Value);
+    }
   }
 }
 

@@ -146,12 +146,14 @@ private:
   TRefCountRegion fRegion;
 };
 
-// White space, then comments. The last byte is never skipped as white space,
-// and white space after a comment is left for the next skip.
+// White space and comments, in any order: a comment may be followed by more
+// white space (a comment line in an indented dictionary). The last byte is
+// never skipped as white space.
 void TPDFParser::Skip() {
   const size_t n = fText.size();
-  while (fPos + 1 < n && IsPDFWhiteSpace(fText[fPos])) ++fPos;
-  while (fPos + 1 < n && fText[fPos] == '%') {
+  for (;;) {
+    while (fPos + 1 < n && IsPDFWhiteSpace(fText[fPos])) ++fPos;
+    if (fPos + 1 >= n || fText[fPos] != '%') return;
     size_t end = fText.find_first_of("\r\n", fPos);
     fPos = end == kNone ? n - 1 : end;
     fPos += fText[fPos] == '\r' && fPos + 1 < n && fText[fPos + 1] == '\n' ? 2 : 1;

@@ -307,6 +307,7 @@ private:
   friend class TPDFStructure;
   void UnholdChildren() override;
   void ClearPairs();
+  const TPDFDictionary* InThisStore(const TPDFDictionary& source) const;
 
   std::vector<TPDFPair> fPairs;
 };

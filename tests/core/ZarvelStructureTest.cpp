@@ -262,6 +262,25 @@ TEST(TPDFDictionary, AssignAndMergeWithinOneStore) {
   EXPECT_EQ(target->GetPair(0).Value, source->GetPair(0).Value);  // same objects
 }
 
+TEST(TPDFDictionary, AssignAndMergeAcrossStoresCopyThroughText) {
+  TPDFStructure source, target;
+  auto* from = source.NewDictionary();
+  from->SetValue("Type", source.NewName("Page"));
+  from->SetValue("Parent", source.NewIndRef(3, 0));
+  from->SetValue("Box", source.NewIntegerArray(std::vector<int32_t>{0, 0, 612, 792}));
+
+  auto* copy = target.NewDictionary();
+  copy->SetValue("Rotate", target.NewNumeric(90));
+  copy->Merge(*from);
+  EXPECT_EQ(copy->Text(), "<<\n/Rotate 90\n/Type /Page\n/Parent 3 0 R\n/Box [ 0 0 612 792 ]\n>>\n");
+  EXPECT_EQ(copy->GetValue("Box")->Owner(), &target);
+
+  auto* assigned = target.NewDictionary();
+  assigned->Assign(*from);
+  EXPECT_EQ(assigned->Text(), from->Text());
+  EXPECT_EQ(assigned->GetPair(1).Value->Owner(), &target);
+}
+
 // ---------------------------------------------------------------------------
 // Arrays
 
