@@ -1,8 +1,10 @@
 #include "core/ZarvelASCII85.h"
 
+#include "core/ZarvelParser.h"
 #include "core/ZarvelStreams.h"
 
 #include <array>
+#include <cstdint>
 #include <new>
 
 namespace zarvel {
@@ -16,10 +18,6 @@ constexpr uint64_t kMaxGroupValue = 0xFFFFFFFFu;
 constexpr size_t kLineWidth = 70;
 constexpr size_t kEncodeChunk = 64 * 1024;
 
-bool IsPDFWhiteSpace(char c) {
-  return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
-}
-
 // True when the text ends with "~>" once trailing white space is set aside.
 bool EndsWithMarker(std::string_view text) {
   size_t end = text.size();
@@ -27,27 +25,11 @@ bool EndsWithMarker(std::string_view text) {
   return end >= 2 && text[end - 2] == '~' && text[end - 1] == '>';
 }
 
-// The digits of the text: every byte from "!" to "u" and every "~" ("~" is
-// no digit, but a stray one spoils its group rather than vanish), "z" as
-// five "!", the end marker removed.
-std::string KeptDigits(std::string_view text) {
-  std::string digits;
-  digits.reserve(text.size());
-  for (char c : text) {
-    if (c == 'z') {
-      digits.append(5, kFirstDigit);
-    } else if ((c >= kFirstDigit && c <= kLastDigit) || c == '~') {
-      digits.push_back(c);
-    }
-  }
-  digits.resize(digits.size() - 2);  // the "~>" that EndsWithMarker found
-  return digits;
-}
-
-uint64_t GroupValue(std::string_view group) {
-  uint64_t value = 0;
-  for (char c : group) value = value * 85 + static_cast<uint8_t>(c - kFirstDigit);
-  return value;
+// Whether a byte of the text is a digit. Every "~" counts as one too: a
+// stray one spoils its group rather than vanish. "z" stands for five "!".
+size_t DigitCount(char c) {
+  if (c == 'z') return 5;
+  return (c >= kFirstDigit && c <= kLastDigit) || c == '~' ? 1 : 0;
 }
 
 void AppendValue(std::string& out, uint64_t value, size_t count) {
@@ -75,28 +57,42 @@ void AppendGroup(std::string& line, const uint8_t* bytes, size_t count) {
 std::string ASCII85DecodeString(std::string_view text, size_t maxOutput) {
   std::string out;
   if (!EndsWithMarker(text)) return out;
+  // The digits before the marker, whose own two bytes are the last digits.
+  size_t digits = 0;
+  for (char c : text) digits += DigitCount(c);
+  digits -= 2;
+  const size_t rest = digits % 5;
+  const size_t total = digits / 5 * 4 + (rest >= 2 ? rest - 1 : 0);
+  if (total > maxOutput) return out;
   try {
-    const std::string digits = KeptDigits(text);
-    const std::string_view all(digits);
-    const size_t groups = all.size() / 5;
-    const size_t rest = all.size() % 5;
-    const size_t total = groups * 4 + (rest >= 2 ? rest - 1 : 0);
-    if (total > maxOutput) return out;
     out.reserve(total);
-    for (size_t g = 0; g < groups; ++g) {
-      const uint64_t value = GroupValue(all.substr(g * 5, 5));
-      AppendValue(out, value > kMaxGroupValue ? 0 : value, 4);
-    }
-    if (rest >= 2) {
-      // A short last group stands for its first rest - 1 bytes, padded with
-      // the highest digit so that rounding cannot lower them.
-      std::string group(all.substr(groups * 5));
-      group.append(5 - rest, kLastDigit);
-      const uint64_t value = GroupValue(group);
-      AppendValue(out, value >= kMaxGroupValue ? 0 : value, rest - 1);
-    }
   } catch (const std::bad_alloc&) {
-    out.clear();
+    return out;
+  }
+  uint64_t value = 0;
+  size_t inGroup = 0;
+  auto addDigit = [&](uint8_t digit) {
+    value = value * 85 + digit;
+    if (++inGroup < 5) return;
+    AppendValue(out, value > kMaxGroupValue ? 0 : value, 4);
+    value = 0;
+    inGroup = 0;
+  };
+  for (size_t i = 0; digits > 0; ++i) {
+    const size_t count = DigitCount(text[i]);
+    const auto digit = static_cast<uint8_t>(text[i] == 'z' ? 0 : text[i] - kFirstDigit);
+    for (size_t k = 0; k < count; ++k) addDigit(digit);
+    digits -= count;
+  }
+  if (inGroup >= 2) {
+    // A short last group stands for its first inGroup - 1 bytes, padded with
+    // the highest digit so that rounding cannot lower them.
+    const size_t bytes = inGroup - 1;
+    while (inGroup < 5) {
+      value = value * 85 + static_cast<uint8_t>(kLastDigit - kFirstDigit);
+      ++inGroup;
+    }
+    AppendValue(out, value >= kMaxGroupValue ? 0 : value, bytes);
   }
   return out;
 }

@@ -21,6 +21,12 @@ struct TFilterStage {
   const TPDFDictionary* Params = nullptr;
 };
 
+// An array item as it stands for itself: a reference is resolved once.
+TPDFObject* Resolved(TPDFObject* item) {
+  auto* reference = As<TPDFIndRef>(item);
+  return reference ? reference->Resolve() : item;
+}
+
 // The names of "Filter", a name or an array of them (other items skipped),
 // each with its parameter dictionary from "DecodeParms", or from the
 // abbreviation "DP" that inline images use.
@@ -31,7 +37,7 @@ std::vector<TFilterStage> ReadFilterChain(const TPDFDictionary& dictionary) {
     stages.push_back({name->GetValue(), nullptr});
   } else if (const auto* array = As<TPDFArray>(filter)) {
     for (TPDFObject* item : array->Items()) {
-      if (const auto* itemName = As<TPDFName>(item)) stages.push_back({itemName->GetValue(), nullptr});
+      if (const auto* itemName = As<TPDFName>(Resolved(item))) stages.push_back({itemName->GetValue(), nullptr});
     }
   }
   if (stages.empty()) return stages;
@@ -42,7 +48,7 @@ std::vector<TFilterStage> ReadFilterChain(const TPDFDictionary& dictionary) {
     stages.front().Params = single;
   } else if (const auto* array = As<TPDFArray>(params)) {
     const size_t count = std::min(stages.size(), static_cast<size_t>(array->Count()));
-    for (size_t i = 0; i < count; ++i) stages[i].Params = As<TPDFDictionary>(array->Items()[i]);
+    for (size_t i = 0; i < count; ++i) stages[i].Params = As<TPDFDictionary>(Resolved(array->Items()[i]));
   }
   return stages;
 }
