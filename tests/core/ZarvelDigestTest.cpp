@@ -6,20 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "core/ZarvelStreams.h"
+#include "tests/support/ZarvelTestSupport.h"
 #include "platform/ZarvelPlatformDigest.h"
 
 namespace zarvel {
 namespace {
 
-std::string Hex(const std::string& bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (const char c : bytes) {
-    text += kDigits[static_cast<unsigned char>(c) >> 4];
-    text += kDigits[static_cast<unsigned char>(c) & 15];
-  }
-  return text;
-}
+using zarvel::testing::Hex;
 
 std::string Sha1Hex(const std::string& data) {
   platform::TZarvelDigest digest;

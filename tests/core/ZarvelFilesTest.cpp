@@ -1,4 +1,5 @@
 #include "core/ZarvelFiles.h"
+#include "tests/support/ZarvelTestSupport.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -23,15 +24,7 @@ fs::file_time_type FileTimeOf(std::chrono::year_month_day date) {
 
 class WideFiles : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zarvel-wide-files-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    fDirectory = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(fDirectory, ignored);
-  }
+  void SetUp() override { ASSERT_FALSE(fDirectory.empty()); }
 
   // Wide name of `name` in the test directory (`name` as UTF-8).
   std::u16string WidePath(std::string_view name) const {
@@ -47,7 +40,8 @@ protected:
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  std::string fDirectory;
+  zarvel::testing::TTempDir fTemp;
+  const std::string& fDirectory = fTemp.Path();
 };
 
 TEST(WideFileNames, ExtractRoutines) {

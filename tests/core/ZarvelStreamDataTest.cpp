@@ -2,6 +2,7 @@
 #include "core/ZarvelFlate.h"
 #include "core/ZarvelStreams.h"
 #include "core/ZarvelStructure.h"
+#include "tests/support/ZarvelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -208,54 +209,24 @@ TEST(TPDFStreamData, HostileParametersDoNotHurt) {
 // ---------------------------------------------------------------------------
 // Cross-checks with writers and readers nobody here wrote.
 
-bool HasTool(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-class TTempDir {
-public:
-  TTempDir() {
-    std::random_device seed;
-    fPath = fs::temp_directory_path() / ("zarvel-streamdata-" + std::to_string(seed()));
-    fs::create_directories(fPath);
-  }
-  ~TTempDir() {
-    std::error_code ignored;
-    fs::remove_all(fPath, ignored);
-  }
-  std::string File(std::string_view name) const { return (fPath / name).string(); }
-
-private:
-  fs::path fPath;
-};
-
-void WriteFile(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Runs a command with its standard output into `outputPath`; the exit status.
-int RunTool(const std::string& command, const std::string& outputPath) {
-  const int status = std::system((command + " > '" + outputPath + "' 2>/dev/null").c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using zarvel::testing::HasTool;
+using zarvel::testing::ReadWholeFile;
+using zarvel::testing::RunToolToFile;
+using zarvel::testing::ShellQuote;
+using zarvel::testing::TTempDir;
+using zarvel::testing::WriteWholeFile;
 
 // Encodes `data` through a PostScript filter of Ghostscript, e.g.
 // "<< /Predictor 12 /Columns 5 >> /LZWEncode".
 std::string GhostscriptEncode(const TTempDir& dir, std::string_view data, std::string_view filter) {
   const std::string in = dir.File("gs-in.bin");
   const std::string out = dir.File("gs-out.bin");
-  WriteFile(in, data);
+  WriteWholeFile(in, data);
   const std::string program = "/in (" + in + ") (r) file def /out (" + out + ") (w) file " + std::string(filter) +
                               " filter def { in 65536 string readstring exch out exch writestring not {exit} if }"
                               " loop out closefile quit";
-  if (RunTool("gs -q -dNODISPLAY -dNOSAFER -dBATCH -c '" + program + "'", dir.File("gs.log")) != 0) return "<failed>";
-  return ReadFile(out);
+  if (RunToolToFile("gs -q -dNODISPLAY -dNOSAFER -dBATCH -c '" + program + "'", dir.File("gs.log")) != 0) return "<failed>";
+  return ReadWholeFile(out);
 }
 
 TEST(TPDFStreamDataRealWriters, DecodesGhostscriptFilters) {
@@ -299,12 +270,12 @@ TEST(TPDFStreamDataRealWriters, GhostscriptReadsOurASCII85) {
   const std::string data = Sample(1000, 5) + std::string(64, '\0') + "tail";
   const std::string in = dir.File("a85.txt");
   const std::string out = dir.File("a85.bin");
-  WriteFile(in, ASCII85EncodeString(data));
+  WriteWholeFile(in, ASCII85EncodeString(data));
   const std::string program = "/in (" + in + ") (r) file /ASCII85Decode filter def /out (" + out +
                               ") (w) file def { in 65536 string readstring exch out exch writestring not {exit} if }"
                               " loop out closefile quit";
-  ASSERT_EQ(RunTool("gs -q -dNODISPLAY -dNOSAFER -dBATCH -c '" + program + "'", dir.File("gs.log")), 0);
-  EXPECT_EQ(ReadFile(out), data);
+  ASSERT_EQ(RunToolToFile("gs -q -dNODISPLAY -dNOSAFER -dBATCH -c '" + program + "'", dir.File("gs.log")), 0);
+  EXPECT_EQ(ReadWholeFile(out), data);
 }
 
 // A one-page PDF whose content stream (object 4) has the given dictionary
@@ -346,10 +317,10 @@ TEST(TPDFStreamDataRealWriters, QpdfReadsOurFlateAndASCII85) {
   };
   for (const TCase& c : cases) {
     const std::string pdf = dir.File("ours.pdf");
-    WriteFile(pdf, OnePagePDF(c.entries, c.data));
-    EXPECT_EQ(RunTool("qpdf --check '" + pdf + "'", dir.File("check.txt")), 0) << ReadFile(dir.File("check.txt"));
-    ASSERT_EQ(RunTool("qpdf --show-object=4 --filtered-stream-data '" + pdf + "'", dir.File("out.bin")), 0);
-    EXPECT_EQ(ReadFile(dir.File("out.bin")), content) << c.entries;
+    WriteWholeFile(pdf, OnePagePDF(c.entries, c.data));
+    EXPECT_EQ(RunToolToFile("qpdf --check '" + pdf + "'", dir.File("check.txt")), 0) << ReadWholeFile(dir.File("check.txt"));
+    ASSERT_EQ(RunToolToFile("qpdf --show-object=4 --filtered-stream-data '" + pdf + "'", dir.File("out.bin")), 0);
+    EXPECT_EQ(ReadWholeFile(dir.File("out.bin")), content) << c.entries;
   }
 }
 
@@ -360,24 +331,24 @@ TEST(TPDFStreamDataRealWriters, DecodesQpdfStreamsAndPredictedXRefStream) {
   for (int i = 0; i < 400; ++i) content += std::to_string(i) + " 0 m " + std::to_string(i * 3 % 200) + " 100 l S\n";
   const std::string in = dir.File("in.pdf");
   const std::string out = dir.File("out.pdf");
-  WriteFile(in, OnePagePDF("", content));
+  WriteWholeFile(in, OnePagePDF("", content));
   // Object streams bring a cross-reference stream with PNG predictor rows.
-  ASSERT_EQ(RunTool("qpdf --object-streams=generate --compress-streams=y '" + in + "' '" + out + "'", dir.File("log")), 0);
+  ASSERT_EQ(RunToolToFile("qpdf --object-streams=generate --compress-streams=y '" + in + "' '" + out + "'", dir.File("log")), 0);
   int streams = 0;
   bool sawPredictor = false;
   for (int number = 1; number <= 10; ++number) {
     const std::string object = "qpdf --show-object=" + std::to_string(number) + " ";
-    if (RunTool(object + "'" + out + "'", dir.File("dict.txt")) != 0) continue;
-    const std::string shown = ReadFile(dir.File("dict.txt"));
+    if (RunToolToFile(object + "'" + out + "'", dir.File("dict.txt")) != 0) continue;
+    const std::string shown = ReadWholeFile(dir.File("dict.txt"));
     const size_t at = shown.find("Dictionary:");
     if (at == std::string::npos) continue;
-    ASSERT_EQ(RunTool(object + "--raw-stream-data '" + out + "'", dir.File("raw.bin")), 0);
-    ASSERT_EQ(RunTool(object + "--filtered-stream-data '" + out + "'", dir.File("filtered.bin")), 0);
+    ASSERT_EQ(RunToolToFile(object + "--raw-stream-data '" + out + "'", dir.File("raw.bin")), 0);
+    ASSERT_EQ(RunToolToFile(object + "--filtered-stream-data '" + out + "'", dir.File("filtered.bin")), 0);
     TPDFStructure store;
     const std::string dictionary = shown.substr(at + 11);
     sawPredictor = sawPredictor || dictionary.find("/Predictor 12") != std::string::npos;
-    auto* stream = MakeStream(store, dictionary, ReadFile(dir.File("raw.bin")));
-    EXPECT_EQ(stream->GetDecodedData(), ReadFile(dir.File("filtered.bin"))) << dictionary;
+    auto* stream = MakeStream(store, dictionary, ReadWholeFile(dir.File("raw.bin")));
+    EXPECT_EQ(stream->GetDecodedData(), ReadWholeFile(dir.File("filtered.bin"))) << dictionary;
     ++streams;
   }
   EXPECT_GE(streams, 3);  // the content, the object stream and the xref stream

@@ -1,4 +1,5 @@
 #include "platform/ZarvelPlatformDigest.h"
+#include "tests/support/ZarvelTestSupport.h"
 
 #include <string>
 
@@ -7,15 +8,7 @@
 namespace zarvel::platform {
 namespace {
 
-std::string Hex(const std::string& bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (const char c : bytes) {
-    text += kDigits[static_cast<unsigned char>(c) >> 4];
-    text += kDigits[static_cast<unsigned char>(c) & 15];
-  }
-  return text;
-}
+using zarvel::testing::Hex;
 
 std::string DigestHex(TDigestAlgorithm algorithm, const std::string& data) {
   TZarvelDigest digest;

@@ -1,4 +1,5 @@
 #include "platform/ZarvelPlatformFiles.h"
+#include "tests/support/ZarvelTestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,15 +20,7 @@ namespace fs = std::filesystem;
 // A fresh directory per test, removed with everything in it afterwards.
 class PlatformFiles : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zarvel-platform-files-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    fDirectory = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(fDirectory, ignored);
-  }
+  void SetUp() override { ASSERT_FALSE(fDirectory.empty()); }
 
   std::string PathOf(const std::string& name) const { return fDirectory + "/" + name; }
 
@@ -42,7 +35,8 @@ protected:
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  std::string fDirectory;
+  zarvel::testing::TTempDir fTemp;
+  const std::string& fDirectory = fTemp.Path();
 };
 
 class TEnvironmentScope {

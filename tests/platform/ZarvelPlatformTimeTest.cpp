@@ -1,4 +1,5 @@
 #include "platform/ZarvelPlatformTime.h"
+#include "tests/support/ZarvelTestSupport.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -10,26 +11,7 @@
 namespace zarvel::platform {
 namespace {
 
-// Sets TZ for one test and puts the old value back afterwards.
-class TTimeZoneScope {
-public:
-  explicit TTimeZoneScope(const char* zone) {
-    if (const char* old = std::getenv("TZ"))
-      fOld = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~TTimeZoneScope() {
-    if (fOld)
-      setenv("TZ", fOld->c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
-private:
-  std::optional<std::string> fOld;
-};
+using zarvel::testing::TTimeZoneScope;
 
 TZarvelDateTime Make(int year, int month, int day, int hour, int minute, int second,
                      int millisecond = 0) {

@@ -1,0 +1,90 @@
+#include "tests/support/ZarvelTestSupport.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace zarvel::testing {
+
+namespace fs = std::filesystem;
+
+TTempDir::TTempDir() {
+  std::string pattern = (fs::temp_directory_path() / "zarvel-test-XXXXXX").string();
+  if (mkdtemp(pattern.data())) fPath = pattern;
+}
+
+TTempDir::~TTempDir() {
+  std::error_code ignored;
+  if (!fPath.empty()) fs::remove_all(fPath, ignored);
+}
+
+std::string TTempDir::File(std::string_view name) const { return (fs::path(fPath) / name).string(); }
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteWholeFile(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Hex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  text.reserve(2 * bytes.size());
+  for (const char c : bytes) {
+    text += kDigits[static_cast<unsigned char>(c) >> 4];
+    text += kDigits[static_cast<unsigned char>(c) & 15];
+  }
+  return text;
+}
+
+std::string ShellQuote(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+bool HasTool(const std::string& name) {
+  return RunTool("command -v " + ShellQuote(name)) == 0;
+}
+
+int RunTool(const std::string& command, std::string* output) {
+  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  if (!pipe) return -1;
+  char buffer[65536];
+  size_t read;
+  while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+    if (output) output->append(buffer, read);
+  }
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int RunToolToFile(const std::string& command, const std::string& outputPath) {
+  return RunTool(command + " > " + ShellQuote(outputPath));
+}
+
+TTimeZoneScope::TTimeZoneScope(const char* zone) {
+  if (const char* old = std::getenv("TZ")) fOld = old;
+  setenv("TZ", zone, 1);
+  tzset();
+}
+
+TTimeZoneScope::~TTimeZoneScope() {
+  if (fOld) {
+    setenv("TZ", fOld->c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+}
+
+}  // namespace zarvel::testing

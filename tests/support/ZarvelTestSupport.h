@@ -1,0 +1,55 @@
+// Helpers shared by the test suites: temporary folders, whole files, outside
+// tools (qpdf, Ghostscript, poppler, MuPDF) and a scoped time zone.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zarvel::testing {
+
+// A fresh folder under the system temp folder, removed with its content.
+class TTempDir {
+public:
+  TTempDir();
+  ~TTempDir();
+  TTempDir(const TTempDir&) = delete;
+  TTempDir& operator=(const TTempDir&) = delete;
+
+  const std::string& Path() const { return fPath; }
+  // The path of `name` inside the folder.
+  std::string File(std::string_view name) const;
+
+private:
+  std::string fPath;
+};
+
+std::string ReadWholeFile(const std::string& path);
+void WriteWholeFile(const std::string& path, std::string_view bytes);
+
+// Lower-case hexadecimal text of bytes (digests, binary data in messages).
+std::string Hex(std::string_view bytes);
+
+// True when `name` is a command on the PATH.
+bool HasTool(const std::string& name);
+// Runs a shell command, its standard output into `output` (when given) and
+// its errors discarded; the exit status, or -1 when it did not exit.
+int RunTool(const std::string& command, std::string* output = nullptr);
+// The same with the standard output written to the file `outputPath`.
+int RunToolToFile(const std::string& command, const std::string& outputPath);
+// Single-quotes a path or argument for the shell.
+std::string ShellQuote(std::string_view text);
+
+// Sets TZ for one scope and puts the old value back afterwards.
+class TTimeZoneScope {
+public:
+  explicit TTimeZoneScope(const char* zone);
+  ~TTimeZoneScope();
+  TTimeZoneScope(const TTimeZoneScope&) = delete;
+  TTimeZoneScope& operator=(const TTimeZoneScope&) = delete;
+
+private:
+  std::optional<std::string> fOld;
+};
+
+}  // namespace zarvel::testing
