@@ -45,10 +45,14 @@ std::vector<std::string> BodiesOfFile(const char* path) {
   size_t at = 0;
   while ((at = text.find(" obj", at)) != std::string::npos) {
     size_t start = at + 4;
+    if (start < text.size() && text[start] != '\n' && text[start] != '\r' && text[start] != ' ') {
+      at = start;  // " object" inside a comment
+      continue;
+    }
     size_t end = text.find("endobj", start);
     if (end == std::string::npos) break;
-    size_t stream = text.find("stream", start);
-    bodies.push_back(text.substr(start, std::min(end, stream) - start));
+    std::string_view body = std::string_view(text).substr(start, end - start);
+    bodies.emplace_back(body.substr(0, body.find("stream")));
     at = end;
   }
   return bodies;
