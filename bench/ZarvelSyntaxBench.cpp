@@ -62,14 +62,17 @@ void ParseAndWrite(benchmark::State& state) {
   const char* path = std::getenv("ZARVEL_BENCH_PDF");
   const std::vector<std::string> bodies = path ? BodiesOfFile(path) : SyntheticBodies();
   std::string text;
+  int64_t objects = 0;
   for (auto _ : state) {
     TPDFStructure store;
     for (const std::string& body : bodies) {
       store.ParseObject(body)->Write(text);
       benchmark::DoNotOptimize(text.data());
     }
+    objects += store.ObjectCount();
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * bodies.size()));
+  // Items are PDF objects (every number, name and container), not bodies.
+  state.SetItemsProcessed(objects);
 }
 BENCHMARK(ParseAndWrite)->Unit(benchmark::kMillisecond);
 
