@@ -177,6 +177,14 @@ bool TZarvelFile::Create(const std::string& path) {
   return Adopt(OpenRetrying(path, flags, 0666), true, true);
 }
 
+bool TZarvelFile::CreateNew(const std::string& path) {
+  Close();
+  if (!UsablePath(path))
+    return false;
+  const int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+  return Adopt(OpenRetrying(path, flags, 0600), true, false);
+}
+
 bool TZarvelFile::Adopt(int handle, bool exclusive, bool truncate) {
   if (handle < 0)
     return false;

@@ -65,6 +65,9 @@ public:
   // Creates the file, or empties an existing one, for reading and writing,
   // shared with nobody.
   bool Create(const std::string& path);
+  // Creates a file that must not exist yet (not even as a link), for reading
+  // and writing, shared with nobody: no one can have put it there first.
+  bool CreateNew(const std::string& path);
   void Close();
 
   bool IsOpen() const { return fHandle >= 0; }

@@ -1,6 +1,8 @@
 #include "platform/ZarvelPlatformFiles.h"
 #include "tests/support/ZarvelTestSupport.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -212,6 +214,29 @@ TEST_F(PlatformFiles, RefusesDirectoriesAndPipes) {
   EXPECT_FALSE(file.Open(fifo, TFileAccess::Read, TFileShare::OthersRead));
   EXPECT_FALSE(file.Create(fifo));
   EXPECT_FALSE(file.Open(std::string("in\0.pdf", 7), TFileAccess::Read, TFileShare::OthersRead));
+}
+
+}  // namespace
+}  // namespace zarvel::platform
+
+namespace zarvel::platform {
+namespace {
+
+TEST(PlatformFilesCreateNew, RefusesAnyExistingNameAndLinks) {
+  zarvel::testing::TTempDir temp;
+  const std::string path = temp.File("fresh.tmp");
+  TZarvelFile first;
+  ASSERT_TRUE(first.CreateNew(path));
+  EXPECT_EQ(first.Write("ab", 2), 2);
+  TZarvelFile second;
+  EXPECT_FALSE(second.CreateNew(path));
+
+  // A link planted under the name is not followed, dangling or not.
+  const std::string target = temp.File("target");
+  const std::string link = temp.File("planted.tmp");
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  EXPECT_FALSE(second.CreateNew(link));
+  EXPECT_FALSE(PathExists(target));
 }
 
 }  // namespace

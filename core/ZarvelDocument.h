@@ -1,0 +1,332 @@
+// The in-memory document: the file held as one byte string, one indirect
+// object per cross-reference entry (parsed on first use), the trailer, the
+// page tree and the security state; loading, saving and the services that the
+// page tree and the API call back.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "core/ZarvelPageTreeBase.h"
+#include "core/ZarvelStructure.h"
+
+namespace zarvel {
+
+class TPDFDocument;
+class TZarvelStream;
+class TZarvelWideFileStream;
+
+// One indirect object. Its text is sliced from the document's file and parsed
+// on first use; objects made in memory start loaded.
+class TPDFIndObj {
+public:
+  explicit TPDFIndObj(TPDFDocument& document) : Document(&document) {}
+  TPDFIndObj(const TPDFIndObj&) = delete;
+  TPDFIndObj& operator=(const TPDFIndObj&) = delete;
+
+  // The body, parsed first when not loaded yet; nil only while the object is
+  // being loaded (a reference back to it from its own text) or when loads
+  // are nested too deeply.
+  TPDFObject* GetObject();
+  // Parses the object's text into its body.
+  void Load();
+  // The text the object was read from: a slice of the file, the object's
+  // text cut from its object stream, or the text Unload left behind.
+  std::string GetRawText();
+  // The same without a copy when the text lies in the file or in the held
+  // text; otherwise the text is built in `buffer`, which the result views.
+  std::string_view GetRawTextView(std::string& buffer);
+  // "<number> <generation> obj".
+  std::string Header() const;
+
+  // Loads the body for a change: the first call marks it Modified and has it
+  // decrypted. PrepareWrite encrypts a Modified body again before a save.
+  void BeginEdit();
+  void PrepareWrite();
+  // Turns the body back into text to save memory; a long text goes to the
+  // document's temp file while that is open.
+  void Unload();
+
+  bool Loading() const { return fLoading; }
+
+  TPDFDocument* Document;
+  int32_t ObjectNumber = 0;
+  int32_t Generation = 0;
+  bool Loaded = false;
+  TPDFObject* Obj = nullptr;  // owned by the document's store
+  // Where the text lies in the file; offsets count from 0.
+  int64_t Offset = 0;
+  int64_t TextLength = 0;
+  // The body is held decrypted and must be encrypted again when written.
+  bool Modified = false;
+  bool HeldAsText = false;
+  std::string Text;
+  bool Swapped = false;
+  bool InObjStm = false;
+  int32_t ObjStmNumber = 0;
+  int32_t ObjStmIndex = 0;
+
+private:
+  friend class TPDFDocument;
+
+  std::string_view ObjectText(std::string& buffer);
+  std::string_view ObjStmMemberText(std::string& buffer);
+  std::string ReadSwappedText() const;
+  void ParseBody(std::string_view text);
+  TPDFObject* LocateStreamData(TPDFDictionary* dictionary, std::string_view rest, size_t dictionaryEnd);
+  bool StreamLength(const TPDFDictionary& dictionary, int64_t& length);
+
+  bool fLoading = false;
+  int64_t fSwapOffset = -1;  // where the temp-file record starts
+};
+
+// One cross-reference entry kept while loading, and one line of the saved table.
+struct TPDFXRefEntry {
+  int32_t ObjectNumber = 0;
+  int32_t Generation = 0;
+  int64_t Offset = 0;
+  bool InUse = false;
+  int32_t ObjStmNumber = 0;
+  int32_t ObjStmIndex = 0;
+  bool InObjStm = false;
+};
+
+// What the trailer's "Encrypt" dictionary says (the standard security handler).
+struct TPDFEncryption {
+  bool Encrypted = false;
+  bool Read = false;  // reflects the current trailer
+  int32_t KeyLength = 0;
+  int32_t R = 0;
+  int32_t V = 0;  // stays 0 when the handler is not supported
+  std::string O;
+  std::string U;
+  int32_t P = 0;
+  bool AES = false;
+};
+
+// The text that stands for "no password given before loading".
+inline constexpr std::string_view kNoAdvancePassword = "%%JZCFNICKWBNFAAKJRMOSZTLKJ%%";
+
+class TPDFDocument {
+public:
+  // `pageTreeFactory` makes every page tree the document owns; an empty
+  // factory leaves the document without one.
+  explicit TPDFDocument(TPageTreeFactory pageTreeFactory);
+  ~TPDFDocument();
+  TPDFDocument(const TPDFDocument&) = delete;
+  TPDFDocument& operator=(const TPDFDocument&) = delete;
+
+  // ------------------------------------------------------------ lifecycle
+  // Back to an empty document with a page tree without root.
+  void Clear();
+  // Loads the stream's content from its position on. A file that cannot be
+  // loaded (after one retry without the bytes before "%PDF-") leaves an empty
+  // document and gives false.
+  bool LoadFromStream(TZarvelStream& stream);
+  bool LoadFromString(std::string text);
+  // One empty 612 x 792 page; always true.
+  bool NewDocument();
+  // Finds the header in the first 1024 bytes and takes the version from it.
+  bool CheckHeader();
+
+  const std::string& Version() const { return fVersion; }
+  bool VersionChanged() const { return fVersionChanged; }
+  void SetVersion(std::string_view version);
+  // Raises the version to `version` ("1.6") when that is higher.
+  void EnsureMinimumVersion(std::string_view version);
+
+  // -------------------------------------------------------------- objects
+  int32_t GetObjectCount() const { return static_cast<int32_t>(fObjects.size()); }
+  // In list order; nil outside the list.
+  TPDFIndObj* GetIndObj(int32_t index) const;
+  // The first indirect object in list order with both numbers equal, or nil.
+  TPDFIndObj* FindIndObj(int32_t number, int32_t generation) const;
+  // Adds `obj` as a new loaded indirect object numbered one above the highest
+  // number present; the trailer's "Size" follows.
+  TPDFIndObj* NewIndObj(TPDFObject* obj);
+  // NewIndObj and a new reference to it: the way to add an indirect object.
+  TPDFIndRef* NewObjectRef(TPDFObject* obj);
+  // The body of the indirect object, loaded on demand; nil when absent.
+  TPDFObject* DoResolveObject(int32_t number, int32_t generation);
+  // Makes `obj` an indirect object and gives its numbers.
+  void DoGetObjectNumber(TPDFObject* obj, int32_t& number, int32_t& generation);
+  // Removes (and frees) the first indirect object with these numbers.
+  bool RemoveIndObj(int32_t number, int32_t generation);
+
+  TPDFDictionary* Trailer() const { return fTrailer; }
+  TPDFStructure& Store() { return *fStore; }
+  // The trailer's "Root", made (empty, indirect) when missing.
+  TPDFDictionary* GetRoot();
+  // The root's "Pages", or nil.
+  TPDFDictionary* GetPages();
+  // The trailer's "Info", made (empty, indirect) when missing.
+  TPDFDictionary* GetInfo();
+  // The indirect object holding "Info" (made when "Info" is not a reference
+  // to one).
+  TPDFIndObj* GetInfoObject();
+  TPDFPageTreeBase* PageTree() const { return fPageTree.get(); }
+  int32_t PageCount();
+
+  // An Info entry as text; empty when missing, or on an encrypted document
+  // whose password was not accepted.
+  std::u16string GetInformation(std::string_view key);
+  // Stores an Info entry; an empty value removes it. False (and nothing
+  // changed) on an encrypted document.
+  bool SetInformation(std::string_view key, std::u16string_view value);
+
+  // Loads the object and every object it reaches for editing (BeginEdit);
+  // objects already Modified are not entered again.
+  void EditObjectAndReferences(int32_t number, int32_t generation);
+  // The 1-based number of the page reached through a reference with these
+  // numbers; 0 when none.
+  int32_t PageNumberOfRef(int32_t number, int32_t generation);
+
+  // A dictionary object with "Linearized" was found (and emptied, as the saved
+  // file is not linearized).
+  bool Linearized() const { return fLinearized; }
+  // The last load found no page tree root.
+  bool LoadFailed() const { return fLoadFailed; }
+  const std::vector<int64_t>& SectionOffsets() const { return fSectionOffsets; }
+  // The entries kept by the last load; after a save, the in-use entries
+  // written, by number (free lines are not stored).
+  const std::vector<TPDFXRefEntry>& Entries() const { return fEntries; }
+  // The whole file of the last load.
+  const std::string& FileData() const { return fFile; }
+
+  // ----------------------------------------------------------------- save
+  // Writes the whole document: header, every object in list order, one
+  // classic cross-reference table, trailer. False when writing failed.
+  bool SaveToStream(TZarvelStream& stream);
+  bool SaveToFile(std::u16string_view fileName);
+  // On failure `text` is empty.
+  bool SaveToString(std::string& text);
+
+  // ------------------------------------------------------------- services
+  TPDFIndRef* NewIndirectDictionary();
+  // Room for `count` more indirect objects.
+  void ReserveIndObjs(int32_t count);
+  bool UseUnsafeLayers() const { return fUseUnsafeLayers; }
+  void SetUseUnsafeLayers(bool flag);
+  void LoadAllObjects();
+  // Names the file into which Unload moves long object texts: an existing
+  // file of that name is deleted and the file created empty. False when the
+  // old file stays or the new one cannot be made.
+  bool SetTempFile(std::u16string_view fileName);
+  // The same with a new name of its own in `folder` (the system's temp
+  // directory when empty); nothing that exists is touched.
+  bool CreateTempFile(std::u16string_view folder = {});
+  const std::u16string& TempFileName() const { return fTempFileName; }
+  // Opens the named temp file, emptied, for the records of a pass that
+  // unloads objects; false when no temp file is named or it cannot be made.
+  bool RecreateTempFile();
+  // Opens the named temp file keeping its records (made when missing).
+  bool OpenTempFile();
+  void CloseTempFile();
+  bool TempFileOpen() const { return fTempStream != nullptr; }
+  // With a temp file in use: saves the document into a string while the
+  // swapped texts can still be read, and loads it again; the document stays
+  // as it was when that reload fails. True when there was nothing to do or
+  // the reload succeeded.
+  bool Rebuild();
+
+  // ------------------------------------------------------------- security
+  // 0 not encrypted, 1 encrypted with a supported standard handler, 2
+  // encrypted otherwise.
+  int32_t EncryptionStatus();
+  void ReadEncryption();
+  // Accepts the password when it opens the document ("!" + password in
+  // PasswordMarker); an unencrypted document accepts the empty one.
+  bool SetPassword(std::string_view password);
+  bool PasswordAccepted() const { return !PasswordMarker.empty(); }
+  // Decrypts every object and drops "Encrypt"; false when the document is not
+  // open for it.
+  bool Decrypt();
+  // Tests the accepted password again, so that object keys can be made.
+  void RestoreFileKey();
+  // The cipher steps of BeginEdit and PrepareWrite for one object's body.
+  void DecryptObject(TPDFIndObj& indObj);
+  void EncryptObject(TPDFIndObj& indObj);
+
+  TPDFEncryption Encryption;
+  std::string PasswordMarker;
+  // A password given before loading; the document is loaded decrypted.
+  std::string AdvancePassword{kNoAdvancePassword};
+  // Advanced before every new font, image or other named resource.
+  int32_t ResourceCounter = 0;
+  std::string LineEnd = "\r\n";
+
+private:
+  friend class TPDFIndObj;
+
+  // The decoded data and offset table of one object stream, read once.
+  struct TObjStmTable {
+    bool Valid = false;
+    std::string Data;
+    int64_t First = 0;
+    // Per index: the object number (-1 when not a number) and the offset.
+    std::vector<int32_t> Numbers;
+    std::vector<int64_t> Offsets;
+  };
+
+  bool Load();
+  void ResetContent();
+  bool ReadXRef();
+  void DoXRefEntry(int32_t number, int64_t field2, int64_t field3, char kind);
+  void DoTrailer(std::string_view text);
+  void DoSectionOffset(int64_t offset);
+  void CommitPendingFree();
+  void BuildObjectList();
+  void CheckLinearization();
+  void MakePageTree(TPDFDictionary* rootPages);
+  void BindStore();
+  void AppendIndObj(std::unique_ptr<TPDFIndObj> indObj);
+  int32_t HighestNumber();
+  TPDFIndObj* NewIndObjNumbered(TPDFObject* obj, int32_t number, int32_t generation);
+  const TObjStmTable* ObjStmTable(int32_t number);
+  bool ReadObjStmTable(TPDFIndObj& objStm, TObjStmTable& table);
+  bool SwapOut(TPDFIndObj& indObj);
+  void TakeContentFrom(TPDFDocument& other);
+  bool SetInfoValue(std::string_view key, std::string bytes);
+  bool WriteDocument(TZarvelStream& stream);
+
+  TPageTreeFactory fPageTreeFactory;
+  std::unique_ptr<TPDFStructure> fStore;
+  std::vector<std::unique_ptr<TPDFIndObj>> fObjects;
+  // Number → the indirect objects with it, in list order.
+  std::unordered_map<int32_t, std::vector<TPDFIndObj*>> fIndex;
+  int32_t fHighest = 0;
+  bool fHighestStale = false;
+  TPDFDictionary* fTrailer = nullptr;
+  std::unique_ptr<TPDFPageTreeBase> fPageTree;
+  std::string fFile;
+  std::string fVersion = "1.4";
+  bool fVersionChanged = false;
+
+  // Cross-reference reading.
+  std::vector<TPDFXRefEntry> fEntries;
+  std::unordered_set<int32_t> fSeenNumbers;
+  // Free entries of the section being read: they hide older sections only,
+  // not the "XRefStm" stream read with their own table.
+  std::vector<int32_t> fPendingFree;
+  int64_t fExpectedXRefStm = -1;
+  bool fTrailerRead = false;
+  std::vector<int64_t> fSectionOffsets;
+
+  std::unordered_map<int32_t, std::unique_ptr<TObjStmTable>> fObjStmTables;
+  std::unordered_set<int32_t> fObjStmsReading;
+  int32_t fLoadDepth = 0;
+
+  bool fLinearized = false;
+  bool fLoadFailed = false;
+  bool fUseUnsafeLayers = false;
+
+  std::u16string fTempFileName;
+  std::unique_ptr<TZarvelWideFileStream> fTempStream;
+};
+
+}  // namespace zarvel

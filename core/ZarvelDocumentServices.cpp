@@ -1,0 +1,202 @@
+// Smaller services of the document: forced loading, the temp file for the
+// text of unloaded objects, rebuilding from the document's own text, and the
+// handlers that the page tree calls back.
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "core/ZarvelDocument.h"
+#include "core/ZarvelFiles.h"
+#include "core/ZarvelStreams.h"
+#include "core/ZarvelUnicode.h"
+#include "core/ZarvelUtils.h"
+#include "platform/ZarvelPlatformFiles.h"
+
+namespace zarvel {
+
+namespace {
+
+// New names drawn for the temp file before giving up; each is random, so
+// only a folder that cannot be written to runs out of them.
+constexpr int32_t kTempNameAttempts = 100;
+constexpr int32_t kMaxReserve = 1 << 24;
+
+bool EndsWithSeparator(std::u16string_view path) {
+  return !path.empty() && (path.back() == u'/' || path.back() == u'\\');
+}
+
+std::unique_ptr<TZarvelWideFileStream> TryCreate(std::u16string_view name) {
+  try {
+    return CreateWideFileStream(name, kFileModeCreate);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+TPDFIndRef* TPDFDocument::NewIndirectDictionary() { return NewObjectRef(fStore->NewDictionary()); }
+
+void TPDFDocument::ReserveIndObjs(int32_t count) {
+  if (count <= 0) return;
+  fObjects.reserve(fObjects.size() + static_cast<size_t>(std::min(count, kMaxReserve)));
+}
+
+void TPDFDocument::SetUseUnsafeLayers(bool flag) {
+  fUseUnsafeLayers = flag;
+  if (fPageTree) fPageTree->SetUseUnsafeLayers(flag);
+}
+
+void TPDFDocument::LoadAllObjects() {
+  for (size_t i = 0; i < fObjects.size(); ++i)
+    if (!fObjects[i]->Loaded) fObjects[i]->GetObject();
+}
+
+// ------------------------------------------------------------------ temp file
+
+bool TPDFDocument::SetTempFile(std::u16string_view fileName) {
+  CloseTempFile();
+  fTempFileName.clear();
+  if (fileName.empty()) return false;
+  if (WideFileExists(fileName)) WideDeleteFile(fileName);
+  if (WideFileExists(fileName) || !TryCreate(fileName)) return false;
+  fTempFileName.assign(fileName);
+  return true;
+}
+
+// The name is random (from a new GUID) and the file is created only when
+// nothing, not even a link, has that name yet; a name already taken is skipped.
+bool TPDFDocument::CreateTempFile(std::u16string_view folder) {
+  std::u16string path =
+      folder.empty() ? Utf8ToUnicodeNoBom(platform::TempDirectory()) : std::u16string(folder);
+  if (!EndsWithSeparator(path)) path += u'/';
+  for (int32_t attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+    const std::u16string name = path + u"ZarvelObjects" + AsciiToWideString(NewUniqueId()) + u".tmp";
+    platform::TZarvelFile file;
+    if (!file.CreateNew(UnicodeToUtf8(name))) continue;
+    CloseTempFile();
+    fTempFileName = name;
+    return true;
+  }
+  return false;
+}
+
+bool TPDFDocument::OpenTempFile() {
+  if (fTempStream) return true;
+  if (fTempFileName.empty()) return false;
+  try {
+    fTempStream = WideFileExists(fTempFileName)
+                      ? CreateWideFileStream(fTempFileName, kFileModeReadWrite | kFileShareExclusive)
+                      : CreateWideFileStream(fTempFileName, kFileModeCreate);
+  } catch (const std::exception&) {
+    fTempStream.reset();
+  }
+  return fTempStream != nullptr;
+}
+
+// Objects swapped out before keep their texts: those are read back into
+// memory before the file is emptied.
+bool TPDFDocument::RecreateTempFile() {
+  if (fTempFileName.empty()) return false;
+  if (OpenTempFile()) {
+    for (const auto& indObj : fObjects) {
+      if (!indObj->Swapped) continue;
+      indObj->Text = indObj->ReadSwappedText();
+      indObj->Swapped = false;
+      indObj->fSwapOffset = -1;
+    }
+  }
+  CloseTempFile();
+  if (WideFileExists(fTempFileName)) WideDeleteFile(fTempFileName);
+  fTempStream = TryCreate(fTempFileName);
+  return fTempStream != nullptr;
+}
+
+void TPDFDocument::CloseTempFile() { fTempStream.reset(); }
+
+// The document is loaded again from its own saved text into a fresh one
+// first; only a reload that succeeds replaces this document's content.
+bool TPDFDocument::Rebuild() {
+  if (fTempFileName.empty()) return true;
+  OpenTempFile();
+  std::string text;
+  const bool saved = SaveToString(text);
+  CloseTempFile();
+  if (saved) {
+    TPDFDocument fresh(fPageTreeFactory);
+    fresh.AdvancePassword = AdvancePassword;
+    fresh.fUseUnsafeLayers = fUseUnsafeLayers;
+    fresh.fStore->Decimals = fStore->Decimals;
+    fresh.fStore->NumberFormat = fStore->NumberFormat;
+    fresh.fStore->MultiLine = fStore->MultiLine;
+    if (fresh.LoadFromString(std::move(text))) {
+      if (WideFileExists(fTempFileName)) WideDeleteFile(fTempFileName);
+      TakeContentFrom(fresh);
+      return true;
+    }
+  }
+  // Swapped texts of the document kept must stay readable.
+  OpenTempFile();
+  return false;
+}
+
+void TPDFDocument::TakeContentFrom(TPDFDocument& other) {
+  fPageTree.reset();
+  other.fPageTree.reset();
+  fStore = std::move(other.fStore);
+  other.fStore = std::make_unique<TPDFStructure>();
+  other.BindStore();
+  BindStore();
+  fObjects = std::move(other.fObjects);
+  for (const auto& indObj : fObjects) indObj->Document = this;
+  fIndex = std::move(other.fIndex);
+  fHighest = other.fHighest;
+  fHighestStale = other.fHighestStale;
+  fTrailer = other.fTrailer;
+  other.fTrailer = nullptr;
+  fFile = std::move(other.fFile);
+  fVersion = other.fVersion;
+  fEntries = std::move(other.fEntries);
+  fSeenNumbers = std::move(other.fSeenNumbers);
+  fSectionOffsets = std::move(other.fSectionOffsets);
+  fObjStmTables.clear();
+  fLinearized = other.fLinearized;
+  fLoadFailed = other.fLoadFailed;
+  Encryption = other.Encryption;
+  PasswordMarker = other.PasswordMarker;
+  MakePageTree(GetPages());
+}
+
+// ------------------------------------------------------------ page tree hooks
+
+int32_t TPDFDocument::PageNumberOfRef(int32_t number, int32_t generation) {
+  if (!fPageTree) return 0;
+  // Every page is an object of its own, which bounds a "Count" that lies.
+  const int32_t count = std::min(fPageTree->PageCount(), GetObjectCount());
+  for (int32_t page = 1; page <= count; ++page) {
+    const TPDFIndRef* ref = fPageTree->GetPageRef(page);
+    if (ref && ref->RefNumber() == number && ref->RefGeneration() == generation) return page;
+  }
+  return 0;
+}
+
+bool TPDFDocument::RemoveIndObj(int32_t number, int32_t generation) {
+  const auto found = fIndex.find(number);
+  if (found == fIndex.end()) return false;
+  std::vector<TPDFIndObj*>& sameNumber = found->second;
+  const auto match =
+      std::find_if(sameNumber.begin(), sameNumber.end(),
+                   [generation](const TPDFIndObj* indObj) { return indObj->Generation == generation; });
+  if (match == sameNumber.end()) return false;
+  const TPDFIndObj* target = *match;
+  sameNumber.erase(match);
+  if (sameNumber.empty()) fIndex.erase(found);
+  if (number == fHighest) fHighestStale = true;
+  const auto owned =
+      std::find_if(fObjects.begin(), fObjects.end(),
+                   [target](const std::unique_ptr<TPDFIndObj>& indObj) { return indObj.get() == target; });
+  if (owned != fObjects.end()) fObjects.erase(owned);
+  return true;
+}
+
+}  // namespace zarvel
