@@ -1,10 +1,91 @@
-/* Zarvel: a PDF library with a flat C interface.
+/* zarvel.h: the C interface of libzarvel.so, a PDF library.
  *
- * Every function takes a library instance id first and returns an integer
- * status, a number or a string. */
+ * Generated from the export table api/ZarvelExports.inc: do not edit. After a
+ * change of the table, run `cmake --build BUILD_DIR --target zarvel_header`.
+ *
+ * Types. Arguments and results are int32_t, double, const char* or const void*.
+ * No function lets an exception escape.
+ *
+ * Instances. Every function but ZarvelCreateLibrary takes a library instance
+ * id first. Id 0 is the default instance: it exists while the library is
+ * loaded, needs no create call and cannot be released. ZarvelCreateLibrary
+ * makes another instance and returns its id (0 when it cannot);
+ * ZarvelReleaseLibrary frees it and returns 1 (0 for an id that names no
+ * instance). Ids are never handed out twice while the library is loaded. A
+ * function called with an id that names no instance does nothing and returns
+ * 0, 0.0 or NULL by its result type. Calls on one instance must not overlap,
+ * and an instance must not be released while a call on it runs; different
+ * instances may be used from different threads at the same time.
+ *
+ * Results. Integer results are 1 for success and 0 for failure unless a
+ * function says otherwise; ZarvelLastErrorCode gives the code left by the last
+ * function that reports errors. A string result points into the instance: it
+ * stays valid until the next call on the same instance that returns a string,
+ * or until the instance is released. For a live instance it is never NULL (an
+ * empty result is ""). It may hold zero bytes: ZarvelStringResultLength gives
+ * its length in bytes.
+ *
+ * String arguments. A const char* argument is a zero-terminated byte string
+ * (NULL reads as ""). Text, file names and other names are UTF-8.
+ *
+ * Buffers. Bytes that may hold zeros (a whole PDF file, UTF-16 text) travel in
+ * a buffer. ZarvelCreateBuffer(id, size) returns the handle of a zero-filled
+ * buffer of size bytes (0 when size < 1); ZarvelAddToBuffer(id, handle, source,
+ * count) copies up to count bytes from source after the bytes already added
+ * and returns the bytes still free (0 when the buffer is full or nothing was
+ * copied); ZarvelReleaseBuffer frees it, and releasing the instance frees all
+ * of its buffers. A handle is a number from 1 to 65535, unique among the live
+ * buffers of its instance. Cast to const char*, it may be passed wherever a
+ * string argument is expected: the argument is then the buffer's whole data,
+ * all size bytes, the unfilled ones zero. No valid pointer is below 65536, so
+ * a handle is never mistaken for text; a value below 65536 that names no live
+ * buffer of the instance reads as "".
+ *
+ * UTF-16LE arguments. The arguments marked UTF-16LE are read as UTF-16
+ * little-endian code units. As plain strings they stop at the first zero byte,
+ * which is the high byte of the first ASCII character, so pass such text
+ * through a buffer. An odd byte count gets one zero byte appended.
+ */
 #ifndef ZARVEL_H
 #define ZARVEL_H
 
+#include <stdint.h>
+
 #define ZARVEL_VERSION "7.19"
+
+#if defined(__GNUC__) || defined(__clang__)
+#define ZARVEL_API __attribute__((visibility("default")))
+#else
+#define ZARVEL_API
+#endif
+
+#if defined(__cplusplus) && __cplusplus >= 201103L
+#define ZARVEL_NOEXCEPT noexcept
+#else
+#define ZARVEL_NOEXCEPT
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Library instances and buffers */
+
+ZARVEL_API int32_t ZarvelAddToBuffer(int32_t id, int32_t bufferHandle, const void* source,
+    int32_t count) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelCreateBuffer(int32_t id, int32_t size) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelCreateLibrary(void) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelReleaseBuffer(int32_t id, int32_t bufferHandle) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelReleaseLibrary(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelStringResultLength(int32_t id) ZARVEL_NOEXCEPT;
+
+/* Document files, version and errors */
+
+ZARVEL_API int32_t ZarvelLastErrorCode(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelLibraryVersion(int32_t id) ZARVEL_NOEXCEPT;
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif /* ZARVEL_H */
