@@ -99,6 +99,17 @@ bool IsWholeObjectText(std::string_view text, int32_t number, int32_t generation
   return endobj != std::string_view::npos && endobj > after;
 }
 
+// Members of object streams are written as objects of their own. In a
+// document that is not encrypted their text is copied as read, like any
+// untouched object: nothing is parsed and no number loses digits. A text
+// holding "endobj" or "stream" (a member that lies, or one the stream does
+// not list) is parsed and written instead, so nothing in it can end the
+// object early.
+bool IsPlainMemberText(std::string_view text) {
+  return !text.empty() && text.find("endobj") == std::string_view::npos &&
+         text.find("stream") == std::string_view::npos;
+}
+
 std::string_view TrimLeadingWhiteSpace(std::string_view text) {
   size_t at = 0;
   while (at < text.size() && IsPDFWhiteSpace(text[at])) ++at;
@@ -129,6 +140,14 @@ std::vector<int32_t> DroppedObjStms(TPDFDocument& document) {
 // in `text`). Empty when there is nothing to write.
 std::string_view ObjectTextToWrite(TPDFIndObj& indObj, int32_t status, std::string& text,
                                    std::string& buffer) {
+  if (!indObj.Loaded && indObj.InObjStm && status == 0) {
+    const std::string_view member = indObj.GetRawTextView(buffer);
+    if (IsPlainMemberText(member)) {
+      text.assign(member);
+      text += "\nendobj\n";
+      return text;
+    }
+  }
   if (!indObj.Loaded) {
     // Objects of object streams are written as objects of their own.
     const std::string_view raw = indObj.InObjStm ? std::string_view() : indObj.GetRawTextView(buffer);

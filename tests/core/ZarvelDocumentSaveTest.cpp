@@ -77,11 +77,14 @@ TPdfBuilder BasicObjects() {
 
 // One object stream 6 with members 10 and 11, indexed by a cross-reference
 // stream 9 (W [1 4 2]).
-std::string ObjStmFile() {
+// Objects 10 and 11 live in object stream 6 with the given texts.
+std::string ObjStmFile(const std::string& first = "<< /Member true >>", const std::string& second = "(eleven)") {
   TPdfBuilder builder = BasicObjects();
-  const std::string data = "10 0 11 18 << /Member true >>(eleven)";
+  const std::string header = "10 0 11 " + Num(static_cast<int64_t>(first.size())) + " ";
+  const std::string data = header + first + second;
   const std::string packed = CompressString(data);
-  builder.Object(6, "<< /Type /ObjStm /N 2 /First 11 /Filter /FlateDecode /Length " +
+  builder.Object(6, "<< /Type /ObjStm /N 2 /First " + Num(static_cast<int64_t>(header.size())) +
+                        " /Filter /FlateDecode /Length " +
                         Num(static_cast<int64_t>(packed.size())) + " >>\nstream\n" + packed + "\nendstream");
   const int64_t at = builder.Size();
   struct TRow {
@@ -242,8 +245,9 @@ TEST(DocumentSave, ObjectStreamsBecomeOrdinaryObjects) {
   TPDFDocument document(MakePageTree);
   ASSERT_TRUE(document.LoadFromString(ObjStmFile()));
   const std::string file = Save(document);
-  EXPECT_NE(file.find("10 0 obj\n<<\n/Member true\n>>\nendobj\n"), std::string::npos) << file;
-  EXPECT_NE(file.find("11 0 obj\n(eleven)\nendobj\n"), std::string::npos);
+  // Untouched members are copied as read, behind a header of their own.
+  EXPECT_NE(file.find("10 0 obj\r<< /Member true >>\nendobj\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("11 0 obj\r(eleven)\nendobj\n"), std::string::npos);
   EXPECT_EQ(file.find("/ObjStm"), std::string::npos);
   const TSavedTable table = ReadSaved(file);
   ASSERT_EQ(table.Count, 12);
@@ -261,6 +265,22 @@ TEST(DocumentSave, ObjectStreamsBecomeOrdinaryObjects) {
   ASSERT_TRUE(reloaded.LoadFromString(file));
   EXPECT_EQ(reloaded.FindIndObj(11, 0)->GetObject()->Text(), "(eleven)");
   EXPECT_EQ(reloaded.FindIndObj(6, 0), nullptr);
+}
+
+TEST(DocumentSave, MembersKeepTheirDigitsAndCannotEndTheirObjectEarly) {
+  TPDFDocument document(MakePageTree);
+  ASSERT_TRUE(document.LoadFromString(ObjStmFile("<< /Width 0.123456789 >>", "(a endobj b)")));
+  const std::string file = Save(document);
+  EXPECT_NE(file.find("10 0 obj\r<< /Width 0.123456789 >>\nendobj\n"), std::string::npos) << file;
+  // A member text holding "endobj" is parsed and written by the writer.
+  EXPECT_NE(file.find("11 0 obj\n(a endobj b)\nendobj\n"), std::string::npos) << file;
+  ExpectQpdfAccepts(file);
+
+  // Members that were parsed (edited) are written from their objects.
+  TPDFDocument edited(MakePageTree);
+  ASSERT_TRUE(edited.LoadFromString(ObjStmFile()));
+  As<TPDFDictionary>(edited.FindIndObj(10, 0)->GetObject())->SetValue("Edited", edited.Store().NewBoolean(true));
+  EXPECT_NE(Save(edited).find("10 0 obj\n<<\n/Member true\n/Edited true\n>>\nendobj\n"), std::string::npos);
 }
 
 TEST(DocumentSave, HybridFilesLoseXRefStm) {
