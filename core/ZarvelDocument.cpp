@@ -144,6 +144,7 @@ void TPDFDocument::Clear() {
 // Everything a load fills in, emptied; the number settings of the store,
 // the temp file and the options stay.
 void TPDFDocument::ResetContent() {
+  ForgetForm();
   fObjects.clear();
   fIndex.clear();
   fHighest = 0;

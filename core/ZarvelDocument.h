@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/ZarvelFormBase.h"
 #include "core/ZarvelPageTreeBase.h"
 #include "core/ZarvelStructure.h"
 
@@ -234,6 +235,25 @@ public:
   // the reload succeeded.
   bool Rebuild();
 
+  // ----------------------------------------------------------------- form
+  // True when the catalog's "AcroForm" is a dictionary. The first call looks
+  // and, through FormFactory, makes the form object; later calls give the
+  // same answer until the lookup is forgotten.
+  bool GetForm();
+  // Forgets the lookup and looks again.
+  bool RefreshForm();
+  // The AcroForm's "Fields" array. A catalog without an AcroForm dictionary
+  // gets an indirect one with an empty "Fields", an AcroForm without a
+  // "Fields" array an empty one; the lookup is forgotten.
+  TPDFArray* GetAcroFormFields();
+  // The form made by the last lookup; nil before GetForm, without an
+  // AcroForm or without a factory.
+  TPDFFormBase* Form() const { return fForm.get(); }
+
+  // Makes the form object over the AcroForm dictionary; set by whoever
+  // creates the document. Without one, GetForm answers but makes no form.
+  TFormFactory FormFactory;
+
   // ------------------------------------------------------------- security
   // 0 not encrypted, 1 encrypted with a supported standard handler, 2
   // encrypted otherwise.
@@ -258,6 +278,11 @@ public:
   std::string AdvancePassword{kNoAdvancePassword};
   // Advanced before every new font, image or other named resource.
   int32_t ResourceCounter = 0;
+  // The caller's measurements on this document: user units per PDF point
+  // (1 for points) and the corner the coordinates start from (0 bottom-left,
+  // 1 top-left, 2 top-right, 3 bottom-right). Each open document keeps its own.
+  double UnitsFactor = 1.0;
+  int32_t Origin = 0;
   std::string LineEnd = "\r\n";
 
 private:
@@ -293,6 +318,8 @@ private:
   void TakeContentFrom(TPDFDocument& other);
   bool SetInfoValue(std::string_view key, std::string bytes);
   bool WriteDocument(TZarvelStream& stream);
+  // Frees the form: it points into the store, which is about to change.
+  void ForgetForm();
 
   TPageTreeFactory fPageTreeFactory;
   std::unique_ptr<TPDFStructure> fStore;
@@ -327,6 +354,11 @@ private:
 
   std::u16string fTempFileName;
   std::unique_ptr<TZarvelWideFileStream> fTempStream;
+
+  // Declared after the store, so that it goes first when the document does.
+  std::unique_ptr<TPDFFormBase> fForm;
+  bool fFormLookedUp = false;
+  bool fHasForm = false;
 };
 
 }  // namespace zarvel

@@ -1,6 +1,6 @@
-// Smaller services of the document: forced loading, the temp file for the
-// text of unloaded objects, rebuilding from the document's own text, and the
-// handlers that the page tree calls back.
+// Smaller services of the document: the interactive form, forced loading,
+// the temp file for the text of unloaded objects, rebuilding from the
+// document's own text, and the handlers that the page tree calls back.
 #include <algorithm>
 #include <exception>
 #include <string>
@@ -50,6 +50,57 @@ void TPDFDocument::SetUseUnsafeLayers(bool flag) {
 void TPDFDocument::LoadAllObjects() {
   for (size_t i = 0; i < fObjects.size(); ++i)
     if (!fObjects[i]->Loaded) fObjects[i]->GetObject();
+}
+
+// ----------------------------------------------------------------------- form
+
+bool TPDFDocument::GetForm() {
+  if (fFormLookedUp) return fHasForm;
+  fFormLookedUp = true;
+  // A form left from an earlier lookup may stand over a dictionary that is
+  // no longer the AcroForm.
+  fForm.reset();
+  // Looking must not make a catalog that is missing, as GetRoot would.
+  const auto* root = fTrailer->GetValueAs<TPDFDictionary>("Root");
+  TPDFDictionary* acroForm = root ? root->GetValueAs<TPDFDictionary>("AcroForm") : nullptr;
+  fHasForm = acroForm != nullptr;
+  if (fHasForm && FormFactory) fForm = FormFactory(*this, acroForm);
+  if (fForm) {
+    fForm->OnGetObjectNumber = [this](TPDFObject* obj, int32_t& number, int32_t& generation) {
+      DoGetObjectNumber(obj, number, generation);
+    };
+    // OnAddStandardFont stays unset until the document makes fonts.
+  }
+  return fHasForm;
+}
+
+bool TPDFDocument::RefreshForm() {
+  fFormLookedUp = false;
+  return GetForm();
+}
+
+// The form object is kept: it still stands over live objects, and callers
+// holding it keep working until they look again.
+TPDFArray* TPDFDocument::GetAcroFormFields() {
+  fFormLookedUp = false;
+  TPDFDictionary* root = GetRoot();
+  auto* acroForm = root->GetValueAs<TPDFDictionary>("AcroForm");
+  if (!acroForm) {
+    acroForm = fStore->NewDictionary();
+    root->SetValue("AcroForm", NewObjectRef(acroForm));
+  }
+  auto* fields = acroForm->GetValueAs<TPDFArray>("Fields");
+  if (!fields) {
+    fields = fStore->NewArray();
+    acroForm->SetValue("Fields", fields);
+  }
+  return fields;
+}
+
+void TPDFDocument::ForgetForm() {
+  fForm.reset();
+  fFormLookedUp = false;
+  fHasForm = false;
 }
 
 // ------------------------------------------------------------------ temp file
@@ -124,6 +175,7 @@ bool TPDFDocument::Rebuild() {
   CloseTempFile();
   if (saved) {
     TPDFDocument fresh(fPageTreeFactory);
+    fresh.FormFactory = FormFactory;
     fresh.AdvancePassword = AdvancePassword;
     fresh.fUseUnsafeLayers = fUseUnsafeLayers;
     fresh.fStore->Decimals = fStore->Decimals;
@@ -143,6 +195,8 @@ bool TPDFDocument::Rebuild() {
 void TPDFDocument::TakeContentFrom(TPDFDocument& other) {
   fPageTree.reset();
   other.fPageTree.reset();
+  ForgetForm();
+  other.ForgetForm();
   fStore = std::move(other.fStore);
   other.fStore = std::make_unique<TPDFStructure>();
   other.BindStore();

@@ -16,6 +16,7 @@
 #include "core/ZarvelFlate.h"
 #include "core/ZarvelStreams.h"
 #include "core/ZarvelUnicode.h"
+#include "forms/ZarvelForm.h"
 #include "tests/support/ZarvelTestSupport.h"
 
 namespace zarvel {
@@ -823,6 +824,186 @@ TEST(DocumentTempFile, FailedRebuildKeepsTheDocument) {
   EXPECT_FALSE(document.Rebuild());
   EXPECT_EQ(document.GetObjectCount(), 4);
   EXPECT_EQ(ObjectText(document, 2).find("/Type /Page"), 3u);
+}
+
+// --------------------------------------------------------------------- form
+
+// BasicFile with an AcroForm (object 5) in the catalog and one text field (6).
+std::string FileWithForm(std::string_view acroForm = "<< /Fields [6 0 R] /DA (/Helv 0 Tf 0 g) >>") {
+  TPdfBuilder builder;
+  builder.Object(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm 5 0 R >>").Object(2, kPages).Object(3, kPage);
+  builder.Object(4, "<< /Length 5 >>\nstream\nBT ET\nendstream");
+  builder.Object(5, acroForm).Object(6, "<< /FT /Tx /T (name) >>");
+  builder.Table(builder.AllInUse(), "/Size 7 /Root 1 0 R");
+  return builder.Text();
+}
+
+// `text` as the document's store writes it.
+std::string AsWritten(TPDFDocument& document, std::string_view text) {
+  return document.Store().ParseObject(text)->Text();
+}
+
+TEST(DocumentForm, NoAcroFormUntilFieldsAreAsked) {
+  TPDFDocument document(MakePageTree);
+  document.FormFactory = MakeForm;
+  ASSERT_TRUE(document.LoadFromString(BasicFile()));
+  EXPECT_FALSE(document.GetForm());
+  EXPECT_EQ(document.Form(), nullptr);
+  EXPECT_EQ(document.GetObjectCount(), 4);
+  TPDFArray* fields = document.GetAcroFormFields();
+  ASSERT_NE(fields, nullptr);
+  EXPECT_EQ(fields->Count(), 0);
+  EXPECT_EQ(document.GetRoot()->GetValue("AcroForm")->Text(), "5 0 R");
+  EXPECT_EQ(ObjectText(document, 5), AsWritten(document, "<< /Fields [ ] >>"));
+  EXPECT_TRUE(document.RefreshForm());
+  EXPECT_TRUE(document.GetForm());
+  ASSERT_NE(document.Form(), nullptr);
+  EXPECT_EQ(document.Form()->AcroForm(), document.FindIndObj(5, 0)->Obj);
+  EXPECT_EQ(document.Form()->FieldsArray(), fields);
+  EXPECT_EQ(document.Form()->FieldCount(), 0);
+  // The form reaches back to the document for new indirect objects.
+  ASSERT_TRUE(document.Form()->OnGetObjectNumber);
+  EXPECT_FALSE(document.Form()->OnAddStandardFont);
+  int32_t number = 0;
+  int32_t generation = -1;
+  document.Form()->OnGetObjectNumber(document.Store().NewDictionary(), number, generation);
+  EXPECT_EQ(number, 6);
+  EXPECT_EQ(generation, 0);
+}
+
+TEST(DocumentForm, FieldsOfAnExistingAcroFormAreLeftAlone) {
+  TPDFDocument document(MakePageTree);
+  ASSERT_TRUE(document.LoadFromString(FileWithForm()));
+  const std::string before = ObjectText(document, 5);
+  TPDFArray* fields = document.GetAcroFormFields();
+  ASSERT_NE(fields, nullptr);
+  EXPECT_EQ(fields->Text(), "[ 6 0 R ]");
+  EXPECT_EQ(ObjectText(document, 5), before);
+  EXPECT_EQ(document.GetRoot()->GetValue("AcroForm")->Text(), "5 0 R");
+  EXPECT_EQ(document.GetObjectCount(), 6);
+}
+
+TEST(DocumentForm, DamagedAcroFormsGetFields) {
+  struct TCase {
+    std::string_view AcroForm;  // the catalog's value
+    bool HasForm;
+    std::string_view NewObject;  // the text of the new object 5 made otherwise
+  };
+  const TCase cases[] = {
+      // No "Fields" array: an empty one is added, the rest kept.
+      {"<< /DA (x) >>", true, {}},
+      {"<< /DA (x) /Fields 7 >>", true, {}},
+      // An AcroForm that is not a dictionary is replaced by a new indirect one.
+      {"42", false, "<< /Fields [ ] >>"},
+      {"99 0 R", false, "<< /Fields [ ] >>"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.AcroForm);
+    TPdfBuilder builder;
+    builder.Object(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm " + std::string(c.AcroForm) + " >>");
+    builder.Object(2, kPages).Object(3, kPage);
+    builder.Object(4, "<< /Length 5 >>\nstream\nBT ET\nendstream");
+    builder.Table(builder.AllInUse(), "/Size 5 /Root 1 0 R");
+    TPDFDocument document(MakePageTree);
+    ASSERT_TRUE(document.LoadFromString(builder.Text()));
+    EXPECT_EQ(document.GetForm(), c.HasForm);
+    TPDFArray* fields = document.GetAcroFormFields();
+    ASSERT_NE(fields, nullptr);
+    const auto* acroForm = document.GetRoot()->GetValueAs<TPDFDictionary>("AcroForm");
+    ASSERT_NE(acroForm, nullptr);
+    EXPECT_EQ(acroForm->GetValue("Fields"), fields);
+    if (c.HasForm) {
+      EXPECT_EQ(acroForm->GetText("DA"), "x");
+    } else {
+      EXPECT_EQ(ObjectText(document, 5), AsWritten(document, c.NewObject));
+    }
+    EXPECT_TRUE(document.RefreshForm());
+  }
+}
+
+TEST(DocumentForm, FormIsMadeOnceUntilRefreshed) {
+  TPDFDocument document(MakePageTree);
+  document.FormFactory = MakeForm;
+  ASSERT_TRUE(document.LoadFromString(FileWithForm()));
+  ASSERT_TRUE(document.GetForm());
+  TPDFFormBase* form = document.Form();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->FieldCount(), 1);
+  form->FieldsArray()->Add(document.NewObjectRef(document.Store().ParseObject("<< /FT /Ch /T (b) >>")));
+  EXPECT_TRUE(document.GetForm());
+  EXPECT_EQ(document.Form(), form);
+  EXPECT_EQ(document.Form()->FieldCount(), 1);
+  EXPECT_TRUE(document.RefreshForm());
+  EXPECT_EQ(document.Form()->FieldCount(), 2);
+  // The stored answer stands until the lookup is forgotten.
+  document.GetRoot()->Remove("AcroForm");
+  EXPECT_TRUE(document.GetForm());
+  EXPECT_FALSE(document.RefreshForm());
+  EXPECT_EQ(document.Form(), nullptr);
+}
+
+TEST(DocumentForm, WithoutAFactoryTheAnswerStands) {
+  TPDFDocument document(MakePageTree);
+  ASSERT_TRUE(document.LoadFromString(FileWithForm()));
+  EXPECT_TRUE(document.GetForm());
+  EXPECT_EQ(document.Form(), nullptr);
+  // A form needs a dictionary: nothing else counts.
+  TPDFDocument other(MakePageTree);
+  other.FormFactory = MakeForm;
+  ASSERT_TRUE(other.LoadFromString(FileWithForm("[6 0 R]")));
+  EXPECT_FALSE(other.GetForm());
+  EXPECT_EQ(other.Form(), nullptr);
+}
+
+// The form points into the store: every path that empties or replaces the
+// store must drop it (the sanitizer build catches a form left dangling).
+TEST(DocumentForm, ClearingAndReloadingForgetTheForm) {
+  TTempDir dir;
+  TPDFDocument document(MakePageTree);
+  document.FormFactory = MakeForm;
+  ASSERT_TRUE(document.LoadFromString(FileWithForm()));
+  ASSERT_TRUE(document.GetForm());
+  ASSERT_TRUE(document.LoadFromString(BasicFile()));
+  EXPECT_EQ(document.Form(), nullptr);
+  EXPECT_FALSE(document.GetForm());
+
+  ASSERT_TRUE(document.LoadFromString(FileWithForm()));
+  ASSERT_TRUE(document.GetForm());
+  document.Clear();
+  EXPECT_EQ(document.Form(), nullptr);
+  EXPECT_FALSE(document.GetForm());
+
+  ASSERT_TRUE(document.LoadFromString(FileWithForm()));
+  ASSERT_TRUE(document.GetForm());
+  ASSERT_TRUE(document.CreateTempFile(Wide(dir.Path())));
+  ASSERT_TRUE(document.Rebuild());
+  EXPECT_EQ(document.Form(), nullptr);
+  ASSERT_TRUE(document.GetForm());
+  ASSERT_NE(document.Form(), nullptr);
+  EXPECT_EQ(document.Form()->AcroForm()->Owner(), &document.Store());
+  EXPECT_EQ(document.Form()->FieldCount(), 1);
+
+  ASSERT_TRUE(document.NewDocument());
+  EXPECT_FALSE(document.GetForm());
+}
+
+TEST(DocumentForm, NewAcroFormIsSavedAndReadBack) {
+  TPDFDocument document(MakePageTree);
+  document.FormFactory = MakeForm;
+  ASSERT_TRUE(document.NewDocument());
+  document.GetAcroFormFields()->Add(document.NewObjectRef(document.Store().ParseObject("<< /FT /Tx /T (a) >>")));
+  ASSERT_TRUE(document.GetForm());
+  document.Form()->SetNeedAppearances(true);
+  std::string saved;
+  ASSERT_TRUE(document.SaveToString(saved));
+  TPDFDocument reloaded(MakePageTree);
+  reloaded.FormFactory = MakeForm;
+  ASSERT_TRUE(reloaded.LoadFromString(saved));
+  ASSERT_TRUE(reloaded.GetForm());
+  EXPECT_EQ(reloaded.Form()->FieldCount(), 1);
+  std::string text;
+  reloaded.Form()->GetNeedAppearances(text);
+  EXPECT_EQ(text, "true");
 }
 
 // ----------------------------------------------------------- damaged files
