@@ -15,6 +15,7 @@
 #include "core/ZarvelNumbers.h"
 #include "core/ZarvelStreams.h"
 #include "core/ZarvelUnicode.h"
+#include "tests/support/ZarvelPdfBuilder.h"
 #include "tests/support/ZarvelTestSupport.h"
 
 namespace zarvel {
@@ -27,47 +28,12 @@ using testing::ShellQuote;
 using testing::TTempDir;
 using testing::WriteWholeFile;
 
-std::string Num(int64_t value) { return std::to_string(value); }
-
-std::string Padded(int64_t value, size_t width) {
-  std::string digits = Num(value);
-  return std::string(width > digits.size() ? width - digits.size() : 0, '0') + digits;
-}
-
-// Objects written by hand with true offsets, and the classic table for them.
-class TPdfBuilder {
-public:
-  TPdfBuilder& Object(int32_t number, std::string_view body, int32_t generation = 0) {
-    fOffsets[number] = {Size(), generation};
-    fText += Num(number) + " " + Num(generation) + " obj\n";
-    fText += body;
-    fText += "\nendobj\n";
-    return *this;
-  }
-  TPdfBuilder& Raw(std::string_view bytes) {
-    fText += bytes;
-    return *this;
-  }
-  int64_t Offset(int32_t number) const { return fOffsets.at(number).first; }
-  void Table(std::string_view trailerKeys) {
-    const int64_t at = Size();
-    fText += "xref\n0 1\n0000000000 65535 f \n";
-    for (const auto& [number, place] : fOffsets)
-      fText += Num(number) + " 1\n" + Padded(place.first, 10) + " " + Padded(place.second, 5) + " n \n";
-    fText += "trailer\n<< ";
-    fText += trailerKeys;
-    fText += " >>\nstartxref\n" + Num(at) + "\n%%EOF\n";
-  }
-  int64_t Size() const { return static_cast<int64_t>(fText.size()); }
-  const std::string& Text() const { return fText; }
-
-private:
-  std::string fText = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
-  std::map<int32_t, std::pair<int64_t, int32_t>> fOffsets;
-};
+using testing::Num;
+using testing::Padded;
+using testing::TPdfBuilder;
 
 TPdfBuilder BasicObjects() {
-  TPdfBuilder builder;
+  TPdfBuilder builder("%PDF-1.5\n%\xE2\xE3\xCF\xD3\n");
   builder.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
   builder.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   builder.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>");
@@ -75,9 +41,8 @@ TPdfBuilder BasicObjects() {
   return builder;
 }
 
-// One object stream 6 with members 10 and 11, indexed by a cross-reference
-// stream 9 (W [1 4 2]).
-// Objects 10 and 11 live in object stream 6 with the given texts.
+// Objects 10 and 11 live in object stream 6 with the given texts, indexed by
+// a cross-reference stream 9 (W [1 4 2]).
 std::string ObjStmFile(const std::string& first = "<< /Member true >>", const std::string& second = "(eleven)") {
   TPdfBuilder builder = BasicObjects();
   const std::string header = "10 0 11 " + Num(static_cast<int64_t>(first.size())) + " ";

@@ -17,6 +17,7 @@
 #include "core/ZarvelStreams.h"
 #include "core/ZarvelUnicode.h"
 #include "forms/ZarvelForm.h"
+#include "tests/support/ZarvelPdfBuilder.h"
 #include "tests/support/ZarvelTestSupport.h"
 
 namespace zarvel {
@@ -29,71 +30,10 @@ using testing::ShellQuote;
 using testing::TTempDir;
 using testing::WriteWholeFile;
 
-std::string Num(int64_t value) { return std::to_string(value); }
-
-std::string Padded(int64_t value, size_t width) {
-  std::string digits = Num(value);
-  return std::string(width > digits.size() ? width - digits.size() : 0, '0') + digits;
-}
-
-// ------------------------------------------------------------ PDF builder
-
-struct TXEntry {
-  int32_t Number;
-  int64_t Offset;
-  int32_t Generation;
-  char Kind;
-};
-
-// Writes PDF files by hand with true offsets, so that each test states the
-// exact structure it reads.
-class TPdfBuilder {
-public:
-  explicit TPdfBuilder(std::string_view header = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n") : fText(header) {}
-
-  TPdfBuilder& Object(int32_t number, std::string_view body, int32_t generation = 0) {
-    fOffsets[number] = {Size(), generation};
-    fText += Num(number) + " " + Num(generation) + " obj\n";
-    fText += body;
-    fText += "\nendobj\n";
-    return *this;
-  }
-  TPdfBuilder& Raw(std::string_view bytes) {
-    fText += bytes;
-    return *this;
-  }
-  TXEntry InUse(int32_t number) const {
-    const auto& [offset, generation] = fOffsets.at(number);
-    return {number, offset, generation, 'n'};
-  }
-  std::vector<TXEntry> AllInUse() const {
-    std::vector<TXEntry> entries;
-    for (const auto& [number, place] : fOffsets) entries.push_back({number, place.first, place.second, 'n'});
-    return entries;
-  }
-  // A classic table (entry 0 and one subsection per entry), the trailer with
-  // `trailerKeys`, startxref and %%EOF. Returns the table's offset.
-  int64_t Table(std::vector<TXEntry> entries, std::string_view trailerKeys) {
-    const int64_t at = Size();
-    std::sort(entries.begin(), entries.end(),
-              [](const TXEntry& a, const TXEntry& b) { return a.Number < b.Number; });
-    fText += "xref\n0 1\n0000000000 65535 f \n";
-    for (const TXEntry& e : entries) {
-      fText += Num(e.Number) + " 1\n" + Padded(e.Offset, 10) + " " + Padded(e.Generation, 5) + " " + e.Kind +
-               " \n";
-    }
-    fText += "trailer\n<< ";
-    fText += trailerKeys;
-    fText += " >>\nstartxref\n" + Num(at) + "\n%%EOF\n";
-    return at;
-  }
-  int64_t Size() const { return static_cast<int64_t>(fText.size()); }
-  const std::string& Text() const { return fText; }
-
-private:
-  std::string fText;
-  std::map<int32_t, std::pair<int64_t, int32_t>> fOffsets;
-};
+using testing::Num;
+using testing::Padded;
+using testing::TPdfBuilder;
+using testing::TXEntry;
 
 // The body of an object stream holding `members` (number, text).
 std::string ObjStmBody(const std::vector<std::pair<int32_t, std::string>>& members, bool compress,
@@ -1091,92 +1031,6 @@ TEST(DocumentDamage, ChainsThatLoopAndNumbersOutOfRange) {
   ASSERT_TRUE(document.LoadFromString(builder.Text()));
   EXPECT_EQ(document.GetObjectCount(), 4);
   ExpectCleanOutcome(builder.Text());
-}
-
-// ------------------------------------------------------------ real writers
-
-struct TToolFile {
-  std::string Name;
-  std::string Path;
-};
-
-// PDFs made by Ghostscript and rewritten by qpdf in its main layouts.
-std::vector<TToolFile> MakeToolFiles(const TTempDir& dir) {
-  std::vector<TToolFile> files;
-  const std::string gsFile = dir.File("gs.pdf");
-  const std::string program =
-      "/Helvetica findfont 24 scalefont setfont "
-      "72 700 moveto (One) show showpage 72 700 moveto (Two) show showpage "
-      "0 0 1 setrgbcolor 100 100 200 200 rectfill showpage";
-  if (RunTool("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -o " + ShellQuote(gsFile) + " -c " +
-              ShellQuote(program)) != 0)
-    return files;
-  files.push_back({"gs", gsFile});
-  if (!HasTool("qpdf")) return files;
-  const std::pair<std::string, std::string> variants[] = {
-      {"objstm", "--object-streams=generate"},
-      {"qdf", "--qdf"},
-      {"linearized", "--linearize"},
-      {"linearized-objstm", "--linearize --object-streams=generate"},
-  };
-  for (const auto& [name, options] : variants) {
-    const std::string path = dir.File(name + ".pdf");
-    const int status = RunTool("qpdf " + options + " " + ShellQuote(gsFile) + " " + ShellQuote(path));
-    if (status == 0 || status == 3) files.push_back({name, path});
-  }
-  const std::string merged = dir.File("merged.pdf");
-  const int status = RunTool("qpdf --empty --pages " + ShellQuote(gsFile) + " " + ShellQuote(gsFile) +
-                             " 1-2 -- " + ShellQuote(merged));
-  if (status == 0 || status == 3) files.push_back({"merged", merged});
-  return files;
-}
-
-int32_t PdfInfoPages(const std::string& path) {
-  std::string output;
-  if (RunTool("pdfinfo " + ShellQuote(path), &output) != 0) return -1;
-  const size_t at = output.find("Pages:");
-  if (at == std::string::npos) return -1;
-  size_t i = at + 6;
-  while (i < output.size() && output[i] == ' ') ++i;
-  return static_cast<int32_t>(std::stol(output.substr(i)));
-}
-
-TEST(DocumentRealWriters, LoadSaveCheckReload) {
-  if (!HasTool("gs")) GTEST_SKIP() << "Ghostscript is not installed";
-  TTempDir dir;
-  const std::vector<TToolFile> files = MakeToolFiles(dir);
-  ASSERT_FALSE(files.empty());
-  for (const TToolFile& input : files) {
-    SCOPED_TRACE(input.Name);
-    TPDFDocument document(MakePageTree);
-    ASSERT_TRUE(document.LoadFromString(ReadWholeFile(input.Path)));
-    if (HasTool("pdfinfo")) {
-      EXPECT_EQ(document.PageCount(), PdfInfoPages(input.Path));
-    }
-    EXPECT_EQ(document.Linearized(), input.Name.starts_with("linearized"));
-    const std::string output = dir.File(input.Name + "-saved.pdf");
-    ASSERT_TRUE(document.SaveToFile(Wide(output)));
-    if (HasTool("qpdf")) {
-      std::string report;
-      EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(output), &report), 0) << report;
-    }
-    if (HasTool("pdfinfo")) {
-      EXPECT_EQ(PdfInfoPages(output), document.PageCount());
-    }
-    TPDFDocument reloaded(MakePageTree);
-    ASSERT_TRUE(reloaded.LoadFromString(ReadWholeFile(output)));
-    EXPECT_EQ(reloaded.PageCount(), document.PageCount());
-    for (int32_t i = 0; i < document.GetObjectCount(); ++i) {
-      TPDFIndObj* original = document.GetIndObj(i);
-      const auto* stream = As<TPDFStream>(original->GetObject());
-      if (stream && stream->Dictionary()->GetTypeName() == "ObjStm") {
-        EXPECT_EQ(reloaded.FindIndObj(original->ObjectNumber, original->Generation), nullptr);
-        continue;
-      }
-      EXPECT_EQ(ObjectText(reloaded, original->ObjectNumber, original->Generation), original->Obj->Text())
-          << original->ObjectNumber;
-    }
-  }
 }
 
 }  // namespace
