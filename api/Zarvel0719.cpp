@@ -1,10 +1,29 @@
 #include "api/Zarvel0719.h"
 
+#include <stdexcept>
+
 #include "api/ZarvelVersion.h"
+#include "content/ZarvelPageTree.h"
+#include "core/ZarvelHandles.h"
+#include "core/ZarvelUnicode.h"
+#include "forms/ZarvelForm.h"
+#include "platform/ZarvelPlatformFiles.h"
 
 namespace zarvel {
 
-TZarvel0719::TZarvel0719() = default;
+TZarvelOpenDocument::TZarvelOpenDocument() : Document(MakePageTree) {
+  Document.FormFactory = MakeForm;
+}
+
+TZarvelOpenDocument::~TZarvelOpenDocument() {
+  if (Id != 0) ObjectHandles().Unregister(Id);
+}
+
+TZarvel0719::TZarvel0719() : fTempPath(Utf8ToUnicode(platform::TempDirectory())) {
+  // An instance always has a selected document, so there is no state without
+  // one to guard against; failing here fails the instance's creation.
+  if (NewDocument() == 0) throw std::runtime_error("no document id left for a new instance");
+}
 
 TZarvel0719::~TZarvel0719() = default;
 

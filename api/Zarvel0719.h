@@ -11,33 +11,193 @@
 //   W -> std::u16string_view (the same, read as UTF-16LE)
 //   a string result is returned as std::string (bytes; may hold zeros).
 //
-// Methods are grouped in families, each family in its own source file
-// (Zarvel0719Documents.cpp, Zarvel0719Pages.cpp, ...); this file declares them
-// all, and Zarvel0719.cpp holds the object's life and the last error code.
+// Methods are grouped in families, each family in its own source file:
+//   Zarvel0719.cpp           the object's life, version, last error code
+//   Zarvel0719Selection.cpp  document and page selection, units and origin,
+//                            and the measurement helpers of every family
+//   Zarvel0719Documents.cpp  new, load, save and remove documents, file
+//                            lists, the temp path, compatibility options
+// This file declares them all.
 //
 // The last error code: methods that report errors set it to 0 on entry and to
 // a code when they fail; all others leave it alone, so a code stays readable
 // until the next reporting method runs.
+//
+// File names and text cross the interface as UTF-8 and become wide text
+// before any file is touched.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ZarvelDocument.h"
+#include "core/ZarvelLists.h"
 
 namespace zarvel {
 
+class TPDFPageTree;
+class TZarvelStream;
+
+// An open document of an instance with the id that callers hold for it (an
+// id of the process-wide handle table, kind Document, owned by the API
+// object), and the file it was loaded from. The id is given back when the
+// document goes, so a removed document's id is never found again.
+struct TZarvelOpenDocument {
+  TZarvelOpenDocument();
+  ~TZarvelOpenDocument();
+  TZarvelOpenDocument(const TZarvelOpenDocument&) = delete;
+  TZarvelOpenDocument& operator=(const TZarvelOpenDocument&) = delete;
+
+  TPDFDocument Document;
+  int32_t Id = 0;
+  std::u16string FileName;  // empty unless loaded from a file
+};
+
+// A named list of files (names as UTF-8), for the operations that work on
+// many files at once.
+struct TZarvelFileList {
+  std::string Name;
+  TZarvelStringList Files;
+};
+
+// What "Producer" and "Creator" of the documents the library makes say.
+inline constexpr std::string_view kProductString = "Zarvel PDF Library 7.19";
+
 class TZarvel0719 {
 public:
+  // Starts with one new document, selected, its page 1 selected.
   TZarvel0719();
   ~TZarvel0719();
   TZarvel0719(const TZarvel0719&) = delete;
   TZarvel0719& operator=(const TZarvel0719&) = delete;
 
-  // Version and errors.
+  // ---------------------------------------------------- version and errors
   int32_t LastErrorCode() const;
   std::string LibraryVersion();
 
+  // ------------------------------------------------------------ documents
+  // New documents and loads are added at the end and selected.
+  int32_t NewDocument();
+  // 0 (nothing changes) for an unknown id or the only open document.
+  int32_t RemoveDocument(int32_t documentID);
+  int32_t SelectDocument(int32_t documentID);
+  int32_t SelectedDocument();
+  int32_t DocumentCount();
+  // The id of the document at 1-based `index` in the list; 0 outside it.
+  int32_t GetDocumentID(int32_t index);
+  std::string GetDocumentFileName();
+
+  // 1 loaded; 2 the file needs a password that was not given (or its pages
+  // cannot be reached); 0 missing or damaged. Nothing is added unless 1.
+  int32_t LoadFromFile(std::string_view fileName);
+  // 1 or 0: bytes of a whole file, normally passed in a buffer.
+  int32_t LoadFromString(std::string_view source);
+  // Both set "ModDate" first. SaveToString leaves 999 as the last error
+  // code when nothing could be written.
+  int32_t SaveToFile(std::string_view fileName);
+  std::string SaveToString();
+
+  int32_t GetObjectCount();
+  // The PDF text of object `objectNumber` (generation 0); empty if none.
+  std::string GetObjectSource(int32_t objectNumber);
+  // Has every object of the selected document loaded and parsed; 1.
+  int32_t CheckObjects();
+  int32_t Linearized();
+  // The selected document's temp file for unloaded object texts.
+  int32_t SetTempFile(std::string_view fileName);
+
+  // ------------------------------------------------------------ file lists
+  // List names compare without regard to ASCII case.
+  int32_t AddToFileList(std::string_view listName, std::string_view fileName);
+  int32_t ClearFileList(std::string_view listName);
+  int32_t FileListCount(std::string_view listName);
+  // The 1-based `index`-th file name; empty outside the list.
+  std::string FileListItem(std::string_view listName, int32_t index);
+
+  // ------------------------------------------------ temp path and options
+  // The directory for temporary files, always ending in "/".
+  std::string GetTempPath();
+  // 0 (the old path stays) unless the directory exists and TestTempPath passes.
+  int32_t SetTempPath(std::string_view path);
+  // 1 when a file can be made, written and read back in the temp path.
+  int32_t TestTempPath();
+  // Items 100 to 199; mode 1 sets the option, 0 clears it.
+  int32_t SetCompatibility(int32_t compatibilityItem, int32_t compatibilityMode);
+
+  // ------------------------------------------------------------------ pages
+  // 1 when page `pageNumber` is the current page afterwards.
+  int32_t SelectPage(int32_t pageNumber);
+  int32_t SelectedPage();
+  int32_t PageCount();
+  // The current page's size in the selected document's units.
+  double PageWidth();
+  double PageHeight();
+
+  // ----------------------------------------------------- units and origin
+  // 0 points, 1 millimetres, 2 inches; anything else is taken as 0.
+  int32_t SetMeasurementUnits(int32_t units);
+  // One user unit is `scale` points: the units factor becomes 1 / scale.
+  // 0 (nothing changes) for a scale whose factor is 0 or not finite.
+  int32_t SetScale(double scale);
+  // 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right; else 0.
+  int32_t SetOrigin(int32_t origin);
+
+  // ------------------------------------- helpers shared by every family
+  TZarvelOpenDocument& Selected() { return *fSelected; }
+  TPDFDocument& SelectedDoc() { return fSelected->Document; }
+  // The open document of this instance with that id, or nullptr; the id is
+  // tested against the handle table before anything is dereferenced.
+  TZarvelOpenDocument* FindDocument(int32_t documentID);
+  // The selected document's page tree (nullptr when it has none).
+  TPDFPageTree* SelectedPageTree();
+
+  // Caller measurements to PDF points on the selected document: lengths
+  // divide by the units factor; coordinates also count from the origin's
+  // corner of the current page.
+  double UnitsToPoints(double value);
+  double UserToPointsX(double x);
+  double UserToPointsY(double y);
+  // And back, for results handed to the caller.
+  double PointsToUnits(double value);
+  double PointsToUserX(double x);
+  double PointsToUserY(double y);
+
+  // Whether compatibility option `item` ("[item]") is set.
+  bool CompatibilityOption(int32_t item) const;
+  const std::u16string& TempPath() const { return fTempPath; }
+
 private:
+  // A document made for this instance and given an id, with the advance
+  // password; nullptr when the handle table has no id left. Not yet listed.
+  std::unique_ptr<TZarvelOpenDocument> MakeOpenDocument();
+  // Appends, selects and returns the id.
+  int32_t AddDocument(std::unique_ptr<TZarvelOpenDocument> document);
+  // The loader behind LoadFromFile and LoadFromString: 1, 2 or 0 as
+  // LoadFromFile gives them.
+  int32_t LoadDocumentFromStream(TZarvelStream& stream, std::u16string_view fileName);
+  int32_t LoadDocumentFromString(std::string bytes, std::u16string_view fileName);
+  int32_t FinishLoad(std::unique_ptr<TZarvelOpenDocument> document, bool loaded,
+                     std::u16string_view fileName);
+  // Sets "ModDate" to now (ignored where the document refuses changes).
+  void StampModDate();
+  TZarvelFileList* FindFileList(std::string_view listName);
+  double CurrentPageWidthPoints();
+  double CurrentPageHeightPoints();
+
+  // In the order they were made or loaded; never empty.
+  std::vector<std::unique_ptr<TZarvelOpenDocument>> fDocuments;
+  TZarvelOpenDocument* fSelected = nullptr;
+  // The selected image and font join here with the image and font families;
+  // selecting a document resets them to its first image and font.
   int32_t fLastErrorCode = 0;
+  std::vector<TZarvelFileList> fFileLists;
+  std::u16string fTempPath;
+  std::string fAdvancePassword{kNoAdvancePassword};
+  // Tokens "[item]" of the compatibility options set.
+  std::string fCompatibility;
 };
 
 }  // namespace zarvel

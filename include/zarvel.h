@@ -79,10 +79,51 @@ ZARVEL_API int32_t ZarvelReleaseBuffer(int32_t id, int32_t bufferHandle) ZARVEL_
 ZARVEL_API int32_t ZarvelReleaseLibrary(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelStringResultLength(int32_t id) ZARVEL_NOEXCEPT;
 
-/* Document files, version and errors */
+/* Documents: new, load, save, remove, select; file lists, temp path, options */
 
+ZARVEL_API int32_t ZarvelAddToFileList(int32_t id, const char* listName,
+    const char* fileName) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelCheckObjects(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelClearFileList(int32_t id, const char* listName) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDocumentCount(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelFileListCount(int32_t id, const char* listName) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelFileListItem(int32_t id, const char* listName,
+    int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetDocumentFileName(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetDocumentID(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetObjectCount(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetObjectSource(int32_t id, int32_t objectNumber) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetTempPath(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelLastErrorCode(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelLibraryVersion(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelLinearized(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelLoadFromFile(int32_t id, const char* fileName) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelLoadFromString(int32_t id, const char* source) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelNewDocument(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelRemoveDocument(int32_t id, int32_t documentID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSaveToFile(int32_t id, const char* fileName) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelSaveToString(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSelectDocument(int32_t id, int32_t documentID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSelectedDocument(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetCompatibility(int32_t id, int32_t compatibilityItem,
+    int32_t compatibilityMode) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTempFile(int32_t id, const char* fileName) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTempPath(int32_t id, const char* path) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelTestTempPath(int32_t id) ZARVEL_NOEXCEPT;
+
+/* Pages: selection, count and size */
+
+ZARVEL_API int32_t ZarvelPageCount(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API double ZarvelPageHeight(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API double ZarvelPageWidth(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSelectPage(int32_t id, int32_t pageNumber) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSelectedPage(int32_t id) ZARVEL_NOEXCEPT;
+
+/* Measurement units, scale and origin */
+
+ZARVEL_API int32_t ZarvelSetMeasurementUnits(int32_t id, int32_t units) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetOrigin(int32_t id, int32_t origin) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetScale(int32_t id, double scale) ZARVEL_NOEXCEPT;
 
 #ifdef __cplusplus
 }

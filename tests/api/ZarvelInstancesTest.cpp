@@ -81,7 +81,9 @@ TEST(InstanceTable, FreeingTheTableGivesAllIdsBack) {
     TZarvelInstanceTable table;
     for (int i = 0; i < 5; ++i) ids.push_back(table.Create());
     table.Release(ids[2]);
-    EXPECT_EQ(ObjectHandles().LiveCount(), before + 4);
+    // Four instance ids, and the id of the one document each of the five
+    // live instances (the default one too) starts with.
+    EXPECT_EQ(ObjectHandles().LiveCount(), before + 4 + 5);
   }
   EXPECT_EQ(ObjectHandles().LiveCount(), before);
 }

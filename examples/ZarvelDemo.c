@@ -1,0 +1,70 @@
+/* A client of libzarvel.so in plain C, as an application would use it: it
+ * saves the default instance's new document, loads the file back, reports
+ * what it reads and saves a copy.
+ *
+ *   zarvel_demo OUTPUT_DIR
+ */
+#include <zarvel.h>
+
+#include <stdio.h>
+#include <string.h>
+
+enum { kPathSize = 4096 };
+
+/* OUTPUT_DIR/name into `path`; 0 when it does not fit. */
+static int JoinPath(char* path, const char* folder, const char* name) {
+  size_t folderLength = strlen(folder);
+  size_t nameLength = strlen(name);
+  if (folderLength + 1 + nameLength + 1 > kPathSize) return 0;
+  memcpy(path, folder, folderLength);
+  path[folderLength] = '/';
+  memcpy(path + folderLength + 1, name, nameLength + 1);
+  return 1;
+}
+
+/* Points with two decimals, written without the C library's number
+ * formatting, which follows the locale's decimal separator. */
+static void PrintPoints(double value) {
+  long hundredths = (long)(value * 100.0 + (value < 0 ? -0.5 : 0.5));
+  if (hundredths < 0) {
+    putchar('-');
+    hundredths = -hundredths;
+  }
+  printf("%ld.%02ld", hundredths / 100, hundredths % 100);
+}
+
+int main(int argc, char** argv) {
+  const char* folder = argc > 1 ? argv[1] : ".";
+  const int32_t id = 0; /* the default instance: no create call needed */
+  char demoPath[kPathSize];
+  char copyPath[kPathSize];
+
+  if (!JoinPath(demoPath, folder, "demo.pdf") || !JoinPath(copyPath, folder, "demo-copy.pdf")) {
+    fprintf(stderr, "zarvel_demo: output folder name too long\n");
+    return 1;
+  }
+  printf("Zarvel %s\n", ZarvelLibraryVersion(id));
+
+  /* Every instance starts with one new document, selected. */
+  if (ZarvelSaveToFile(id, demoPath) != 1) {
+    fprintf(stderr, "zarvel_demo: cannot save %s\n", demoPath);
+    return 1;
+  }
+  if (ZarvelLoadFromFile(id, demoPath) != 1) {
+    fprintf(stderr, "zarvel_demo: cannot load %s back\n", demoPath);
+    return 1;
+  }
+  /* The loaded file is now the selected document. */
+  printf("Read %s: %d page(s), page 1 is ", ZarvelGetDocumentFileName(id), (int)ZarvelPageCount(id));
+  PrintPoints(ZarvelPageWidth(id));
+  printf(" x ");
+  PrintPoints(ZarvelPageHeight(id));
+  printf(" points, %d objects\n", (int)ZarvelGetObjectCount(id));
+
+  if (ZarvelSaveToFile(id, copyPath) != 1) {
+    fprintf(stderr, "zarvel_demo: cannot save %s\n", copyPath);
+    return 1;
+  }
+  printf("Wrote %s and %s\n", demoPath, copyPath);
+  return 0;
+}
