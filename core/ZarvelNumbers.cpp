@@ -225,6 +225,14 @@ std::string PDFFloatToStr(int32_t minWidth, int32_t decimals, double value) {
 
 void AppendPDFNumber(std::string& out, double value, int32_t decimals) {
   char buffer[kNumberBuffer];
+  // Whole numbers below 10^15 are their own 15-digit form: write them
+  // directly (most coordinates and every integer of a PDF take this road).
+  if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+    const auto whole = static_cast<int64_t>(value);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, whole == 0 ? 0 : whole);
+    out.append(buffer, static_cast<size_t>(result.ptr - buffer));
+    return;
+  }
   size_t length = FormatPDFNumber(value, decimals, buffer);
   if (std::memchr(buffer, '.', length)) {
     while (buffer[length - 1] == '0') --length;

@@ -1,0 +1,313 @@
+// The content-stream painter: the one writer of page-content operators.
+//
+// Pages, form appearances, table cells, barcodes, converted metafiles and the
+// glyph procedures of subsetted fonts are all drawn through a TPDFPainter. It
+// appends operator text to one growing buffer and remembers the graphics and
+// text state it has set (colours, line style, dash, font, text parameters) as
+// ready operator text, which it writes only when an operation needs it and it
+// changed since it was last written. After each drawing operation the owner is
+// handed the whole text through a callback (the page tree stores it in the
+// selected content stream of the selected page); other owners read it with
+// GetContent.
+//
+// Content text is byte-exact: every operand is followed by one blank, every
+// operator line by a line feed, and numbers carry the painter's count of
+// decimals (2..8, default 4), cut rather than rounded, without trailing zeros.
+// No NaN or infinity ever reaches the text: geometry that would produce one is
+// refused (the operation returns false and writes nothing), and the number
+// writer itself writes such a value as 0.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace zarvel {
+
+class TPDFFont;
+
+// The remembered items, in the order of the painter's "changed" flags. A set
+// flag means the item's operator text must be written before the next
+// operation that depends on it.
+enum class TPainterState : uint8_t {
+  TextMode,
+  Font,
+  TextColor,
+  FillColor,
+  LineColor,
+  LineStyle,
+  Dash,
+  Scaling,
+  Rise,
+  Spacing,
+};
+inline constexpr size_t kPainterStateCount = 10;
+
+// A font as the painter knows it: the object (owned by its document), the
+// handle callers hold for it and the name it is listed under in the page
+// resources. The painter writes "/" + resource name in its font operator and
+// keeps the handle, never the address, in its settings text.
+struct TPainterFont {
+  TPDFFont* Font = nullptr;
+  int32_t Id = 0;
+  std::string ResourceName;
+};
+
+// The text state the painter keeps for its text operations: values and their
+// ready operator texts. The text drawing operations read and change it; the
+// painter core resets it, saves and restores it.
+struct TPainterTextState {
+  TPDFFont* Font = nullptr;
+  int32_t FontId = 0;
+  double FontSize = 0;
+  uint8_t TextAlignment = 0;   // 0 left, 1 centre, 2 right, 3..5 justified forms
+  double LineSpacing = 0;      // extra space between text lines
+  uint8_t UnderlineStyle = 0;  // 0 none, 1 underline, 2 double, 3 strike-through, 4 overline
+  uint8_t HighlightStyle = 0;  // 0 none, 1 box, 2 rounded box
+  double WordSpacing = 0;      // "Tw"
+  double CharSpacing = 0;      // "Tc"
+  double HorizontalScaling = 100;  // percent, "Tz"
+  double TextRise = 0;             // "Ts"
+  // Where the next appended text goes: one-line text drawing leaves the end
+  // of the text it drew here.
+  double PendingTextOffset = 0;
+  double PendingTextY = 0;
+  bool KerningEnabled = false;
+  double UnderlineDashOn = 0;  // in multiples of the underline width; 0, 0 is solid
+  double UnderlineDashOff = 0;
+  double UnderlineWidth = 0;
+  double UnderlineOffset = 0;
+  int32_t TextMode = 0;  // "Tr", 0..7
+
+  std::string FontText;  // "/" + resource name + " " + size + "Tf"
+  std::string TextColorText = "0 0 0 rg";
+  std::string ScalingText = "100 Tz";
+  std::string RiseText = "0 Ts";
+  std::string SpacingText = "0 Tw 0 Tc";
+  std::string HighlightColorText = "0.5 0.5 0.5 rg";
+  std::string UnderlineColorText = "0 0 0 RG";
+  // The fonts and settings of markup text join here with the markup layout.
+};
+
+class TPDFPainter {
+public:
+  // Hands the content to the owner after a drawing operation.
+  using TOwnerCallback = std::function<void(TPDFPainter& painter)>;
+  // Finds the font of a handle for RestoreSettings; false when there is none.
+  using TFontResolver = std::function<bool(int32_t id, TPainterFont& font)>;
+
+  static constexpr int32_t kMinPrecision = 2;
+  static constexpr int32_t kMaxPrecision = 8;
+  static constexpr int32_t kDefaultPrecision = 4;
+  // Sweeps beyond this many degrees are refused: they only wind over the same
+  // curve again, and each 90 degrees is one more curve written.
+  static constexpr double kMaxSweep = 3600;
+
+  // `owner` is only kept to identify the painter's owner; it is not owned.
+  explicit TPDFPainter(const void* owner = nullptr);
+  TPDFPainter(const TPDFPainter&) = delete;
+  TPDFPainter& operator=(const TPDFPainter&) = delete;
+
+  TOwnerCallback OwnerCallback;
+  TFontResolver OnResolveFont;
+
+  const void* Owner() const { return fOwner; }
+  int32_t Precision() const { return fPrecision; }
+  // Kept within 2..8.
+  void SetPrecision(int32_t decimals);
+
+  // ---- Core: content, numbers, strings, owner (ZarvelPainter.cpp)
+
+  // Puts every remembered text except the font operator back to its default,
+  // drops the font, empties the content, marks all state changed, ends any
+  // update bracket and notifies the owner. Line width, cap, join and the path
+  // buffer are kept.
+  void Reset();
+  // Appends the bytes and, unless `separator` is '\0', that one byte.
+  void WriteText(std::string_view text, char separator = '\0');
+  // The number text of `value` and one blank.
+  void WriteNumber(double value);
+  std::string NumberToText(double value) const;
+  void AppendNumberText(std::string& out, double value) const;
+  // "(" + escaped text + ")" + operator + line feed.
+  void WriteString(std::string_view text, std::string_view op);
+  // The whole content, always ending with a line feed.
+  std::string GetContent() const;
+  // The content as written, without a copy.
+  std::string_view Content() const { return fContent; }
+  // Replaces the content (a blank is added after text that does not end in
+  // one). Remembered state and flags are untouched.
+  void SetContent(std::string_view text);
+
+  void BeginPageUpdate() { fUpdateSuppressed = true; }
+  // Ends the bracket and hands the content over once.
+  void EndPageUpdate();
+  bool UpdateSuppressed() const { return fUpdateSuppressed; }
+  // Calls the owner unless updates are suppressed.
+  void NotifyOwner();
+
+  void InvalidateState() { fChanged.fill(true); }
+  bool IsChanged(TPainterState item) const { return fChanged[static_cast<size_t>(item)]; }
+
+  // The text and font settings as 24 TAB-terminated fields.
+  std::string SaveSettings() const;
+  // Reads such a text back and marks all state changed. False, with nothing
+  // changed, when the text holds fewer than 24 TAB-terminated fields.
+  bool RestoreSettings(std::string_view text);
+
+  // Ready operator texts from style records and appearances; nothing is
+  // written. The text colour takes the fill form for text and the stroke
+  // form for its underlines.
+  void SetTextColorText(std::string_view fillText, std::string_view strokeText);
+  void SetTextHighlightColorText(std::string_view text) { fText.HighlightColorText = text; }
+  void SetTextUnderlineColorText(std::string_view text) { fText.UnderlineColorText = text; }
+  void SetFillColorText(std::string_view text);
+  void SetLineColorText(std::string_view text);
+  void SetLineDashText(std::string_view text);
+
+  // Stores the font and size (a size of 0 or less, or not finite, becomes 1),
+  // sets the underline width to 6.25 % of the size and its offset to 0,
+  // prepares the font operator (empty without a resource name) and marks the
+  // font and both colours changed.
+  void SetFontState(const TPainterFont& font, double size);
+
+  const TPainterTextState& TextState() const { return fText; }
+  const std::string& FillColorText() const { return fFillColorText; }
+  const std::string& LineColorText() const { return fLineColorText; }
+  const std::string& LineStyleText() const { return fLineStyleText; }
+  const std::string& DashText() const { return fDashText; }
+  double GetLineWidth() const { return fLineWidth; }
+  int32_t LineCap() const { return fLineCap; }
+  int32_t LineJoin() const { return fLineJoin; }
+
+  // ---- Paths and shapes (ZarvelPainterPaths.cpp)
+  //
+  // Coordinates are points, y upwards. Path lines collect in the path buffer
+  // and reach the content only when the path is painted or clips. The path
+  // builders return false, adding nothing, for a coordinate that is not
+  // finite; the shapes return false, writing nothing, when an input is not
+  // finite or the shape's arithmetic would divide by zero or overflow.
+
+  bool StartPath(double x, double y);  // drops any unpainted path first
+  bool MovePath(double x, double y);
+  bool LineTo(double x, double y);
+  bool CurveTo(double x1, double y1, double x2, double y2, double x3, double y3);
+  void ClosePath();       // "h", only on an open path
+  void EndPathNoPaint();  // "n", only on an open path
+  // Appends an arc around (cx, cy) from the current point, `sweep` degrees
+  // clockwise. Refused for a zero sweep, a sweep beyond kMaxSweep or a current
+  // point on the centre.
+  bool AddArcToPath(double cx, double cy, double sweep);
+
+  // Paint the open path; false (nothing written, flags kept) without one.
+  bool DrawPath(bool fill, bool stroke);
+  bool DrawPathEvenOdd(bool fill, bool stroke);
+  // Use the open path as clipping path ("W n" / "W* n").
+  bool SetClippingPath();
+  bool SetClippingPathEvenOdd();
+
+  bool DrawLine(double x1, double y1, double x2, double y2);
+  bool DrawBox(double left, double top, double width, double height, bool fill, bool stroke);
+  bool DrawCircle(double x, double y, double radius, bool fill, bool stroke);
+  bool DrawEllipse(double x, double y, double width, double height, bool fill, bool stroke);
+  // One radius, not limited.
+  bool DrawRoundedBox(double left, double top, double width, double height, double radius, bool fill,
+                      bool stroke);
+  // Radii limited to half the sides. Calls the owner callback even inside an
+  // update bracket.
+  bool DrawRoundRect(double left, double top, double width, double height, double radiusX, double radiusY,
+                     bool fill, bool stroke);
+  // Angles in degrees clockwise from the top. Refused when start and end are
+  // equal, the radius is 0 or the sweep exceeds kMaxSweep.
+  bool DrawArc(double x, double y, double radius, double startAngle, double endAngle, bool pie, bool fill,
+               bool stroke, bool close);
+  // Refused also for a width of 0 (the height is scaled by height / width).
+  bool DrawEllipticArc(double x, double y, double width, double height, double startAngle, double endAngle,
+                       bool pie, bool fill, bool stroke, bool close);
+
+  bool PathOpen() const { return fPathOpen; }
+  double CurrentX() const { return fCurrentX; }
+  double CurrentY() const { return fCurrentY; }
+  // The path lines not yet painted, each ending in a line feed.
+  std::string_view PathBuffer() const { return fPathBuffer; }
+
+  // ---- Colours and graphics state (ZarvelPainterColors.cpp)
+  //
+  // The setters store ready operator text and mark it changed; nothing is
+  // written until a drawing operation needs it. RGB and CMYK components are
+  // clamped to 0..1 (a NaN component counts as 0).
+
+  void SetFillColor(double red, double green, double blue);
+  void SetLineColor(double red, double green, double blue);
+  void SetFillColorCMYK(double cyan, double magenta, double yellow, double black);
+  void SetLineColorCMYK(double cyan, double magenta, double yellow, double black);
+  void SetFillColorSep(std::string_view colorSpace, double tint);
+  void SetLineColorSep(std::string_view colorSpace, double tint);
+  void SetFillShader(std::string_view pattern);
+  void SetLineShader(std::string_view pattern);
+  // A width that is not finite is ignored.
+  void SetLineWidth(double width);
+  // Values outside 0..3 become 0.
+  void SetLineCap(int32_t cap);
+  void SetLineJoin(int32_t join);
+  // Solid when either length is below 0.1 (or not finite).
+  void SetLineDash(double dash, double gap);
+  // `text` is a ready dash array and phase, such as "[2 1] 0".
+  void SetCustomLineDash(std::string_view text);
+
+  // Written at once:
+  void SetExtGState(std::string_view name);  // "/name gs"
+  void SaveState();                           // "q"
+  void LoadState();                           // "Q"; all state marked changed
+  // "cm" rotating by `angle` degrees counter-clockwise with the origin moved
+  // to (x, y). False, writing nothing, for an input that is not finite.
+  bool RotateAt(double x, double y, double angle);
+
+private:
+  struct TArcFrame;
+
+  // True when every value is a finite number.
+  static bool AllFinite(std::initializer_list<double> values);
+  void MarkChanged(TPainterState item) { fChanged[static_cast<size_t>(item)] = true; }
+  void ClearChanged(TPainterState item) { fChanged[static_cast<size_t>(item)] = false; }
+  void ResetRememberedState();
+  // The text of `item` and a line feed, when its flag is set.
+  void WriteIfChanged(TPainterState item, const std::string& text);
+  void WriteStateLine(const std::string& text) { WriteText(text, '\n'); }
+  void RebuildLineStyle();
+  void AppendColor(std::string& out, std::initializer_list<double> components, std::string_view op) const;
+
+  void AppendPathNumbers(std::initializer_list<double> values, std::string_view op);
+  void WriteNumbers(std::initializer_list<double> values, std::string_view op);
+  bool PaintPath(bool fill, bool stroke, bool evenOdd);
+  bool ClipPath(std::string_view op);
+  void WritePaintOperator(bool fill, bool stroke, bool evenOdd);
+  void WriteShapeState(bool lineColor, bool fillColor, bool lineStyle, bool dash);
+  bool AddArcCurves(const TArcFrame& frame, double start, double sweep);
+  bool BuildArc(const TArcFrame& frame, double start, double end, bool pie, bool fill, bool stroke, bool close);
+  void WriteRoundedOutline(double left, double top, double width, double height, double rx, double ry);
+  void WriteEllipseOutline(double x, double y, double rx, double ry);
+
+  std::string fContent;
+  std::string fPathBuffer;
+  const void* fOwner;
+  TPainterTextState fText;
+  std::string fFillColorText = "1 1 1 rg";
+  std::string fLineColorText = "0 0 0 RG";
+  std::string fLineStyleText = "1 w";
+  std::string fDashText = "[] 0 d";
+  double fCurrentX = 0;
+  double fCurrentY = 0;
+  double fLineWidth = 1.0;
+  int32_t fLineCap = 0;
+  int32_t fLineJoin = 0;
+  int32_t fPrecision = kDefaultPrecision;
+  std::array<bool, kPainterStateCount> fChanged{};
+  bool fPathOpen = false;
+  bool fUpdateSuppressed = false;
+};
+
+}  // namespace zarvel
