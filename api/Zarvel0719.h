@@ -17,6 +17,8 @@
 //                            and the measurement helpers of every family
 //   Zarvel0719Documents.cpp  new, load, save and remove documents, file
 //                            lists, the temp path, compatibility options
+//   Zarvel0719Draw.cpp       paths, shapes, colours, line style, scale,
+//                            precision and the layers of the current page
 // This file declares them all.
 //
 // The last error code: methods that report errors set it to 0 on entry and to
@@ -39,6 +41,7 @@
 namespace zarvel {
 
 class TPDFPageTree;
+class TPDFPainter;
 class TZarvelStream;
 
 // An open document of an instance with the id that callers hold for it (an
@@ -54,6 +57,8 @@ struct TZarvelOpenDocument {
   TPDFDocument Document;
   int32_t Id = 0;
   std::u16string FileName;  // empty unless loaded from a file
+  // A fill colour was chosen through the interface (the barcodes read it).
+  bool FillColorChosen = false;
 };
 
 // A named list of files (names as UTF-8), for the operations that work on
@@ -145,6 +150,62 @@ public:
   // 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right; else 0.
   int32_t SetOrigin(int32_t origin);
 
+  // ---------------------------------------------------------------- drawing
+  // Measurements in the selected document's units and origin. Every method
+  // returns 1, or 0 when the painter refuses the geometry (a zero sweep or
+  // radius, a non-finite number) or a code is out of range. Shape options:
+  // 0 stroke, 1 fill, 2 both; arcs also 3 (fill, stroke and close).
+  int32_t StartPath(double x, double y);
+  int32_t MovePath(double x, double y);
+  int32_t AddLineToPath(double x, double y);
+  int32_t AddCurveToPath(double x1, double y1, double x2, double y2, double x3, double y3);
+  int32_t AddArcToPath(double centerX, double centerY, double totalAngle);
+  int32_t ClosePath();
+  int32_t DrawPath(int32_t pathFillMode);
+  int32_t DrawPathEvenOdd(int32_t pathFillMode);
+  int32_t SetClippingPath();
+  int32_t SetClippingPathEvenOdd();
+  int32_t DrawLine(double startX, double startY, double endX, double endY);
+  int32_t DrawBox(double left, double top, double width, double height, int32_t drawOptions);
+  int32_t DrawRoundedBox(double left, double top, double width, double height, double radius,
+                         int32_t drawOptions);
+  int32_t DrawCircle(double x, double y, double radius, int32_t drawOptions);
+  int32_t DrawEllipse(double x, double y, double width, double height, int32_t drawOptions);
+  // 0 when the sweep is 0 or beyond 360 degrees either way.
+  int32_t DrawArc(double x, double y, double radius, double startAngle, double endAngle, int32_t pie,
+                  int32_t drawOptions);
+  int32_t DrawEllipticArc(double x, double y, double width, double height, double startAngle, double endAngle,
+                          int32_t pie, int32_t drawOptions);
+  int32_t SetFillColor(double red, double green, double blue);
+  int32_t SetFillColorCMYK(double cyan, double magenta, double yellow, double black);
+  int32_t SetLineColor(double red, double green, double blue);
+  int32_t SetLineColorCMYK(double cyan, double magenta, double yellow, double black);
+  int32_t SetLineWidth(double lineWidth);
+  int32_t SetLineCap(int32_t lineCap);
+  int32_t SetLineJoin(int32_t lineJoin);
+  int32_t SetLineDash(double dashLength, double noDashLength);
+  // Comma-separated lengths; 0 when the first is not above zero.
+  int32_t SetCustomLineDash(std::string_view dashPattern, double dashPhase);
+  int32_t GetOrigin();
+  // 0 (nothing changes) when the resulting units factor is 0 or not finite.
+  int32_t MultiplyScale(double multiplier);
+  // 0 unless 2..8 decimals.
+  int32_t SetPrecision(int32_t precision);
+
+  // ----------------------------------------- layers of the current page
+  int32_t LayerCount();
+  // 1 when that layer is the selected one afterwards.
+  int32_t SelectLayer(int32_t layerNumber);
+  int32_t NewLayer();
+  // 0 on a page with fewer than two layers.
+  int32_t DeleteLayer();
+  int32_t MoveLayer(int32_t fromLayer, int32_t toLayer);
+  int32_t CombineLayers();
+  int32_t EditableLayer();
+  int32_t LayerSafe();
+  int32_t BeginPageUpdate();
+  int32_t EndPageUpdate();
+
   // ------------------------------------- helpers shared by every family
   TZarvelOpenDocument& Selected() { return *fSelected; }
   TPDFDocument& SelectedDoc() { return fSelected->Document; }
@@ -153,6 +214,8 @@ public:
   TZarvelOpenDocument* FindDocument(int32_t documentID);
   // The selected document's page tree (nullptr when it has none).
   TPDFPageTree* SelectedPageTree();
+  // The painter of the selected document's page tree (nullptr without one).
+  TPDFPainter* SelectedPainter();
 
   // Caller measurements to PDF points on the selected document: lengths
   // divide by the units factor; coordinates also count from the origin's

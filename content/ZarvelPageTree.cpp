@@ -52,9 +52,8 @@ TPDFPageTree::TPDFPageTree(TPDFDocument* document, TPDFDictionary* rootPages) {
   if (!rootPages) return;
   fRoot = rootPages;
   fStore = rootPages->Owner();
+  fPainter.SetPrecision(fStore->Decimals);
   SelectPage(1);
-  // The painter takes the store's count of decimals as its precision here
-  // once it exists.
 }
 
 TPDFPageTree::~TPDFPageTree() = default;
@@ -100,10 +99,14 @@ void TPDFPageTree::SelectPage(int32_t index) {
   TPDFDictionary* page = CachedPage(index);
   if (!page) page = GetPage(index);
   fCurrentPage = page;
+  fLayers.clear();
+  fSelectedLayer = 0;
+  fLayerEditable = false;
+  fLayersLoaded = false;
   if (!page) return;
   fCurrentPageNumber = index;
-  // The page's annotation list, its content-stream layers and the painter's
-  // content are loaded here once they exist.
+  // The page's annotation list is loaded here once it exists.
+  LoadPainter({});
 }
 
 TPDFDictionary* TPDFPageTree::GetPage(int32_t index) {

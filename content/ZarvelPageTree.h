@@ -1,6 +1,11 @@
 // The page tree of a document: finds the n-th page of the PDF page tree, keeps
 // the current page that drawing goes to, resolves inherited page attributes
 // and enters resources into the current page's /Resources.
+//
+// It also keeps the current page's content streams ("layers", the entries of
+// /Contents) and owns the document's painter: selecting a page loads the text
+// of its last layer into the painter, and after every drawing operation the
+// painter hands its whole text back, which is stored in the selected layer.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +13,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
+#include "content/ZarvelPainter.h"
 #include "core/ZarvelPageTreeBase.h"
 
 namespace zarvel {
@@ -18,6 +26,7 @@ class TPDFDictionary;
 class TPDFDocument;
 class TPDFIndRef;
 class TPDFObject;
+class TPDFStream;
 class TPDFStructure;
 
 class TPDFPageTree : public TPDFPageTreeBase {
@@ -102,6 +111,49 @@ public:
   // the group's /Name and reference, and returns that name ("" for nil).
   std::string AddOptionalContentProperty(TPDFIndRef* ocgRef);
 
+  // ---- Layers of the current page (ZarvelPageLayers.cpp)
+  //
+  // Streams the library makes carry /LC /oKZV; only such a last layer (or any
+  // stream while unsafe layers are allowed) is drawn into by SelectPage, and
+  // only while its stored data is at most kMaxDrawnLayerSize bytes.
+  static constexpr size_t kMaxDrawnLayerSize = 500000;
+
+  TPDFPainter& Painter() { return fPainter; }
+  // The painter's owner callback: stores its whole text in the selected
+  // layer. When that layer cannot be edited (it has filters other than Flate)
+  // a new marked layer is put right after it and receives what was drawn
+  // since, so the filtered data is never overwritten.
+  void FlushPainter(TPDFPainter& painter);
+  // The layers are read, and a layer to draw into is added, on the first
+  // drawing or layer operation after SelectPage: a page only looked at (or a
+  // file loaded and saved) keeps its /Contents untouched.
+  int32_t LayerCount();
+  int32_t SelectedLayer();
+  bool LayerEditable();
+  // Layer `index` (1-based); nil outside the layers and for a /Contents
+  // reference that does not lead to a stream, which is kept as it is.
+  TPDFStream* Layer(int32_t index);
+  // The selected layer's data with its filters undone; empty without one.
+  std::string GetLayerContent();
+  // Stores `text` uncompressed in the selected layer; the painter is left.
+  void SetLayerContent(std::string_view text);
+  void SelectLayer(int32_t index);
+  // Appends a new marked layer and selects it: its number, or 0.
+  int32_t NewLayer();
+  bool MoveLayer(int32_t from, int32_t to);
+  // Removes the selected layer from /Contents. Its stream is emptied only
+  // when no other /Contents entry of the document refers to it.
+  bool DeleteLayer();
+  // Joins all layers into the first, wrapped in q/Q and marked, and loads
+  // the painter with it. Streams that other /Contents entries share are left
+  // as they are (a shared first layer is replaced by a new stream).
+  bool CombineLayers();
+  // Flate-compresses every layer not already Flate-compressed alone.
+  void CompressContent();
+  bool LayerSafe();
+  void SetKeepLargeLayer(bool flag) { fKeepLargeLayer = flag; }
+  bool KeepLargeLayer() const { return fKeepLargeLayer; }
+
 private:
   TPDFDictionary* FindPageInKids(TPDFArray* kids, int32_t target);
   void NoteLookup(TPDFArray* kids, TPDFIndRef* ref);
@@ -110,9 +162,42 @@ private:
   TPDFObject* InheritedResources();
   void EnterResource(std::string_view category, std::string_view name, TPDFIndRef* ref);
 
+  // Layers (ZarvelPageLayers.cpp).
+  // A new empty stream marked /LC /oKZV, made indirect; nil without an
+  // object-number callback in the store.
+  TPDFIndRef* NewMarkedLayer(TPDFStream** stream);
+  // Reads the current page's layers once after SelectPage.
+  void EnsureLayers();
+  // Rebuilds the layers; the painter's text becomes the last layer's text
+  // followed by what was drawn since the page was selected.
+  void LoadLayers();
+  TPDFIndRef* NewIndirectStream(TPDFStream** stream);
+  // The current page's /Contents as an array, made one where it is missing
+  // or a single reference; nil for any other value.
+  TPDFArray* PrepareContentsArray();
+  bool LastLayerUsable(TPDFArray& contents) const;
+  void FillLayers(TPDFArray& contents);
+  void LoadPainter(std::string_view text);
+  // /Contents resolved, or as stored with `storedOnly`; nil when no array.
+  TPDFArray* ContentsArray(bool storedOnly) const;
+  // How many /Contents entries of all pages refer to each object number.
+  std::unordered_map<int32_t, int32_t> ContentReferenceCounts();
+  bool SharedLayer(int32_t index, const std::unordered_map<int32_t, int32_t>& counts) const;
+  // Inserts a new marked layer after the selected one and selects it.
+  bool InsertLayerAfterSelected();
+
   // The page-selected and page-event hooks are left out: nothing in the
-  // library assigns them. The painter, the content-stream layers and the
-  // annotation list of the current page attach with page selection.
+  // library assigns them. The annotation list of the current page attaches
+  // with page selection once it exists.
+  TPDFPainter fPainter{this};
+  std::vector<TPDFStream*> fLayers;
+  int32_t fSelectedLayer = 0;
+  // The painter's text length when a layer that cannot be edited was
+  // selected: what it holds beyond this was drawn for that layer.
+  size_t fForeignContentLength = 0;
+  bool fLayerEditable = false;
+  bool fLayersLoaded = false;
+  bool fKeepLargeLayer = false;
 
   int32_t fLookedUpNumber = 0;
   int32_t fLookedUpGeneration = 0;

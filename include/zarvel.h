@@ -119,11 +119,66 @@ ZARVEL_API double ZarvelPageWidth(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSelectPage(int32_t id, int32_t pageNumber) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSelectedPage(int32_t id) ZARVEL_NOEXCEPT;
 
-/* Measurement units, scale and origin */
+/* Drawing: paths, shapes, colours, line style, units, origin, scale and layers */
 
+ZARVEL_API int32_t ZarvelAddArcToPath(int32_t id, double centerX, double centerY,
+    double totalAngle) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelAddCurveToPath(int32_t id, double cPX1, double cPY1, double cPX2,
+    double cPY2, double endX, double endY) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelAddLineToPath(int32_t id, double endX, double endY) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelBeginPageUpdate(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelClosePath(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelCombineLayers(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDeleteLayer(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawArc(int32_t id, double x, double y, double radius, double startAngle,
+    double endAngle, int32_t pie, int32_t drawOptions) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawBox(int32_t id, double left, double top, double width, double height,
+    int32_t drawOptions) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawCircle(int32_t id, double x, double y, double radius,
+    int32_t drawOptions) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawEllipse(int32_t id, double x, double y, double width, double height,
+    int32_t drawOptions) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawEllipticArc(int32_t id, double x, double y, double width,
+    double height, double startAngle, double endAngle, int32_t pie,
+    int32_t drawOptions) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawLine(int32_t id, double startX, double startY, double endX,
+    double endY) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawPath(int32_t id, int32_t pathFillMode) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawPathEvenOdd(int32_t id, int32_t pathFillMode) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawRoundedBox(int32_t id, double left, double top, double width,
+    double height, double radius, int32_t drawOptions) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelEditableLayer(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelEndPageUpdate(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetOrigin(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelLayerCount(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelLayerSafe(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelMoveLayer(int32_t id, int32_t fromLayer, int32_t toLayer) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelMovePath(int32_t id, double newX, double newY) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelMultiplyScale(int32_t id, double multiplier) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelNewLayer(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSelectLayer(int32_t id, int32_t layerNumber) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetClippingPath(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetClippingPathEvenOdd(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetCustomLineDash(int32_t id, const char* dashPattern,
+    double dashPhase) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFillColor(int32_t id, double red, double green,
+    double blue) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFillColorCMYK(int32_t id, double c, double m, double y,
+    double k) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetLineCap(int32_t id, int32_t lineCap) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetLineColor(int32_t id, double red, double green,
+    double blue) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetLineColorCMYK(int32_t id, double c, double m, double y,
+    double k) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetLineDash(int32_t id, double dashLength,
+    double noDashLength) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetLineJoin(int32_t id, int32_t lineJoin) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetLineWidth(int32_t id, double lineWidth) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetMeasurementUnits(int32_t id, int32_t units) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetOrigin(int32_t id, int32_t origin) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetPrecision(int32_t id, int32_t precision) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetScale(int32_t id, double scale) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelStartPath(int32_t id, double startX, double startY) ZARVEL_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,429 @@
+// The content streams ("layers") of the current page and the painter's
+// hand-back into the selected one.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "content/ZarvelPageTree.h"
+#include "core/ZarvelStructure.h"
+
+namespace zarvel {
+
+namespace {
+
+constexpr std::string_view kLayerMark = "oKZV";
+
+bool IsName(const TPDFObject* obj, std::string_view text) {
+  const auto* name = As<TPDFName>(obj);
+  return name && name->GetValue() == text;
+}
+
+// /LC as stored: the library's own streams carry the name oKZV there.
+bool Marked(const TPDFStream& stream) {
+  return stream.Dictionary() && IsName(stream.Dictionary()->GetValue("LC"), kLayerMark);
+}
+
+// /Filter as stored is FlateDecode alone (a name, or an array of just it).
+bool FlateOnly(const TPDFObject* filter) {
+  if (IsName(filter, "FlateDecode")) return true;
+  const auto* array = As<TPDFArray>(filter);
+  return array && array->Count() == 1 && IsName(array->GetItem(0), "FlateDecode");
+}
+
+bool DecodableFilterName(const TPDFObject* obj) {
+  const auto* name = As<TPDFName>(obj);
+  if (!name) return false;
+  static constexpr std::string_view kDecodable[] = {"FlateDecode", "Fl", "ASCII85Decode", "A85", "LZWDecode",
+                                                    "LZW"};
+  return std::find(std::begin(kDecodable), std::end(kDecodable), name->GetValue()) != std::end(kDecodable);
+}
+
+// Whether GetDecodedData undoes every filter of the stream: only then may
+// its text be rewritten without losing what it holds.
+bool FullyDecodable(const TPDFStream& stream) {
+  const TPDFDictionary* dictionary = stream.Dictionary();
+  TPDFObject* filter = dictionary ? dictionary->GetValue("Filter", true) : nullptr;
+  if (!filter) return true;
+  if (const auto* array = As<TPDFArray>(filter)) {
+    return std::all_of(array->Items().begin(), array->Items().end(), [](TPDFObject* item) {
+      if (auto* ref = As<TPDFIndRef>(item)) item = ref->Resolve();
+      return DecodableFilterName(item);
+    });
+  }
+  return DecodableFilterName(filter);
+}
+
+// Stores decoded text; the parameters of the filters it replaces would
+// otherwise be applied to the new data by readers.
+void StoreText(TPDFStream& stream, std::string_view text, bool compress) {
+  if (TPDFDictionary* dictionary = stream.Dictionary()) {
+    dictionary->DeleteKey("DecodeParms");
+    dictionary->DeleteKey("DP");
+  }
+  stream.SetData(text, compress);
+}
+
+TPDFStream* AsStream(TPDFObject* obj) {
+  if (auto* ref = As<TPDFIndRef>(obj)) obj = ref->Resolve();
+  return As<TPDFStream>(obj);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Making layers
+
+TPDFIndRef* TPDFPageTree::NewIndirectStream(TPDFStream** stream) {
+  if (!fStore || !fStore->OnGetObjectNumber) return nullptr;
+  TPDFStream* fresh = fStore->NewStream("", false);
+  int32_t number = 0;
+  int32_t generation = 0;
+  fStore->OnGetObjectNumber(fresh, number, generation);
+  if (number <= 0) return nullptr;
+  if (stream) *stream = fresh;
+  return fStore->NewIndRef(number, generation);
+}
+
+TPDFIndRef* TPDFPageTree::NewMarkedLayer(TPDFStream** stream) {
+  TPDFStream* fresh = nullptr;
+  TPDFIndRef* ref = NewIndirectStream(&fresh);
+  if (!ref) return nullptr;
+  if (fresh->Dictionary()) fresh->Dictionary()->SetValue("LC", fStore->NewName(kLayerMark));
+  if (stream) *stream = fresh;
+  return ref;
+}
+
+// ---------------------------------------------------------------------------
+// Selecting a page
+
+TPDFArray* TPDFPageTree::PrepareContentsArray() {
+  TPDFObject* stored = fCurrentPage->GetValue("Contents");
+  if (!stored) {
+    TPDFIndRef* layer = NewMarkedLayer(nullptr);
+    if (!layer) return nullptr;
+    TPDFArray* contents = fStore->NewArray();
+    contents->Add(layer);
+    fCurrentPage->SetValue("Contents", contents);
+    return contents;
+  }
+  if (auto* array = As<TPDFArray>(stored)) return array;
+  auto* ref = As<TPDFIndRef>(stored);
+  if (!ref) return nullptr;
+  if (auto* array = As<TPDFArray>(ref->Resolve())) return array;
+  // A single stream, or a reference that leads nowhere yet: either way the
+  // reference itself is kept, as the first element of an array.
+  TPDFArray* contents = fStore->NewArray();
+  contents->Add(fStore->NewIndRef(ref->RefNumber(), ref->RefGeneration()));
+  fCurrentPage->Remove("Contents");
+  fCurrentPage->SetValue("Contents", contents);
+  return contents;
+}
+
+bool TPDFPageTree::LastLayerUsable(TPDFArray& contents) const {
+  if (contents.Count() == 0) return false;
+  const TPDFStream* last = AsStream(contents.GetItem(contents.Count() - 1));
+  if (!last || !FullyDecodable(*last)) return false;
+  if (!fUseUnsafeLayers && !Marked(*last)) return false;
+  // Every drawing call rewrites the whole layer: a large one is left as it
+  // is and drawing starts a new one.
+  return fKeepLargeLayer || last->Data().size() <= kMaxDrawnLayerSize;
+}
+
+void TPDFPageTree::FillLayers(TPDFArray& contents) {
+  fLayers.clear();
+  fLayers.reserve(static_cast<size_t>(contents.Count()));
+  for (int32_t i = 0; i < contents.Count(); ++i) {
+    TPDFObject* item = contents.GetItem(i);
+    if (TPDFStream* stream = AsStream(item)) {
+      fLayers.push_back(stream);
+    } else if (As<TPDFIndRef>(item)) {
+      // A reference that does not lead to a stream (its object may be missing
+      // or not loaded) is kept: replacing it would lose it on save.
+      fLayers.push_back(nullptr);
+    } else {
+      TPDFStream* empty = nullptr;
+      TPDFIndRef* ref = NewIndirectStream(&empty);
+      if (ref) contents.PutItem(i, ref);
+      fLayers.push_back(empty);
+    }
+  }
+}
+
+void TPDFPageTree::LoadPainter(std::string_view text) {
+  if (fStore) fPainter.SetPrecision(fStore->Decimals);
+  // Reset hands the (empty) content to the owner: not to the new layer.
+  fPainter.OwnerCallback = nullptr;
+  fPainter.Reset();
+  fPainter.OwnerCallback = [this](TPDFPainter& painter) { FlushPainter(painter); };
+  fPainter.SetContent(text);
+  fForeignContentLength = 0;
+}
+
+void TPDFPageTree::EnsureLayers() {
+  if (fLayersLoaded || !fCurrentPage) return;
+  fLayersLoaded = true;
+  LoadLayers();
+}
+
+void TPDFPageTree::LoadLayers() {
+  fLayers.clear();
+  fSelectedLayer = 0;
+  fLayerEditable = false;
+  TPDFArray* contents = PrepareContentsArray();
+  if (!contents) return;
+  bool usable = LastLayerUsable(*contents);
+  if (!usable) {
+    if (TPDFIndRef* layer = NewMarkedLayer(nullptr)) {
+      contents->Add(layer);
+      usable = true;
+    }
+  }
+  FillLayers(*contents);
+  if (fLayers.empty()) return;
+  TPDFStream* last = fLayers.back();
+  fSelectedLayer = LayerCount();
+  fLayerEditable = usable && last != nullptr;
+  std::string text = fLayerEditable ? last->GetDecodedData() : std::string();
+  std::string_view drawn = fPainter.Content();
+  // Keeps the layer's last operator apart from the first one drawn.
+  if (!text.empty() && !drawn.empty() && std::string_view(" \t\r\n").find(text.back()) == std::string_view::npos)
+    text += '\n';
+  text += drawn;
+  fPainter.SetContent(text);
+  fForeignContentLength = fLayerEditable ? 0 : fPainter.Content().size();
+}
+
+int32_t TPDFPageTree::LayerCount() {
+  EnsureLayers();
+  return static_cast<int32_t>(fLayers.size());
+}
+
+int32_t TPDFPageTree::SelectedLayer() {
+  EnsureLayers();
+  return fSelectedLayer;
+}
+
+bool TPDFPageTree::LayerEditable() {
+  EnsureLayers();
+  return fLayerEditable;
+}
+
+// ---------------------------------------------------------------------------
+// The painter's hand-back
+
+TPDFStream* TPDFPageTree::Layer(int32_t index) {
+  if (index < 1 || index > LayerCount()) return nullptr;
+  return fLayers[static_cast<size_t>(index) - 1];
+}
+
+bool TPDFPageTree::InsertLayerAfterSelected() {
+  TPDFArray* contents = ContentsArray(false);
+  if (!contents || fSelectedLayer < 1 || fSelectedLayer > contents->Count()) return false;
+  TPDFStream* stream = nullptr;
+  TPDFIndRef* ref = NewMarkedLayer(&stream);
+  if (!ref) return false;
+  contents->Insert(fSelectedLayer, ref);
+  fLayers.insert(fLayers.begin() + fSelectedLayer, stream);
+  ++fSelectedLayer;
+  fLayerEditable = true;
+  return true;
+}
+
+void TPDFPageTree::FlushPainter(TPDFPainter& painter) {
+  EnsureLayers();
+  if (fSelectedLayer < 1 || fSelectedLayer > LayerCount()) return;
+  if (!fLayerEditable) {
+    // The painter still holds the text of the layer selected before; only
+    // what was drawn since belongs to the new layer.
+    std::string_view content = painter.Content();
+    if (content.size() <= fForeignContentLength) return;
+    std::string drawn(content.substr(fForeignContentLength));
+    if (!InsertLayerAfterSelected()) return;
+    painter.SetContent(drawn);
+    fForeignContentLength = 0;
+  }
+  if (TPDFStream* layer = Layer(fSelectedLayer)) layer->SetData(painter.GetContent(), false);
+}
+
+// ---------------------------------------------------------------------------
+// Layer operations
+
+TPDFArray* TPDFPageTree::ContentsArray(bool storedOnly) const {
+  if (!fCurrentPage) return nullptr;
+  TPDFObject* stored = fCurrentPage->GetValue("Contents");
+  if (auto* array = As<TPDFArray>(stored)) return array;
+  if (storedOnly) return nullptr;
+  auto* ref = As<TPDFIndRef>(stored);
+  return ref ? As<TPDFArray>(ref->Resolve()) : nullptr;
+}
+
+std::string TPDFPageTree::GetLayerContent() {
+  const TPDFStream* layer = Layer(fSelectedLayer);
+  return layer ? layer->GetDecodedData() : std::string();
+}
+
+void TPDFPageTree::SetLayerContent(std::string_view text) {
+  if (TPDFStream* layer = Layer(fSelectedLayer)) StoreText(*layer, text, false);
+}
+
+void TPDFPageTree::SelectLayer(int32_t index) {
+  EnsureLayers();
+  if (fLayers.empty()) return;
+  fSelectedLayer = std::clamp(index, 1, LayerCount());
+  fLayerEditable = false;
+  if (TPDFStream* layer = Layer(fSelectedLayer); layer && layer->Dictionary()) {
+    TPDFObject* filter = layer->Dictionary()->GetValue("Filter");
+    if (!filter || FlateOnly(filter)) {
+      LoadPainter(filter ? layer->GetDecodedData() : layer->Data());
+      fLayerEditable = true;
+    }
+  }
+  if (!fLayerEditable) {
+    fForeignContentLength = fPainter.Content().size();
+    // The layer's state is unknown: whatever is drawn next sets its own.
+    fPainter.InvalidateState();
+  }
+}
+
+int32_t TPDFPageTree::NewLayer() {
+  EnsureLayers();
+  TPDFArray* contents = ContentsArray(false);
+  if (!contents) return 0;
+  TPDFStream* stream = nullptr;
+  TPDFIndRef* ref = NewMarkedLayer(&stream);
+  if (!ref) return 0;
+  contents->Add(ref);
+  fLayers.push_back(stream);
+  SelectLayer(LayerCount());
+  return fSelectedLayer;
+}
+
+bool TPDFPageTree::MoveLayer(int32_t from, int32_t to) {
+  if (from < 1 || from > LayerCount() || to < 1 || to > LayerCount()) return false;
+  TPDFArray* contents = ContentsArray(false);
+  if (!contents) return false;
+  contents->Move(from - 1, to - 1);
+  SelectPage(fCurrentPageNumber);
+  return true;
+}
+
+// One walk over the whole tree (each node once, so a looping tree ends).
+std::unordered_map<int32_t, int32_t> TPDFPageTree::ContentReferenceCounts() {
+  std::unordered_map<int32_t, int32_t> counts;
+  auto countRef = [&counts](TPDFObject* obj) {
+    if (const auto* ref = As<TPDFIndRef>(obj)) ++counts[ref->RefNumber()];
+  };
+  std::unordered_set<const TPDFObject*> seen;
+  std::vector<TPDFArray*> pending;
+  if (TPDFArray* kids = RootKids()) pending.push_back(kids);
+  while (!pending.empty()) {
+    TPDFArray* kids = pending.back();
+    pending.pop_back();
+    for (TPDFObject* item : kids->Items()) {
+      auto* node = As<TPDFDictionary>(As<TPDFIndRef>(item) ? As<TPDFIndRef>(item)->Resolve() : item);
+      if (!node || !seen.insert(node).second) continue;
+      if (auto* subKids = node->GetValueAs<TPDFArray>("Kids")) {
+        if (seen.insert(subKids).second) pending.push_back(subKids);
+        continue;
+      }
+      TPDFObject* contents = node->GetValue("Contents");
+      countRef(contents);
+      TPDFObject* resolved = As<TPDFIndRef>(contents) ? As<TPDFIndRef>(contents)->Resolve() : contents;
+      if (auto* array = As<TPDFArray>(resolved)) {
+        for (TPDFObject* element : array->Items()) countRef(element);
+      }
+    }
+  }
+  // The current page counts even when the tree does not reach it.
+  if (fCurrentPage && !seen.contains(fCurrentPage)) {
+    if (TPDFArray* contents = ContentsArray(false)) {
+      for (TPDFObject* element : contents->Items()) countRef(element);
+    }
+  }
+  return counts;
+}
+
+bool TPDFPageTree::SharedLayer(int32_t index, const std::unordered_map<int32_t, int32_t>& counts) const {
+  TPDFArray* contents = ContentsArray(false);
+  const auto* ref = contents ? As<TPDFIndRef>(contents->GetItem(index)) : nullptr;
+  if (!ref) return false;
+  auto found = counts.find(ref->RefNumber());
+  return found != counts.end() && found->second > 1;
+}
+
+bool TPDFPageTree::DeleteLayer() {
+  EnsureLayers();
+  TPDFArray* contents = ContentsArray(false);
+  if (!contents || fSelectedLayer < 1 || fSelectedLayer > LayerCount() || contents->Count() != LayerCount())
+    return false;
+  const int32_t index = fSelectedLayer - 1;
+  TPDFStream* layer = fLayers[static_cast<size_t>(index)];
+  // A stream that another page (a cloned one) or another entry still shows
+  // only leaves this /Contents.
+  if (layer && !SharedLayer(index, ContentReferenceCounts())) {
+    if (TPDFDictionary* dictionary = layer->Dictionary()) dictionary->ReleaseAll();
+    layer->SetData("", false);
+  }
+  contents->Delete(index);
+  fLayers.erase(fLayers.begin() + index);
+  if (contents->Count() <= fSelectedLayer) fSelectedLayer = std::max(1, fSelectedLayer - 1);
+  fLayerEditable = false;
+  SelectLayer(fSelectedLayer);
+  return true;
+}
+
+bool TPDFPageTree::CombineLayers() {
+  EnsureLayers();
+  fKeepLargeLayer = true;
+  TPDFArray* contents = ContentsArray(false);
+  if (!contents || fLayers.empty() || contents->Count() != LayerCount()) return false;
+  const auto counts = ContentReferenceCounts();
+  TPDFStream* first = fLayers.front();
+  TPDFIndRef* replacement = nullptr;
+  if (!first || SharedLayer(0, counts)) {
+    replacement = NewMarkedLayer(&first);
+    if (!replacement) return false;
+  }
+  std::string joined;
+  for (const TPDFStream* layer : fLayers) {
+    joined += ' ';
+    if (layer) joined += layer->GetDecodedData();
+  }
+  for (int32_t i = 0; i < LayerCount(); ++i) {
+    TPDFStream* layer = fLayers[static_cast<size_t>(i)];
+    if (layer && !SharedLayer(i, counts)) StoreText(*layer, "", false);
+  }
+  if (replacement) contents->PutItem(0, replacement);
+  StoreText(*first, "q\n" + joined + "\nQ\n", false);
+  if (first->Dictionary()) first->Dictionary()->SetValue("LC", fStore->NewName(kLayerMark));
+  while (contents->Count() > 1) contents->Delete(contents->Count() - 1);
+  fLayers.assign(1, first);
+  // The painter must not hand a removed layer's text to the joined one.
+  fSelectedLayer = 1;
+  LoadPainter(first->Data());
+  fLayerEditable = true;
+  return true;
+}
+
+void TPDFPageTree::CompressContent() {
+  EnsureLayers();
+  for (TPDFStream* layer : fLayers) {
+    if (!layer || !layer->Dictionary()) continue;
+    if (FlateOnly(layer->Dictionary()->GetValue("Filter"))) continue;
+    // Data under a filter the library cannot undo would be destroyed by
+    // compressing its still-encoded bytes as if they were text.
+    if (!FullyDecodable(*layer)) continue;
+    StoreText(*layer, layer->GetDecodedData(), true);
+  }
+}
+
+bool TPDFPageTree::LayerSafe() {
+  const TPDFStream* layer = Layer(fSelectedLayer);
+  return layer && Marked(*layer);
+}
+
+}  // namespace zarvel

@@ -1,0 +1,198 @@
+// Drawing through the public header, as a client calls it: a box placed in
+// millimetres from the top-left corner is checked on the page rendered by
+// pdftoppm, and geometry the painter refuses gives the failure result.
+#include <zarvel.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "tests/support/ZarvelTestSupport.h"
+
+namespace {
+
+using zarvel::testing::HasTool;
+using zarvel::testing::ReadWholeFile;
+using zarvel::testing::RunTool;
+using zarvel::testing::ShellQuote;
+using zarvel::testing::TTempDir;
+
+constexpr double kPointsPerMillimetre = 72.0 / 25.4;
+
+class TLibrary {
+public:
+  TLibrary() : fId(ZarvelCreateLibrary()) {}
+  ~TLibrary() { ZarvelReleaseLibrary(fId); }
+  TLibrary(const TLibrary&) = delete;
+  TLibrary& operator=(const TLibrary&) = delete;
+  int32_t Id() const { return fId; }
+
+private:
+  int32_t fId;
+};
+
+// A binary PPM (P6, 8 bits) as pdftoppm writes it.
+struct TPixmap {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  std::string Pixels;
+
+  bool Read(const std::string& bytes) {
+    size_t at = 0;
+    auto skipSpace = [&] {
+      while (at < bytes.size() && (std::isspace(static_cast<unsigned char>(bytes[at])) || bytes[at] == '#')) {
+        if (bytes[at] == '#') {
+          while (at < bytes.size() && bytes[at] != '\n') ++at;
+        } else {
+          ++at;
+        }
+      }
+    };
+    auto number = [&] {
+      skipSpace();
+      int32_t value = 0;
+      while (at < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at])))
+        value = value * 10 + (bytes[at++] - '0');
+      return value;
+    };
+    if (bytes.rfind("P6", 0) != 0) return false;
+    at = 2;
+    Width = number();
+    Height = number();
+    const int32_t maxValue = number();
+    ++at;  // the single blank before the samples
+    if (maxValue != 255 || Width <= 0 || Height <= 0) return false;
+    Pixels = bytes.substr(at);
+    return Pixels.size() >= static_cast<size_t>(Width) * static_cast<size_t>(Height) * 3;
+  }
+  // "r,g,b" of the pixel whose centre lies at (x, y) points from the top left
+  // (the page is rendered at 72 dpi: one pixel per point).
+  std::string At(double x, double y) const {
+    const size_t offset = (static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)) * 3;
+    auto component = [&](size_t i) { return std::to_string(static_cast<unsigned char>(Pixels[offset + i])); };
+    return component(0) + "," + component(1) + "," + component(2);
+  }
+};
+
+TEST(Draw, RedBoxInMillimetresFromTheTopLeftLandsThere) {
+  if (!HasTool("qpdf") || !HasTool("pdftoppm")) GTEST_SKIP() << "qpdf or pdftoppm missing";
+  TLibrary library;
+  const int32_t id = library.Id();
+  ASSERT_EQ(ZarvelSetMeasurementUnits(id, 1), 1);
+  ASSERT_EQ(ZarvelSetOrigin(id, 1), 1);
+  ASSERT_EQ(ZarvelSetFillColor(id, 1, 0, 0), 1);
+  ASSERT_EQ(ZarvelDrawBox(id, 20, 30, 50, 40, 1), 1);
+
+  TTempDir dir;
+  const std::string file = dir.File("box.pdf");
+  ASSERT_EQ(ZarvelSaveToFile(id, file.c_str()), 1);
+  std::string report;
+  EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(file), &report), 0) << report;
+  ASSERT_EQ(RunTool("pdftoppm -r 72 -f 1 -l 1 " + ShellQuote(file) + " " + ShellQuote(dir.File("page"))), 0);
+  const std::string rendered = ReadWholeFile(dir.File("page-1.ppm"));
+  TPixmap pixmap;
+  ASSERT_TRUE(pixmap.Read(rendered));
+  ASSERT_EQ(pixmap.Width, 612);
+  ASSERT_EQ(pixmap.Height, 792);
+
+  auto mm = [](double value) { return value * kPointsPerMillimetre; };
+  struct TProbe {
+    double X;  // millimetres from the left
+    double Y;  // millimetres from the top
+    const char* Colour;
+  };
+  const TProbe probes[] = {
+      {45, 50, "255,0,0"},       // the centre
+      {21, 31, "255,0,0"},       // just inside the top-left corner
+      {69, 69, "255,0,0"},       // just inside the bottom-right corner
+      {45, 28, "255,255,255"},   // above
+      {45, 72, "255,255,255"},   // below
+      {18, 50, "255,255,255"},   // left
+      {72, 50, "255,255,255"},   // right
+      {45, 250, "255,255,255"},  // where the box would be with the origin at the bottom
+  };
+  for (const TProbe& probe : probes) {
+    SCOPED_TRACE(std::to_string(probe.X) + " mm, " + std::to_string(probe.Y) + " mm");
+    EXPECT_EQ(pixmap.At(mm(probe.X), mm(probe.Y)), probe.Colour);
+  }
+}
+
+TEST(Draw, RefusedGeometryAndCodesGiveZero) {
+  TLibrary library;
+  const int32_t id = library.Id();
+  struct TCase {
+    const char* Name;
+    int32_t (*Call)(int32_t id);
+    int32_t Expected;
+  };
+  const TCase cases[] = {
+      {"path painted with nothing open", [](int32_t i) { return ZarvelDrawPath(i, 0); }, 0},
+      {"arc of zero sweep", [](int32_t i) { return ZarvelDrawArc(i, 100, 100, 20, 30, 30, 0, 0); }, 0},
+      {"arc beyond 360", [](int32_t i) { return ZarvelDrawArc(i, 100, 100, 20, 0, 400, 0, 0); }, 0},
+      {"arc of radius 0", [](int32_t i) { return ZarvelDrawArc(i, 100, 100, 0, 0, 90, 0, 0); }, 0},
+      {"full circle arc", [](int32_t i) { return ZarvelDrawArc(i, 100, 100, 20, 0, 360, 0, 3); }, 1},
+      {"elliptic arc of width 0", [](int32_t i) { return ZarvelDrawEllipticArc(i, 100, 100, 0, 10, 0, 90, 1, 2); },
+       0},
+      {"elliptic arc", [](int32_t i) { return ZarvelDrawEllipticArc(i, 100, 100, 30, 10, 0, 90, 1, 2); }, 1},
+      {"circle of radius 0", [](int32_t i) { return ZarvelDrawCircle(i, 100, 100, 0, 1); }, 0},
+      {"rounded box of radius 0", [](int32_t i) { return ZarvelDrawRoundedBox(i, 1, 50, 40, 20, 0, 0); }, 0},
+      {"arc path of zero angle",
+       [](int32_t i) { return ZarvelStartPath(i, 10, 10) + ZarvelAddArcToPath(i, 20, 20, 0); }, 1},
+      {"arc path around its current point",
+       [](int32_t i) { return ZarvelStartPath(i, 20, 20) + ZarvelAddArcToPath(i, 20, 20, 90); }, 1},
+      {"arc path", [](int32_t i) { return ZarvelStartPath(i, 10, 20) + ZarvelAddArcToPath(i, 20, 20, 90); }, 2},
+      {"line cap 4", [](int32_t i) { return ZarvelSetLineCap(i, 4); }, 0},
+      {"line join -1", [](int32_t i) { return ZarvelSetLineJoin(i, -1); }, 0},
+      {"precision 9", [](int32_t i) { return ZarvelSetPrecision(i, 9); }, 0},
+      {"precision 2", [](int32_t i) { return ZarvelSetPrecision(i, 2); }, 1},
+      {"dash 0,2", [](int32_t i) { return ZarvelSetCustomLineDash(i, "0,2", 0); }, 0},
+      {"dash 3,2", [](int32_t i) { return ZarvelSetCustomLineDash(i, "3,2", 0); }, 1},
+      {"scale by 0", [](int32_t i) { return ZarvelMultiplyScale(i, 0); }, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(c.Call(id), c.Expected);
+  }
+  EXPECT_EQ(ZarvelSetOrigin(id, 2), 1);
+  EXPECT_EQ(ZarvelGetOrigin(id), 2);
+}
+
+TEST(Draw, PathsAndLayersThroughTheHeader) {
+  if (!HasTool("qpdf")) GTEST_SKIP() << "qpdf missing";
+  TLibrary library;
+  const int32_t id = library.Id();
+  EXPECT_EQ(ZarvelLayerCount(id), 1);
+  EXPECT_EQ(ZarvelLayerSafe(id), 1);
+  EXPECT_EQ(ZarvelEditableLayer(id), 1);
+  EXPECT_EQ(ZarvelDeleteLayer(id), 0);  // the only layer stays
+  EXPECT_EQ(ZarvelNewLayer(id), 2);
+  EXPECT_EQ(ZarvelBeginPageUpdate(id), 1);
+  EXPECT_EQ(ZarvelSetLineColorCMYK(id, 0, 1, 1, 0), 1);
+  EXPECT_EQ(ZarvelSetLineWidth(id, 3), 1);
+  EXPECT_EQ(ZarvelStartPath(id, 10, 10), 1);
+  EXPECT_EQ(ZarvelAddLineToPath(id, 100, 10), 1);
+  EXPECT_EQ(ZarvelAddCurveToPath(id, 120, 20, 120, 60, 100, 80), 1);
+  EXPECT_EQ(ZarvelClosePath(id), 1);
+  EXPECT_EQ(ZarvelDrawPath(id, 2), 1);
+  EXPECT_EQ(ZarvelEndPageUpdate(id), 1);
+  EXPECT_EQ(ZarvelSelectLayer(id, 1), 1);
+  EXPECT_EQ(ZarvelMoveLayer(id, 2, 1), 1);
+  EXPECT_EQ(ZarvelCombineLayers(id), 1);
+  EXPECT_EQ(ZarvelLayerCount(id), 1);
+
+  TTempDir dir;
+  const std::string file = dir.File("path.pdf");
+  ASSERT_EQ(ZarvelSaveToFile(id, file.c_str()), 1);
+  std::string report;
+  EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(file), &report), 0) << report;
+  std::string content;
+  ASSERT_EQ(RunTool("qpdf --qdf --object-streams=disable " + ShellQuote(file) + " -", &content), 0);
+  EXPECT_NE(content.find("0 1 1 0 K"), std::string::npos);
+  EXPECT_NE(content.find("120 20 120 60 100 80 c"), std::string::npos);
+  EXPECT_NE(content.find("\nB\n"), std::string::npos);
+}
+
+}  // namespace
