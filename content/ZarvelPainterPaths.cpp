@@ -154,6 +154,10 @@ void TPDFPainter::WritePaintOperator(bool fill, bool stroke, bool evenOdd) {
     WriteText(evenOdd ? "f*" : "f", '\n');
   } else if (stroke) {
     WriteText("S", '\n');
+  } else {
+    // A shape that paints nothing still ends its path: left open, the next
+    // shape's painting operator would paint it too, in the wrong colour.
+    WriteText("n", '\n');
   }
 }
 

@@ -1,6 +1,6 @@
 /* A client of libzarvel.so in plain C, as an application would use it: it
- * saves the default instance's new document, loads the file back, reports
- * what it reads and saves a copy.
+ * draws shapes in colour on the default instance's new document, saves it,
+ * loads the file back, reports what it reads and saves a copy.
  *
  *   zarvel_demo OUTPUT_DIR
  */
@@ -45,7 +45,19 @@ int main(int argc, char** argv) {
   }
   printf("Zarvel %s\n", ZarvelLibraryVersion(id));
 
-  /* Every instance starts with one new document, selected. */
+  /* Every instance starts with one new document, selected, on page 1.
+   * Draw in millimetres from the top-left corner. */
+  ZarvelSetMeasurementUnits(id, 1);
+  ZarvelSetOrigin(id, 1);
+  ZarvelSetFillColor(id, 0.85, 0.1, 0.1);
+  ZarvelDrawBox(id, 20, 20, 80, 40, 1);
+  ZarvelSetFillColor(id, 0.1, 0.3, 0.8);
+  ZarvelSetLineColor(id, 0, 0, 0);
+  ZarvelSetLineWidth(id, 1);
+  ZarvelDrawCircle(id, 150, 40, 20, 2);
+  ZarvelSetFillColorCMYK(id, 0, 0, 1, 0);
+  ZarvelDrawRoundedBox(id, 20, 80, 170, 30, 8, 1);
+
   if (ZarvelSaveToFile(id, demoPath) != 1) {
     fprintf(stderr, "zarvel_demo: cannot save %s\n", demoPath);
     return 1;

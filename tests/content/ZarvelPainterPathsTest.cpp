@@ -89,8 +89,8 @@ TEST(PainterPath, PaintingOperators) {
   };
   const TCase cases[] = {
       {true, false, false, "f\n"},  {false, true, false, "S\n"},  {true, true, false, "B\n"},
-      {false, false, false, ""},    {true, false, true, "f*\n"},  {false, true, true, "S\n"},
-      {true, true, true, "B*\n"},   {false, false, true, ""},
+      {false, false, false, "n\n"}, {true, false, true, "f*\n"},  {false, true, true, "S\n"},
+      {true, true, true, "B*\n"},   {false, false, true, "n\n"},
   };
   for (const TCase& c : cases) {
     TSettledPainter s;
@@ -113,7 +113,7 @@ TEST(PainterPath, DrawPathWritesChangedStateWhateverTheMode) {
   p.StartPath(0, 0);
   p.LineTo(1, 1);
   ASSERT_TRUE(p.DrawPath(false, false));
-  EXPECT_EQ(p.Content(), "0 0 1 RG\n1 0 0 rg\n1 w\n[ 3 2 ] 0 d\n0 0 m\n1 1 l\n");
+  EXPECT_EQ(p.Content(), "0 0 1 RG\n1 0 0 rg\n1 w\n[ 3 2 ] 0 d\n0 0 m\n1 1 l\nn\n");
   EXPECT_FALSE(p.IsChanged(TPainterState::FillColor));
   EXPECT_FALSE(p.IsChanged(TPainterState::Dash));
   EXPECT_TRUE(p.IsChanged(TPainterState::TextColor));
@@ -162,8 +162,9 @@ TEST(PainterShapes, ExactText) {
   const TCase cases[] = {
       {"line", [](TPDFPainter& p) { return p.DrawLine(1, 2.5, 30, 40); }, "1 2.5 m 30 40 l S\n"},
       {"filled box", [](TPDFPainter& p) { return p.DrawBox(10, 50, 30, 20, true, false); }, "10 30 30 20 re\nf\n"},
+      // Painting nothing still ends the path, so the next shape cannot paint it.
       {"unpainted box", [](TPDFPainter& p) { return p.DrawBox(10, 50, 30, 20, false, false); },
-       "10 30 30 20 re\n"},
+       "10 30 30 20 re\nn\n"},
       {"circle", [](TPDFPainter& p) { return p.DrawCircle(100, 100, 10, true, false); },
        "90 100 m\n"
        "90 94.4771 94.4771 90 100 90 c\n"
