@@ -3,6 +3,8 @@
 // (checked with qpdf and pdfinfo), file lists, the temp path and options.
 #include <zarvel.h>
 
+#include "tests/api/ZarvelApiTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -28,18 +30,7 @@ using zarvel::testing::WriteWholeFile;
 
 constexpr double kMillimetresPerPoint = 0.3527777777777778;
 
-// An instance for one test, released at its end.
-class TLibrary {
-public:
-  TLibrary() : fId(ZarvelCreateLibrary()) {}
-  ~TLibrary() { ZarvelReleaseLibrary(fId); }
-  TLibrary(const TLibrary&) = delete;
-  TLibrary& operator=(const TLibrary&) = delete;
-  int32_t Id() const { return fId; }
-
-private:
-  int32_t fId;
-};
+using zarvel::testing::TLibrary;
 
 // The whole string result, zero bytes included.
 std::string Result(int32_t id, const char* result) {

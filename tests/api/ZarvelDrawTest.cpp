@@ -3,6 +3,8 @@
 // pdftoppm, and geometry the painter refuses gives the failure result.
 #include <zarvel.h>
 
+#include "tests/api/ZarvelApiTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -22,60 +24,16 @@ using zarvel::testing::TTempDir;
 
 constexpr double kPointsPerMillimetre = 72.0 / 25.4;
 
-class TLibrary {
-public:
-  TLibrary() : fId(ZarvelCreateLibrary()) {}
-  ~TLibrary() { ZarvelReleaseLibrary(fId); }
-  TLibrary(const TLibrary&) = delete;
-  TLibrary& operator=(const TLibrary&) = delete;
-  int32_t Id() const { return fId; }
+using zarvel::testing::TLibrary;
 
-private:
-  int32_t fId;
-};
-
-// A binary PPM (P6, 8 bits) as pdftoppm writes it.
-struct TPixmap {
-  int32_t Width = 0;
-  int32_t Height = 0;
-  std::string Pixels;
-
-  bool Read(const std::string& bytes) {
-    size_t at = 0;
-    auto skipSpace = [&] {
-      while (at < bytes.size() && (std::isspace(static_cast<unsigned char>(bytes[at])) || bytes[at] == '#')) {
-        if (bytes[at] == '#') {
-          while (at < bytes.size() && bytes[at] != '\n') ++at;
-        } else {
-          ++at;
-        }
-      }
-    };
-    auto number = [&] {
-      skipSpace();
-      int32_t value = 0;
-      while (at < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at])))
-        value = value * 10 + (bytes[at++] - '0');
-      return value;
-    };
-    if (bytes.rfind("P6", 0) != 0) return false;
-    at = 2;
-    Width = number();
-    Height = number();
-    const int32_t maxValue = number();
-    ++at;  // the single blank before the samples
-    if (maxValue != 255 || Width <= 0 || Height <= 0) return false;
-    Pixels = bytes.substr(at);
-    return Pixels.size() >= static_cast<size_t>(Width) * static_cast<size_t>(Height) * 3;
-  }
-  // "r,g,b" of the pixel whose centre lies at (x, y) points from the top left
-  // (the page is rendered at 72 dpi: one pixel per point).
-  std::string At(double x, double y) const {
-    const size_t offset = (static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)) * 3;
-    auto component = [&](size_t i) { return std::to_string(static_cast<unsigned char>(Pixels[offset + i])); };
-    return component(0) + "," + component(1) + "," + component(2);
-  }
-};
+// "r,g,b" of the pixel at (x, y) points from the top left of a page rendered
+// at 72 dpi (one pixel per point).
+std::string At(const zarvel::testing::TPixmap& map, double x, double y) {
+  const std::string rgb = map.Rgb(static_cast<int32_t>(x), static_cast<int32_t>(y));
+  if (rgb.size() != 3) return "outside";
+  auto component = [&](size_t i) { return std::to_string(static_cast<unsigned char>(rgb[i])); };
+  return component(0) + "," + component(1) + "," + component(2);
+}
 
 TEST(Draw, RedBoxInMillimetresFromTheTopLeftLandsThere) {
   if (!HasTool("qpdf") || !HasTool("pdftoppm")) GTEST_SKIP() << "qpdf or pdftoppm missing";
@@ -93,7 +51,7 @@ TEST(Draw, RedBoxInMillimetresFromTheTopLeftLandsThere) {
   EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(file), &report), 0) << report;
   ASSERT_EQ(RunTool("pdftoppm -r 72 -f 1 -l 1 " + ShellQuote(file) + " " + ShellQuote(dir.File("page"))), 0);
   const std::string rendered = ReadWholeFile(dir.File("page-1.ppm"));
-  TPixmap pixmap;
+  zarvel::testing::TPixmap pixmap;
   ASSERT_TRUE(pixmap.Read(rendered));
   ASSERT_EQ(pixmap.Width, 612);
   ASSERT_EQ(pixmap.Height, 792);
@@ -116,7 +74,7 @@ TEST(Draw, RedBoxInMillimetresFromTheTopLeftLandsThere) {
   };
   for (const TProbe& probe : probes) {
     SCOPED_TRACE(std::to_string(probe.X) + " mm, " + std::to_string(probe.Y) + " mm");
-    EXPECT_EQ(pixmap.At(mm(probe.X), mm(probe.Y)), probe.Colour);
+    EXPECT_EQ(At(pixmap, mm(probe.X), mm(probe.Y)), probe.Colour);
   }
 }
 

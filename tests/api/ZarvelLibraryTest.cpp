@@ -1,6 +1,8 @@
 // libzarvel.so called through its public header, as a client program calls it.
 #include <zarvel.h>
 
+#include "tests/api/ZarvelApiTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,18 +19,7 @@ const char* AsArgument(int32_t handle) {
   return reinterpret_cast<const char*>(static_cast<uintptr_t>(handle));
 }
 
-// An instance for one test, released at its end.
-class TLibrary {
-public:
-  TLibrary() : fId(ZarvelCreateLibrary()) {}
-  ~TLibrary() { ZarvelReleaseLibrary(fId); }
-  TLibrary(const TLibrary&) = delete;
-  TLibrary& operator=(const TLibrary&) = delete;
-  int32_t Id() const { return fId; }
-
-private:
-  int32_t fId;
-};
+using zarvel::testing::TLibrary;
 
 TEST(Library, DefaultInstanceWorksWithoutCreate) {
   EXPECT_EQ(ZarvelLastErrorCode(0), 0);

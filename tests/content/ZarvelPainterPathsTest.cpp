@@ -478,35 +478,9 @@ std::string PageFile(std::string_view content) {
   return pdf.Text();
 }
 
-// A binary PPM ("P6") as rows of RGB bytes.
-struct TPixmap {
-  int width = 0, height = 0;
-  std::string rgb;
-  // The pixel under the PDF point (x, y) of a 200 x 200 page at 72 dpi.
-  std::string At(double x, double y) const {
-    int column = static_cast<int>(x), row = static_cast<int>(200 - y);
-    size_t at = (static_cast<size_t>(row) * width + column) * 3;
-    return rgb.substr(at, 3);
-  }
-};
-
-bool ReadPpm(const std::string& bytes, TPixmap& map) {
-  std::vector<int> header;
-  size_t i = 2;
-  if (bytes.compare(0, 2, "P6") != 0) return false;
-  while (header.size() < 3 && i < bytes.size()) {
-    while (i < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[i]))) ++i;
-    int value = 0;
-    auto [next, ec] = std::from_chars(bytes.data() + i, bytes.data() + bytes.size(), value);
-    if (ec != std::errc()) return false;
-    header.push_back(value);
-    i = static_cast<size_t>(next - bytes.data());
-  }
-  if (header.size() != 3 || header[2] != 255) return false;
-  map.width = header[0];
-  map.height = header[1];
-  map.rgb = bytes.substr(i + 1);
-  return map.rgb.size() == static_cast<size_t>(map.width) * map.height * 3;
+// The pixel under the PDF point (x, y) of a 200 x 200 page at 72 dpi.
+std::string At(const testing::TPixmap& map, double x, double y) {
+  return map.Rgb(static_cast<int32_t>(x), static_cast<int32_t>(200 - y));
 }
 
 std::string Color(uint8_t r, uint8_t g, uint8_t b) {
@@ -557,27 +531,27 @@ TEST(PainterRendered, ShapesLandWhereDrawn) {
     replace("%outbase", testing::ShellQuote(dir.File("page")));
     replace("%out", testing::ShellQuote(dir.File("page.ppm")));
     ASSERT_EQ(testing::RunTool(command), 0) << command;
-    TPixmap map;
-    ASSERT_TRUE(ReadPpm(testing::ReadWholeFile(dir.File("page.ppm")), map)) << r.tool;
-    ASSERT_EQ(map.width, 200);
-    ASSERT_EQ(map.height, 200);
+    testing::TPixmap map;
+    ASSERT_TRUE(map.Read(testing::ReadWholeFile(dir.File("page.ppm")))) << r.tool;
+    ASSERT_EQ(map.Width, 200);
+    ASSERT_EQ(map.Height, 200);
     rendered = true;
     const std::string white = Color(255, 255, 255), red = Color(255, 0, 0), blue = Color(0, 0, 255),
                       green = Color(0, 255, 0), black = Color(0, 0, 0);
-    EXPECT_EQ(map.At(50, 150), red) << r.tool;
-    EXPECT_EQ(map.At(85, 150), white) << r.tool;
-    EXPECT_EQ(map.At(50, 185), white) << r.tool;
-    EXPECT_EQ(map.At(140, 140), white) << r.tool << ": a stroked circle stays empty";
-    EXPECT_EQ(map.At(170, 140), black) << r.tool;
-    EXPECT_EQ(map.At(140, 110.5), black) << r.tool;
-    EXPECT_EQ(map.At(50, 50), blue) << r.tool;
-    EXPECT_EQ(map.At(21.5, 21.5), white) << r.tool << ": the corner is rounded off";
-    EXPECT_EQ(map.At(21.5, 50), blue) << r.tool;
-    EXPECT_EQ(map.At(150, 60), green) << r.tool;
-    EXPECT_EQ(map.At(130, 60), white) << r.tool;
-    EXPECT_EQ(map.At(150, 40), white) << r.tool;
-    EXPECT_EQ(map.At(105, 5), black) << r.tool << ": inside the clip";
-    EXPECT_EQ(map.At(115, 5), white) << r.tool << ": outside the clip";
+    EXPECT_EQ(At(map, 50, 150), red) << r.tool;
+    EXPECT_EQ(At(map, 85, 150), white) << r.tool;
+    EXPECT_EQ(At(map, 50, 185), white) << r.tool;
+    EXPECT_EQ(At(map, 140, 140), white) << r.tool << ": a stroked circle stays empty";
+    EXPECT_EQ(At(map, 170, 140), black) << r.tool;
+    EXPECT_EQ(At(map, 140, 110.5), black) << r.tool;
+    EXPECT_EQ(At(map, 50, 50), blue) << r.tool;
+    EXPECT_EQ(At(map, 21.5, 21.5), white) << r.tool << ": the corner is rounded off";
+    EXPECT_EQ(At(map, 21.5, 50), blue) << r.tool;
+    EXPECT_EQ(At(map, 150, 60), green) << r.tool;
+    EXPECT_EQ(At(map, 130, 60), white) << r.tool;
+    EXPECT_EQ(At(map, 150, 40), white) << r.tool;
+    EXPECT_EQ(At(map, 105, 5), black) << r.tool << ": inside the clip";
+    EXPECT_EQ(At(map, 115, 5), white) << r.tool << ": outside the clip";
   }
   if (!rendered) GTEST_SKIP() << "neither pdftoppm nor mutool is installed";
 }

@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -70,6 +71,37 @@ int RunTool(const std::string& command, std::string* output) {
 
 int RunToolToFile(const std::string& command, const std::string& outputPath) {
   return RunTool(command + " > " + ShellQuote(outputPath));
+}
+
+bool TPixmap::Read(std::string_view bytes) {
+  if (bytes.substr(0, 2) != "P6") return false;
+  size_t at = 2;
+  auto number = [&] {
+    // White space and comments separate the header's numbers.
+    while (at < bytes.size() && (std::isspace(static_cast<unsigned char>(bytes[at])) || bytes[at] == '#')) {
+      if (bytes[at] == '#') {
+        while (at < bytes.size() && bytes[at] != '\n') ++at;
+      } else {
+        ++at;
+      }
+    }
+    int32_t value = 0;
+    while (at < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at])) && value < 1000000)
+      value = value * 10 + (bytes[at++] - '0');
+    return value;
+  };
+  Width = number();
+  Height = number();
+  const int32_t maxValue = number();
+  ++at;  // the single blank before the samples
+  if (maxValue != 255 || Width <= 0 || Height <= 0 || at > bytes.size()) return false;
+  Pixels = std::string(bytes.substr(at));
+  return Pixels.size() >= static_cast<size_t>(Width) * static_cast<size_t>(Height) * 3;
+}
+
+std::string TPixmap::Rgb(int32_t column, int32_t row) const {
+  if (column < 0 || row < 0 || column >= Width || row >= Height) return {};
+  return Pixels.substr((static_cast<size_t>(row) * static_cast<size_t>(Width) + static_cast<size_t>(column)) * 3, 3);
 }
 
 TTimeZoneScope::TTimeZoneScope(const char* zone) {

@@ -2,6 +2,7 @@
 // tools (qpdf, Ghostscript, poppler, MuPDF) and a scoped time zone.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,19 @@ int RunTool(const std::string& command, std::string* output = nullptr);
 int RunToolToFile(const std::string& command, const std::string& outputPath);
 // Single-quotes a path or argument for the shell.
 std::string ShellQuote(std::string_view text);
+
+// A binary PPM ("P6", 8-bit samples) as pdftoppm and mutool write it.
+struct TPixmap {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  std::string Pixels;  // rows of RGB bytes, top row first
+
+  // False unless `bytes` is a whole P6 image with a maximum sample of 255.
+  bool Read(std::string_view bytes);
+  // The three RGB bytes at (column, row), counted from the top left;
+  // empty outside the image.
+  std::string Rgb(int32_t column, int32_t row) const;
+};
 
 // Sets TZ for one scope and puts the old value back afterwards.
 class TTimeZoneScope {
