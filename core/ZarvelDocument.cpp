@@ -168,6 +168,8 @@ void TPDFDocument::ResetContent() {
   fLinearized = false;
   PasswordMarker.clear();
   Encryption = {};
+  DropCipher();
+  fMembersSkipped = false;
 }
 
 void TPDFDocument::MakePageTree(TPDFDictionary* rootPages) {
@@ -231,10 +233,11 @@ bool TPDFDocument::LoadFromString(std::string text) {
 
 bool TPDFDocument::Load() {
   if (!CheckHeader() || !ReadXRef()) return false;
-  if (AdvancePassword != kNoAdvancePassword) {
-    SetPassword(AdvancePassword);
-    Decrypt();
-  }
+  // The password is settled before any object is read: objects inside the
+  // (enciphered) object streams can be read only with the key, and the
+  // catalog often is one. An advance password loads the document decrypted;
+  // without one, the empty user password is tried.
+  if (AdvancePassword == kNoAdvancePassword || !SetPassword(AdvancePassword) || !Decrypt()) SetPassword("");
   TPDFDictionary* pages = GetPages();
   fLoadFailed = pages == nullptr;
   if (fLoadFailed) return false;
@@ -505,6 +508,9 @@ TPDFIndObj* TPDFDocument::NewIndObjNumbered(TPDFObject* obj, int32_t number, int
   indObj->Generation = generation;
   indObj->Loaded = true;
   indObj->Obj = obj;
+  // A new object of an encrypted document is held in clear like an edited
+  // one, so that it is enciphered once when written.
+  indObj->Modified = EncryptionStatus() == 1;
   obj->SetObjectNumber(number, generation);
   TPDFIndObj* raw = indObj.get();
   AppendIndObj(std::move(indObj));
@@ -567,11 +573,10 @@ int32_t TPDFDocument::PageCount() { return fPageTree ? fPageTree->PageCount() : 
 
 std::u16string TPDFDocument::GetInformation(std::string_view key) {
   if (EncryptionStatus() != 0) {
-    if (!PasswordAccepted()) return {};
+    if (!ActiveCipher()) return {};
     const auto* ref = As<TPDFIndRef>(fTrailer->GetValue("Info"));
     TPDFIndObj* indObj = ref ? FindIndObj(ref->RefNumber(), ref->RefGeneration()) : nullptr;
     if (!indObj) return {};
-    RestoreFileKey();
     indObj->BeginEdit();
   }
   // Reading does not make an Info dictionary that is missing.
@@ -660,6 +665,8 @@ const TPDFDocument::TObjStmTable* TPDFDocument::ObjStmTable(int32_t number) {
   // A stream that could not be loaded because it is being loaded further up
   // (or too deep down) is not judged yet: later members try again.
   if (objStm && !objStm->Loaded) return nullptr;
+  // Nor is one of an encrypted document whose key is not known yet.
+  if (KeyMissing()) return nullptr;
   const TObjStmTable* result = table->Valid ? table.get() : nullptr;
   fObjStmTables[number] = std::move(table);
   return result;
@@ -669,8 +676,8 @@ bool TPDFDocument::ReadObjStmTable(TPDFIndObj& objStm, TObjStmTable& table) {
   auto* stream = As<TPDFStream>(objStm.GetObject());
   const TPDFDictionary* dictionary = stream ? stream->Dictionary() : nullptr;
   if (!dictionary || dictionary->GetTypeName() != "ObjStm") return false;
-  if (EncryptionStatus() == 1 && PasswordAccepted()) {
-    RestoreFileKey();
+  if (EncryptionStatus() == 1) {
+    if (!ActiveCipher()) return false;
     objStm.BeginEdit();
   }
   const auto* first = dictionary->GetValueAs<TPDFNumeric>("First");
@@ -700,76 +707,5 @@ bool TPDFDocument::ReadObjStmTable(TPDFIndObj& objStm, TObjStmTable& table) {
   table.Data = std::move(data);
   return true;
 }
-
-// ------------------------------------------------------------------- security
-//
-// The standard security handler's ciphers are not built in yet: an encrypted
-// document is recognised and reported (status and password marker), its
-// objects are kept as they were read and written back unchanged.
-
-void TPDFDocument::ReadEncryption() {
-  Encryption = {};
-  Encryption.Read = true;
-  TPDFObject* value = fTrailer->GetValue("Encrypt", true);
-  Encryption.Encrypted = value != nullptr;
-  const auto* dictionary = As<TPDFDictionary>(value);
-  if (!dictionary) return;
-  const auto* filter = dictionary->GetValueAs<TPDFName>("Filter");
-  if (!filter || filter->GetValue() != "Standard") return;
-  const int32_t v = dictionary->GetInteger("V", 0);
-  const int32_t r = dictionary->GetInteger("R", 0);
-  int32_t keyLength = 0;
-  bool aes = false;
-  if ((v == 1 || v == 2) && (r == 2 || r == 3)) {
-    keyLength = v == 1 ? 40 : dictionary->GetInteger("Length", 0);
-  } else if (v == 4 && r == 4) {
-    const auto* strF = dictionary->GetValueAs<TPDFName>("StrF");
-    const auto* stmF = dictionary->GetValueAs<TPDFName>("StmF");
-    const auto* cf = dictionary->GetValueAs<TPDFDictionary>("CF");
-    const auto* stdCF = cf ? cf->GetValueAs<TPDFDictionary>("StdCF") : nullptr;
-    if (!strF || !stmF || strF->GetValue() != "StdCF" || stmF->GetValue() != "StdCF" || !stdCF) return;
-    const auto* cfm = stdCF->GetValueAs<TPDFName>("CFM");
-    const auto* length = stdCF->GetValueAs<TPDFNumeric>("Length");
-    if (cfm && cfm->GetValue() == "AESV2") {
-      aes = true;
-      keyLength = length ? static_cast<int32_t>(length->GetInteger() * 8) : 128;
-    } else if (cfm && cfm->GetValue() == "V2") {
-      keyLength = length ? static_cast<int32_t>(length->GetInteger() * 8) : 40;
-    } else {
-      return;
-    }
-  } else {
-    return;
-  }
-  Encryption.R = r;
-  Encryption.V = v;
-  Encryption.KeyLength = keyLength;
-  Encryption.AES = aes;
-  Encryption.P = dictionary->GetInteger("P", 0);
-  if (const auto* o = dictionary->GetValueAs<TPDFString>("O")) Encryption.O = o->GetValue();
-  if (const auto* u = dictionary->GetValueAs<TPDFString>("U")) Encryption.U = u->GetValue();
-}
-
-int32_t TPDFDocument::EncryptionStatus() {
-  if (!Encryption.Read) ReadEncryption();
-  if (!Encryption.Encrypted) return 0;
-  return Encryption.V != 0 ? 1 : 2;
-}
-
-bool TPDFDocument::SetPassword(std::string_view password) {
-  // Without the ciphers only an unencrypted document can be opened, and it
-  // takes the empty password.
-  const bool accepted = EncryptionStatus() == 0 && password.empty();
-  PasswordMarker = accepted ? "!" + std::string(password) : std::string();
-  return accepted;
-}
-
-bool TPDFDocument::Decrypt() { return false; }
-
-void TPDFDocument::RestoreFileKey() {}
-
-void TPDFDocument::DecryptObject(TPDFIndObj& /*indObj*/) {}
-
-void TPDFDocument::EncryptObject(TPDFIndObj& /*indObj*/) {}
 
 }  // namespace zarvel

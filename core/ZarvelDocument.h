@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/ZarvelEncrypt.h"
 #include "core/ZarvelFormBase.h"
 #include "core/ZarvelPageTreeBase.h"
 #include "core/ZarvelStructure.h"
@@ -101,13 +102,15 @@ struct TPDFXRefEntry {
 struct TPDFEncryption {
   bool Encrypted = false;
   bool Read = false;  // reflects the current trailer
-  int32_t KeyLength = 0;
+  int32_t KeyLength = 0;  // bits
   int32_t R = 0;
   int32_t V = 0;  // stays 0 when the handler is not supported
   std::string O;
   std::string U;
   int32_t P = 0;
   bool AES = false;
+  // False when a revision 4 dictionary keeps the metadata streams in clear.
+  bool EncryptMetadata = true;
 };
 
 // The text that stands for "no password given before loading".
@@ -258,24 +261,77 @@ public:
   // 0 not encrypted, 1 encrypted with a supported standard handler, 2
   // encrypted otherwise.
   int32_t EncryptionStatus();
+  // The key length in bits (40 to 128 for supported files), 0 when not
+  // encrypted with a supported handler.
+  int32_t EncryptionStrength();
+  // 0 without a supported handler, 1 RC4, 2 AES.
+  int32_t EncryptionAlgorithm();
+  // The permission word "P" of the encryption dictionary; 0 when none.
+  int32_t Permissions();
+  // Fills the record from the trailer's "Encrypt" (and decodes its "P").
   void ReadEncryption();
+  // True when the password opens the document as its user (or owner). An
+  // unencrypted document takes only the empty password. Nothing changes.
+  bool CheckUserPassword(std::string_view password);
+  bool CheckOwnerPassword(std::string_view password);
   // Accepts the password when it opens the document ("!" + password in
-  // PasswordMarker); an unencrypted document accepts the empty one.
+  // PasswordMarker) and takes its file key; otherwise PasswordMarker is
+  // emptied and no key is held.
   bool SetPassword(std::string_view password);
   bool PasswordAccepted() const { return !PasswordMarker.empty(); }
+  // Encrypts every object with the standard handler: strength 0 RC4 40-bit,
+  // 1 RC4 128-bit, 2 AES 128-bit; the flag bytes are those of
+  // ComputePermissions (ZarvelEncrypt.h). False, with the document
+  // unchanged, when it is already encrypted, the strength is unknown or the
+  // temp file for unloaded objects cannot be made.
+  bool Encrypt(std::string_view ownerPassword, std::string_view userPassword, int32_t strength,
+               uint8_t permissionFlags, uint8_t extendedPermissionFlags);
   // Decrypts every object and drops "Encrypt"; false when the document is not
   // open for it.
   bool Decrypt();
-  // Tests the accepted password again, so that object keys can be made.
+  // Makes sure the key of the accepted password is at hand (after the trailer
+  // or the password changed behind the handler's back).
   void RestoreFileKey();
   // The cipher steps of BeginEdit and PrepareWrite for one object's body.
   void DecryptObject(TPDFIndObj& indObj);
   void EncryptObject(TPDFIndObj& indObj);
+  // The trailer's "ID" array, made (two equal new 16-byte strings) when
+  // "ID" is not an array.
+  TPDFArray* GetDocumentID();
+  // The encryption parameters and file key as an enciphered text; empty
+  // unless the document is encrypted and its key is known.
+  std::string GetEncryptionFingerprint();
+  // Encrypts an unencrypted document as the fingerprint says, with a new
+  // second "ID" element; false, with nothing changed, when the text is no
+  // fingerprint or the document is already encrypted.
+  bool EncryptWithFingerprint(std::string_view text);
+  // Encrypts every object with `fileKey` and writes the record's "Encrypt"
+  // dictionary; false when the record or key is not one the handler makes.
+  bool ApplyEncryptionRecord(const TPDFEncryption& record, std::string_view fileKey);
+  // PermissionP from the two flag bytes and CipherStrength.
+  void ComputePermissions();
+  // PermissionP and the two flag bytes from `p`.
+  void DecodePermissions(int32_t p);
+  // The answer code of the library interface's security query for `item`
+  // (0 encryption, 1 user password, 2 owner password, 3 printing, 4 modify,
+  // 5 copy, 6 annotate, 7 fill in forms, 8 accessibility, 9 assemble, 10
+  // method); 11 for an item it does not know.
+  int32_t SecurityInfo(int32_t item);
 
   TPDFEncryption Encryption;
   std::string PasswordMarker;
   // A password given before loading; the document is loaded decrypted.
   std::string AdvancePassword{kNoAdvancePassword};
+  // The permission word and its flags (ZarvelEncrypt.h, ComputePermissions).
+  int32_t PermissionP = 0;
+  uint8_t PermissionFlags = 0;
+  uint8_t ExtendedPermissionFlags = 0;
+  // 0 RC4 40-bit, 1 RC4 with a longer key, 2 AES 128-bit.
+  uint8_t CipherStrength = 0;
+  // The RC4 key of fingerprint texts. A fingerprint carries the file key, so
+  // anyone who knows this key can read documents from their fingerprint:
+  // callers that hand fingerprints out should set a key of their own.
+  std::string FingerprintKey{kDefaultFingerprintKey};
   // Advanced before every new font, image or other named resource.
   int32_t ResourceCounter = 0;
   // The caller's measurements on this document: user units per PDF point
@@ -318,6 +374,19 @@ private:
   void TakeContentFrom(TPDFDocument& other);
   bool SetInfoValue(std::string_view key, std::string bytes);
   bool WriteDocument(TZarvelStream& stream);
+  // Security (ZarvelDocumentSecurity.cpp).
+  bool PasswordTest(std::string_view password, bool owner, std::string& fileKey);
+  TPDFKeyParams KeyParams();
+  TPDFObjectCipher* ActiveCipher();
+  void HoldCipher(TPDFCipher cipher);
+  void DropCipher();
+  bool EncryptAllObjects(const TPDFCipher& cipher, bool unload);
+  void DecryptAllObjects();
+  void SetEncryptDictionary(TPDFDictionary* dictionary);
+  bool IsExemptFromCipher(const TPDFIndObj& indObj) const;
+  // Encrypted with a supported handler whose key is not known.
+  bool KeyMissing();
+  void RereadSkippedMembers();
   // Frees the form: it points into the store, which is about to change.
   void ForgetForm();
 
@@ -354,6 +423,15 @@ private:
 
   std::u16string fTempFileName;
   std::unique_ptr<TZarvelWideFileStream> fTempStream;
+
+  // The cipher of the key known for this document, and what it was made
+  // for (the password marker and the O and U entries): the trailer and the
+  // marker can be replaced as a whole (a rebuild), which makes it stale.
+  std::unique_ptr<TPDFObjectCipher> fCipher;
+  std::string fCipherStamp;
+  bool fCipherStamped = false;
+  // Members of object streams were asked for while the key was missing.
+  bool fMembersSkipped = false;
 
   // Declared after the store, so that it goes first when the document does.
   std::unique_ptr<TPDFFormBase> fForm;

@@ -176,7 +176,9 @@ bool TPDFDocument::Rebuild() {
   if (saved) {
     TPDFDocument fresh(fPageTreeFactory);
     fresh.FormFactory = FormFactory;
-    fresh.AdvancePassword = AdvancePassword;
+    // The text is this document as it stands (encrypted or not): loading it
+    // with the advance password would decrypt what was just encrypted.
+    fresh.AdvancePassword = std::string(kNoAdvancePassword);
     fresh.fUseUnsafeLayers = fUseUnsafeLayers;
     fresh.fStore->Decimals = fStore->Decimals;
     fresh.fStore->NumberFormat = fStore->NumberFormat;

@@ -120,6 +120,13 @@ TPDFObject* TPDFIndObj::GetObject() {
 // inner request gets nil and the outer load goes on.
 void TPDFIndObj::Load() {
   if (Loaded || fLoading || Document->fLoadDepth >= kMaxLoadDepth) return;
+  // A member of an object stream comes out of the deciphered stream: while
+  // the key of an encrypted document is not known it stays unread (nil)
+  // rather than taking a body that a later password could not correct.
+  if (InObjStm && !HeldAsText && Document->KeyMissing()) {
+    Document->fMembersSkipped = true;
+    return;
+  }
   {
     TLoadScope scope(fLoading, Document->fLoadDepth);
     std::string buffer;
