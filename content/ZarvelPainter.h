@@ -285,6 +285,8 @@ private:
   bool PaintPath(bool fill, bool stroke, bool evenOdd);
   bool ClipPath(std::string_view op);
   void WritePaintOperator(bool fill, bool stroke, bool evenOdd);
+  // After a shape: the state it wrote counts as written, and the owner hears of it.
+  void FinishShape(bool lineState, bool fillState);
   void WriteShapeState(bool lineColor, bool fillColor, bool lineStyle, bool dash);
   bool AddArcCurves(const TArcFrame& frame, double start, double sweep);
   bool BuildArc(const TArcFrame& frame, double start, double end, bool pie, bool fill, bool stroke, bool close);

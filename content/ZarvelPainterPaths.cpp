@@ -163,6 +163,19 @@ void TPDFPainter::WritePaintOperator(bool fill, bool stroke, bool evenOdd) {
 
 // Without an open path nothing is written, so the flags stay as they are:
 // clearing them would leave the next shape in a colour never written.
+void TPDFPainter::FinishShape(bool lineState, bool fillState) {
+  if (lineState) {
+    ClearChanged(TPainterState::LineColor);
+    ClearChanged(TPainterState::LineStyle);
+    ClearChanged(TPainterState::Dash);
+  }
+  if (fillState) {
+    ClearChanged(TPainterState::FillColor);
+    MarkChanged(TPainterState::TextColor);
+  }
+  NotifyOwner();
+}
+
 bool TPDFPainter::PaintPath(bool fill, bool stroke, bool evenOdd) {
   if (!fPathOpen) return false;
   WriteShapeState(true, true, true, true);
@@ -170,12 +183,7 @@ bool TPDFPainter::PaintPath(bool fill, bool stroke, bool evenOdd) {
   WritePaintOperator(fill, stroke, evenOdd);
   fPathBuffer.clear();
   fPathOpen = false;
-  ClearChanged(TPainterState::FillColor);
-  ClearChanged(TPainterState::LineColor);
-  ClearChanged(TPainterState::LineStyle);
-  ClearChanged(TPainterState::Dash);
-  MarkChanged(TPainterState::TextColor);
-  NotifyOwner();
+  FinishShape(true, true);
   return true;
 }
 
@@ -206,10 +214,7 @@ bool TPDFPainter::DrawLine(double x1, double y1, double x2, double y2) {
   WriteNumber(x2);
   WriteNumber(y2);
   WriteText("l S", '\n');
-  ClearChanged(TPainterState::LineColor);
-  ClearChanged(TPainterState::LineStyle);
-  ClearChanged(TPainterState::Dash);
-  NotifyOwner();
+  FinishShape(true, false);
   return true;
 }
 
@@ -218,12 +223,7 @@ bool TPDFPainter::DrawBox(double left, double top, double width, double height, 
   WriteShapeState(true, true, true, true);
   WriteNumbers({left, top - height, width, height}, "re");
   WritePaintOperator(fill, stroke, false);
-  ClearChanged(TPainterState::LineColor);
-  ClearChanged(TPainterState::FillColor);
-  ClearChanged(TPainterState::LineStyle);
-  ClearChanged(TPainterState::Dash);
-  MarkChanged(TPainterState::TextColor);
-  NotifyOwner();
+  FinishShape(true, true);
   return true;
 }
 
@@ -243,16 +243,7 @@ bool TPDFPainter::DrawCircle(double x, double y, double radius, bool fill, bool 
   WriteShapeState(stroke, fill, stroke, stroke);
   WriteEllipseOutline(x, y, radius, radius);
   WritePaintOperator(fill, stroke, false);
-  if (stroke) {
-    ClearChanged(TPainterState::LineColor);
-    ClearChanged(TPainterState::LineStyle);
-    ClearChanged(TPainterState::Dash);
-  }
-  if (fill) {
-    ClearChanged(TPainterState::FillColor);
-    MarkChanged(TPainterState::TextColor);
-  }
-  NotifyOwner();
+  FinishShape(stroke, fill);
   return true;
 }
 
@@ -261,12 +252,7 @@ bool TPDFPainter::DrawEllipse(double x, double y, double width, double height, b
   WriteShapeState(true, true, true, true);
   WriteEllipseOutline(x, y, width / 2, height / 2);
   WritePaintOperator(fill, stroke, false);
-  ClearChanged(TPainterState::LineColor);
-  ClearChanged(TPainterState::FillColor);
-  ClearChanged(TPainterState::LineStyle);
-  ClearChanged(TPainterState::Dash);
-  MarkChanged(TPainterState::TextColor);
-  NotifyOwner();
+  FinishShape(true, true);
   return true;
 }
 
