@@ -19,6 +19,9 @@
 //                            lists, the temp path, compatibility options
 //   Zarvel0719Draw.cpp       paths, shapes, colours, line style, scale,
 //                            precision and the layers of the current page
+//   Zarvel0719Resources.cpp  transparency, blend modes, separation colours,
+//                            shaders and PostScript XObjects
+//   Zarvel0719Security.cpp   encryption, passwords and permissions
 // This file declares them all.
 //
 // The last error code: methods that report errors set it to 0 on entry and to
@@ -192,6 +195,30 @@ public:
   // 0 unless 2..8 decimals.
   int32_t SetPrecision(int32_t precision);
 
+  // ------------------ graphics states, separation colours, shaders, PS
+  // (Zarvel0719Resources.cpp) Each resource is made once by the document
+  // and entered in the current page's resources when the painter uses it.
+  // 0 unless 0..100 (percent let through).
+  int32_t SetTransparency(int32_t transparency);
+  // 0 unless 0..15.
+  int32_t SetBlendMode(int32_t blendMode);
+  // 0 when the name is empty or taken; `options` is not used.
+  int32_t AddSeparationColor(std::string_view colorName, double c, double m, double y, double k,
+                             int32_t options);
+  // 0 for a colour or shader name never added.
+  int32_t SetFillColorSep(std::string_view colorName, double tint);
+  int32_t SetLineColorSep(std::string_view colorName, double tint);
+  // 1 when made; 0 when the name is empty or taken. Extend only for 1.
+  int32_t NewRGBAxialShader(std::string_view shaderName, double startX, double startY, double startRed,
+                            double startGreen, double startBlue, double endX, double endY, double endRed,
+                            double endGreen, double endBlue, int32_t extend);
+  int32_t SetFillShader(std::string_view shaderName);
+  int32_t SetLineShader(std::string_view shaderName);
+  // The id of a new PostScript XObject of the selected document (0 when
+  // none could be made); drawing refuses ids of other kinds or documents.
+  int32_t NewPostScriptXObject(std::string_view postScript);
+  int32_t DrawPostScriptXObject(int32_t xObjectID);
+
   // ----------------------------------------- layers of the current page
   int32_t LayerCount();
   // 1 when that layer is the selected one afterwards.
@@ -205,6 +232,37 @@ public:
   int32_t LayerSafe();
   int32_t BeginPageUpdate();
   int32_t EndPageUpdate();
+
+  // --------------------------------------------------------------- security
+  // The permission word: bits 0 to 7 allowed (print, copy, change, annotate,
+  // fill in forms, copy for accessibility, assemble, print at full quality;
+  // an argument sets its bit only when it is 1), bits 16 to 23 that byte XOR
+  // 0xCD.
+  int32_t EncodePermissions(int32_t canPrint, int32_t canCopy, int32_t canChange, int32_t canAnnotate,
+                            int32_t canFillInFormFields, int32_t canCopyForAccessibility,
+                            int32_t canAssemble, int32_t canPrintFull);
+  // Key strength 0 RC4 40-bit, 1 RC4 128-bit, 2 AES 128-bit. 0 with the last
+  // error code 103 (already encrypted), 101 (strength), 102 (check byte of
+  // the permission word) or 104 (the document refused).
+  int32_t Encrypt(std::string_view ownerPassword, std::string_view userPassword, int32_t keyStrength,
+                  int32_t permissions);
+  // 0 with code 103 on an encrypted document.
+  int32_t EncryptWithFingerprint(std::string_view fingerprint);
+  // Empty unless the document is encrypted and its key known.
+  std::string GetEncryptionFingerprint();
+  int32_t Decrypt();
+  // 3 not encrypted, 4 unsupported encryption; else 1 user, 2 owner, 5 both,
+  // 0 wrong (the held password stays).
+  int32_t SetPassword(std::string_view password);
+  // The password of every later load; kNoAdvancePassword for none.
+  int32_t SetAdvancePassword(std::string_view password);
+  int32_t SecurityInfo(int32_t securityItem);
+  // 0 not encrypted, 1 supported standard handler, 2 other.
+  int32_t EncryptionStatus();
+  // Key length in bits.
+  int32_t EncryptionStrength();
+  // 1 RC4, 2 AES.
+  int32_t EncryptionAlgorithm();
 
   // ------------------------------------- helpers shared by every family
   TZarvelOpenDocument& Selected() { return *fSelected; }

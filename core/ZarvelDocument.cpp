@@ -122,6 +122,7 @@ TPDFDocument::TPDFDocument(TPageTreeFactory pageTreeFactory)
 TPDFDocument::~TPDFDocument() {
   // The tree points into the store, which goes after it.
   fPageTree.reset();
+  ClearDrawingResources();
   CloseTempFile();
   if (!fTempFileName.empty() && WideFileExists(fTempFileName)) WideDeleteFile(fTempFileName);
 }
@@ -145,6 +146,7 @@ void TPDFDocument::Clear() {
 // the temp file and the options stay.
 void TPDFDocument::ResetContent() {
   ForgetForm();
+  ClearDrawingResources();
   fObjects.clear();
   fIndex.clear();
   fHighest = 0;

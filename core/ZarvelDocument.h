@@ -113,6 +113,47 @@ struct TPDFEncryption {
   bool EncryptMetadata = true;
 };
 
+// Document-wide drawing resources (ZarvelDocumentResources.cpp). A record
+// keeps its object's numbers rather than a reference object: a rebuild
+// replaces the store and every object in it, but keeps the numbers.
+struct TPDFTransparency {
+  int32_t Opacity = 0;  // percent
+  std::string ResourceName;
+  int32_t ObjectNumber = 0;
+  int32_t Generation = 0;
+};
+
+struct TPDFBlendModeGS {
+  uint8_t BlendMode = 0;
+  std::string ResourceName;
+  int32_t ObjectNumber = 0;
+  int32_t Generation = 0;
+};
+
+// An empty ColorName means "not found".
+struct TPDFSeparationColor {
+  std::string ColorName;
+  std::string ResourceName;
+  int32_t ObjectNumber = 0;  // the colour-space array
+  int32_t Generation = 0;
+};
+
+class TPDFShader {
+public:
+  virtual ~TPDFShader() = default;
+  std::string Name;  // the caller's name, the key
+  std::string ResourceName;
+  int32_t ObjectNumber = 0;  // the pattern dictionary
+  int32_t Generation = 0;
+};
+
+// Points in PDF points, colour components 0..1.
+class TPDFRGBAxialShader final : public TPDFShader {
+public:
+  double StartX = 0, StartY = 0, StartRed = 0, StartGreen = 0, StartBlue = 0;
+  double EndX = 0, EndY = 0, EndRed = 0, EndGreen = 0, EndBlue = 0;
+};
+
 // The text that stands for "no password given before loading".
 inline constexpr std::string_view kNoAdvancePassword = "%%JZCFNICKWBNFAAKJRMOSZTLKJ%%";
 
@@ -237,6 +278,32 @@ public:
   // as it was when that reload fails. True when there was nothing to do or
   // the reload succeeded.
   bool Rebuild();
+
+  // ---------------------------------- drawing resources (DocumentResources)
+  // Graphics states, made once per value and reused: the caller enters the
+  // record's name and object in the page's resources and selects it. The
+  // opacity is clamped to 0..100; a blend mode above 15 writes /Normal.
+  TPDFTransparency TransparencyState(int32_t opacityPercent);
+  TPDFBlendModeGS BlendModeState(uint8_t blendMode);
+  // False (nothing made) for an empty name or one already present.
+  bool AddSeparationColor(std::string_view colorName, double cyan, double magenta, double yellow, double black);
+  // A copy of the record; an empty record when the name is not found.
+  TPDFSeparationColor FindSeparationColor(std::string_view colorName) const;
+  // Nil (nothing made) for an empty name or one already present.
+  TPDFRGBAxialShader* NewRGBAxialShader(std::string_view name, bool extend, double startX, double startY,
+                                        double startRed, double startGreen, double startBlue, double endX,
+                                        double endY, double endRed, double endGreen, double endBlue);
+  // The last shader of that name, nil when none.
+  TPDFShader* FindShader(std::string_view name) const;
+  // A new stream with /Subtype /PS holding the code Flate-compressed; gives
+  // its handle id (kind PostScriptXObject, owned by this document), 0 when
+  // the handle table is used up.
+  int32_t NewPostScriptXObject(std::string_view code);
+  // A new reference to the stream of a live id of this document; nil for
+  // any other id.
+  TPDFIndRef* FindPostScriptXObject(int32_t id);
+  // A new reference object with these numbers, for a page's resources.
+  TPDFIndRef* ResourceRef(int32_t number, int32_t generation);
 
   // ----------------------------------------------------------------- form
   // True when the catalog's "AcroForm" is a dictionary. The first call looks
@@ -432,6 +499,18 @@ private:
   bool fCipherStamped = false;
   // Members of object streams were asked for while the key was missing.
   bool fMembersSkipped = false;
+
+  // Drawing resources; emptied with the content, never shrunk otherwise.
+  void ClearDrawingResources();
+  struct TPostScriptXObject {
+    int32_t ObjectNumber = 0;
+    int32_t Generation = 0;
+  };
+  std::vector<TPDFTransparency> fTransparencies;
+  std::vector<TPDFBlendModeGS> fBlendModes;
+  std::vector<TPDFSeparationColor> fSeparationColors;
+  std::vector<std::unique_ptr<TPDFShader>> fShaders;
+  std::vector<std::unique_ptr<TPostScriptXObject>> fPostScriptXObjects;
 
   // Declared after the store, so that it goes first when the document does.
   std::unique_ptr<TPDFFormBase> fForm;

@@ -26,6 +26,7 @@ enum class THandleKind : uint8_t {
   DirectFile,
   Analysis,
   Buffer,
+  PostScriptXObject,
 };
 
 class THandleTable {

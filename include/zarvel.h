@@ -119,6 +119,24 @@ ZARVEL_API double ZarvelPageWidth(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSelectPage(int32_t id, int32_t pageNumber) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSelectedPage(int32_t id) ZARVEL_NOEXCEPT;
 
+/* Security: encryption, passwords and permissions */
+
+ZARVEL_API int32_t ZarvelDecrypt(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelEncodePermissions(int32_t id, int32_t canPrint, int32_t canCopy,
+    int32_t canChange, int32_t canAnnotate, int32_t canFillInFormFields,
+    int32_t canCopyForAccessibility, int32_t canAssemble, int32_t canPrintFull) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelEncrypt(int32_t id, const char* ownerPassword, const char* userPassword,
+    int32_t keyStrength, int32_t permissions) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelEncryptWithFingerprint(int32_t id,
+    const char* fingerprint) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelEncryptionAlgorithm(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelEncryptionStatus(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelEncryptionStrength(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetEncryptionFingerprint(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSecurityInfo(int32_t id, int32_t securityItem) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetAdvancePassword(int32_t id, const char* password) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetPassword(int32_t id, const char* password) ZARVEL_NOEXCEPT;
+
 /* Drawing: paths, shapes, colours, line style, units, origin, scale and layers */
 
 ZARVEL_API int32_t ZarvelAddArcToPath(int32_t id, double centerX, double centerY,
@@ -126,6 +144,8 @@ ZARVEL_API int32_t ZarvelAddArcToPath(int32_t id, double centerX, double centerY
 ZARVEL_API int32_t ZarvelAddCurveToPath(int32_t id, double cPX1, double cPY1, double cPX2,
     double cPY2, double endX, double endY) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelAddLineToPath(int32_t id, double endX, double endY) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelAddSeparationColor(int32_t id, const char* colorName, double c, double m,
+    double y, double k, int32_t options) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelBeginPageUpdate(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelClosePath(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelCombineLayers(int32_t id) ZARVEL_NOEXCEPT;
@@ -145,6 +165,7 @@ ZARVEL_API int32_t ZarvelDrawLine(int32_t id, double startX, double startY, doub
     double endY) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawPath(int32_t id, int32_t pathFillMode) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawPathEvenOdd(int32_t id, int32_t pathFillMode) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawPostScriptXObject(int32_t id, int32_t xObjectID) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawRoundedBox(int32_t id, double left, double top, double width,
     double height, double radius, int32_t drawOptions) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelEditableLayer(int32_t id) ZARVEL_NOEXCEPT;
@@ -156,7 +177,12 @@ ZARVEL_API int32_t ZarvelMoveLayer(int32_t id, int32_t fromLayer, int32_t toLaye
 ZARVEL_API int32_t ZarvelMovePath(int32_t id, double newX, double newY) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelMultiplyScale(int32_t id, double multiplier) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelNewLayer(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelNewPostScriptXObject(int32_t id, const char* postScript) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelNewRGBAxialShader(int32_t id, const char* shaderName, double startX,
+    double startY, double startRed, double startGreen, double startBlue, double endX, double endY,
+    double endRed, double endGreen, double endBlue, int32_t extend) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSelectLayer(int32_t id, int32_t layerNumber) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetBlendMode(int32_t id, int32_t blendMode) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetClippingPath(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetClippingPathEvenOdd(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetCustomLineDash(int32_t id, const char* dashPattern,
@@ -165,19 +191,26 @@ ZARVEL_API int32_t ZarvelSetFillColor(int32_t id, double red, double green,
     double blue) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetFillColorCMYK(int32_t id, double c, double m, double y,
     double k) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFillColorSep(int32_t id, const char* colorName,
+    double tint) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFillShader(int32_t id, const char* shaderName) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetLineCap(int32_t id, int32_t lineCap) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetLineColor(int32_t id, double red, double green,
     double blue) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetLineColorCMYK(int32_t id, double c, double m, double y,
     double k) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetLineColorSep(int32_t id, const char* colorName,
+    double tint) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetLineDash(int32_t id, double dashLength,
     double noDashLength) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetLineJoin(int32_t id, int32_t lineJoin) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetLineShader(int32_t id, const char* shaderName) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetLineWidth(int32_t id, double lineWidth) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetMeasurementUnits(int32_t id, int32_t units) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetOrigin(int32_t id, int32_t origin) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetPrecision(int32_t id, int32_t precision) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetScale(int32_t id, double scale) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTransparency(int32_t id, int32_t transparency) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelStartPath(int32_t id, double startX, double startY) ZARVEL_NOEXCEPT;
 
 #ifdef __cplusplus
