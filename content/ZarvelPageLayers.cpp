@@ -97,6 +97,26 @@ TPDFIndRef* TPDFPageTree::NewMarkedLayer(TPDFStream** stream) {
   return ref;
 }
 
+// Content that the library did not write may leave the graphics state
+// changed at its end (a transformation, a clip, a colour): before the first
+// layer of ours is added to such a page, its content is put between "q" and
+// "Q" streams, so that what is drawn lands where the caller's coordinates say.
+void TPDFPageTree::WrapForeignContent(TPDFArray& contents) {
+  for (int32_t i = 0; i < contents.Count(); ++i) {
+    if (const TPDFStream* stream = AsStream(contents.GetItem(i)); stream && Marked(*stream)) return;
+  }
+  if (contents.Count() == 0) return;
+  TPDFStream* save = nullptr;
+  TPDFStream* restore = nullptr;
+  TPDFIndRef* saveRef = NewIndirectStream(&save);
+  TPDFIndRef* restoreRef = NewIndirectStream(&restore);
+  if (!saveRef || !restoreRef) return;
+  save->SetData("q\n", false);
+  restore->SetData("\nQ\n", false);
+  contents.Insert(0, saveRef);
+  contents.Add(restoreRef);
+}
+
 // ---------------------------------------------------------------------------
 // Selecting a page
 
@@ -177,6 +197,7 @@ void TPDFPageTree::LoadLayers() {
   if (!contents) return;
   bool usable = LastLayerUsable(*contents);
   if (!usable) {
+    WrapForeignContent(*contents);
     if (TPDFIndRef* layer = NewMarkedLayer(nullptr)) {
       contents->Add(layer);
       usable = true;

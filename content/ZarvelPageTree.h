@@ -166,6 +166,7 @@ private:
   // A new empty stream marked /LC /oKZV, made indirect; nil without an
   // object-number callback in the store.
   TPDFIndRef* NewMarkedLayer(TPDFStream** stream);
+  void WrapForeignContent(TPDFArray& contents);
   // Reads the current page's layers once after SelectPage.
   void EnsureLayers();
   // Rebuilds the layers; the painter's text becomes the last layer's text

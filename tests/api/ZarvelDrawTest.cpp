@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -151,6 +152,55 @@ TEST(Draw, PathsAndLayersThroughTheHeader) {
   EXPECT_NE(content.find("0 1 1 0 K"), std::string::npos);
   EXPECT_NE(content.find("120 20 120 60 100 80 c"), std::string::npos);
   EXPECT_NE(content.find("\nB\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Drawing on a real document: the box lands on top of the page's own content,
+// qpdf accepts the file, and the other pages keep their content.
+TEST(Draw, BoxOnALoadedRealDocument) {
+  const std::string source = "/usr/share/doc/r-doc-pdf/manual/R-FAQ.pdf";
+  if (!std::filesystem::exists(source)) GTEST_SKIP() << source << " is not installed";
+  if (!HasTool("qpdf") || !HasTool("pdftoppm")) GTEST_SKIP() << "qpdf or pdftoppm missing";
+  TLibrary library;
+  const int32_t id = library.Id();
+  ASSERT_EQ(ZarvelLoadFromFile(id, source.c_str()), 1);
+  const int32_t pages = ZarvelPageCount(id);
+  ASSERT_GT(pages, 2);
+  ASSERT_EQ(ZarvelSelectPage(id, 2), 1);
+  ASSERT_EQ(ZarvelSetOrigin(id, 1), 1);
+  ASSERT_EQ(ZarvelSetFillColor(id, 0, 0.5, 0), 1);
+  ASSERT_EQ(ZarvelDrawBox(id, 100, 100, 60, 40, 1), 1);
+
+  TTempDir dir;
+  const std::string file = dir.File("drawn.pdf");
+  ASSERT_EQ(ZarvelSaveToFile(id, file.c_str()), 1);
+  std::string report;
+  EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(file), &report), 0) << report;
+  ASSERT_EQ(RunTool("pdftoppm -r 72 -f 2 -l 2 " + ShellQuote(file) + " " + ShellQuote(dir.File("page"))), 0);
+  std::string rendered;
+  for (const char* name : {"page-2.ppm", "page-02.ppm", "page-002.ppm"}) {
+    if (rendered.empty()) rendered = ReadWholeFile(dir.File(name));
+  }
+  zarvel::testing::TPixmap pixmap;
+  ASSERT_TRUE(pixmap.Read(rendered));
+  EXPECT_EQ(At(pixmap, 130, 120), "0,128,0");
+  EXPECT_NE(At(pixmap, 95, 120), "0,128,0");  // left of the box
+
+  // The saved file has the same pages, and page 1 renders as before.
+  ASSERT_EQ(ZarvelLoadFromFile(id, file.c_str()), 1);
+  EXPECT_EQ(ZarvelPageCount(id), pages);
+  ASSERT_EQ(RunTool("pdftoppm -r 36 -f 1 -l 1 " + ShellQuote(source) + " " + ShellQuote(dir.File("before"))), 0);
+  ASSERT_EQ(RunTool("pdftoppm -r 36 -f 1 -l 1 " + ShellQuote(file) + " " + ShellQuote(dir.File("after"))), 0);
+  std::string before, after;
+  for (const char* suffix : {"-1.ppm", "-01.ppm", "-001.ppm"}) {
+    if (before.empty()) before = ReadWholeFile(dir.File(std::string("before") + suffix));
+    if (after.empty()) after = ReadWholeFile(dir.File(std::string("after") + suffix));
+  }
+  EXPECT_FALSE(before.empty());
+  EXPECT_EQ(before, after);
 }
 
 }  // namespace

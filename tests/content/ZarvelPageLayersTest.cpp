@@ -111,10 +111,17 @@ TEST(PageLayers, UnmarkedLastStreamIsDrawnIntoOnlyWithUnsafeLayers) {
     doc.Tree->SetUseUnsafeLayers(unsafe);
     doc.Tree->SelectPage(1);
     ASSERT_TRUE(doc.Tree->Painter().DrawLine(1, 2, 3, 4));
-    EXPECT_EQ(doc.Tree->LayerCount(), unsafe ? 1 : 2);
-    const std::string first = doc.Tree->Layer(1)->GetDecodedData();
-    EXPECT_EQ(first.rfind("0 0 m 5 5 l S", 0), 0u) << first;
-    EXPECT_EQ(first.find("1 2 m") != std::string::npos, unsafe) << first;
+    // Without unsafe layers the foreign content is put between q and Q and
+    // the drawing goes into a layer of its own after them.
+    EXPECT_EQ(doc.Tree->LayerCount(), unsafe ? 1 : 4);
+    const std::string original = doc.Tree->Layer(unsafe ? 1 : 2)->GetDecodedData();
+    EXPECT_EQ(original.rfind("0 0 m 5 5 l S", 0), 0u) << original;
+    EXPECT_EQ(original.find("1 2 m") != std::string::npos, unsafe) << original;
+    if (!unsafe) {
+      EXPECT_EQ(doc.Tree->Layer(1)->GetDecodedData(), "q\n");
+      EXPECT_EQ(doc.Tree->Layer(3)->GetDecodedData(), "\nQ\n");
+      EXPECT_NE(doc.Tree->Layer(4)->GetDecodedData().find("1 2 m"), std::string::npos);
+    }
   }
 }
 
@@ -205,12 +212,12 @@ TEST(PageLayers, UnresolvableContentsReferencesAreKept) {
     doc.Page(1)->SetValue("Contents", missing);
     doc.Tree->SelectPage(1);
     ASSERT_TRUE(doc.Tree->Painter().DrawLine(0, 0, 1, 1));
-    ASSERT_EQ(doc.Tree->LayerCount(), 2);
-    EXPECT_EQ(doc.Tree->Layer(1), nullptr);
-    EXPECT_EQ(doc.ContentsText(1).rfind("[ 999 0 R ", 0), 0u) << doc.ContentsText(1);
+    ASSERT_EQ(doc.Tree->LayerCount(), 4);  // q, the missing stream, Q, ours
+    EXPECT_EQ(doc.Tree->Layer(2), nullptr);
+    EXPECT_NE(doc.ContentsText(1).find(" 999 0 R "), std::string::npos) << doc.ContentsText(1);
     std::string saved;
     ASSERT_TRUE(doc.Document.SaveToString(saved));
-    EXPECT_NE(saved.find("[ 999 0 R "), std::string::npos);
+    EXPECT_NE(saved.find(" 999 0 R "), std::string::npos);
   }
 }
 
