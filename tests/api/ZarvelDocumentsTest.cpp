@@ -30,21 +30,9 @@ using zarvel::testing::WriteWholeFile;
 
 constexpr double kMillimetresPerPoint = 0.3527777777777778;
 
+using zarvel::testing::BufferArgument;
+using zarvel::testing::Result;
 using zarvel::testing::TLibrary;
-
-// The whole string result, zero bytes included.
-std::string Result(int32_t id, const char* result) {
-  if (result == nullptr) return "<null>";
-  return std::string(result, static_cast<size_t>(ZarvelStringResultLength(id)));
-}
-
-// A buffer of the instance holding `bytes`, as a string argument.
-const char* BufferArgument(int32_t id, std::string_view bytes) {
-  const int32_t handle = ZarvelCreateBuffer(id, static_cast<int32_t>(bytes.size()));
-  EXPECT_NE(handle, 0);
-  EXPECT_EQ(ZarvelAddToBuffer(id, handle, bytes.data(), static_cast<int32_t>(bytes.size())), 0);
-  return reinterpret_cast<const char*>(static_cast<uintptr_t>(handle));
-}
 
 // A one-page PDF (200 x 300 points) whose catalog also refers to a stream of
 // binary bytes, zeros among them; the cross-reference offsets are counted.

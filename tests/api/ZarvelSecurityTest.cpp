@@ -21,24 +21,13 @@ using zarvel::testing::HasTool;
 using zarvel::testing::ReadWholeFile;
 using zarvel::testing::RunTool;
 using zarvel::testing::ShellQuote;
+using zarvel::testing::BufferArgument;
+using zarvel::testing::Result;
 using zarvel::testing::TLibrary;
 using zarvel::testing::TTempDir;
 
 constexpr const char* kOwner = "owner";
 constexpr const char* kUser = "user";
-
-std::string Result(int32_t id, const char* result) {
-  if (result == nullptr) return "<null>";
-  return std::string(result, static_cast<size_t>(ZarvelStringResultLength(id)));
-}
-
-// A buffer of the instance holding `bytes`, as a string argument.
-const char* BufferArgument(int32_t id, std::string_view bytes) {
-  const int32_t handle = ZarvelCreateBuffer(id, static_cast<int32_t>(bytes.size()));
-  EXPECT_NE(handle, 0);
-  EXPECT_EQ(ZarvelAddToBuffer(id, handle, bytes.data(), static_cast<int32_t>(bytes.size())), 0);
-  return reinterpret_cast<const char*>(static_cast<uintptr_t>(handle));
-}
 
 // The permission word of the eight flags in interface order (print, copy,
 // change, annotate, fill in forms, accessibility, assemble, print full).

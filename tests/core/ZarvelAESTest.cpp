@@ -10,14 +10,8 @@
 namespace zarvel {
 namespace {
 
+using testing::FromHex;
 using testing::Hex;
-
-std::string FromHex(std::string_view hex) {
-  std::string bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2)
-    bytes += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
-  return bytes;
-}
 
 TAESBlock BlockFromHex(std::string_view hex) {
   const std::string bytes = FromHex(hex);

@@ -10,14 +10,8 @@
 namespace zarvel::platform {
 namespace {
 
+using zarvel::testing::FromHex;
 using zarvel::testing::Hex;
-
-std::string FromHex(std::string_view hex) {
-  std::string bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2)
-    bytes += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
-  return bytes;
-}
 
 template <size_t N>
 std::array<uint8_t, N> ArrayFromHex(std::string_view hex) {

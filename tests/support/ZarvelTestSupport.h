@@ -30,6 +30,8 @@ void WriteWholeFile(const std::string& path, std::string_view bytes);
 
 // Lower-case hexadecimal text of bytes (digests, binary data in messages).
 std::string Hex(std::string_view bytes);
+// The bytes of hexadecimal text (test vectors); an odd last digit is ignored.
+std::string FromHex(std::string_view hex);
 
 // True when `name` is a command on the PATH.
 bool HasTool(const std::string& name);
