@@ -36,6 +36,28 @@ std::string At(const zarvel::testing::TPixmap& map, double x, double y) {
   return component(0) + "," + component(1) + "," + component(2);
 }
 
+// Page `page` of `file` rendered by pdftoppm at `dpi`.
+zarvel::testing::TPixmap RenderPage(const std::string& file, const TTempDir& dir, int32_t page, int32_t dpi) {
+  const std::string base = dir.File("render");
+  const std::string n = std::to_string(page);
+  zarvel::testing::TPixmap pixmap;
+  if (RunTool("pdftoppm -singlefile -r " + std::to_string(dpi) + " -f " + n + " -l " + n + " " + ShellQuote(file) +
+              " " + ShellQuote(base)) == 0) {
+    pixmap.Read(ReadWholeFile(base + ".ppm"));
+  }
+  return pixmap;
+}
+
+// Saves the instance's document to `file`, has qpdf check it and renders
+// page `page` at `dpi` into `pixmap`.
+void SaveCheckRender(int32_t id, const std::string& file, const TTempDir& dir, int32_t page, int32_t dpi,
+                     zarvel::testing::TPixmap& pixmap) {
+  ASSERT_EQ(ZarvelSaveToFile(id, file.c_str()), 1);
+  std::string report;
+  EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(file), &report), 0) << report;
+  pixmap = RenderPage(file, dir, page, dpi);
+}
+
 TEST(Draw, RedBoxInMillimetresFromTheTopLeftLandsThere) {
   if (!HasTool("qpdf") || !HasTool("pdftoppm")) GTEST_SKIP() << "qpdf or pdftoppm missing";
   TLibrary library;
@@ -46,14 +68,8 @@ TEST(Draw, RedBoxInMillimetresFromTheTopLeftLandsThere) {
   ASSERT_EQ(ZarvelDrawBox(id, 20, 30, 50, 40, 1), 1);
 
   TTempDir dir;
-  const std::string file = dir.File("box.pdf");
-  ASSERT_EQ(ZarvelSaveToFile(id, file.c_str()), 1);
-  std::string report;
-  EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(file), &report), 0) << report;
-  ASSERT_EQ(RunTool("pdftoppm -r 72 -f 1 -l 1 " + ShellQuote(file) + " " + ShellQuote(dir.File("page"))), 0);
-  const std::string rendered = ReadWholeFile(dir.File("page-1.ppm"));
   zarvel::testing::TPixmap pixmap;
-  ASSERT_TRUE(pixmap.Read(rendered));
+  SaveCheckRender(id, dir.File("box.pdf"), dir, 1, 72, pixmap);
   ASSERT_EQ(pixmap.Width, 612);
   ASSERT_EQ(pixmap.Height, 792);
 
@@ -176,31 +192,19 @@ TEST(Draw, BoxOnALoadedRealDocument) {
 
   TTempDir dir;
   const std::string file = dir.File("drawn.pdf");
-  ASSERT_EQ(ZarvelSaveToFile(id, file.c_str()), 1);
-  std::string report;
-  EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(file), &report), 0) << report;
-  ASSERT_EQ(RunTool("pdftoppm -r 72 -f 2 -l 2 " + ShellQuote(file) + " " + ShellQuote(dir.File("page"))), 0);
-  std::string rendered;
-  for (const char* name : {"page-2.ppm", "page-02.ppm", "page-002.ppm"}) {
-    if (rendered.empty()) rendered = ReadWholeFile(dir.File(name));
-  }
   zarvel::testing::TPixmap pixmap;
-  ASSERT_TRUE(pixmap.Read(rendered));
+  SaveCheckRender(id, file, dir, 2, 72, pixmap);
+  ASSERT_GT(pixmap.Width, 0);
   EXPECT_EQ(At(pixmap, 130, 120), "0,128,0");
   EXPECT_NE(At(pixmap, 95, 120), "0,128,0");  // left of the box
 
   // The saved file has the same pages, and page 1 renders as before.
   ASSERT_EQ(ZarvelLoadFromFile(id, file.c_str()), 1);
   EXPECT_EQ(ZarvelPageCount(id), pages);
-  ASSERT_EQ(RunTool("pdftoppm -r 36 -f 1 -l 1 " + ShellQuote(source) + " " + ShellQuote(dir.File("before"))), 0);
-  ASSERT_EQ(RunTool("pdftoppm -r 36 -f 1 -l 1 " + ShellQuote(file) + " " + ShellQuote(dir.File("after"))), 0);
-  std::string before, after;
-  for (const char* suffix : {"-1.ppm", "-01.ppm", "-001.ppm"}) {
-    if (before.empty()) before = ReadWholeFile(dir.File(std::string("before") + suffix));
-    if (after.empty()) after = ReadWholeFile(dir.File(std::string("after") + suffix));
-  }
-  EXPECT_FALSE(before.empty());
-  EXPECT_EQ(before, after);
+  const zarvel::testing::TPixmap before = RenderPage(source, dir, 1, 36);
+  const zarvel::testing::TPixmap after = RenderPage(file, dir, 1, 36);
+  EXPECT_GT(before.Width, 0);
+  EXPECT_EQ(before.Pixels, after.Pixels);
 }
 
 }  // namespace

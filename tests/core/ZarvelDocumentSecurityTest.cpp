@@ -390,17 +390,28 @@ TEST(DocumentSecurity, UnsignedPermissionWord) {
   EXPECT_EQ(document.PermissionFlags, 15);
 }
 
+// O, the file key and U of a revision 3 handler with the passwords "owner"
+// and "user", P -4 and the first ID "0123456789abcdef".
+struct TKeys {
+  std::string O, Key, U;
+};
+TKeys RevisionThreeKeys(int32_t keyBytes) {
+  TPDFKeyParams params;
+  params.Revision = 3;
+  params.KeyBytes = keyBytes;
+  params.P = -4;
+  params.Id0 = "0123456789abcdef";
+  TKeys keys;
+  keys.O = ComputeOwnerValue("owner", "user", params);
+  keys.Key = ComputeFileKey("user", keys.O, params);
+  keys.U = ComputeUserValue(keys.Key, params);
+  return keys;
+}
+
 // A version 2 dictionary without "Length" is 40-bit RC4 with the revision 3
 // key derivation, as its writers mean it.
 TEST(DocumentSecurity, VersionTwoWithoutLengthIsFortyBits) {
-  TPDFKeyParams params;
-  params.Revision = 3;
-  params.KeyBytes = 5;
-  params.P = -4;
-  params.Id0 = "0123456789abcdef";
-  const std::string o = ComputeOwnerValue("owner", "user", params);
-  const std::string key = ComputeFileKey("user", o, params);
-  const std::string u = ComputeUserValue(key, params);
+  const auto [o, key, u] = RevisionThreeKeys(5);
   std::string title;
   ASSERT_TRUE(RC4Crypt(ObjectKey(key, 5, 0, false), "forty bits", title));
   TPdfBuilder builder;
@@ -421,14 +432,7 @@ TEST(DocumentSecurity, VersionTwoWithoutLengthIsFortyBits) {
 // catalog does not (as linearized files keep them): loaded without the
 // password, the members stay unread; the password then opens them.
 TEST(DocumentSecurity, ObjectStreamMembersWaitForThePassword) {
-  TPDFKeyParams params;
-  params.Revision = 3;
-  params.KeyBytes = 16;
-  params.P = -4;
-  params.Id0 = "0123456789abcdef";
-  const std::string o = ComputeOwnerValue("owner", "user", params);
-  const std::string key = ComputeFileKey("user", o, params);
-  const std::string u = ComputeUserValue(key, params);
+  const auto [o, key, u] = RevisionThreeKeys(16);
   const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [ 0 0 200 300 ] >>";
   const std::string info = "<< /Title (inside) >>";
   const std::string header = "3 0 5 " + Num(static_cast<int64_t>(page.size()) + 1) + " ";
