@@ -20,6 +20,7 @@
 namespace zarvel {
 
 class TPDFDocument;
+class TPDFObjectCopier;
 class TZarvelStream;
 class TZarvelWideFileStream;
 
@@ -305,6 +306,23 @@ public:
   // A new reference object with these numbers, for a page's resources.
   TPDFIndRef* ResourceRef(int32_t number, int32_t generation);
 
+  // ------------------------------------ merging and page copies (DocumentMerge)
+  // Appends every page of `other` to this document, with everything its
+  // pages and form fields reach; objects nothing reaches stay behind. The
+  // other document is used up (decrypted, its pages' inherited attributes
+  // settled) and must be dropped without saving. False, with nothing changed
+  // here, when it is this document, has no page tree, or is encrypted
+  // without an accepted password.
+  bool MergeDocument(TPDFDocument& other);
+  // Appends copies of the listed pages of `source` (which may be this
+  // document) after the last page; `added` receives how many. Pages beyond
+  // the source's count come out blank. False when either side has no page
+  // tree or the source cannot be read in clear.
+  bool CopyPageRanges(TPDFDocument& source, std::string_view ranges, int32_t* added = nullptr);
+  // Gives every page its own copy of each content stream another page (or
+  // the same page) already uses; true when there was one.
+  bool RemoveSharedLayers();
+
   // ----------------------------------------------------------------- form
   // True when the catalog's "AcroForm" is a dictionary. The first call looks
   // and, through FormFactory, makes the form object; later calls give the
@@ -456,6 +474,8 @@ private:
   void RereadSkippedMembers();
   // Frees the form: it points into the store, which is about to change.
   void ForgetForm();
+  void MergeFormOf(TPDFDocument& other, TPDFObjectCopier& copier);
+  void CopyFieldsOf(TPDFDocument& source, TPDFObjectCopier& copier);
 
   TPageTreeFactory fPageTreeFactory;
   std::unique_ptr<TPDFStructure> fStore;
@@ -517,5 +537,11 @@ private:
   bool fFormLookedUp = false;
   bool fHasForm = false;
 };
+
+// The pages a range text lists, in order: only "0123456789,-" count; a number
+// lists that page, "-" before a number lists the pages from one above the
+// last listed (from 1) up to it, but never past `sourcePageCount`; ","
+// separates. "1-3,5" gives 1 2 3 5; "3-1" gives 3; "2,2" gives 2 2.
+std::vector<int32_t> ParsePageRanges(std::string_view text, int32_t sourcePageCount);
 
 }  // namespace zarvel

@@ -9,12 +9,22 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace zarvel {
 
 class TPDFDictionary;
 class TPDFDocument;
 class TPDFIndRef;
+class TPDFObject;
+
+// The deepest page tree a walk follows: the bound also ends a /Parent or
+// /Kids chain that loops.
+inline constexpr int32_t kMaxPageTreeDepth = 64;
+
+// The value of `key` in the page (or node) or, when absent, in the nearest
+// ancestor along /Parent that has it (references resolved); nil when none.
+TPDFObject* FindInheritedPageKey(TPDFDictionary* node, std::string_view key);
 
 class TPDFPageTreeBase {
 public:
