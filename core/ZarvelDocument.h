@@ -475,6 +475,7 @@ private:
   // Frees the form: it points into the store, which is about to change.
   void ForgetForm();
   void MergeFormOf(TPDFDocument& other, TPDFObjectCopier& copier);
+  void MergeDestinationsOf(TPDFDocument& other, TPDFObjectCopier& copier);
   void CopyFieldsOf(TPDFDocument& source, TPDFObjectCopier& copier);
 
   TPageTreeFactory fPageTreeFactory;

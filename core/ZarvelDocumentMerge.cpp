@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <map>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "core/ZarvelDocument.h"
+#include "core/ZarvelNameTree.h"
 #include "core/ZarvelObjectCopy.h"
 
 namespace zarvel {
@@ -90,6 +92,7 @@ bool TPDFDocument::MergeDocument(TPDFDocument& other) {
   TPDFObjectCopier copier(other, *this);
   auto [number, generation] = copier.Map(otherPagesRef->RefNumber(), otherPagesRef->RefGeneration());
   MergeFormOf(other, copier);
+  MergeDestinationsOf(other, copier);
   copier.Finish();
 
   // The parent is set on the copy, after every reference was mapped, so that
@@ -127,6 +130,38 @@ void TPDFDocument::MergeFormOf(TPDFDocument& other, TPDFObjectCopier& copier) {
     }
   }
   RefreshForm();
+}
+
+// The other document's named destinations, so that its links and outlines
+// still find their targets. Where both documents use a name, this
+// document's destination is kept.
+void TPDFDocument::MergeDestinationsOf(TPDFDocument& other, TPDFObjectCopier& copier) {
+  TPDFDictionary* otherRoot = other.GetRoot();
+  TPDFDictionary* root = GetRoot();
+  if (TPDFDictionary* otherDests = ResolvedDictionary(otherRoot->GetValue("Dests"))) {
+    TPDFDictionary* dests = SubDictionary(*root, "Dests");
+    for (const TPDFPair& pair : otherDests->Pairs())
+      if (!dests->GetValue(pair.Key->GetValue())) dests->SetValue(pair.Key->GetValue(), copier.Copy(pair.Value));
+  }
+  TPDFDictionary* otherNames = ResolvedDictionary(otherRoot->GetValue("Names"));
+  TPDFDictionary* otherTree = otherNames ? ResolvedDictionary(otherNames->GetValue("Dests")) : nullptr;
+  if (!otherTree) return;
+  TPDFDictionary* names = SubDictionary(*root, "Names");
+  TPDFDictionary* tree = ResolvedDictionary(names->GetValue("Dests"));
+  std::map<std::string, TPDFObject*> merged;
+  for (auto& [key, value] : NameTreeEntries(tree)) merged.emplace(key, value);
+  for (auto& [key, value] : NameTreeEntries(otherTree))
+    if (!merged.count(key)) merged.emplace(key, copier.Copy(value));
+  // One leaf in key order holds both sets.
+  TPDFArray* leaf = fStore->NewArray();
+  leaf->Reserve(static_cast<int32_t>(2 * merged.size()));
+  for (auto& [key, value] : merged) {
+    leaf->Add(fStore->NewString(key, false));
+    leaf->Add(value);
+  }
+  TPDFDictionary* node = fStore->NewDictionary();
+  node->SetValue("Names", leaf);
+  names->SetValue("Dests", NewObjectRef(node));
 }
 
 // -------------------------------------------------------------- page ranges

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 
 namespace zarvel {
 
@@ -51,6 +52,20 @@ TPDFObject* LookupBelow(TPDFDictionary* node, std::string_view key, std::vector<
   return nullptr;
 }
 
+// Each node is read once, so kids that loop, or that share nodes to blow a
+// small file up into a huge walk, cost no more than the nodes themselves.
+void CollectEntries(TPDFDictionary* node, int32_t depth, std::unordered_set<const TPDFDictionary*>& visited,
+                    std::vector<std::pair<std::string, TPDFObject*>>& entries) {
+  if (!node || depth >= kMaxTreeDepth || !visited.insert(node).second) return;
+  if (auto* names = As<TPDFArray>(Follow(node->GetValue("Names")))) {
+    for (int32_t i = 0; i + 1 < names->Count(); i += 2)
+      if (const TPDFString* key = KeyAt(*names, i)) entries.emplace_back(key->GetValue(), names->GetItem(i + 1));
+  }
+  if (auto* kids = As<TPDFArray>(Follow(node->GetValue("Kids")))) {
+    for (TPDFObject* kid : kids->Items()) CollectEntries(As<TPDFDictionary>(Follow(kid)), depth + 1, visited, entries);
+  }
+}
+
 int32_t IntegerOf(const TPDFNumeric& number) {
   return static_cast<int32_t>(std::clamp<int64_t>(number.GetInteger(), INT32_MIN, INT32_MAX));
 }
@@ -60,6 +75,13 @@ int32_t IntegerOf(const TPDFNumeric& number) {
 TPDFObject* NameTreeLookup(TPDFDictionary* node, std::string_view key) {
   std::vector<const TPDFDictionary*> path;
   return LookupBelow(node, key, path);
+}
+
+std::vector<std::pair<std::string, TPDFObject*>> NameTreeEntries(TPDFDictionary* node) {
+  std::vector<std::pair<std::string, TPDFObject*>> entries;
+  std::unordered_set<const TPDFDictionary*> visited;
+  CollectEntries(node, 0, visited, entries);
+  return entries;
 }
 
 void NumberTreeSet(TPDFDictionary* dict, int32_t key, TPDFObject* value) {

@@ -23,6 +23,10 @@ inline constexpr int32_t kMaxTreeDepth = 64;
 // "Kids" are entered only through the kid whose "Limits" hold the key.
 TPDFObject* NameTreeLookup(TPDFDictionary* node, std::string_view key);
 
+// Every (key, value) pair of the name tree below `node`, in tree order
+// (values as stored). Kids that loop or nest too deeply are skipped.
+std::vector<std::pair<std::string, TPDFObject*>> NameTreeEntries(TPDFDictionary* node);
+
 // Sets `key` to `value` in the flat "Nums" array of `dict`, keeping the keys
 // ascending; an equal key has its value replaced.
 void NumberTreeSet(TPDFDictionary* dict, int32_t key, TPDFObject* value);

@@ -9,6 +9,7 @@
 
 #include "content/ZarvelPageTree.h"
 #include "core/ZarvelDocument.h"
+#include "core/ZarvelNameTree.h"
 #include "core/ZarvelUnicode.h"
 #include "tests/support/ZarvelPdfBuilder.h"
 #include "tests/support/ZarvelTestSupport.h"
@@ -83,6 +84,20 @@ TEST(DocumentMerge, AppendsEveryPageInOrder) {
   EXPECT_FALSE(first->MergeDocument(*first));
 }
 
+TPDFDictionary* DestinationTree(TPDFDocument& document) {
+  TPDFDictionary* names = document.GetRoot()->GetValueAs<TPDFDictionary>("Names");
+  return names ? names->GetValueAs<TPDFDictionary>("Dests") : nullptr;
+}
+
+// The page number a named destination's value leads to; 0 when none.
+int32_t DestinationPage(TPDFDocument& document, TPDFObject* value) {
+  if (auto* ref = As<TPDFIndRef>(value)) value = ref->Resolve();
+  if (auto* dictionary = As<TPDFDictionary>(value)) value = dictionary->GetValue("D", true);
+  auto* array = As<TPDFArray>(value);
+  auto* page = array ? As<TPDFIndRef>(array->GetItem(0)) : nullptr;
+  return page ? document.PageNumberOfRef(page->RefNumber(), page->RefGeneration()) : 0;
+}
+
 TEST(DocumentMerge, RealManualKeepsItsPagesAndText) {
   const std::string manual = "/usr/share/doc/r-doc-pdf/manual/R-FAQ.pdf";
   if (!ToolsPresent() || !std::filesystem::exists(manual)) GTEST_SKIP() << "tools or R-FAQ.pdf missing";
@@ -95,6 +110,18 @@ TEST(DocumentMerge, RealManualKeepsItsPagesAndText) {
   ASSERT_EQ(static_cast<int32_t>(pages.size()), manualPages + 1);
   EXPECT_EQ(pages[0], "Cover 1");
   for (int32_t p : {1, manualPages / 2, manualPages}) EXPECT_EQ(pages[p], PageText(manual, p)) << "page " << p;
+
+  // The manual's named destinations lead to the same pages, one further on.
+  auto original = Load(manual);
+  auto merged = Load(dir.File("merged.pdf"));
+  const auto entries = NameTreeEntries(DestinationTree(*original));
+  ASSERT_GT(entries.size(), 10u);
+  for (size_t i : {size_t{0}, entries.size() / 2, entries.size() - 1}) {
+    const std::string& name = entries[i].first;
+    const int32_t page = DestinationPage(*original, NameTreeLookup(DestinationTree(*original), name));
+    ASSERT_GT(page, 0) << name;
+    EXPECT_EQ(DestinationPage(*merged, NameTreeLookup(DestinationTree(*merged), name)), page + 1) << name;
+  }
 }
 
 TEST(DocumentMerge, EncryptedDocumentIsMergedInClearOrRefused) {
