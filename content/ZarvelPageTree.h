@@ -81,7 +81,7 @@ public:
   // Gives the current page its own deep copy of an inherited `key`.
   void CopyInheritedKey(std::string_view key);
   // CopyInheritedKey for Resources, MediaBox, CropBox and Rotate.
-  void CopyInheritedAttributes();
+  void CopyInheritedAttributes() override;
 
   // Sets the default page size: 612 x 792, or the root's own /MediaBox.
   void ReadMediaBox();
@@ -147,7 +147,7 @@ public:
   // Joins all layers into the first, wrapped in q/Q and marked, and loads
   // the painter with it. Streams that other /Contents entries share are left
   // as they are (a shared first layer is replaced by a new stream).
-  bool CombineLayers();
+  bool CombineLayers() override;
   // Flate-compresses every layer not already Flate-compressed alone.
   void CompressContent();
   bool LayerSafe();

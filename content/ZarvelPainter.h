@@ -92,6 +92,17 @@ struct TPainterTextState {
   // The fonts and settings of markup text join here with the markup layout.
 };
 
+// What the painter needs of a captured page (a page turned into a form
+// XObject): its resource name, the size of the box it was cut from and that
+// box's lower-left corner, in points.
+struct TCapturedPagePlacement {
+  std::string ResourceName;
+  double Width = 0;
+  double Height = 0;
+  double Left = 0;
+  double Bottom = 0;
+};
+
 class TPDFPainter {
 public:
   // Hands the content to the owner after a drawing operation.
@@ -265,6 +276,20 @@ public:
   // "cm" rotating by `angle` degrees counter-clockwise with the origin moved
   // to (x, y). False, writing nothing, for an input that is not finite.
   bool RotateAt(double x, double y, double angle);
+
+  // ---- XObjects (ZarvelPainterXObjects.cpp)
+  //
+  // Each writes one "q ... Q" group; the XObject must already be in the
+  // page's resources under its name. False, writing nothing, for an input
+  // that is not finite or a captured page without width or height.
+
+  // Scales the captured page's box onto the rectangle and moves its corner
+  // to (left, top - height).
+  bool DrawCapturedPage(const TCapturedPagePlacement& page, double left, double top, double width, double height);
+  // Places the form's own origin at (x, y), scaled to width x height and
+  // turned `angle` degrees counter-clockwise about that point.
+  bool DrawRotatedCapturedPage(const TCapturedPagePlacement& page, double x, double y, double width, double height,
+                               double angle);
 
 private:
   struct TArcFrame;

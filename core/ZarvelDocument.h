@@ -158,6 +158,18 @@ public:
 // The text that stands for "no password given before loading".
 inline constexpr std::string_view kNoAdvancePassword = "%%JZCFNICKWBNFAAKJRMOSZTLKJ%%";
 
+// A page turned into a form XObject: the form's numbers, the name pages use
+// for it and the box it was cut from, in points.
+struct TPDFCapturedPage {
+  int32_t ObjectNumber = 0;
+  int32_t Generation = 0;
+  std::string ResourceName;
+  double Width = 0;
+  double Height = 0;
+  double Left = 0;
+  double Bottom = 0;
+};
+
 class TPDFDocument {
 public:
   // `pageTreeFactory` makes every page tree the document owns; an empty
@@ -322,6 +334,15 @@ public:
   // Gives every page its own copy of each content stream another page (or
   // the same page) already uses; true when there was one.
   bool RemoveSharedLayers();
+  // Turns the current page into a form XObject cut to its crop box (choice
+  // 1, when it has one) or its media box, and leaves the page without
+  // content. Gives the captured page's id (kind CapturedPage, owned by this
+  // document), 0 when there is no page or its box is not a rectangle with
+  // width and height.
+  int32_t CapturePage(int32_t boxChoice);
+  // The captured page of a live id of this document, nil for any other id.
+  const TPDFCapturedPage* FindCapturedPage(int32_t id) const;
+  bool IsCapturedPage(int32_t id) const { return FindCapturedPage(id) != nullptr; }
 
   // ----------------------------------------------------------------- form
   // True when the catalog's "AcroForm" is a dictionary. The first call looks
@@ -532,6 +553,7 @@ private:
   std::vector<TPDFSeparationColor> fSeparationColors;
   std::vector<std::unique_ptr<TPDFShader>> fShaders;
   std::vector<std::unique_ptr<TPostScriptXObject>> fPostScriptXObjects;
+  std::vector<std::unique_ptr<TPDFCapturedPage>> fCapturedPages;
 
   // Declared after the store, so that it goes first when the document does.
   std::unique_ptr<TPDFFormBase> fForm;

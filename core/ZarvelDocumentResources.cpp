@@ -29,9 +29,10 @@ std::string_view BlendModeName(uint8_t mode) {
 }  // namespace
 
 void TPDFDocument::ClearDrawingResources() {
-  // Ids of PostScript XObjects die with the objects they stand for.
+  // Ids of PostScript XObjects and captured pages die with the objects they stand for.
   ObjectHandles().UnregisterOwner(this);
   fPostScriptXObjects.clear();
+  fCapturedPages.clear();
   fTransparencies.clear();
   fBlendModes.clear();
   fSeparationColors.clear();

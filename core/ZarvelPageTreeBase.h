@@ -44,6 +44,12 @@ public:
   // Forgets the pages found so far (after pages are inserted, moved or deleted).
   virtual void ClearPageCache() = 0;
   virtual void SetUseUnsafeLayers(bool flag) = 0;
+  // Joins the current page's content streams into one; false when its
+  // /Contents could not be combined.
+  virtual bool CombineLayers() = 0;
+  // Gives the current page its own copy of every attribute it inherits
+  // (resources, media box, crop box, rotation).
+  virtual void CopyInheritedAttributes() = 0;
 
   // Set by the document when it makes the tree.
   TPDFDocument* Document = nullptr;

@@ -278,3 +278,48 @@ TEST(RemoveSharedLayers, GivesEachPageItsOwnStream) {
 
 }  // namespace
 }  // namespace zarvel
+
+namespace zarvel {
+namespace {
+
+TEST(CapturePage, TurnsThePageIntoAFormXObject) {
+  TPDFDocument document(MakePageTree);
+  ASSERT_TRUE(document.LoadFromString(LinkedPair()));
+  document.PageTree()->SelectPage(1);
+  const int32_t id = document.CapturePage(1);
+  ASSERT_NE(id, 0);
+  const TPDFCapturedPage* captured = document.FindCapturedPage(id);
+  ASSERT_NE(captured, nullptr);
+  EXPECT_EQ(captured->ResourceName.rfind("ZarvelXO", 0), 0u);
+  EXPECT_EQ(captured->Width, 300);
+  EXPECT_EQ(captured->Height, 300);
+  auto* form = As<TPDFStream>(document.DoResolveObject(captured->ObjectNumber, captured->Generation));
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Dictionary()->GetValue("Subtype")->Text(), "/Form");
+  EXPECT_EQ(form->Dictionary()->GetValue("BBox")->Text(), "[ 0 0 300 300 ]");
+  EXPECT_EQ(form->Dictionary()->GetValue("Resources")->Text(), "8 0 R");
+  EXPECT_NE(form->GetDecodedData().find("(First) Tj"), std::string::npos);
+  EXPECT_EQ(document.PageTree()->GetPage(1)->GetValue("Contents"), nullptr);
+
+  // Ids are typed: a captured page's id is no other kind's, and another
+  // document does not know it.
+  TPDFDocument other(MakePageTree);
+  other.NewDocument();
+  EXPECT_EQ(other.FindCapturedPage(id), nullptr);
+  EXPECT_EQ(document.FindCapturedPage(id + 1), nullptr);
+}
+
+TEST(CapturePage, RefusesABoxWithoutArea) {
+  TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+      .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+      .Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 0 792] >>");
+  pdf.Table("/Size 4 /Root 1 0 R");
+  TPDFDocument document(MakePageTree);
+  ASSERT_TRUE(document.LoadFromString(pdf.Text()));
+  document.PageTree()->SelectPage(1);
+  EXPECT_EQ(document.CapturePage(0), 0);
+}
+
+}  // namespace
+}  // namespace zarvel

@@ -1,0 +1,78 @@
+// Captured pages: a page's content turned into a form XObject that other
+// pages draw, scaled and turned, as often as they like.
+#include <array>
+
+#include "core/ZarvelDocument.h"
+#include "core/ZarvelHandles.h"
+#include "core/ZarvelNameTree.h"
+#include "core/ZarvelUtils.h"
+
+namespace zarvel {
+
+namespace {
+
+TPDFObject* Resolved(TPDFObject* value) {
+  if (auto* ref = As<TPDFIndRef>(value)) return ref->Resolve();
+  return value;
+}
+
+// The decoded text of every content stream of the page, in order.
+std::string PageContentText(TPDFDictionary& page) {
+  TPDFObject* contents = Resolved(page.GetValue("Contents"));
+  if (auto* stream = As<TPDFStream>(contents)) return stream->GetDecodedData();
+  std::string text;
+  if (auto* array = As<TPDFArray>(contents)) {
+    for (TPDFObject* item : array->Items()) {
+      if (auto* stream = As<TPDFStream>(Resolved(item))) {
+        if (!text.empty()) text += '\n';
+        text += stream->GetDecodedData();
+      }
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+int32_t TPDFDocument::CapturePage(int32_t boxChoice) {
+  TPDFDictionary* page = fPageTree ? fPageTree->CurrentPage() : nullptr;
+  if (!page) return 0;
+  auto* box = boxChoice == 1 ? As<TPDFArray>(FindInheritedPageKey(page, "CropBox")) : nullptr;
+  if (!box) box = As<TPDFArray>(FindInheritedPageKey(page, "MediaBox"));
+  const TPDFRectangle rect(box);
+  // A box without width or height could only be placed by dividing by zero.
+  if (!rect.IsValid() || rect.Width() == 0 || rect.Height() == 0) return 0;
+
+  ++ResourceCounter;
+  std::string name = "ZarvelXO" + NewUniqueId();
+  fPageTree->CombineLayers();
+  fPageTree->CopyInheritedAttributes();
+  TPDFStream* form = fStore->NewStream(PageContentText(*page), true);
+  page->Remove("Contents");
+  TPDFDictionary* dictionary = form->Dictionary();
+  dictionary->SetValue("Type", fStore->GetName("XObject"));
+  dictionary->SetValue("Subtype", fStore->GetName("Form"));
+  dictionary->SetValue("FormType", fStore->NewNumeric(1));
+  dictionary->SetValue("BBox", fStore->ParseObject(box->Text()));
+  if (TPDFObject* resources = page->GetValue("Resources")) {
+    dictionary->SetValue("Resources", resources);
+  } else {
+    TPDFDictionary* procSets = fStore->NewDictionary();
+    procSets->SetValue("ProcSet", fStore->ParseObject("[ /PDF /Text /ImageB /ImageC /ImageI ]"));
+    dictionary->SetValue("Resources", procSets);
+  }
+  if (TPDFObject* group = page->GetValue("Group")) dictionary->SetValue("Group", fStore->ParseObject(group->Text()));
+  TPDFIndRef* ref = NewObjectRef(form);
+
+  auto record = std::make_unique<TPDFCapturedPage>(TPDFCapturedPage{
+      ref->RefNumber(), ref->RefGeneration(), std::move(name), rect.Width(), rect.Height(), rect.Left(), rect.Bottom()});
+  const int32_t id = ObjectHandles().Register(THandleKind::CapturedPage, this, record.get());
+  if (id != 0) fCapturedPages.push_back(std::move(record));
+  return id;
+}
+
+const TPDFCapturedPage* TPDFDocument::FindCapturedPage(int32_t id) const {
+  return ObjectHandles().Find<TPDFCapturedPage>(id, THandleKind::CapturedPage, this);
+}
+
+}  // namespace zarvel
