@@ -29,8 +29,9 @@ std::string_view BlendModeName(uint8_t mode) {
 }  // namespace
 
 void TPDFDocument::ClearDrawingResources() {
-  // Ids of PostScript XObjects die with the objects they stand for.
+  // Ids of PostScript XObjects and fonts die with the objects they stand for.
   ObjectHandles().UnregisterOwner(this);
+  ClearFonts();
   fPostScriptXObjects.clear();
   fTransparencies.clear();
   fBlendModes.clear();
