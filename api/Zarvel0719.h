@@ -22,6 +22,8 @@
 //   Zarvel0719Resources.cpp  transparency, blend modes, separation colours,
 //                            shaders and PostScript XObjects
 //   Zarvel0719Security.cpp   encryption, passwords and permissions
+//   Zarvel0719Text.cpp       standard fonts, text state, one-line text,
+//                            measuring and text styles
 // This file declares them all.
 //
 // The last error code: methods that report errors set it to 0 on entry and to
@@ -38,11 +40,13 @@
 #include <string_view>
 #include <vector>
 
+#include "content/ZarvelPainter.h"
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelLists.h"
 
 namespace zarvel {
 
+class TPDFFont;
 class TPDFPageTree;
 class TPDFPainter;
 class TZarvelStream;
@@ -62,6 +66,12 @@ struct TZarvelOpenDocument {
   std::u16string FileName;  // empty unless loaded from a file
   // A fill colour was chosen through the interface (the barcodes read it).
   bool FillColorChosen = false;
+  // The font text is drawn in (a handle id of this document's fonts, 0 for
+  // none) and its size, applied again whenever the painter lost them.
+  int32_t SelectedFontId = 0;
+  double TextSize = 12;
+  // Named text styles (SaveStyle), in the order first saved.
+  std::vector<TPainterStyle> Styles;
 };
 
 // A named list of files (names as UTF-8), for the operations that work on
@@ -264,6 +274,96 @@ public:
   // 1 RC4, 2 AES.
   int32_t EncryptionAlgorithm();
 
+  // ------------------------------------------------------------------ text
+  // (Zarvel0719Text.cpp) Text arrives as UTF-8 and is drawn in the selected
+  // font's codes (WinAnsiEncoding for the Latin standard fonts, the font's
+  // own codes for Symbol and ZapfDingbats); characters the font cannot show
+  // are left out. Drawing and measuring add Helvetica to a document without
+  // fonts. Font ids are handle ids of the selected document's fonts.
+  // 0..13 (Courier ... ZapfDingbats); the new font is selected. 0 outside.
+  int32_t AddStandardFont(int32_t standardFontID);
+  // 0 for an id that is not a font of the selected document.
+  int32_t SelectFont(int32_t fontID);
+  int32_t SelectedFont();
+  int32_t FontCount();
+  // 1-based.
+  int32_t GetFontID(int32_t index);
+  std::string FontName();
+  std::string FontReference();
+  std::string FontFamily();
+  // The font kind + 1; 0 without a font.
+  int32_t FontType();
+  // Bytes of the embedded TrueType program.
+  int32_t FontSize();
+  int32_t GetFontObjectNumber();
+  int32_t CharWidth(int32_t charCode);
+  int32_t SetCharWidth(int32_t charCode, int32_t newWidth);
+  // 0/5 remove "Encoding", 1 MacRoman, 2 WinAnsi, 4 MacExpert; else 0.
+  int32_t SetFontEncoding(int32_t encoding);
+  int32_t SetFontFlags(int32_t fixedWidth, int32_t serif, int32_t symbolic, int32_t script, int32_t italic,
+                       int32_t allCap, int32_t smallCap, int32_t forceBold);
+  // Pairs are exactly two bytes of font codes; 0 otherwise.
+  int32_t GetKerning(std::string_view charPair);
+  int32_t SetKerning(std::string_view charPair, int32_t adjustment);
+  int32_t FontHasKerning();
+  // 0 off, 1 kern text, 2 off and no pairs for later TrueType fonts.
+  int32_t UseKerning(int32_t kerning);
+  // The codes of the selected font for the text; without a font the text
+  // narrowed to bytes.
+  std::string GetSubsetString(std::u16string_view subsetChars);
+  // A PDF text string: PDFDocEncoding where it can, else FE FF + UTF-16BE.
+  std::string ToPDFUnicode(std::u16string_view text);
+
+  int32_t DrawText(double left, double top, std::string_view text);
+  // 0 unless 0 <= angle <= 360 and the text is not empty.
+  int32_t DrawRotatedText(double left, double top, double angle, std::string_view text);
+  int32_t DrawSpacedText(double left, double top, double spacing, std::string_view text);
+  // Options 0 outside, 1 inside the circle; 0 for other options, an empty
+  // text or a radius of 0.
+  int32_t DrawTextArc(double left, double top, double radius, double angle, std::string_view text,
+                      int32_t options);
+  int32_t AppendText(std::string_view text);
+  // In text heights.
+  int32_t AppendSpace(double relativeSpace);
+
+  double GetTextWidth(std::string_view text);
+  double GetTextAscent();
+  double GetTextDescent();
+  double GetTextHeight();
+  double GetTextBound(int32_t position);
+  double GetTextSize();
+
+  // 0 without a font.
+  int32_t SetTextSize(double textSize);
+  int32_t SetTextAlign(int32_t textAlign);
+  int32_t SetTextUnderline(int32_t underline);
+  int32_t SetTextHighlight(int32_t highlight);
+  int32_t SetTextMode(int32_t textMode);
+  int32_t SetTextColor(double red, double green, double blue);
+  int32_t SetTextColorCMYK(double c, double m, double y, double k);
+  int32_t SetTextHighlightColor(double red, double green, double blue);
+  int32_t SetTextHighlightColorCMYK(double c, double m, double y, double k);
+  int32_t SetTextUnderlineColor(double red, double green, double blue);
+  int32_t SetTextUnderlineColorCMYK(double c, double m, double y, double k);
+  // 0 for a colour or shader name never added.
+  int32_t SetTextColorSep(std::string_view colorName, double tint);
+  int32_t SetTextHighlightColorSep(std::string_view colorName, double tint);
+  int32_t SetTextUnderlineColorSep(std::string_view colorName, double tint);
+  int32_t SetTextShader(std::string_view shaderName);
+  int32_t SetTextSpacing(double spacing);
+  int32_t SetTextWordSpacing(double wordSpacing);
+  int32_t SetTextCharSpacing(double charSpacing);
+  int32_t SetTextScaling(double scaling);
+  int32_t SetTextRise(double rise);
+  int32_t SetTextUnderlineDash(double dashOn, double dashOff);
+  int32_t ClearTextFormatting();
+  // Saves the text state under a name (case-sensitive), replacing a style
+  // of that name; adds Helvetica first when no font is selected.
+  int32_t SaveStyle(std::string_view styleName);
+  // 0 for a name never saved (or removed).
+  int32_t ApplyStyle(std::string_view styleName);
+  int32_t RemoveStyle(std::string_view styleName);
+
   // ------------------------------------- helpers shared by every family
   TZarvelOpenDocument& Selected() { return *fSelected; }
   TPDFDocument& SelectedDoc() { return fSelected->Document; }
@@ -319,6 +419,16 @@ private:
   std::string fAdvancePassword{kNoAdvancePassword};
   // Tokens "[item]" of the compatibility options set.
   std::string fCompatibility;
+  // UseKerning: 0, 1 or 2.
+  int32_t fKerning = 0;
+
+  // Text helpers (Zarvel0719Text.cpp).
+  TPDFFont* SelectedFontObject();
+  // The painter with the selected font and size set and the font entered in
+  // the current page; adds Helvetica first to a document without fonts.
+  TPDFPainter* TextPainter();
+  // The caller's UTF-8 text in the codes of the selected font.
+  std::string EncodeForFont(std::string_view text);
 };
 
 }  // namespace zarvel

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -101,6 +102,37 @@ struct TCapturedPagePlacement {
   double Height = 0;
   double Left = 0;
   double Bottom = 0;
+};
+
+// A named snapshot of the text state (a document keeps a list of them for
+// its callers). Plain values only: the font is held by its handle, and the
+// colours, dash and line width as the painter's ready operator texts.
+struct TPainterStyle {
+  std::string Name;
+  int32_t FontId = 0;
+  double FontSize = 0;
+  std::string TextColorText;
+  uint8_t TextAlignment = 0;
+  double HorizontalScaling = 100;
+  double CharSpacing = 0;
+  double WordSpacing = 0;
+  double LineSpacing = 0;
+  uint8_t UnderlineStyle = 0;
+  uint8_t HighlightStyle = 0;
+  std::string HighlightColorText;
+  std::string UnderlineColorText;
+  double UnderlineDashOn = 0;
+  double UnderlineDashOff = 0;
+  int32_t TextMode = 0;
+  std::string LineColorText;
+  double LineWidth = 1;
+  std::string DashText;
+  double TextRise = 0;
+  double UnderlineWidth = 0;
+  double UnderlineOffset = 0;
+  bool KerningEnabled = false;
+
+  bool operator==(const TPainterStyle&) const = default;
 };
 
 class TPDFPainter {
@@ -291,6 +323,88 @@ public:
   bool DrawRotatedCapturedPage(const TCapturedPagePlacement& page, double x, double y, double width, double height,
                                double angle);
 
+  // ---- Text state, measuring and one-line text (ZarvelPainterText.cpp)
+  //
+  // The setters store a value and its ready operator text and mark it
+  // changed; nothing is written until text is drawn. Values that are not
+  // finite are ignored, so no text state can carry one into the content.
+
+  void SetTextColor(double red, double green, double blue);
+  void SetTextColorCMYK(double cyan, double magenta, double yellow, double black);
+  void SetTextColorSep(std::string_view colorSpace, double tint);
+  void SetTextShader(std::string_view pattern);
+  void SetTextHighlightColor(double red, double green, double blue);
+  void SetTextHighlightColorCMYK(double cyan, double magenta, double yellow, double black);
+  void SetTextHighlightColorSep(std::string_view colorSpace, double tint);
+  void SetTextUnderlineColor(double red, double green, double blue);
+  void SetTextUnderlineColorCMYK(double cyan, double magenta, double yellow, double black);
+  void SetTextUnderlineColorSep(std::string_view colorSpace, double tint);
+  // In multiples of the underline width; either 0 draws a solid line.
+  void SetTextUnderlineDash(double on, double off);
+  void SetTextUnderlineWidth(double width);
+  void SetTextUnderlineOffset(double offset);
+  // Modes outside 0..7 become 0.
+  void SetTextMode(int32_t mode);
+  int32_t GetTextMode() const { return fText.TextMode; }
+  void SetTextSpacing(double spacing);  // between lines; no operator
+  void SetTextWordSpacing(double spacing);
+  void SetTextCharSpacing(double spacing);
+  void SetTextScaling(double percent);
+  void SetTextRise(double rise);
+  // Codes out of range (alignment 0..5, underline 0..4, highlight 0..2) become 0.
+  void SetTextAlignment(int32_t alignment);
+  void SetTextUnderlineStyle(int32_t style);
+  void SetTextHighlightStyle(int32_t style);
+  void SetKerningEnabled(bool enabled) { fText.KerningEnabled = enabled; }
+  // Decoration and spacing back to their defaults, marked changed; the font,
+  // size, underline width and offset stay.
+  void ClearTextFormatting();
+  // Every text and line default, nothing marked changed.
+  void ResetTextState() { ResetRememberedState(); }
+  // Opens a text object, or continues the one just closed when nothing was
+  // written after its "ET".
+  void BeginText();
+
+  // Widths in points of encoded text (two bytes per code for a CJK font),
+  // trailing character spacing included; 0 without a font.
+  double TextWidth(std::string_view text) const;
+  double GetTextAscent() const;
+  double GetTextDescent() const;
+  double GetTextHeight() const;
+  // Edge 1 left, 2 top, 3 right, 4 bottom; 0 for any other edge.
+  double GetTextBound(int32_t edge) const;
+  // Blanks plus one.
+  static int32_t CountWords(std::string_view text);
+  // Two-byte blanks (00 20); an odd trailing byte is ignored.
+  static int32_t CountWideSpaces(std::string_view text);
+
+  // The one-line drawers return false, writing nothing, without a font or for
+  // a position, angle or measure that is not finite.
+  bool DrawText(std::string_view text, double x, double y);
+  // At the end of the last text drawn, left-aligned.
+  bool AppendText(std::string_view text);
+  void AppendSpace(double amount);
+  // Turned `angle` degrees counter-clockwise about (x, y).
+  bool DrawRotatedText(std::string_view text, double x, double y, double angle);
+  // Characters one by one on a circle around (x, y), centred at `angle`
+  // degrees clockwise from the top; side 1 runs inside, upright at the
+  // bottom. Refused also for a radius of 0.
+  bool DrawTextArc(std::string_view text, int32_t side, double x, double y, double radius, double angle);
+  // `angle` in tenths of a degree; `advances` one per byte (bytes without one
+  // advance by their width).
+  bool DrawAngledText(std::string_view text, double x, double y, double angle,
+                      std::span<const double> advances);
+
+  // The current text state under `name`.
+  TPainterStyle SaveStyle(std::string_view name) const;
+  // Sets every value of `style` through the setters, with `font` (the
+  // style's font, looked up by the caller; it enters it in the page). The
+  // line colour, width and dash come back only for the modes that stroke.
+  void ApplyStyle(const TPainterStyle& style, const TPainterFont& font);
+
+  double PendingTextOffset() const { return fText.PendingTextOffset; }
+  double PendingTextY() const { return fText.PendingTextY; }
+
 private:
   struct TArcFrame;
 
@@ -317,6 +431,22 @@ private:
   bool BuildArc(const TArcFrame& frame, double start, double end, bool pie, bool fill, bool stroke, bool close);
   void WriteRoundedOutline(double left, double top, double width, double height, double rx, double ry);
   void WriteEllipseOutline(double x, double y, double rx, double ry);
+
+  struct TTextPlacement;
+  bool IsWideFont() const;
+  void RebuildSpacingText();
+  void WritePendingTextState();
+  void ClearTextFlags();
+  double VisibleWidth(std::string_view text) const;
+  double AdvanceOf(std::string_view text, size_t index, std::span<const double> advances) const;
+  bool PlaceText(std::string_view text, double x, double y, double decoratedWidth, TTextPlacement& place) const;
+  void DrawHighlight(const TTextPlacement& place);
+  void WriteTextOperators(std::string_view text);
+  void DrawUnderline(const TTextPlacement& place);
+  bool DrawTextCore(std::string_view text, double x, double y);
+  bool DrawRotatedCore(std::string_view text, double x, double y, double angle);
+  void WriteTurn(double x, double y, double angle);
+  void WriteUnturn(double x, double y, double angle);
 
   std::string fContent;
   std::string fPathBuffer;

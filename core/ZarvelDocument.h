@@ -21,6 +21,7 @@ namespace zarvel {
 
 class TPDFDocument;
 class TPDFObjectCopier;
+class TPDFFont;
 class TZarvelStream;
 class TZarvelWideFileStream;
 
@@ -344,6 +345,26 @@ public:
   const TPDFCapturedPage* FindCapturedPage(int32_t id) const;
   bool IsCapturedPage(int32_t id) const { return FindCapturedPage(id) != nullptr; }
 
+  // ------------------------------------------------------ fonts (DocumentFonts)
+  // Standard font `standardFont` (0 Courier, 1 Courier-Bold, 2
+  // Courier-BoldOblique, 3 Courier-Oblique, 4 Helvetica, 5 Helvetica-Bold, 6
+  // Helvetica-BoldOblique, 7 Helvetica-Oblique, 8 Times-Roman, 9 Times-Bold,
+  // 10 Times-Italic, 11 Times-BoldItalic, 12 Symbol, 13 ZapfDingbats) under a
+  // new "ZarvelF" resource name, appended to the font list with a handle id
+  // (kind Font, owned by this document); nil for a number outside 0..13.
+  // The caller enters it in a page's resources (TPDFPageTree::AddFontResource
+  // with its ResourceName and FontRef).
+  TPDFFont* AddStandardFont(int32_t standardFont);
+  // True when `font` is in this document's font list.
+  bool HasFont(const TPDFFont* font) const;
+  int32_t FontCount() const;
+  // Nil outside 0 .. FontCount - 1.
+  TPDFFont* FontByIndex(int32_t index) const;
+  // The font of a live id of this document; nil for any other id.
+  TPDFFont* FontById(int32_t id) const;
+  // The handle id of a font of this document, 0 for any other font.
+  int32_t FontId(const TPDFFont* font) const;
+
   // ----------------------------------------------------------------- form
   // True when the catalog's "AcroForm" is a dictionary. The first call looks
   // and, through FormFactory, makes the form object; later calls give the
@@ -554,6 +575,25 @@ private:
   std::vector<std::unique_ptr<TPDFShader>> fShaders;
   std::vector<std::unique_ptr<TPostScriptXObject>> fPostScriptXObjects;
   std::vector<std::unique_ptr<TPDFCapturedPage>> fCapturedPages;
+
+  // Fonts (ZarvelDocumentFonts.cpp): owned, each with its handle id. The
+  // holder's members are made and freed where TPDFFont is complete.
+  struct TFontList {
+    TFontList();
+    ~TFontList();
+    TFontList(const TFontList&) = delete;
+    TFontList& operator=(const TFontList&) = delete;
+    std::vector<std::unique_ptr<TPDFFont>> Fonts;
+    std::vector<int32_t> Ids;
+  };
+  // Frees the fonts and forgets their ids (with the content: the fonts point
+  // into the store).
+  void ClearFonts();
+  // The form's default-font callback: standard font `index` (0..13, else 4)
+  // named with its short form resource name; its font dictionary's reference.
+  TPDFIndRef* AddFormStandardFont(int32_t index);
+  TPDFFont* AppendFont(std::unique_ptr<TPDFFont> font);
+  TFontList fFonts;
 
   // Declared after the store, so that it goes first when the document does.
   std::unique_ptr<TPDFFormBase> fForm;

@@ -29,8 +29,10 @@ std::string_view BlendModeName(uint8_t mode) {
 }  // namespace
 
 void TPDFDocument::ClearDrawingResources() {
-  // Ids of PostScript XObjects and captured pages die with the objects they stand for.
+  // Ids of PostScript XObjects, captured pages and fonts die with the objects
+  // they stand for.
   ObjectHandles().UnregisterOwner(this);
+  ClearFonts();
   fPostScriptXObjects.clear();
   fCapturedPages.clear();
   fTransparencies.clear();

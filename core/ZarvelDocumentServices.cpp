@@ -69,7 +69,7 @@ bool TPDFDocument::GetForm() {
     fForm->OnGetObjectNumber = [this](TPDFObject* obj, int32_t& number, int32_t& generation) {
       DoGetObjectNumber(obj, number, generation);
     };
-    // OnAddStandardFont stays unset until the document makes fonts.
+    fForm->OnAddStandardFont = [this](int32_t index) { return AddFormStandardFont(index); };
   }
   return fHasForm;
 }
@@ -199,6 +199,8 @@ void TPDFDocument::TakeContentFrom(TPDFDocument& other) {
   other.fPageTree.reset();
   ForgetForm();
   other.ForgetForm();
+  // Fonts hold the store and objects in it, which go now; their ids die too.
+  ClearFonts();
   fStore = std::move(other.fStore);
   other.fStore = std::make_unique<TPDFStructure>();
   other.BindStore();

@@ -1,6 +1,7 @@
 /* A client of libzarvel.so in plain C, as an application would use it: it
- * draws shapes in colour on the default instance's new document, saves it,
- * loads the file back, reports what it reads and saves a copy.
+ * draws shapes in colour and text in several standard fonts on the default
+ * instance's new document, saves it, loads the file back, reports what it
+ * reads and saves a copy.
  *
  *   zarvel_demo OUTPUT_DIR
  */
@@ -33,6 +34,40 @@ static void PrintPoints(double value) {
   printf("%ld.%02ld", hundredths / 100, hundredths % 100);
 }
 
+/* One line in each of a few standard fonts (numbers as the library counts
+ * them, 0 Courier ... 13 ZapfDingbats), below the shapes. Text is UTF-8. */
+static void DrawTextSamples(int32_t id) {
+  static const struct {
+    int32_t Font;
+    double Size;
+    const char* Text;
+  } samples[] = {
+      {4, 16, "Helvetica: Gr\xC3\xBC\xC3\x9F Gott, \xE2\x82\xAC 12,50"},
+      {9, 16, "Times-Bold: \xE2\x80\x9CQuoted\xE2\x80\x9D text"},
+      {2, 14, "Courier-BoldOblique: fixed pitch"},
+      {12, 16, "\xCE\xB1\xCE\xB2\xCE\xB3 \xCE\xB4 \xE2\x88\x91"},
+  };
+  size_t i;
+  double top = 130;
+  int32_t helvetica = 0;
+  for (i = 0; i < sizeof samples / sizeof samples[0]; ++i) {
+    const int32_t font = ZarvelAddStandardFont(id, samples[i].Font);
+    if (i == 0) helvetica = font;
+    ZarvelSetTextSize(id, samples[i].Size);
+    ZarvelSetTextColor(id, 0.1, 0.1, 0.3 + 0.2 * (double)i);
+    ZarvelDrawText(id, 20, top, samples[i].Text);
+    printf("Drew %s, ", ZarvelFontName(id));
+    PrintPoints(ZarvelGetTextWidth(id, samples[i].Text));
+    printf(" mm wide\n");
+    top += 12;
+  }
+  ZarvelSelectFont(id, helvetica);
+  ZarvelSetTextSize(id, 14);
+  ZarvelSetTextColor(id, 0.6, 0.1, 0.1);
+  /* Left-aligned from 60 degrees left of the top, clockwise. */
+  ZarvelDrawTextArc(id, 105, 230, 30, -60, "Zarvel text on an arc", 0);
+}
+
 int main(int argc, char** argv) {
   const char* folder = argc > 1 ? argv[1] : ".";
   const int32_t id = 0; /* the default instance: no create call needed */
@@ -57,6 +92,7 @@ int main(int argc, char** argv) {
   ZarvelDrawCircle(id, 150, 40, 20, 2);
   ZarvelSetFillColorCMYK(id, 0, 0, 1, 0);
   ZarvelDrawRoundedBox(id, 20, 80, 170, 30, 8, 1);
+  DrawTextSamples(id);
 
   if (ZarvelSaveToFile(id, demoPath) != 1) {
     fprintf(stderr, "zarvel_demo: cannot save %s\n", demoPath);

@@ -137,6 +137,87 @@ ZARVEL_API int32_t ZarvelSecurityInfo(int32_t id, int32_t securityItem) ZARVEL_N
 ZARVEL_API int32_t ZarvelSetAdvancePassword(int32_t id, const char* password) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetPassword(int32_t id, const char* password) ZARVEL_NOEXCEPT;
 
+/* Text: standard fonts, text state, one-line text, measuring and styles */
+
+ZARVEL_API int32_t ZarvelAddStandardFont(int32_t id, int32_t standardFontID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelAppendSpace(int32_t id, double relativeSpace) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelAppendText(int32_t id, const char* text) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelApplyStyle(int32_t id, const char* styleName) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelCharWidth(int32_t id, int32_t charCode) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelClearTextFormatting(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawRotatedText(int32_t id, double left, double top, double angle,
+    const char* text) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawSpacedText(int32_t id, double left, double top, double spacing,
+    const char* text) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawText(int32_t id, double left, double top,
+    const char* text) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawTextArc(int32_t id, double left, double top, double radius,
+    double angle, const char* text, int32_t options) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelFontCount(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelFontFamily(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelFontHasKerning(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelFontName(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelFontReference(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelFontSize(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelFontType(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetFontID(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetFontObjectNumber(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetKerning(int32_t id, const char* charPair) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetSubsetString(int32_t id,
+    const char* subsetChars /* UTF-16LE */) ZARVEL_NOEXCEPT;
+ZARVEL_API double ZarvelGetTextAscent(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API double ZarvelGetTextBound(int32_t id, int32_t position) ZARVEL_NOEXCEPT;
+ZARVEL_API double ZarvelGetTextDescent(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API double ZarvelGetTextHeight(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API double ZarvelGetTextSize(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API double ZarvelGetTextWidth(int32_t id, const char* text) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelRemoveStyle(int32_t id, const char* styleName) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSaveStyle(int32_t id, const char* styleName) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSelectFont(int32_t id, int32_t fontID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSelectedFont(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetCharWidth(int32_t id, int32_t charCode,
+    int32_t newWidth) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFontEncoding(int32_t id, int32_t encoding) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFontFlags(int32_t id, int32_t fixedWidth, int32_t serif,
+    int32_t symbolic, int32_t script, int32_t italic, int32_t allCap, int32_t smallCap,
+    int32_t forceBold) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetKerning(int32_t id, const char* charPair,
+    int32_t adjustment) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTextAlign(int32_t id, int32_t textAlign) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTextCharSpacing(int32_t id, double charSpacing) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTextColor(int32_t id, double red, double green,
+    double blue) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTextColorCMYK(int32_t id, double c, double m, double y,
+    double k) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTextColorSep(int32_t id, const char* colorName,
+    double tint) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTextHighlight(int32_t id, int32_t highlight) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTextHighlightColor(int32_t id, double red, double green,
+    double blue) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTextHighlightColorCMYK(int32_t id, double c, double m, double y,
+    double k) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTextHighlightColorSep(int32_t id, const char* colorName,
+    double tint) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTextMode(int32_t id, int32_t textMode) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTextRise(int32_t id, double rise) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTextScaling(int32_t id, double scaling) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTextShader(int32_t id, const char* shaderName) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTextSize(int32_t id, double textSize) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTextSpacing(int32_t id, double spacing) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTextUnderline(int32_t id, int32_t underline) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTextUnderlineColor(int32_t id, double red, double green,
+    double blue) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTextUnderlineColorCMYK(int32_t id, double c, double m, double y,
+    double k) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTextUnderlineColorSep(int32_t id, const char* colorName,
+    double tint) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTextUnderlineDash(int32_t id, double dashOn,
+    double dashOff) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTextWordSpacing(int32_t id, double wordSpacing) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelToPDFUnicode(int32_t id,
+    const char* text /* UTF-16LE */) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelUseKerning(int32_t id, int32_t kerning) ZARVEL_NOEXCEPT;
+
 /* Drawing: paths, shapes, colours, line style, units, origin, scale and layers */
 
 ZARVEL_API int32_t ZarvelAddArcToPath(int32_t id, double centerX, double centerY,

@@ -803,7 +803,8 @@ TEST(DocumentForm, NoAcroFormUntilFieldsAreAsked) {
   EXPECT_EQ(document.Form()->FieldCount(), 0);
   // The form reaches back to the document for new indirect objects.
   ASSERT_TRUE(document.Form()->OnGetObjectNumber);
-  EXPECT_FALSE(document.Form()->OnAddStandardFont);
+  // ... and for the standard fonts its default appearances name.
+  EXPECT_TRUE(document.Form()->OnAddStandardFont);
   int32_t number = 0;
   int32_t generation = -1;
   document.Form()->OnGetObjectNumber(document.Store().NewDictionary(), number, generation);

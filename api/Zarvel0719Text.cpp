@@ -1,0 +1,582 @@
+// Fonts and one-line text through the selected document: adding and
+// selecting fonts, their widths and kerning, the painter's text state, text
+// at a point, turned, spaced and on an arc, and measuring. Measurements
+// arrive in the document's units and origin and reach the painter as points;
+// measured lengths go back in the document's units.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "api/Zarvel0719.h"
+#include "content/ZarvelPageTree.h"
+#include "content/ZarvelPainter.h"
+#include "core/ZarvelUnicode.h"
+#include "fonts/ZarvelFont.h"
+#include "fonts/ZarvelFontConst.h"
+
+namespace zarvel {
+
+namespace {
+
+constexpr int32_t kHelvetica = 4;  // 0-based standard font number
+constexpr double kDefaultTextSize = 12;
+
+int32_t Result(bool ok) { return ok ? 1 : 0; }
+
+using TCodeMap = std::vector<std::pair<char16_t, uint8_t>>;
+
+TCodeMap SortedMap(TCodeMap map) {
+  std::sort(map.begin(), map.end());
+  return map;
+}
+
+// Unicode -> WinAnsiEncoding code of the Latin glyph set.
+const TCodeMap& WinAnsiMap() {
+  static const TCodeMap map = [] {
+    TCodeMap entries;
+    for (const TLatinGlyph& glyph : LatinGlyphNames()) {
+      const int32_t code = glyph.Codes[feWinAnsi];
+      if (code > 0 && code < 256) entries.emplace_back(glyph.Unicode, static_cast<uint8_t>(code));
+    }
+    return SortedMap(std::move(entries));
+  }();
+  return map;
+}
+
+// The Unicode value of an Adobe Glyph List name; 0 when the list lacks it.
+char16_t GlyphUnicode(std::string_view name) {
+  const auto names = GlyphUnicodeList();
+  const auto found = std::lower_bound(names.begin(), names.end(), name,
+                                      [](const TGlyphUnicode& entry, std::string_view key) { return entry.Name < key; });
+  return found != names.end() && found->Name == name ? found->Unicode : u'\0';
+}
+
+// Unicode -> code of the Symbol font, through the Adobe Glyph List names of
+// its glyphs. The list gives some Greek names to look-alike symbols (Omega
+// is the ohm sign, mu the micro sign); their "...greek" names add the Greek
+// letters.
+const TCodeMap& SymbolMap() {
+  static const TCodeMap map = [] {
+    TCodeMap entries;
+    for (const TSymbolGlyph& glyph : SymbolGlyphNames()) {
+      if (glyph.Code <= 0 || glyph.Code >= 256) continue;
+      const auto code = static_cast<uint8_t>(glyph.Code);
+      if (const char16_t unicode = GlyphUnicode(glyph.Name); unicode != 0) entries.emplace_back(unicode, code);
+      const std::string greek = std::string(glyph.Name) + "greek";
+      if (const char16_t unicode = GlyphUnicode(greek); unicode != 0) entries.emplace_back(unicode, code);
+    }
+    return SortedMap(std::move(entries));
+  }();
+  return map;
+}
+
+// Characters the map lacks fall back to their Latin-1 byte (the no-break
+// space and soft hyphen of WinAnsiEncoding, the letters of Symbol and the
+// codes of ZapfDingbats); others are left out.
+std::string MapText(std::u16string_view text, const TCodeMap* map) {
+  std::string codes;
+  codes.reserve(text.size());
+  for (const char16_t c : text) {
+    if (map != nullptr) {
+      const auto found = std::lower_bound(map->begin(), map->end(), std::make_pair(c, uint8_t{0}));
+      if (found != map->end() && found->first == c) {
+        codes.push_back(static_cast<char>(found->second));
+        continue;
+      }
+    }
+    if (c < 256) codes.push_back(static_cast<char>(c));
+  }
+  return codes;
+}
+
+// Exactly two bytes, as pairs of font codes are given.
+bool IsPair(std::string_view pair) { return pair.size() == 2; }
+
+}  // namespace
+
+// ------------------------------------------------------------------ helpers
+
+TPDFFont* TZarvel0719::SelectedFontObject() {
+  const int32_t id = Selected().SelectedFontId;
+  return id != 0 ? SelectedDoc().FontById(id) : nullptr;
+}
+
+std::string TZarvel0719::EncodeForFont(std::string_view text) {
+  const TPDFFont* font = SelectedFontObject();
+  if (font == nullptr) return {};
+  if (font->Kind != TFontKind::Standard) return font->EncodeText(text);
+  const std::u16string wide = Utf8ToUnicodeNoBom(text);
+  const TCodeMap* map = &WinAnsiMap();
+  if (font->BaseFont == "Symbol") map = &SymbolMap();
+  if (font->BaseFont == "ZapfDingbats") map = nullptr;
+  return font->EncodeText(MapText(wide, map));
+}
+
+// Selecting a page resets the painter, which drops its font; the font is
+// set again, and entered in that page, before the next text needs it.
+TPDFPainter* TZarvel0719::TextPainter() {
+  TPDFPageTree* tree = SelectedPageTree();
+  if (tree == nullptr) return nullptr;
+  if (SelectedFontObject() == nullptr && AddStandardFont(kHelvetica) == 0) return nullptr;
+  TPDFFont* font = SelectedFontObject();
+  if (font == nullptr) return nullptr;
+  TPDFPainter& painter = tree->Painter();
+  if (painter.TextState().Font != font) {
+    if (font->FontRef != nullptr) {
+      tree->AddFontResource(font->ResourceName,
+                            SelectedDoc().ResourceRef(font->FontRef->RefNumber(), font->FontRef->RefGeneration()));
+    }
+    painter.SetFontState({font, Selected().SelectedFontId, font->ResourceName}, Selected().TextSize);
+  }
+  painter.SetKerningEnabled(fKerning == 1);
+  return &painter;
+}
+
+// -------------------------------------------------------------------- fonts
+
+int32_t TZarvel0719::AddStandardFont(int32_t standardFontID) {
+  const TPDFFont* font = SelectedDoc().AddStandardFont(standardFontID);
+  if (font == nullptr) return 0;
+  const int32_t id = SelectedDoc().FontId(font);
+  SelectFont(id);
+  return id;
+}
+
+// The id is looked up among the selected document's fonts only: a font of
+// another document (or any other handle) is refused.
+int32_t TZarvel0719::SelectFont(int32_t fontID) {
+  TPDFFont* font = SelectedDoc().FontById(fontID);
+  if (font == nullptr) return 0;
+  Selected().SelectedFontId = fontID;
+  Selected().TextSize = kDefaultTextSize;
+  TPDFPageTree* tree = SelectedPageTree();
+  if (tree == nullptr) return 1;
+  if (font->FontRef != nullptr) {
+    tree->AddFontResource(font->ResourceName,
+                          SelectedDoc().ResourceRef(font->FontRef->RefNumber(), font->FontRef->RefGeneration()));
+  }
+  tree->Painter().SetFontState({font, fontID, font->ResourceName}, kDefaultTextSize);
+  return 1;
+}
+
+int32_t TZarvel0719::SelectedFont() { return SelectedFontObject() != nullptr ? Selected().SelectedFontId : 0; }
+
+int32_t TZarvel0719::FontCount() { return SelectedDoc().FontCount(); }
+
+int32_t TZarvel0719::GetFontID(int32_t index) {
+  return SelectedDoc().FontId(SelectedDoc().FontByIndex(index - 1));
+}
+
+std::string TZarvel0719::FontName() {
+  const TPDFFont* font = SelectedFontObject();
+  return font != nullptr ? font->BaseFont : std::string();
+}
+
+std::string TZarvel0719::FontReference() {
+  const TPDFFont* font = SelectedFontObject();
+  return font != nullptr ? font->ResourceName : std::string();
+}
+
+std::string TZarvel0719::FontFamily() {
+  const TPDFFont* font = SelectedFontObject();
+  return font != nullptr ? font->FontFamily : std::string();
+}
+
+int32_t TZarvel0719::FontType() {
+  const TPDFFont* font = SelectedFontObject();
+  return font != nullptr ? static_cast<int32_t>(font->Kind) + 1 : 0;
+}
+
+int32_t TZarvel0719::FontSize() {
+  const TPDFFont* font = SelectedFontObject();
+  if (font == nullptr) return 0;
+  return static_cast<int32_t>(std::min<int64_t>(font->EmbeddedTrueTypeSize(), INT32_MAX));
+}
+
+int32_t TZarvel0719::GetFontObjectNumber() {
+  const TPDFFont* font = SelectedFontObject();
+  return font != nullptr && font->FontRef != nullptr ? font->FontRef->RefNumber() : 0;
+}
+
+int32_t TZarvel0719::CharWidth(int32_t charCode) {
+  const TPDFFont* font = SelectedFontObject();
+  return font != nullptr ? font->CharWidth(charCode) : 0;
+}
+
+int32_t TZarvel0719::SetCharWidth(int32_t charCode, int32_t newWidth) {
+  TPDFFont* font = SelectedFontObject();
+  if (font == nullptr) return 0;
+  font->SetCharWidth(charCode, newWidth);
+  return 1;
+}
+
+int32_t TZarvel0719::SetFontEncoding(int32_t encoding) {
+  TPDFFont* font = SelectedFontObject();
+  if (font == nullptr) return 0;
+  switch (encoding) {
+    case 0:
+    case 5: font->SetEncoding(""); return 1;
+    case 1: font->SetEncoding("MacRomanEncoding"); return 1;
+    case 2: font->SetEncoding("WinAnsiEncoding"); return 1;
+    case 4: font->SetEncoding("MacExpertEncoding"); return 1;
+    default: return 0;
+  }
+}
+
+int32_t TZarvel0719::SetFontFlags(int32_t fixedWidth, int32_t serif, int32_t symbolic, int32_t script,
+                                  int32_t italic, int32_t allCap, int32_t smallCap, int32_t forceBold) {
+  TPDFFont* font = SelectedFontObject();
+  if (font == nullptr) return 0;
+  font->SetFlags(fixedWidth != 0, serif != 0, symbolic != 0, script != 0, italic != 0, allCap != 0, smallCap != 0,
+                 forceBold != 0);
+  return 1;
+}
+
+int32_t TZarvel0719::GetKerning(std::string_view charPair) {
+  const TPDFFont* font = SelectedFontObject();
+  if (font == nullptr || !IsPair(charPair)) return 0;
+  return font->GetKerning(static_cast<uint8_t>(charPair[0]), static_cast<uint8_t>(charPair[1]));
+}
+
+int32_t TZarvel0719::SetKerning(std::string_view charPair, int32_t adjustment) {
+  TPDFFont* font = SelectedFontObject();
+  if (font == nullptr || !IsPair(charPair)) return 0;
+  font->SetKerning(static_cast<uint8_t>(charPair[0]), static_cast<uint8_t>(charPair[1]), adjustment);
+  return 1;
+}
+
+int32_t TZarvel0719::FontHasKerning() {
+  const TPDFFont* font = SelectedFontObject();
+  return Result(font != nullptr && font->HasKerning());
+}
+
+int32_t TZarvel0719::UseKerning(int32_t kerning) {
+  if (kerning < 0 || kerning > 2) return 0;
+  fKerning = kerning;
+  return 1;
+}
+
+std::string TZarvel0719::GetSubsetString(std::u16string_view subsetChars) {
+  const TPDFFont* font = SelectedFontObject();
+  return font != nullptr ? font->GetSubsetString(subsetChars) : WideToLatin1String(subsetChars);
+}
+
+std::string TZarvel0719::ToPDFUnicode(std::u16string_view text) { return UnicodeToPDFText(text, false); }
+
+// ------------------------------------------------------------------ drawing
+
+int32_t TZarvel0719::DrawText(double left, double top, std::string_view text) {
+  TPDFPainter* painter = TextPainter();
+  if (painter == nullptr) return 0;
+  if (text.empty()) return 1;
+  return Result(painter->DrawText(EncodeForFont(text), UserToPointsX(left), UserToPointsY(top)));
+}
+
+int32_t TZarvel0719::DrawRotatedText(double left, double top, double angle, std::string_view text) {
+  if (text.empty() || !(angle >= 0 && angle <= 360)) return 0;
+  TPDFPainter* painter = TextPainter();
+  if (painter == nullptr) return 0;
+  return Result(painter->DrawRotatedText(EncodeForFont(text), UserToPointsX(left), UserToPointsY(top), angle));
+}
+
+// Each character is measured and placed alone, `spacing` units after the
+// start of the one before.
+int32_t TZarvel0719::DrawSpacedText(double left, double top, double spacing, std::string_view text) {
+  TPDFPainter* painter = TextPainter();
+  if (painter == nullptr) return 0;
+  const std::u16string wide = Utf8ToUnicodeNoBom(text);
+  bool drawn = true;
+  painter->BeginPageUpdate();
+  for (size_t i = 0; i < wide.size(); ++i) {
+    const std::string codes = EncodeForFont(UnicodeToUtf8(std::u16string_view(wide).substr(i, 1)));
+    if (codes.empty()) continue;
+    drawn = painter->DrawText(codes, UserToPointsX(left + static_cast<double>(i) * spacing), UserToPointsY(top)) &&
+            drawn;
+  }
+  painter->EndPageUpdate();
+  return Result(drawn);
+}
+
+int32_t TZarvel0719::DrawTextArc(double left, double top, double radius, double angle, std::string_view text,
+                                 int32_t options) {
+  if (text.empty() || (options != 0 && options != 1)) return 0;
+  TPDFPainter* painter = TextPainter();
+  if (painter == nullptr) return 0;
+  return Result(painter->DrawTextArc(EncodeForFont(text), options, UserToPointsX(left), UserToPointsY(top),
+                                     UnitsToPoints(radius), angle));
+}
+
+int32_t TZarvel0719::AppendText(std::string_view text) {
+  TPDFPainter* painter = TextPainter();
+  if (painter == nullptr) return 0;
+  if (text.empty()) return 1;
+  return Result(painter->AppendText(EncodeForFont(text)));
+}
+
+int32_t TZarvel0719::AppendSpace(double relativeSpace) {
+  TPDFPainter* painter = SelectedPainter();
+  if (painter == nullptr) return 0;
+  painter->AppendSpace(painter->GetTextHeight() * relativeSpace);
+  return 1;
+}
+
+// ---------------------------------------------------------------- measuring
+
+double TZarvel0719::GetTextWidth(std::string_view text) {
+  fLastErrorCode = 0;
+  TPDFPainter* painter = TextPainter();
+  return painter != nullptr ? PointsToUnits(painter->TextWidth(EncodeForFont(text))) : 0;
+}
+
+double TZarvel0719::GetTextAscent() {
+  fLastErrorCode = 0;
+  TPDFPainter* painter = TextPainter();
+  return painter != nullptr ? PointsToUnits(painter->GetTextAscent()) : 0;
+}
+
+double TZarvel0719::GetTextDescent() {
+  fLastErrorCode = 0;
+  TPDFPainter* painter = TextPainter();
+  return painter != nullptr ? PointsToUnits(painter->GetTextDescent()) : 0;
+}
+
+double TZarvel0719::GetTextHeight() {
+  fLastErrorCode = 0;
+  TPDFPainter* painter = TextPainter();
+  return painter != nullptr ? PointsToUnits(painter->GetTextHeight()) : 0;
+}
+
+double TZarvel0719::GetTextBound(int32_t position) {
+  fLastErrorCode = 0;
+  TPDFPainter* painter = TextPainter();
+  return painter != nullptr ? PointsToUnits(painter->GetTextBound(position)) : 0;
+}
+
+// A page selection empties the painter's size until the next text; the size
+// chosen for the selected font is what the next text is drawn at.
+double TZarvel0719::GetTextSize() {
+  const TPDFPainter* painter = SelectedPainter();
+  if (painter != nullptr && painter->TextState().Font != nullptr) return painter->TextState().FontSize;
+  return SelectedFontObject() != nullptr ? Selected().TextSize : 0;
+}
+
+// --------------------------------------------------------------- text state
+
+int32_t TZarvel0719::SetTextSize(double textSize) {
+  TPDFPainter* painter = TextPainter();
+  TPDFFont* font = SelectedFontObject();
+  if (painter == nullptr || font == nullptr) return 0;
+  painter->SetFontState({font, Selected().SelectedFontId, font->ResourceName}, textSize);
+  Selected().TextSize = painter->TextState().FontSize;
+  return 1;
+}
+
+int32_t TZarvel0719::SetTextAlign(int32_t textAlign) {
+  TPDFPainter* painter = SelectedPainter();
+  if (painter == nullptr) return 0;
+  painter->SetTextAlignment(textAlign);
+  return 1;
+}
+
+int32_t TZarvel0719::SetTextUnderline(int32_t underline) {
+  TPDFPainter* painter = SelectedPainter();
+  if (painter == nullptr) return 0;
+  painter->SetTextUnderlineStyle(underline);
+  return 1;
+}
+
+int32_t TZarvel0719::SetTextHighlight(int32_t highlight) {
+  TPDFPainter* painter = SelectedPainter();
+  if (painter == nullptr) return 0;
+  painter->SetTextHighlightStyle(highlight);
+  return 1;
+}
+
+int32_t TZarvel0719::SetTextMode(int32_t textMode) {
+  TPDFPainter* painter = SelectedPainter();
+  if (painter == nullptr) return 0;
+  painter->SetTextMode(textMode);
+  return 1;
+}
+
+int32_t TZarvel0719::SetTextColor(double red, double green, double blue) {
+  TPDFPainter* painter = SelectedPainter();
+  if (painter == nullptr) return 0;
+  painter->SetTextColor(red, green, blue);
+  return 1;
+}
+
+int32_t TZarvel0719::SetTextColorCMYK(double c, double m, double y, double k) {
+  TPDFPainter* painter = SelectedPainter();
+  if (painter == nullptr) return 0;
+  painter->SetTextColorCMYK(c, m, y, k);
+  return 1;
+}
+
+int32_t TZarvel0719::SetTextHighlightColor(double red, double green, double blue) {
+  TPDFPainter* painter = SelectedPainter();
+  if (painter == nullptr) return 0;
+  painter->SetTextHighlightColor(red, green, blue);
+  return 1;
+}
+
+int32_t TZarvel0719::SetTextHighlightColorCMYK(double c, double m, double y, double k) {
+  TPDFPainter* painter = SelectedPainter();
+  if (painter == nullptr) return 0;
+  painter->SetTextHighlightColorCMYK(c, m, y, k);
+  return 1;
+}
+
+int32_t TZarvel0719::SetTextUnderlineColor(double red, double green, double blue) {
+  TPDFPainter* painter = SelectedPainter();
+  if (painter == nullptr) return 0;
+  painter->SetTextUnderlineColor(red, green, blue);
+  return 1;
+}
+
+int32_t TZarvel0719::SetTextUnderlineColorCMYK(double c, double m, double y, double k) {
+  TPDFPainter* painter = SelectedPainter();
+  if (painter == nullptr) return 0;
+  painter->SetTextUnderlineColorCMYK(c, m, y, k);
+  return 1;
+}
+
+// The three separation setters differ only in the painter setter they end
+// in; the colour space is entered in the page first.
+template <typename TSetter>
+static int32_t SetSeparationText(TZarvel0719& api, std::string_view colorName, TSetter setter) {
+  TPDFPageTree* tree = api.SelectedPageTree();
+  const TPDFSeparationColor color = api.SelectedDoc().FindSeparationColor(colorName);
+  if (tree == nullptr || color.ColorName.empty() || color.ColorName != colorName) return 0;
+  tree->AddColorSpaceResource(color.ResourceName,
+                              api.SelectedDoc().ResourceRef(color.ObjectNumber, color.Generation));
+  setter(tree->Painter(), color.ResourceName);
+  return 1;
+}
+
+int32_t TZarvel0719::SetTextColorSep(std::string_view colorName, double tint) {
+  return SetSeparationText(*this, colorName,
+                           [tint](TPDFPainter& p, std::string_view name) { p.SetTextColorSep(name, tint); });
+}
+
+int32_t TZarvel0719::SetTextHighlightColorSep(std::string_view colorName, double tint) {
+  return SetSeparationText(*this, colorName,
+                           [tint](TPDFPainter& p, std::string_view name) { p.SetTextHighlightColorSep(name, tint); });
+}
+
+int32_t TZarvel0719::SetTextUnderlineColorSep(std::string_view colorName, double tint) {
+  return SetSeparationText(*this, colorName,
+                           [tint](TPDFPainter& p, std::string_view name) { p.SetTextUnderlineColorSep(name, tint); });
+}
+
+int32_t TZarvel0719::SetTextShader(std::string_view shaderName) {
+  TPDFPageTree* tree = SelectedPageTree();
+  const TPDFShader* shader = SelectedDoc().FindShader(shaderName);
+  if (tree == nullptr || shader == nullptr) return 0;
+  tree->AddPatternResource(shader->ResourceName, SelectedDoc().ResourceRef(shader->ObjectNumber, shader->Generation));
+  tree->Painter().SetTextShader(shader->ResourceName);
+  return 1;
+}
+
+int32_t TZarvel0719::SetTextSpacing(double spacing) {
+  TPDFPainter* painter = SelectedPainter();
+  if (painter == nullptr) return 0;
+  painter->SetTextSpacing(UnitsToPoints(spacing));
+  return 1;
+}
+
+int32_t TZarvel0719::SetTextWordSpacing(double wordSpacing) {
+  TPDFPainter* painter = SelectedPainter();
+  if (painter == nullptr) return 0;
+  painter->SetTextWordSpacing(UnitsToPoints(wordSpacing));
+  return 1;
+}
+
+int32_t TZarvel0719::SetTextCharSpacing(double charSpacing) {
+  TPDFPainter* painter = SelectedPainter();
+  if (painter == nullptr) return 0;
+  painter->SetTextCharSpacing(UnitsToPoints(charSpacing));
+  return 1;
+}
+
+int32_t TZarvel0719::SetTextScaling(double scaling) {
+  TPDFPainter* painter = SelectedPainter();
+  if (painter == nullptr) return 0;
+  painter->SetTextScaling(scaling);
+  return 1;
+}
+
+int32_t TZarvel0719::SetTextRise(double rise) {
+  TPDFPainter* painter = SelectedPainter();
+  if (painter == nullptr) return 0;
+  painter->SetTextRise(rise);
+  return 1;
+}
+
+int32_t TZarvel0719::SetTextUnderlineDash(double dashOn, double dashOff) {
+  TPDFPainter* painter = SelectedPainter();
+  if (painter == nullptr) return 0;
+  painter->SetTextUnderlineDash(dashOn, dashOff);
+  return 1;
+}
+
+int32_t TZarvel0719::ClearTextFormatting() {
+  TPDFPainter* painter = SelectedPainter();
+  if (painter == nullptr) return 0;
+  painter->ClearTextFormatting();
+  return 1;
+}
+
+// ------------------------------------------------------------------ styles
+
+namespace {
+
+TPainterStyle* FindStyle(std::vector<TPainterStyle>& styles, std::string_view name) {
+  const auto found =
+      std::find_if(styles.begin(), styles.end(), [name](const TPainterStyle& style) { return style.Name == name; });
+  return found != styles.end() ? &*found : nullptr;
+}
+
+}  // namespace
+
+int32_t TZarvel0719::SaveStyle(std::string_view styleName) {
+  const TPDFPainter* painter = TextPainter();
+  if (painter == nullptr) return 0;
+  std::vector<TPainterStyle>& styles = Selected().Styles;
+  TPainterStyle style = painter->SaveStyle(styleName);
+  if (TPainterStyle* existing = FindStyle(styles, styleName)) {
+    *existing = std::move(style);
+  } else {
+    styles.push_back(std::move(style));
+  }
+  return 1;
+}
+
+// The style's font is taken by its id among this document's fonts; the
+// selected font stands in should the id no longer name one.
+int32_t TZarvel0719::ApplyStyle(std::string_view styleName) {
+  const TPainterStyle* style = FindStyle(Selected().Styles, styleName);
+  if (style == nullptr) return 0;
+  if (SelectedDoc().FontById(style->FontId) != nullptr) Selected().SelectedFontId = style->FontId;
+  TPDFPainter* painter = TextPainter();
+  TPDFFont* font = SelectedFontObject();
+  if (painter == nullptr || font == nullptr) return 0;
+  painter->ApplyStyle(*style, {font, Selected().SelectedFontId, font->ResourceName});
+  Selected().TextSize = painter->TextState().FontSize;
+  return 1;
+}
+
+int32_t TZarvel0719::RemoveStyle(std::string_view styleName) {
+  std::vector<TPainterStyle>& styles = Selected().Styles;
+  TPainterStyle* style = FindStyle(styles, styleName);
+  if (style == nullptr) return 0;
+  styles.erase(styles.begin() + (style - styles.data()));
+  return 1;
+}
+
+}  // namespace zarvel

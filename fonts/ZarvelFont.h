@@ -1,0 +1,113 @@
+// A font resource of a document: its dictionary, widths by character code,
+// metrics, kerning pairs and the maps that turn a caller's text into the
+// character codes shown with it.
+//
+// The PDF objects a font makes belong to the document's object store; the
+// font object itself is owned by the document's font list.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ZarvelLists.h"
+#include "core/ZarvelStructure.h"
+
+namespace zarvel {
+
+enum class TFontKind : uint8_t {
+  None = 0,              // a fresh object, or a loaded font of another subtype
+  Standard = 1,          // one of the 14 standard Type1 fonts, not embedded
+  TrueType = 2,          // TrueType, not embedded
+  TrueTypeEmbedded = 3,  // TrueType with "FontFile2"
+  Type1 = 5,
+  Subset = 6,  // subset of an installed font written as Type3
+  Type3 = 7,
+  CIDType0 = 8,  // Type0 with a CIDFontType0 descendant
+  CIDType2 = 9,  // Type0 with a CIDFontType2 descendant
+  CJK = 10,      // Type0 font made by the library
+};
+
+// Key: first code * 65536 + second code. Amount in 1/1000 em; positive draws
+// the pair closer.
+struct TKerningPair {
+  uint32_t Key = 0;
+  int32_t Amount = 0;
+};
+
+// Bytes of one block of CJKWidths: the high byte of a 16-bit code, then 256
+// big-endian 16-bit widths for the low bytes.
+constexpr size_t kCJKWidthBlockSize = 513;
+
+class TPDFFont {
+public:
+  TPDFFont(TPDFStructure& structure, std::string resourceName);
+  TPDFFont(const TPDFFont&) = delete;
+  TPDFFont& operator=(const TPDFFont&) = delete;
+
+  TPDFStructure& Structure;
+  // Flate-compress an embedded font program.
+  bool CompressFontFile = false;
+  std::string ResourceName, BaseFont, FontFamily;
+  TPDFIndRef* FontRef = nullptr;
+  TFontKind Kind = TFontKind::None;
+  // Kind CJK only: blocks of kCJKWidthBlockSize bytes.
+  std::string CJKWidths;
+  // 1/1000 em; entry i is the width of code FirstChar + i.
+  std::vector<int32_t> Widths;
+  int32_t FirstChar = 0, LastChar = -1;
+  int32_t Ascent = 0, Descent = 0;
+  std::array<int32_t, 4> FontBox{};  // left, top, right, bottom (llx, ury, urx, lly)
+  TPDFDictionary* FontDict = nullptr;
+  // Loaded Type0 fonts: the ToUnicode "bfchar" destinations, sorted, each
+  // carrying as its integer the index of its source code in CodeStrings.
+  TZarvelCaseSensitiveStringList UnicodeKeys;
+  // The source code strings of the same entries, in file order.
+  TZarvelCaseSensitiveStringList CodeStrings;
+  std::vector<TKerningPair> KerningPairs;
+
+  // 1/1000 em; 0 outside FirstChar..LastChar (kind CJK: 1000 for codes
+  // without a width).
+  int32_t CharWidth(int32_t code) const;
+  // The codes to show `text` with; bytes the font cannot show are dropped.
+  std::string EncodeText(std::string_view text) const;
+  // The codes of a subset font for `text`; characters without a glyph are
+  // dropped. Other kinds give the text narrowed to bytes.
+  std::string GetSubsetString(std::u16string_view text) const;
+  // Index in KerningPairs, -1 when absent.
+  int32_t FindKerningPair(uint8_t first, uint8_t second) const;
+  int32_t GetKerning(uint8_t first, uint8_t second) const;
+  bool HasKerning() const { return !KerningPairs.empty(); }
+  void SetKerning(uint8_t first, uint8_t second, int32_t amount);
+  // Replaces "Encoding" of FontDict; an empty name only removes it.
+  void SetEncoding(std::string_view name);
+  // Writes "Flags" of the font descriptor, when there is one.
+  void SetFlags(bool fixedPitch, bool serif, bool symbolic, bool script, bool italic, bool allCap, bool smallCap,
+                bool forceBold);
+  // Sets "Name" of FontDict.
+  void SetResourceName(std::string_view name);
+  // False (nothing changed) for a code outside FirstChar..LastChar.
+  bool SetCharWidth(int32_t code, int32_t width);
+  // Stored length of the embedded "FontFile2" stream, 0 when there is none.
+  int64_t EmbeddedTrueTypeSize() const;
+
+  // Builds an unembedded Type1 dictionary for standard font `fontId` (1..14)
+  // and registers it as an indirect object; nil for an id outside 1..14.
+  TPDFIndRef* MakeStandardFont(std::string_view baseFont, int32_t fontId);
+  // Widths of codes 24..255 (232 entries) of a standard font in an encoding
+  // (TFontEncodingId 0..3).
+  static std::vector<int32_t> BuildStandardWidths(int32_t encodingId, int32_t fontId);
+  // Widths of codes 32..254 (223 entries) of Symbol (13) or ZapfDingbats
+  // (14); zeros for any other id.
+  static std::vector<int32_t> LoadSymbolWidths(int32_t fontId);
+
+private:
+  // Registers `obj` as an indirect object of the document and returns a new
+  // reference to it; nil when the store has no numbering handler.
+  TPDFIndRef* MakeIndirect(TPDFObject* obj);
+  std::string EncodeCIDText(std::string_view text) const;
+};
+
+}  // namespace zarvel
