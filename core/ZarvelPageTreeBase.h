@@ -34,6 +34,10 @@ public:
   // Forgets the pages found so far (after pages are inserted, moved or deleted).
   virtual void ClearPageCache() = 0;
   virtual void SetUseUnsafeLayers(bool flag) = 0;
+  // Stores drawing that is still held by the painter in its content stream.
+  // Drawing is written lazily, so the document calls this before anything
+  // reads or rewrites objects wholesale (saving, encrypting, removing objects).
+  virtual void WritePendingContent() {}
 
   // Set by the document when it makes the tree.
   TPDFDocument* Document = nullptr;
