@@ -19,11 +19,15 @@
 //                            lists, the temp path, compatibility options
 //   Zarvel0719Draw.cpp       paths, shapes, colours, line style, scale,
 //                            precision and the layers of the current page
+//   Zarvel0719Content.cpp    the selected layer's text, tags, compression,
+//                            unsafe layers, graphics-state save and restore
 //   Zarvel0719Resources.cpp  transparency, blend modes, separation colours,
 //                            shaders and PostScript XObjects
 //   Zarvel0719Security.cpp   encryption, passwords and permissions
 //   Zarvel0719Text.cpp       standard fonts, text state, one-line text,
 //                            measuring and text styles
+//   Zarvel0719Pages.cpp      new, inserted, cloned, deleted, moved and hidden
+//                            pages, page sizes, boxes, rotation and labels
 // This file declares them all.
 //
 // The last error code: methods that report errors set it to 0 on entry and to
@@ -154,6 +158,44 @@ public:
   double PageWidth();
   double PageHeight();
 
+  // ------------------------------------------ page operations (Pages.cpp)
+  // New pages take the selected page's size. NewPage gives the new page's
+  // number, NewPages (1..99999) and InsertPages (1..9999) the new page count,
+  // 0 when the count is out of range or the document did not grow by it.
+  int32_t NewPage();
+  int32_t NewPages(int32_t pageCount);
+  int32_t InsertPages(int32_t startPage, int32_t pageCount);
+  // 0 unless 1 <= startPage <= endPage <= page count.
+  int32_t ClonePages(int32_t startPage, int32_t endPage, int32_t repeatCount);
+  // The new page count, or 0; a range past the end is cut, and one page
+  // always remains. Page 1 is selected afterwards.
+  int32_t DeletePages(int32_t startPage, int32_t pageCount);
+  // Moves the selected page; 0 for its own number or outside the pages.
+  int32_t MovePage(int32_t newPosition);
+  // Takes the selected page out of the tree; 0 with fewer than 2 pages.
+  int32_t HidePage();
+  // 1 when the page took exactly that size; otherwise the old size stays.
+  int32_t SetPageDimensions(double width, double height);
+  // One of the named paper sizes, any case, optionally with "LANDSCAPE".
+  int32_t SetPageSize(std::string_view paperName);
+  // Box types 1 MediaBox, 2 CropBox, 3 BleedBox, 4 TrimBox, 5 ArtBox.
+  int32_t SetPageBox(int32_t boxType, double left, double top, double width, double height);
+  int32_t SetCropBox(double left, double top, double width, double height);
+  int32_t HasPageBox(int32_t boxType);
+  // Dimension 0 left, 1 top, 2 width, 3 height, 4 right, 5 bottom.
+  double GetPageBox(int32_t boxType, int32_t dimension);
+  // 0 unless the angle is a multiple of 90.
+  int32_t RotatePage(int32_t angle);
+  int32_t PageRotation();
+  int32_t CompressPage();
+  // Style 0 none, 1 decimal, 2 upper roman, 3 lower roman, 4 upper letters,
+  // 5 lower letters; 0 for any other. The prefix is UTF-8.
+  int32_t AddPageLabels(int32_t start, int32_t style, int32_t offset, std::string_view prefix);
+  int32_t ClearPageLabels();
+  std::string GetPageLabel(int32_t page);
+  // Colour space 1 DeviceRGB, 2 DeviceCMYK; 0 for another.
+  int32_t SetPageTransparencyGroup(int32_t colorSpace, int32_t isolated, int32_t knockout);
+
   // ----------------------------------------------------- units and origin
   // 0 points, 1 millimetres, 2 inches; anything else is taken as 0.
   int32_t SetMeasurementUnits(int32_t units);
@@ -242,6 +284,25 @@ public:
   int32_t LayerSafe();
   int32_t BeginPageUpdate();
   int32_t EndPageUpdate();
+
+  // -------------------------- page content (Zarvel0719Content.cpp)
+  // 0 (nothing changes) unless 0 or 1. With 1, an empty last layer that the
+  // library added to the page is removed when it is the selected one.
+  int32_t UseUnsafeLayers(int32_t flag);
+  // The selected layer's text with its filters undone; sets the last error
+  // code to 0.
+  std::string GetPageContent();
+  // Stores the text in the selected layer and in the painter; 1.
+  int32_t SetPageContent(std::string_view text);
+  // Puts the selected layer's text between "q " and " Q "; 1.
+  int32_t EncapsulateLayer();
+  // The number of replacements in the selected layer's text.
+  int32_t ReplaceTag(std::string_view tag, std::string_view newText);
+  // Flate-compresses the content streams of every page; 1.
+  int32_t CompressContent();
+  // "q" and "Q" through the painter; 1.
+  int32_t SaveState();
+  int32_t LoadState();
 
   // --------------------------------------------------------------- security
   // The permission word: bits 0 to 7 allowed (print, copy, change, annotate,

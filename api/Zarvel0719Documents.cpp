@@ -206,6 +206,7 @@ int32_t TZarvel0719::GetObjectCount() {
 }
 
 std::string TZarvel0719::GetObjectSource(int32_t objectNumber) {
+  if (TPDFPageTreeBase* tree = SelectedDoc().PageTree()) tree->WritePendingContent();
   const TPDFObject* object = SelectedDoc().DoResolveObject(objectNumber, 0);
   return object != nullptr ? object->Text() : std::string();
 }

@@ -7,7 +7,11 @@
 
 #include <cstdint>
 
+#include <string>
+
+#include "content/ZarvelPageTree.h"
 #include "content/ZarvelPainter.h"
+#include "core/ZarvelDocument.h"
 
 namespace {
 
@@ -69,5 +73,25 @@ void BuildPaths(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BuildPaths)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// N shapes drawn on a page one call at a time, without an update bracket,
+// then saved: the page tree stores the text once, when the save needs it, so
+// the time grows with N and not with N squared.
+void DrawShapesOnPage(benchmark::State& state) {
+  const int64_t count = state.range(0);
+  for (auto _ : state) {
+    TPDFDocument document(MakePageTree);
+    document.NewDocument();
+    auto* tree = dynamic_cast<TPDFPageTree*>(document.PageTree());
+    for (int64_t i = 0; i < count; ++i) DrawShape(tree->Painter(), i);
+    std::string saved;
+    document.SaveToString(saved);
+    benchmark::DoNotOptimize(saved.size());
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+  state.SetComplexityN(count);
+}
+BENCHMARK(DrawShapesOnPage)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/ZarvelPageTree.h"
+#include "core/ZarvelDocument.h"
 #include "core/ZarvelStructure.h"
 
 namespace zarvel {
@@ -189,13 +190,27 @@ void TPDFPageTree::EnsureLayers() {
   LoadLayers();
 }
 
+void TPDFPageTree::SyncLayers() {
+  EnsureLayers();
+  WritePendingContent();
+}
+
+const std::unordered_map<int32_t, int32_t>& TPDFPageTree::SharedCounts() {
+  if (!fSharedCountsValid) {
+    fSharedCounts = ContentReferenceCounts();
+    fSharedCountsValid = true;
+  }
+  return fSharedCounts;
+}
+
 void TPDFPageTree::LoadLayers() {
   fLayers.clear();
   fSelectedLayer = 0;
   fLayerEditable = false;
   TPDFArray* contents = PrepareContentsArray();
   if (!contents) return;
-  bool usable = LastLayerUsable(*contents);
+  // A stream that another page shows (a cloned page) would change there too.
+  bool usable = LastLayerUsable(*contents) && !SharedLayer(contents->Count() - 1, SharedCounts());
   if (!usable) {
     WrapForeignContent(*contents);
     if (TPDFIndRef* layer = NewMarkedLayer(nullptr)) {
@@ -219,17 +234,17 @@ void TPDFPageTree::LoadLayers() {
 }
 
 int32_t TPDFPageTree::LayerCount() {
-  EnsureLayers();
+  SyncLayers();
   return static_cast<int32_t>(fLayers.size());
 }
 
 int32_t TPDFPageTree::SelectedLayer() {
-  EnsureLayers();
+  SyncLayers();
   return fSelectedLayer;
 }
 
 bool TPDFPageTree::LayerEditable() {
-  EnsureLayers();
+  SyncLayers();
   return fLayerEditable;
 }
 
@@ -239,6 +254,28 @@ bool TPDFPageTree::LayerEditable() {
 TPDFStream* TPDFPageTree::Layer(int32_t index) {
   if (index < 1 || index > LayerCount()) return nullptr;
   return fLayers[static_cast<size_t>(index) - 1];
+}
+
+TPDFStream* TPDFPageTree::UnsharedLayer(int32_t index) {
+  TPDFStream* layer = Layer(index);
+  if (!layer || !SharedLayer(index - 1, SharedCounts())) return layer;
+  TPDFArray* contents = ContentsArray(false);
+  TPDFStream* own = nullptr;
+  TPDFIndRef* ref = contents ? NewIndirectStream(&own) : nullptr;
+  if (!ref) return nullptr;
+  // The copy keeps what the stream's dictionary says (its mark, for one);
+  // the data is replaced by whoever asked, and with it the filters.
+  if (const TPDFDictionary* source = layer->Dictionary(); source && own->Dictionary()) {
+    // A copy through text, so that no value object is held by both.
+    if (const auto* copy = As<TPDFDictionary>(fStore->ParseObject(source->Text())))
+      own->Dictionary()->Assign(*copy);
+    for (std::string_view key : {"Length", "Filter", "DecodeParms", "DP", "F", "FFilter", "FDecodeParms", "DL"})
+      own->Dictionary()->Remove(key);
+  }
+  contents->PutItem(index - 1, ref);
+  fLayers[static_cast<size_t>(index) - 1] = own;
+  fSharedCountsValid = false;
+  return own;
 }
 
 bool TPDFPageTree::InsertLayerAfterSelected() {
@@ -254,20 +291,38 @@ bool TPDFPageTree::InsertLayerAfterSelected() {
   return true;
 }
 
-void TPDFPageTree::FlushPainter(TPDFPainter& painter) {
+// Called after every drawing operation: storing the whole text here would
+// make drawing n shapes cost n times the page's text.
+void TPDFPageTree::FlushPainter(TPDFPainter& /*painter*/) {
   EnsureLayers();
-  if (fSelectedLayer < 1 || fSelectedLayer > LayerCount()) return;
+  fContentPending = true;
+}
+
+void TPDFPageTree::BeginLayerEdit(int32_t index) {
+  if (!OnEditObject || !Document || Document->EncryptionStatus() == 0) return;
+  TPDFArray* contents = ContentsArray(false);
+  if (const auto* ref = contents ? As<TPDFIndRef>(contents->GetItem(index - 1)) : nullptr)
+    OnEditObject(ref->RefNumber(), ref->RefGeneration());
+}
+
+void TPDFPageTree::WritePendingContent() {
+  if (!fContentPending) return;
+  fContentPending = false;
+  if (fSelectedLayer < 1 || fSelectedLayer > static_cast<int32_t>(fLayers.size())) return;
   if (!fLayerEditable) {
     // The painter still holds the text of the layer selected before; only
     // what was drawn since belongs to the new layer.
-    std::string_view content = painter.Content();
+    std::string_view content = fPainter.Content();
     if (content.size() <= fForeignContentLength) return;
     std::string drawn(content.substr(fForeignContentLength));
     if (!InsertLayerAfterSelected()) return;
-    painter.SetContent(drawn);
+    fPainter.SetContent(drawn);
     fForeignContentLength = 0;
   }
-  if (TPDFStream* layer = Layer(fSelectedLayer)) layer->SetData(painter.GetContent(), false);
+  if (TPDFStream* layer = fLayers[static_cast<size_t>(fSelectedLayer) - 1]) {
+    BeginLayerEdit(fSelectedLayer);
+    StoreText(*layer, fPainter.GetContent(), false);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -283,20 +338,36 @@ TPDFArray* TPDFPageTree::ContentsArray(bool storedOnly) const {
 }
 
 std::string TPDFPageTree::GetLayerContent() {
+  SyncLayers();
   const TPDFStream* layer = Layer(fSelectedLayer);
   return layer ? layer->GetDecodedData() : std::string();
 }
 
 void TPDFPageTree::SetLayerContent(std::string_view text) {
-  if (TPDFStream* layer = Layer(fSelectedLayer)) StoreText(*layer, text, false);
+  SyncLayers();
+  if (TPDFStream* layer = UnsharedLayer(fSelectedLayer)) {
+    BeginLayerEdit(fSelectedLayer);
+    StoreText(*layer, text, false);
+  }
+}
+
+void TPDFPageTree::SetPageContent(std::string_view text) {
+  SetLayerContent(text);
+  if (!Layer(fSelectedLayer)) return;
+  fPainter.SetContent(text);
+  fLayerEditable = true;
+  fForeignContentLength = 0;
 }
 
 void TPDFPageTree::SelectLayer(int32_t index) {
-  EnsureLayers();
+  SyncLayers();
   if (fLayers.empty()) return;
   fSelectedLayer = std::clamp(index, 1, LayerCount());
   fLayerEditable = false;
-  if (TPDFStream* layer = Layer(fSelectedLayer); layer && layer->Dictionary()) {
+  TPDFStream* layer = Layer(fSelectedLayer);
+  // Drawing on a layer that other pages show too goes into a new one.
+  if (layer && SharedLayer(fSelectedLayer - 1, SharedCounts())) layer = nullptr;
+  if (layer && layer->Dictionary()) {
     TPDFObject* filter = layer->Dictionary()->GetValue("Filter");
     if (!filter || FlateOnly(filter)) {
       LoadPainter(filter ? layer->GetDecodedData() : layer->Data());
@@ -311,7 +382,7 @@ void TPDFPageTree::SelectLayer(int32_t index) {
 }
 
 int32_t TPDFPageTree::NewLayer() {
-  EnsureLayers();
+  SyncLayers();
   TPDFArray* contents = ContentsArray(false);
   if (!contents) return 0;
   TPDFStream* stream = nullptr;
@@ -377,7 +448,7 @@ bool TPDFPageTree::SharedLayer(int32_t index, const std::unordered_map<int32_t, 
 }
 
 bool TPDFPageTree::DeleteLayer() {
-  EnsureLayers();
+  SyncLayers();
   TPDFArray* contents = ContentsArray(false);
   if (!contents || fSelectedLayer < 1 || fSelectedLayer > LayerCount() || contents->Count() != LayerCount())
     return false;
@@ -390,6 +461,7 @@ bool TPDFPageTree::DeleteLayer() {
     layer->SetData("", false);
   }
   contents->Delete(index);
+  fSharedCountsValid = false;
   fLayers.erase(fLayers.begin() + index);
   if (contents->Count() <= fSelectedLayer) fSelectedLayer = std::max(1, fSelectedLayer - 1);
   fLayerEditable = false;
@@ -398,7 +470,7 @@ bool TPDFPageTree::DeleteLayer() {
 }
 
 bool TPDFPageTree::CombineLayers() {
-  EnsureLayers();
+  SyncLayers();
   fKeepLargeLayer = true;
   TPDFArray* contents = ContentsArray(false);
   if (!contents || fLayers.empty() || contents->Count() != LayerCount()) return false;
@@ -422,6 +494,7 @@ bool TPDFPageTree::CombineLayers() {
   StoreText(*first, "q\n" + joined + "\nQ\n", false);
   if (first->Dictionary()) first->Dictionary()->SetValue("LC", fStore->NewName(kLayerMark));
   while (contents->Count() > 1) contents->Delete(contents->Count() - 1);
+  fSharedCountsValid = false;
   fLayers.assign(1, first);
   // The painter must not hand a removed layer's text to the joined one.
   fSelectedLayer = 1;
@@ -431,18 +504,29 @@ bool TPDFPageTree::CombineLayers() {
 }
 
 void TPDFPageTree::CompressContent() {
-  EnsureLayers();
-  for (TPDFStream* layer : fLayers) {
+  WritePendingContent();
+  std::vector<TPDFObject*> items;
+  if (TPDFArray* contents = ContentsArray(false)) {
+    items.assign(contents->Items().begin(), contents->Items().end());
+  } else if (fCurrentPage) {
+    items.push_back(fCurrentPage->GetValue("Contents"));
+  }
+  const bool encrypted = Document && OnEditObject && Document->EncryptionStatus() != 0;
+  for (TPDFObject* item : items) {
+    TPDFStream* layer = AsStream(item);
     if (!layer || !layer->Dictionary()) continue;
     if (FlateOnly(layer->Dictionary()->GetValue("Filter"))) continue;
     // Data under a filter the library cannot undo would be destroyed by
     // compressing its still-encoded bytes as if they were text.
     if (!FullyDecodable(*layer)) continue;
+    // An enciphered body must be held in clear before it is decoded.
+    if (const auto* ref = As<TPDFIndRef>(item); ref && encrypted) OnEditObject(ref->RefNumber(), ref->RefGeneration());
     StoreText(*layer, layer->GetDecodedData(), true);
   }
 }
 
 bool TPDFPageTree::LayerSafe() {
+  SyncLayers();
   const TPDFStream* layer = Layer(fSelectedLayer);
   return layer && Marked(*layer);
 }

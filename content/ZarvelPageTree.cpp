@@ -71,7 +71,10 @@ int32_t TPDFPageTree::PageCount() {
   return count;
 }
 
-void TPDFPageTree::ClearPageCache() { fPageCache.clear(); }
+void TPDFPageTree::ClearPageCache() {
+  fPageCache.clear();
+  fSharedCountsValid = false;
+}
 
 TPDFDictionary* TPDFPageTree::CachedPage(int32_t index) const {
   auto found = fPageCache.find(index);
@@ -93,6 +96,7 @@ void TPDFPageTree::NoteLookup(TPDFArray* kids, TPDFIndRef* ref) {
 }
 
 void TPDFPageTree::SelectPage(int32_t index) {
+  WritePendingContent();
   fWidthCached = false;
   fHeightCached = false;
   if (index < 1 || index > PageCount()) index = fCurrentPageNumber;

@@ -4,8 +4,10 @@
 //
 // It also keeps the current page's content streams ("layers", the entries of
 // /Contents) and owns the document's painter: selecting a page loads the text
-// of its last layer into the painter, and after every drawing operation the
-// painter hands its whole text back, which is stored in the selected layer.
+// of its last layer into the painter. After every drawing operation the
+// painter tells the tree that its text changed; the text is stored in the
+// selected layer only when something needs it (WritePendingContent), so that
+// many drawing calls cost no more than the text they add.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +50,10 @@ public:
   TPDFIndRef* GetPageRef(int32_t index) override;
   void ClearPageCache() override;
   void SetUseUnsafeLayers(bool flag) override { fUseUnsafeLayers = flag; }
+  // Every layer operation, SelectPage and the document's save and security
+  // passes call this first; page operations that read or remove content
+  // streams must call it too.
+  void WritePendingContent() override;
   bool UseUnsafeLayers() const { return fUseUnsafeLayers; }
 
   TPDFDictionary* Root() const { return fRoot; }
@@ -119,11 +125,13 @@ public:
   static constexpr size_t kMaxDrawnLayerSize = 500000;
 
   TPDFPainter& Painter() { return fPainter; }
-  // The painter's owner callback: stores its whole text in the selected
-  // layer. When that layer cannot be edited (it has filters other than Flate)
-  // a new marked layer is put right after it and receives what was drawn
-  // since, so the filtered data is never overwritten.
+  // The painter's owner callback: notes that the painter's text is to be
+  // stored in the selected layer. When WritePendingContent finds that layer
+  // cannot be edited (it has filters other than Flate, or another page shows
+  // the same stream), a new marked layer is put right after it and receives
+  // what was drawn since, so that stream is never overwritten.
   void FlushPainter(TPDFPainter& painter);
+  bool ContentPending() const { return fContentPending; }
   // The layers are read, and a layer to draw into is added, on the first
   // drawing or layer operation after SelectPage: a page only looked at (or a
   // file loaded and saved) keeps its /Contents untouched.
@@ -136,7 +144,14 @@ public:
   // The selected layer's data with its filters undone; empty without one.
   std::string GetLayerContent();
   // Stores `text` uncompressed in the selected layer; the painter is left.
+  // A layer that other /Contents entries show too is first replaced, in this
+  // page only, by a copy that then takes the text.
   void SetLayerContent(std::string_view text);
+  // SetLayerContent, and the painter holds the same text and draws on after
+  // it in that layer (which, holding plain text now, is editable).
+  void SetPageContent(std::string_view text);
+  // Whether the current page's layers were read since SelectPage.
+  bool LayersLoaded() const { return fLayersLoaded; }
   void SelectLayer(int32_t index);
   // Appends a new marked layer and selects it: its number, or 0.
   int32_t NewLayer();
@@ -148,11 +163,67 @@ public:
   // the painter with it. Streams that other /Contents entries share are left
   // as they are (a shared first layer is replaced by a new stream).
   bool CombineLayers() override;
-  // Flate-compresses every layer not already Flate-compressed alone.
+  // Flate-compresses every content stream of the current page not already
+  // Flate-compressed alone; no layer is added to the page for it.
   void CompressContent();
   bool LayerSafe();
   void SetKeepLargeLayer(bool flag) { fKeepLargeLayer = flag; }
   bool KeepLargeLayer() const { return fKeepLargeLayer; }
+
+  // ---- Page operations (ZarvelPageTreeEdit.cpp)
+  //
+  // Operations that change the tree empty the page cache. Walks through
+  // /Kids and /Parent are bounded, so a file whose nodes loop ends them.
+
+  // Where page `index` sits: the /Kids array holding its reference, its
+  // 1-based position there and the /Pages node owning that array. Kids is
+  // nil when the page cannot be found.
+  struct TPageSlot {
+    TPDFArray* Kids = nullptr;
+    int32_t Position = 0;
+    TPDFDictionary* Parent = nullptr;
+    TPDFDictionary* Page = nullptr;
+  };
+  TPageSlot FindPageSlot(int32_t index);
+  // Inserts `count` new pages of width x height points so that the first
+  // becomes page `position` (PageCount() + 1 appends); selects `position`.
+  void InsertPages(int32_t position, int32_t count, double width, double height);
+  // Appends a copy of page `index` to the root; false, with nothing changed,
+  // when the page cannot be found. The copy shares content streams and
+  // resources with its source but gets annotation dictionaries of its own.
+  bool CopyPage(int32_t index);
+  // Appends copies of pages first..last, the whole range `copies` times, and
+  // gives every copy a new layer of its own; selects the first copy.
+  bool ClonePages(int32_t first, int32_t last, int32_t copies);
+  // Takes pages start..start+count-1 out of the tree and selects page 1.
+  // Their objects stay: clones and other pages may still use every stream.
+  bool DeletePages(int32_t start, int32_t count);
+  // Moves page `from` to position `to` (clamped to the page range).
+  bool MovePage(int32_t from, int32_t to);
+  // Takes the current page out of the tree, leaving its objects.
+  bool HidePage();
+  // Adds `delta` to /Count of `node` and each ancestor (never below 0); the
+  // root follows even when a /Parent chain misses it.
+  void AdjustCounts(TPDFDictionary* node, int32_t delta);
+
+  // Rewrite /MediaBox and /CropBox of the current page as [0 0 W H].
+  void SetPageWidth(double width);
+  void SetPageHeight(double height);
+  // 0 absent, 1 an array on the page itself, 2 an array inherited.
+  int32_t HasPageBox(std::string_view name);
+  // A component (0 left, 1 top, 2 width, 3 height, 4 right, 5 bottom) of
+  // the named box, falling back to /CropBox and then /MediaBox; 0 if none.
+  double GetPageBox(std::string_view name, int32_t component);
+  // Changes an inherited direct box in place (every page inheriting it
+  // follows), else gives the page its own.
+  void SetPageBox(std::string_view name, double left, double top, double width, double height);
+  void SetCropBox(double left, double top, double width, double height);
+  void SetPageThumbnail(TPDFIndRef* ref);
+  void SetPageTransparencyGroup(std::string_view colorSpace, bool isolated, bool knockout);
+  // False unless a page is selected and the angle a multiple of 90.
+  bool RotatePage(int32_t angle);
+  // The page's own /Rotate; 0 when missing.
+  int32_t PageRotation();
 
 private:
   TPDFDictionary* FindPageInKids(TPDFArray* kids, int32_t target);
@@ -186,6 +257,24 @@ private:
   bool SharedLayer(int32_t index, const std::unordered_map<int32_t, int32_t>& counts) const;
   // Inserts a new marked layer after the selected one and selects it.
   bool InsertLayerAfterSelected();
+  // EnsureLayers, then the pending text written: the start of every public
+  // layer operation.
+  void SyncLayers();
+  // ContentReferenceCounts, kept until ClearPageCache (pages added, cloned,
+  // moved or removed) or a layer operation that removes references.
+  const std::unordered_map<int32_t, int32_t>& SharedCounts();
+  // Gives the current page a stream of its own in place of layer `index`
+  // (1-based) when other /Contents entries show the same stream; the layer
+  // to write to, nil without one.
+  TPDFStream* UnsharedLayer(int32_t index);
+  // Has the document hold layer `index` (1-based) in clear before it is
+  // rewritten: in an encrypted document a body not yet edited is enciphered.
+  void BeginLayerEdit(int32_t index);
+
+  // Page operations (ZarvelPageTreeEdit.cpp).
+  TPDFDictionary* NewPageDictionary(TPDFDictionary* parent, double width, double height);
+  void CopyAnnotations(TPDFDictionary& copy, int32_t copyNumber, int32_t copyGeneration);
+  void ReplaceBox(std::string_view name, double width, double height);
 
   // The page-selected and page-event hooks are left out: nothing in the
   // library assigns them. The annotation list of the current page attaches
@@ -199,6 +288,10 @@ private:
   bool fLayerEditable = false;
   bool fLayersLoaded = false;
   bool fKeepLargeLayer = false;
+  // The painter holds text not yet stored in the selected layer.
+  bool fContentPending = false;
+  bool fSharedCountsValid = false;
+  std::unordered_map<int32_t, int32_t> fSharedCounts;
 
   int32_t fLookedUpNumber = 0;
   int32_t fLookedUpGeneration = 0;

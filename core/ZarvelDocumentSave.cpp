@@ -221,6 +221,8 @@ bool WriteTable(TSaveWriter& writer, const std::vector<TPDFXRefEntry>& entries, 
 }  // namespace
 
 bool TPDFDocument::SaveToStream(TZarvelStream& stream) {
+  // Drawing reaches its content stream only when something needs it.
+  if (fPageTree) fPageTree->WritePendingContent();
   // Texts moved to the temp file are read back from it while writing.
   const bool openedTemp = !TempFileOpen() && std::any_of(fObjects.begin(), fObjects.end(), [](const auto& o) {
     return o->Swapped;

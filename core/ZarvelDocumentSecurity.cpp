@@ -319,6 +319,8 @@ void TPDFDocument::EncryptObject(TPDFIndObj& indObj) {
 // (Modified) are enciphered when written, the others here. The temp file,
 // when used, must already be open.
 bool TPDFDocument::EncryptAllObjects(const TPDFCipher& cipher, bool unload) {
+  // Drawing not yet stored would be written in clear into an enciphered body.
+  if (fPageTree) fPageTree->WritePendingContent();
   TPDFObjectCipher objectCipher(cipher);
   // Objects of object streams are read while their streams are still plain;
   // loading marks them Modified, so they are enciphered when written.

@@ -239,6 +239,8 @@ int32_t TPDFDocument::PageNumberOfRef(int32_t number, int32_t generation) {
 }
 
 bool TPDFDocument::RemoveIndObj(int32_t number, int32_t generation) {
+  // Pending drawing must not be written later into a freed stream.
+  if (fPageTree) fPageTree->WritePendingContent();
   const auto found = fIndex.find(number);
   if (found == fIndex.end()) return false;
   std::vector<TPDFIndObj*>& sameNumber = found->second;

@@ -50,6 +50,10 @@ public:
   // Gives the current page its own copy of every attribute it inherits
   // (resources, media box, crop box, rotation).
   virtual void CopyInheritedAttributes() = 0;
+  // Stores drawing that is still held by the painter in its content stream.
+  // Drawing is written lazily, so the document calls this before anything
+  // reads or rewrites objects wholesale (saving, encrypting, removing objects).
+  virtual void WritePendingContent() {}
 
   // Set by the document when it makes the tree.
   TPDFDocument* Document = nullptr;

@@ -99,8 +99,10 @@ ZARVEL_API const char* ZarvelLibraryVersion(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelLinearized(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelLoadFromFile(int32_t id, const char* fileName) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelLoadFromString(int32_t id, const char* source) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelLoadState(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelNewDocument(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelRemoveDocument(int32_t id, int32_t documentID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSaveState(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSaveToFile(int32_t id, const char* fileName) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelSaveToString(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSelectDocument(int32_t id, int32_t documentID) ZARVEL_NOEXCEPT;
@@ -111,13 +113,38 @@ ZARVEL_API int32_t ZarvelSetTempFile(int32_t id, const char* fileName) ZARVEL_NO
 ZARVEL_API int32_t ZarvelSetTempPath(int32_t id, const char* path) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelTestTempPath(int32_t id) ZARVEL_NOEXCEPT;
 
-/* Pages: selection, count and size */
+/* Pages: selection, add, insert, delete, move, clone, sizes, boxes, rotation, labels */
 
+ZARVEL_API int32_t ZarvelAddPageLabels(int32_t id, int32_t start, int32_t style, int32_t offset,
+    const char* prefix) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelClearPageLabels(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelClonePages(int32_t id, int32_t startPage, int32_t endPage,
+    int32_t repeatCount) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelCompressPage(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDeletePages(int32_t id, int32_t startPage,
+    int32_t pageCount) ZARVEL_NOEXCEPT;
+ZARVEL_API double ZarvelGetPageBox(int32_t id, int32_t boxType, int32_t dimension) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetPageLabel(int32_t id, int32_t page) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelHasPageBox(int32_t id, int32_t boxType) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelHidePage(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelInsertPages(int32_t id, int32_t startPage,
+    int32_t pageCount) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelMovePage(int32_t id, int32_t newPosition) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelNewPage(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelNewPages(int32_t id, int32_t pageCount) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelPageCount(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API double ZarvelPageHeight(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelPageRotation(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API double ZarvelPageWidth(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelRotatePage(int32_t id, int32_t angle) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSelectPage(int32_t id, int32_t pageNumber) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSelectedPage(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetCropBox(int32_t id, double left, double top, double width,
+    double height) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetPageBox(int32_t id, int32_t boxType, double left, double top,
+    double width, double height) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetPageDimensions(int32_t id, double width, double height) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetPageSize(int32_t id, const char* paperName) ZARVEL_NOEXCEPT;
 
 /* Security: encryption, passwords and permissions */
 
@@ -230,6 +257,7 @@ ZARVEL_API int32_t ZarvelAddSeparationColor(int32_t id, const char* colorName, d
 ZARVEL_API int32_t ZarvelBeginPageUpdate(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelClosePath(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelCombineLayers(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelCompressContent(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDeleteLayer(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawArc(int32_t id, double x, double y, double radius, double startAngle,
     double endAngle, int32_t pie, int32_t drawOptions) ZARVEL_NOEXCEPT;
@@ -250,8 +278,10 @@ ZARVEL_API int32_t ZarvelDrawPostScriptXObject(int32_t id, int32_t xObjectID) ZA
 ZARVEL_API int32_t ZarvelDrawRoundedBox(int32_t id, double left, double top, double width,
     double height, double radius, int32_t drawOptions) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelEditableLayer(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelEncapsulateLayer(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelEndPageUpdate(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelGetOrigin(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetPageContent(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelLayerCount(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelLayerSafe(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelMoveLayer(int32_t id, int32_t fromLayer, int32_t toLayer) ZARVEL_NOEXCEPT;
@@ -262,6 +292,8 @@ ZARVEL_API int32_t ZarvelNewPostScriptXObject(int32_t id, const char* postScript
 ZARVEL_API int32_t ZarvelNewRGBAxialShader(int32_t id, const char* shaderName, double startX,
     double startY, double startRed, double startGreen, double startBlue, double endX, double endY,
     double endRed, double endGreen, double endBlue, int32_t extend) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelReplaceTag(int32_t id, const char* tag,
+    const char* newText) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSelectLayer(int32_t id, int32_t layerNumber) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetBlendMode(int32_t id, int32_t blendMode) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetClippingPath(int32_t id) ZARVEL_NOEXCEPT;
@@ -289,10 +321,14 @@ ZARVEL_API int32_t ZarvelSetLineShader(int32_t id, const char* shaderName) ZARVE
 ZARVEL_API int32_t ZarvelSetLineWidth(int32_t id, double lineWidth) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetMeasurementUnits(int32_t id, int32_t units) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetOrigin(int32_t id, int32_t origin) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetPageContent(int32_t id, const char* text) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetPageTransparencyGroup(int32_t id, int32_t colorSpace, int32_t isolated,
+    int32_t knockout) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetPrecision(int32_t id, int32_t precision) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetScale(int32_t id, double scale) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetTransparency(int32_t id, int32_t transparency) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelStartPath(int32_t id, double startX, double startY) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelUseUnsafeLayers(int32_t id, int32_t flag) ZARVEL_NOEXCEPT;
 
 #ifdef __cplusplus
 }

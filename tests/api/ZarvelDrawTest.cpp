@@ -208,3 +208,119 @@ TEST(Draw, BoxOnALoadedRealDocument) {
 }
 
 }  // namespace
+
+namespace {
+
+// Drawing is stored in its layer only when something needs it: every save
+// path, encryption included, must still carry all of it.
+TEST(Draw, EverySavePathCarriesAllDrawing) {
+  if (!HasTool("pdftoppm")) GTEST_SKIP() << "pdftoppm missing";
+  struct TCase {
+    const char* Name;
+    bool Encrypt;
+    bool ToString;
+  };
+  const TCase cases[] = {{"file", false, false}, {"string", false, true}, {"encrypted file", true, false}};
+  TTempDir dir;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TLibrary library;
+    const int32_t id = library.Id();
+    ASSERT_EQ(ZarvelSetOrigin(id, 1), 1);
+    ASSERT_EQ(ZarvelSetFillColor(id, 1, 0, 0), 1);
+    ASSERT_EQ(ZarvelDrawBox(id, 100, 100, 50, 50, 1), 1);
+    if (c.Encrypt) {
+      const int32_t permissions = ZarvelEncodePermissions(id, 1, 1, 1, 1, 1, 1, 1, 1);
+      ASSERT_EQ(ZarvelEncrypt(id, "owner", "", 2, permissions), 1);
+    }
+    ASSERT_EQ(ZarvelSetFillColor(id, 0, 0, 1), 1);
+    ASSERT_EQ(ZarvelDrawBox(id, 300, 100, 50, 50, 1), 1);
+    const std::string file = dir.File(std::string("saved-") + (c.ToString ? "s" : "f") + (c.Encrypt ? "e" : "") + ".pdf");
+    if (c.ToString) {
+      const char* text = ZarvelSaveToString(id);
+      ASSERT_NE(text, nullptr);
+      zarvel::testing::WriteWholeFile(file, std::string(text, static_cast<size_t>(ZarvelStringResultLength(id))));
+    } else {
+      ASSERT_EQ(ZarvelSaveToFile(id, file.c_str()), 1);
+    }
+    const zarvel::testing::TPixmap pixmap = RenderPage(file, dir, 1, 72);
+    ASSERT_EQ(pixmap.Width, 612);
+    EXPECT_EQ(At(pixmap, 125, 125), "255,0,0");
+    EXPECT_EQ(At(pixmap, 325, 125), "0,0,255");
+  }
+}
+
+TEST(Draw, PageContentTextTagsAndState) {
+  TLibrary library;
+  const int32_t id = library.Id();
+  auto content = [id] {
+    const char* text = ZarvelGetPageContent(id);
+    return std::string(text, static_cast<size_t>(ZarvelStringResultLength(id)));
+  };
+  ASSERT_EQ(ZarvelSetPageContent(id, "BT ET"), 1);
+  EXPECT_EQ(content(), "BT ET");
+  ASSERT_EQ(ZarvelEncapsulateLayer(id), 1);
+  EXPECT_EQ(content(), "q BT ET Q ");
+
+  struct TCase {
+    const char* Tag;
+    const char* NewText;
+    int32_t Count;
+    const char* After;
+  };
+  // A new text holding the tag is not searched again.
+  const TCase cases[] = {
+      {"ET", "ET ET", 1, "q BT ET ET Q "},
+      {"zz", "x", 0, "q BT ET ET Q "},
+      {"", "x", 0, "q BT ET ET Q "},
+      {"ET", "", 2, "q BT   Q "},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Tag);
+    EXPECT_EQ(ZarvelReplaceTag(id, c.Tag, c.NewText), c.Count);
+    EXPECT_EQ(content(), c.After);
+  }
+  // Drawing goes on after the text put in, with its state written again.
+  ASSERT_EQ(ZarvelSaveState(id), 1);
+  ASSERT_EQ(ZarvelDrawLine(id, 1, 2, 3, 4), 1);
+  ASSERT_EQ(ZarvelLoadState(id), 1);
+  const std::string after = content();
+  EXPECT_EQ(after.rfind("q BT   Q q\n", 0), 0u) << after;
+  EXPECT_NE(after.find("1 w\n"), std::string::npos) << after;
+  EXPECT_NE(after.find("1 2 m 3 4 l S\nQ\n"), std::string::npos) << after;
+
+  EXPECT_EQ(ZarvelUseUnsafeLayers(id, 2), 0);
+  EXPECT_EQ(ZarvelCompressContent(id), 1);
+  EXPECT_EQ(content(), after);
+  const char* saved = ZarvelSaveToString(id);
+  ASSERT_NE(saved, nullptr);
+  const std::string file(saved, static_cast<size_t>(ZarvelStringResultLength(id)));
+  EXPECT_NE(file.find("/FlateDecode"), std::string::npos);
+}
+
+// A loaded page whose own stream is unmarked: after a layer operation the
+// library added an empty layer; allowing unsafe layers drops it again and
+// drawing goes into the page's own stream.
+TEST(Draw, UnsafeLayersDropTheEmptyAddedLayer) {
+  TLibrary library;
+  const int32_t id = library.Id();
+  ASSERT_EQ(ZarvelSetPageContent(id, "0 0 m 5 5 l S"), 1);
+  const std::string source = ZarvelSaveToString(id);
+  // The mark taken off: the stream is the page's own now.
+  std::string unmarked = source;
+  const size_t mark = unmarked.find("/LC /oKZV");
+  ASSERT_NE(mark, std::string::npos);
+  unmarked.replace(mark, 9, "/LX /oKZV");
+  ASSERT_EQ(ZarvelLoadFromString(id, zarvel::testing::BufferArgument(id, unmarked)), 1);
+  EXPECT_EQ(ZarvelLayerCount(id), 4);  // q, the page's stream, Q, the new layer
+  EXPECT_EQ(ZarvelUseUnsafeLayers(id, 1), 1);
+  EXPECT_EQ(ZarvelLayerCount(id), 3);
+  ASSERT_EQ(ZarvelDrawLine(id, 1, 2, 3, 4), 1);
+  const char* result = ZarvelGetPageContent(id);
+  const std::string text(result, static_cast<size_t>(ZarvelStringResultLength(id)));
+  EXPECT_NE(text.find("1 2 m 3 4 l S"), std::string::npos) << text;
+  EXPECT_EQ(ZarvelSelectLayer(id, 2), 1);
+  EXPECT_EQ(std::string(ZarvelGetPageContent(id)), "0 0 m 5 5 l S");
+}
+
+}  // namespace

@@ -165,7 +165,9 @@ TEST(PageLayers, DeleteAndCombineLeaveStreamsOfClonedPages) {
   ASSERT_EQ(doc.ContentsText(1), doc.ContentsText(2));
 
   tree.SelectPage(1);
-  ASSERT_EQ(tree.NewLayer(), 2);
+  // The shared last layer is never drawn into: the page gets a layer of its own.
+  ASSERT_EQ(tree.LayerCount(), 2);
+  EXPECT_EQ(tree.SelectedLayer(), 2);
   tree.SetLayerContent("1 w");
   tree.SelectLayer(1);
   ASSERT_TRUE(tree.CombineLayers());
@@ -191,7 +193,7 @@ TEST(PageLayers, DeletingASharedLayerOnlyRemovesItFromThisPage) {
   TPDFStream* shared = tree.Layer(1);
   doc.AddClonedPage();
   tree.SelectPage(1);
-  ASSERT_EQ(tree.NewLayer(), 2);
+  ASSERT_EQ(tree.LayerCount(), 2);
   tree.SetLayerContent("2 w");
   tree.SelectLayer(1);
   ASSERT_TRUE(tree.DeleteLayer());
@@ -247,6 +249,102 @@ TEST(PageLayers, MoveCompressAndSafety) {
   tree.SelectLayer(2);
   EXPECT_TRUE(tree.LayerEditable());
   EXPECT_EQ(tree.Painter().GetContent(), "1 w \n");
+}
+
+// The stream behind element `index` (0-based) of the page's /Contents, read
+// without going through the tree (which would write pending drawing first).
+TPDFStream* RawContentStream(TPDFDictionary* page, int32_t index) {
+  auto* contents = page->GetValueAs<TPDFArray>("Contents");
+  auto* ref = contents ? As<TPDFIndRef>(contents->GetItem(index)) : nullptr;
+  return ref ? As<TPDFStream>(ref->Resolve()) : nullptr;
+}
+
+// Drawing is held by the painter until something needs the stream; every one
+// of those readers finds all of it there.
+TEST(PageLayers, DrawingIsWrittenWhenSomethingNeedsIt) {
+  struct TCase {
+    const char* Name;
+    void (*Trigger)(TNewDocument& doc);
+  };
+  const TCase cases[] = {
+      {"layer text", [](TNewDocument& doc) { doc.Tree->GetLayerContent(); }},
+      {"layer count", [](TNewDocument& doc) { doc.Tree->LayerCount(); }},
+      {"page selected", [](TNewDocument& doc) { doc.Tree->SelectPage(1); }},
+      {"new layer", [](TNewDocument& doc) { doc.Tree->NewLayer(); }},
+      {"compress", [](TNewDocument& doc) { doc.Tree->CompressContent(); }},
+      {"save", [](TNewDocument& doc) {
+         std::string saved;
+         doc.Document.SaveToString(saved);
+       }},
+      {"object removed", [](TNewDocument& doc) {
+         doc.Document.RemoveIndObj(doc.Document.NewObjectRef(nullptr)->RefNumber(), 0);
+       }},
+      {"document encrypted", [](TNewDocument& doc) { doc.Document.Encrypt("o", "", 1, 0xFF, 0xFF); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TNewDocument doc;
+    TPDFPainter& painter = doc.Tree->Painter();
+    ASSERT_TRUE(painter.DrawLine(1, 2, 3, 4));
+    ASSERT_TRUE(painter.DrawLine(5, 6, 7, 8));
+    TPDFStream* layer = RawContentStream(doc.Page(1), 0);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(doc.Tree->ContentPending());
+    EXPECT_EQ(layer->Data(), "");
+    c.Trigger(doc);
+    EXPECT_FALSE(doc.Tree->ContentPending());
+    doc.Document.EditObjectAndReferences(layer->ObjectNumber(), 0);
+    const std::string text = layer->GetDecodedData();
+    const size_t first = text.find("1 2 m 3 4 l S\n");
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_NE(text.find("5 6 m 7 8 l S\n", first), std::string::npos) << text;
+  }
+}
+
+// A stream that two pages show (a cloned page) is never drawn into or
+// rewritten for one of them; the other page keeps showing what it showed.
+TEST(PageLayers, SharedStreamsStayUnchangedForTheOtherPage) {
+  TNewDocument doc;
+  TPDFPageTree& tree = *doc.Tree;
+  ASSERT_EQ(tree.LayerCount(), 1);
+  tree.SetLayerContent("0 0 m 9 9 l S");
+  TPDFStream* shared = tree.Layer(1);
+  doc.AddClonedPage();
+  const std::string page2Contents = doc.ContentsText(2);
+
+  // Drawing on the last layer: it goes into a new layer of page 1.
+  tree.SelectPage(1);
+  ASSERT_TRUE(tree.Painter().DrawLine(1, 1, 2, 2));
+  EXPECT_EQ(tree.LayerCount(), 2);
+  EXPECT_EQ(tree.Layer(2)->GetDecodedData().find("0 0 m 9 9"), std::string::npos);
+  EXPECT_NE(tree.Layer(2)->GetDecodedData().find("1 1 m 2 2 l S"), std::string::npos);
+
+  // Selecting the shared layer and drawing: a layer is put after it.
+  tree.SelectLayer(1);
+  EXPECT_FALSE(tree.LayerEditable());
+  ASSERT_TRUE(tree.Painter().DrawLine(3, 3, 4, 4));
+  ASSERT_EQ(tree.LayerCount(), 3);
+  EXPECT_EQ(tree.Layer(1), shared);
+  EXPECT_NE(tree.Layer(2)->GetDecodedData().find("3 3 m 4 4 l S"), std::string::npos);
+
+  // Replacing the shared layer's text gives page 1 a copy of its own.
+  tree.SelectLayer(1);
+  tree.SetPageContent("0 0 m 5 5 l S");
+  EXPECT_NE(tree.Layer(1), shared);
+  EXPECT_EQ(tree.Layer(1)->Dictionary()->GetText("LC"), "oKZV");
+  EXPECT_EQ(tree.GetLayerContent(), "0 0 m 5 5 l S");
+  EXPECT_TRUE(tree.LayerEditable());
+  ASSERT_TRUE(tree.Painter().DrawLine(6, 6, 7, 7));
+  const std::string own = tree.GetLayerContent();
+  EXPECT_EQ(own.rfind("0 0 m 5 5 l S ", 0), 0u) << own;
+  EXPECT_NE(own.find("6 6 m 7 7 l S\n"), std::string::npos) << own;
+
+  std::string saved;
+  ASSERT_TRUE(doc.Document.SaveToString(saved));
+  EXPECT_EQ(shared->GetDecodedData(), "0 0 m 9 9 l S");
+  EXPECT_EQ(doc.ContentsText(2), page2Contents);
+  tree.SelectPage(2);
+  EXPECT_EQ(LastContentStream(doc.Page(2)), shared);
 }
 
 }  // namespace
