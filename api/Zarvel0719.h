@@ -28,6 +28,8 @@
 //                            measuring and text styles
 //   Zarvel0719Pages.cpp      new, inserted, cloned, deleted, moved and hidden
 //                            pages, page sizes, boxes, rotation and labels
+//   Zarvel0719Merge.cpp      merging documents, copying and extracting page
+//                            ranges, shared layers, captured pages
 // This file declares them all.
 //
 // The last error code: methods that report errors set it to 0 on entry and to
@@ -39,6 +41,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +56,7 @@ namespace zarvel {
 class TPDFFont;
 class TPDFPageTree;
 class TPDFPainter;
+struct TCapturedPagePlacement;
 class TZarvelStream;
 
 // An open document of an instance with the id that callers hold for it (an
@@ -425,6 +429,23 @@ public:
   int32_t ApplyStyle(std::string_view styleName);
   int32_t RemoveStyle(std::string_view styleName);
 
+  // ------------------------------------- merging, page ranges, captured pages
+  // The other document is merged in and removed from the list.
+  int32_t MergeDocument(int32_t documentID);
+  // The number of files merged; the output is written only when all were.
+  int32_t MergeFileList(std::string_view listName, std::string_view outputFileName);
+  int32_t CopyPageRanges(int32_t documentID, std::string_view rangeList);
+  // The pages go into a new document, which ends up selected.
+  int32_t ExtractPages(int32_t startPage, int32_t pageCount);
+  int32_t ExtractPageRanges(std::string_view rangeList);
+  int32_t RemoveSharedLayers();
+  // The captured page's id; the page leaves the page tree.
+  int32_t CapturePage(int32_t pageNumber);
+  int32_t CapturePageEx(int32_t pageNumber, int32_t options);
+  int32_t DrawCapturedPage(int32_t captureID, double left, double top, double width, double height);
+  int32_t DrawRotatedCapturedPage(int32_t captureID, double left, double bottom, double width, double height,
+                                  double angle);
+
   // ------------------------------------- helpers shared by every family
   TZarvelOpenDocument& Selected() { return *fSelected; }
   TPDFDocument& SelectedDoc() { return fSelected->Document; }
@@ -468,6 +489,10 @@ private:
   TZarvelFileList* FindFileList(std::string_view listName);
   double CurrentPageWidthPoints();
   double CurrentPageHeightPoints();
+  // Enters a captured page in the current page's resources and has `draw`
+  // place it; 0 for an id that is no captured page of the selected document.
+  int32_t PlaceCapturedPage(int32_t captureID,
+                            const std::function<bool(TPDFPainter&, const TCapturedPagePlacement&)>& draw);
 
   // In the order they were made or loaded; never empty.
   std::vector<std::unique_ptr<TZarvelOpenDocument>> fDocuments;

@@ -45,6 +45,7 @@ int32_t TPDFDocument::CapturePage(int32_t boxChoice) {
 
   ++ResourceCounter;
   std::string name = "ZarvelXO" + NewUniqueId();
+  fPageTree->WritePendingContent();
   fPageTree->CombineLayers();
   fPageTree->CopyInheritedAttributes();
   TPDFStream* form = fStore->NewStream(PageContentText(*page), true);

@@ -30,6 +30,11 @@ bool MakeReadable(TPDFDocument& document) {
   return document.PasswordAccepted() && document.Decrypt();
 }
 
+// Drawing still held by a painter belongs to the pages that are copied.
+void FlushPendingContent(TPDFDocument& document) {
+  if (TPDFPageTreeBase* tree = document.PageTree()) tree->WritePendingContent();
+}
+
 // Gives each page of `document` its own copy of every attribute it inherits,
 // so that it keeps them under another parent.
 void SettleInheritedAttributes(TPDFDocument& document) {
@@ -82,6 +87,7 @@ TPDFArray* SubArray(TPDFDictionary& parent, std::string_view key) {
 
 bool TPDFDocument::MergeDocument(TPDFDocument& other) {
   if (&other == this || !MakeReadable(other)) return false;
+  FlushPendingContent(other);
   auto* otherPagesRef = As<TPDFIndRef>(other.GetRoot()->GetValue("Pages"));
   auto* pagesRef = As<TPDFIndRef>(GetRoot()->GetValue("Pages"));
   TPDFDictionary* pages = GetPages();
@@ -228,6 +234,7 @@ bool TPDFDocument::CopyPageRanges(TPDFDocument& source, std::string_view ranges,
   TPDFDictionary* pages = GetPages();
   TPDFPageTreeBase* sourceTree = source.PageTree();
   if (!pagesRef || !pages || !sourceTree || !MakeReadable(source)) return false;
+  FlushPendingContent(source);
 
   const int32_t sourceCount = sourceTree->PageCount();
   const std::vector<int32_t> list = ParsePageRanges(ranges, sourceCount);
@@ -299,6 +306,7 @@ void TPDFDocument::CopyFieldsOf(TPDFDocument& source, TPDFObjectCopier& copier) 
 
 bool TPDFDocument::RemoveSharedLayers() {
   if (!fPageTree) return false;
+  fPageTree->WritePendingContent();
   TPDFObjectCopier copier(*this, *this);
   // Only the stream itself is duplicated; what its dictionary references stays shared.
   copier.OnReference = [this](int32_t number, int32_t generation) -> TPDFObject* {

@@ -100,6 +100,9 @@ ZARVEL_API int32_t ZarvelLinearized(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelLoadFromFile(int32_t id, const char* fileName) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelLoadFromString(int32_t id, const char* source) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelLoadState(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelMergeDocument(int32_t id, int32_t documentID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelMergeFileList(int32_t id, const char* listName,
+    const char* outputFileName) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelNewDocument(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelRemoveDocument(int32_t id, int32_t documentID) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSaveState(int32_t id) ZARVEL_NOEXCEPT;
@@ -121,7 +124,12 @@ ZARVEL_API int32_t ZarvelClearPageLabels(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelClonePages(int32_t id, int32_t startPage, int32_t endPage,
     int32_t repeatCount) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelCompressPage(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelCopyPageRanges(int32_t id, int32_t documentID,
+    const char* rangeList) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDeletePages(int32_t id, int32_t startPage,
+    int32_t pageCount) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelExtractPageRanges(int32_t id, const char* rangeList) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelExtractPages(int32_t id, int32_t startPage,
     int32_t pageCount) ZARVEL_NOEXCEPT;
 ZARVEL_API double ZarvelGetPageBox(int32_t id, int32_t boxType, int32_t dimension) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelGetPageLabel(int32_t id, int32_t page) ZARVEL_NOEXCEPT;
@@ -255,6 +263,9 @@ ZARVEL_API int32_t ZarvelAddLineToPath(int32_t id, double endX, double endY) ZAR
 ZARVEL_API int32_t ZarvelAddSeparationColor(int32_t id, const char* colorName, double c, double m,
     double y, double k, int32_t options) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelBeginPageUpdate(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelCapturePage(int32_t id, int32_t pageNumber) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelCapturePageEx(int32_t id, int32_t pageNumber,
+    int32_t options) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelClosePath(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelCombineLayers(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelCompressContent(int32_t id) ZARVEL_NOEXCEPT;
@@ -263,6 +274,8 @@ ZARVEL_API int32_t ZarvelDrawArc(int32_t id, double x, double y, double radius, 
     double endAngle, int32_t pie, int32_t drawOptions) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawBox(int32_t id, double left, double top, double width, double height,
     int32_t drawOptions) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawCapturedPage(int32_t id, int32_t captureID, double left, double top,
+    double width, double height) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawCircle(int32_t id, double x, double y, double radius,
     int32_t drawOptions) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawEllipse(int32_t id, double x, double y, double width, double height,
@@ -275,6 +288,8 @@ ZARVEL_API int32_t ZarvelDrawLine(int32_t id, double startX, double startY, doub
 ZARVEL_API int32_t ZarvelDrawPath(int32_t id, int32_t pathFillMode) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawPathEvenOdd(int32_t id, int32_t pathFillMode) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawPostScriptXObject(int32_t id, int32_t xObjectID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawRotatedCapturedPage(int32_t id, int32_t captureID, double left,
+    double bottom, double width, double height, double angle) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawRoundedBox(int32_t id, double left, double top, double width,
     double height, double radius, int32_t drawOptions) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelEditableLayer(int32_t id) ZARVEL_NOEXCEPT;
@@ -292,6 +307,7 @@ ZARVEL_API int32_t ZarvelNewPostScriptXObject(int32_t id, const char* postScript
 ZARVEL_API int32_t ZarvelNewRGBAxialShader(int32_t id, const char* shaderName, double startX,
     double startY, double startRed, double startGreen, double startBlue, double endX, double endY,
     double endRed, double endGreen, double endBlue, int32_t extend) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelRemoveSharedLayers(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelReplaceTag(int32_t id, const char* tag,
     const char* newText) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSelectLayer(int32_t id, int32_t layerNumber) ZARVEL_NOEXCEPT;

@@ -120,10 +120,27 @@ TEST(MergeApi, ExtractAndCopyPageRanges) {
 
   ASSERT_EQ(ZarvelSelectDocument(id, source), 1);
   EXPECT_EQ(ZarvelPageCount(id), 5);  // the source is unchanged
-  ASSERT_EQ(ZarvelNewDocument(id), 1);
+  ASSERT_NE(ZarvelNewDocument(id), 0);
   EXPECT_EQ(ZarvelCopyPageRanges(id, source, "2,2"), 1);
   EXPECT_EQ(ZarvelCopyPageRanges(id, ZarvelSelectedDocument(id), "1"), 0);
   EXPECT_EQ(SavedPages(id, dir.File("copies.pdf")), (std::vector<std::string>{"", "Page 2", "Page 2"}));
+}
+
+TEST(MergeApi, ExtractTakesDrawingNotYetWritten) {
+  if (!ToolsPresent() || !HasTool("pdftoppm")) GTEST_SKIP() << "tools missing";
+  TTempDir dir;
+  TLibrary lib;
+  const int32_t id = lib.Id();
+  ZarvelSetPageDimensions(id, 100, 100);
+  ZarvelSetFillColor(id, 0, 0, 1);
+  ZarvelDrawBox(id, 0, 100, 100, 100, 1);
+  ASSERT_EQ(ZarvelExtractPages(id, 1, 1), 1);
+  const std::string path = dir.File("extract.pdf");
+  ASSERT_EQ(ZarvelSaveToFile(id, path.c_str()), 1);
+  ASSERT_EQ(RunTool("pdftoppm -r 72 -singlefile " + ShellQuote(path) + " " + ShellQuote(dir.File("page"))), 0);
+  TPixmap pixmap;
+  ASSERT_TRUE(pixmap.Read(zarvel::testing::ReadWholeFile(dir.File("page.ppm"))));
+  EXPECT_EQ(pixmap.Rgb(50, 50), std::string("\x00\x00\xff", 3));
 }
 
 TEST(MergeApi, CapturedPageIsDrawnScaledOnAnotherPage) {
@@ -133,11 +150,11 @@ TEST(MergeApi, CapturedPageIsDrawnScaledOnAnotherPage) {
   const int32_t id = lib.Id();
   // Page 1: a red box in the lower-left quarter; page 2 stays for drawing.
   ZarvelSetPageDimensions(id, 200, 200);
+  EXPECT_EQ(ZarvelCapturePage(id, 1), 0);  // capturing needs a page left over
   ZarvelSetFillColor(id, 1, 0, 0);
   ZarvelDrawBox(id, 0, 100, 100, 100, 1);
   ASSERT_EQ(ZarvelNewPage(id), 2);
-  ZarvelSetPageDimensions(id, 200, 200);
-  EXPECT_EQ(ZarvelCapturePage(id, 2), 0);  // capturing needs a page left over
+  EXPECT_EQ(ZarvelCapturePage(id, 3), 0);  // no such page
   ASSERT_EQ(ZarvelNewPage(id), 3);
   EXPECT_EQ(ZarvelDrawCapturedPage(id, 12345, 0, 200, 100, 100), 0);
 
@@ -145,7 +162,8 @@ TEST(MergeApi, CapturedPageIsDrawnScaledOnAnotherPage) {
   ASSERT_NE(captured, 0);
   EXPECT_EQ(ZarvelPageCount(id), 2);  // the captured page left the tree
   ASSERT_EQ(ZarvelSelectPage(id, 1), 1);
-  // Drawn at half size in the top-left corner: the red box lands at 0..50, 150..200.
+  // Drawn at half size into the top-left quarter: the red box, the lower-left
+  // quarter of the captured page, lands at x 0..50, y 100..150.
   ASSERT_EQ(ZarvelDrawCapturedPage(id, captured, 0, 200, 100, 100), 1);
   const std::string path = dir.File("captured.pdf");
   ASSERT_EQ(ZarvelSaveToFile(id, path.c_str()), 1);
@@ -153,9 +171,11 @@ TEST(MergeApi, CapturedPageIsDrawnScaledOnAnotherPage) {
             0);
   TPixmap pixmap;
   ASSERT_TRUE(pixmap.Read(zarvel::testing::ReadWholeFile(dir.File("page.ppm"))));
-  EXPECT_EQ(pixmap.Rgb(25, 25), std::string("\xff\x00\x00", 3));     // the red box, half size, top left
-  EXPECT_EQ(pixmap.Rgb(75, 25), std::string("\xff\xff\xff", 3));     // right of it
-  EXPECT_EQ(pixmap.Rgb(25, 100), std::string("\xff\xff\xff", 3));    // below it
+  const std::string red("\xff\x00\x00", 3), white("\xff\xff\xff", 3);
+  EXPECT_EQ(pixmap.Rgb(25, 75), red);
+  EXPECT_EQ(pixmap.Rgb(75, 75), white);   // right of it
+  EXPECT_EQ(pixmap.Rgb(25, 25), white);   // above it
+  EXPECT_EQ(pixmap.Rgb(25, 125), white);  // below the captured page
 }
 
 }  // namespace
