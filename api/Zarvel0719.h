@@ -30,6 +30,18 @@
 //                            pages, page sizes, boxes, rotation and labels
 //   Zarvel0719Merge.cpp      merging documents, copying and extracting page
 //                            ranges, shared layers, captured pages
+//   Zarvel0719Outlines.cpp   outlines, their destinations and actions, and
+//                            destination arrays
+//   Zarvel0719JavaScript.cpp named, document, open-action and page scripts,
+//                            links that run a script, the storage mode
+//   Zarvel0719OptionalContent.cpp  optional content groups
+//   Zarvel0719Metadata.cpp   the XML metadata stream, the file identifier,
+//                            the pages' resource kinds
+//   Zarvel0719EmbeddedFiles.cpp  attached files, named destinations
+//   Zarvel0719Info.cpp       document information, custom Info and catalog
+//                            entries, raw custom data to strings and files
+//   Zarvel0719Catalog.cpp    page mode and layout, viewer preferences, open
+//                            and page actions, base URL
 // This file declares them all.
 //
 // The last error code: methods that report errors set it to 0 on entry and to
@@ -445,6 +457,175 @@ public:
   int32_t DrawCapturedPage(int32_t captureID, double left, double top, double width, double height);
   int32_t DrawRotatedCapturedPage(int32_t captureID, double left, double bottom, double width, double height,
                                   double angle);
+
+  // ------------------------------------- JavaScript (Zarvel0719JavaScript.cpp)
+  // Script text and names cross as UTF-8. 0 (nothing changes) for an empty
+  // package name, an action name not listed below, or without a page.
+  // 0, 1 or 2 (string, stream, compressed stream); any other value stores 0.
+  int32_t SetJavaScriptMode(int32_t jsMode);
+  int32_t AddGlobalJavaScript(std::string_view packageName, std::string_view javaScript);
+  std::string GetGlobalJavaScript(std::string_view packageName);
+  int32_t RemoveGlobalJavaScript(std::string_view packageName);
+  int32_t GlobalJavaScriptCount();
+  std::string GlobalJavaScriptPackageName(int32_t index);
+  int32_t SetOpenActionJavaScript(std::string_view javaScript);
+  std::string GetOpenActionJavaScript();
+  // Document actions "WC", "WS", "DS", "WP", "DP" (case matters).
+  int32_t DocJavaScriptAction(std::string_view actionType, std::string_view javaScript);
+  std::string GetDocJavaScript(std::string_view actionType);
+  // Page actions "O" and "C" of the current page.
+  int32_t PageJavaScriptAction(std::string_view actionType, std::string_view javaScript);
+  std::string GetPageJavaScript(std::string_view actionType);
+  // In the selected document's units and origin.
+  int32_t AddLinkToJavaScript(double left, double top, double width, double height,
+                              std::string_view javaScript, int32_t options);
+
+  // ----------------------- optional content (Zarvel0719OptionalContent.cpp)
+  // Group handles are ids of the selected document; 0 for an invalid one.
+  // Raises the document's version to 1.5.
+  int32_t NewOptionalContentGroup(std::string_view groupName);
+  int32_t OptionalContentGroupCount();
+  int32_t GetOptionalContentGroupID(int32_t index);
+  std::string GetOptionalContentGroupName(int32_t optionalContentGroupID);
+  int32_t SetOptionalContentGroupVisible(int32_t optionalContentGroupID, int32_t visible);
+  int32_t SetOptionalContentGroupPrintable(int32_t optionalContentGroupID, int32_t printable);
+  int32_t DeleteOptionalContentGroup(int32_t optionalContentGroupID);
+
+  // ---------------- metadata, identifier, resources (Zarvel0719Metadata.cpp)
+  // The XML text unchanged; 0 (nothing set) on an encrypted document.
+  std::string GetDocumentMetadata();
+  int32_t SetDocumentMetadata(std::string_view xmp);
+  // Part 0 or 1 of the trailer's "ID": format 0 the bytes, 1 upper-case hex.
+  std::string GetDocumentIdentifier(int32_t part, int32_t options);
+  // The keys of the pages' "Resources", one a line (CR LF).
+  std::string GetDocumentResourceList();
+
+  // ------------- embedded files, named destinations (Zarvel0719EmbeddedFiles.cpp)
+  // Names, titles and text properties cross as UTF-8; indexes count from 1.
+  // The id of a new embedded file (for AddFileAttachment), 0 when the file
+  // cannot be read.
+  int32_t AddEmbeddedFile(std::string_view fileName, std::string_view mimeType);
+  // 0 for an empty title, an unknown id or a title already attached.
+  int32_t AddFileAttachment(std::string_view title, int32_t embeddedFileID);
+  int32_t EmbedFile(std::string_view title, std::string_view fileName, std::string_view mimeType);
+  int32_t EmbeddedFileCount();
+  // Tag 1 file name, 2 MIME type, 3 creation date, 4 modification date, 5 title.
+  std::string GetEmbeddedFileStrProperty(int32_t index, int32_t tag);
+  // Tag 5 the size in bytes; 0 otherwise.
+  int32_t GetEmbeddedFileIntProperty(int32_t index, int32_t tag);
+  int32_t SetEmbeddedFileStrProperty(int32_t index, int32_t tag, std::string_view newValue);
+  std::string GetEmbeddedFileContentToString(int32_t index);
+  // The file is made (or emptied) first; 1 when content was written.
+  int32_t GetEmbeddedFileContentToFile(int32_t index, std::string_view fileName);
+  int32_t RemoveEmbeddedFile(int32_t index);
+  // The destination id of the name, 0 when the document has none.
+  int32_t GetNamedDestination(std::string_view destName);
+
+  // ------------------------------- document information (Zarvel0719Info.cpp)
+  // Keys: 0 the header version, 1 Author, 2 Title, 3 Subject, 4 Keywords,
+  // 5 Creator, 6 Producer, 7 CreationDate, 8 ModDate. Both reset the last
+  // error code.
+  std::string GetInformation(int32_t infoKey);
+  // Keys 0 to 6 (a version only "1.0" to "1.7"). 0 with code 201 on an
+  // encrypted document, 202 for another key; 0 without a change when the
+  // value would not read back as given.
+  int32_t SetInformation(int32_t infoKey, std::string_view newValue);
+  // Custom entries: keys that are no standard key of the Info dictionary
+  // or the catalog (compared whole); reserved keys give "" and 0.
+  std::string GetCustomInformation(std::string_view key);
+  int32_t SetCustomInformation(std::string_view key, std::string_view newValue);
+  std::string GetCatalogInformation(std::string_view key);
+  int32_t SetCatalogInformation(std::string_view key, std::string_view newValue);
+  // Location 1 Info, 2 catalog: "key1","key2"...
+  std::string GetCustomKeys(int32_t location);
+  // Raw bytes under a custom key; options 1 and 2 store catalog data as a
+  // stream (2 compressed).
+  std::string RetrieveCustomDataToString(std::string_view key, int32_t location);
+  int32_t StoreCustomDataFromString(std::string_view key, std::string_view newValue, int32_t location,
+                                    int32_t options);
+  // 0 (the file untouched) when there is no data to write.
+  int32_t RetrieveCustomDataToFile(std::string_view key, std::string_view fileName, int32_t location);
+  int32_t StoreCustomDataFromFile(std::string_view key, std::string_view fileName, int32_t location,
+                                  int32_t options);
+
+  // ------------------------- viewer settings and actions (Zarvel0719Catalog.cpp)
+  // Layouts 0..3 and modes 0..5; other values set 0.
+  int32_t GetPageLayout();
+  int32_t SetPageLayout(int32_t newPageLayout);
+  int32_t GetPageMode();
+  int32_t SetPageMode(int32_t newPageMode);
+  // Options 1..16; 0 (nothing written) for an option or value out of range.
+  int32_t GetViewerPreferences(int32_t option);
+  int32_t SetViewerPreferences(int32_t option, int32_t newValue);
+  int32_t SetOpenActionMenu(std::string_view menuItem);
+  int32_t SetPageActionMenu(std::string_view menuItem);
+  // Zoom -2..1600 (-1 fit, -2 fit width); 0 for a page outside the document.
+  int32_t SetOpenActionDestination(int32_t openPage, int32_t zoom);
+  // Zoom 0..1600, destination type 1..8, positions in the selected
+  // document's units and origin.
+  int32_t SetOpenActionDestinationFull(int32_t openPage, int32_t zoom, int32_t destType, double left,
+                                       double top, double right, double bottom);
+  // A destination id of the outline family, 0 without a GoTo open action.
+  int32_t GetOpenActionDestination();
+  // Always 0, as callers of this export expect; the URL is set all the same.
+  int32_t SetBaseURL(std::string_view baseURL);
+
+  // --------------------------------------- outlines (Zarvel0719Outlines.cpp)
+  // Outline, destination and action ids are ids of the selected document; an
+  // invalid one gives 0, 0.0 or an empty string and changes nothing. Titles
+  // and scripts cross as UTF-8; links and file names as bytes. Positions are
+  // in the selected document's units and origin.
+  // Parent 0 is the top level; 0 for a page the document does not have.
+  int32_t NewOutline(int32_t parent, std::string_view title, int32_t destPage, double destPosition);
+  // Parent 0 is refused.
+  int32_t NewStaticOutline(int32_t parent, std::string_view title);
+  int32_t RemoveOutline(int32_t outlineID);
+  // 0 when the ids are equal or the sibling lies inside the moved item.
+  int32_t MoveOutlineAfter(int32_t outlineID, int32_t siblingID);
+  int32_t MoveOutlineBefore(int32_t outlineID, int32_t siblingID);
+  int32_t OutlineCount();
+  // The 1-based `index`-th item in tree order.
+  int32_t GetOutlineID(int32_t index);
+  int32_t GetFirstOutline();
+  int32_t GetFirstChildOutline(int32_t outlineID);
+  int32_t GetNextOutline(int32_t outlineID);
+  int32_t GetPrevOutline(int32_t outlineID);
+  int32_t GetParentOutline(int32_t outlineID);
+  std::string OutlineTitle(int32_t outlineID);
+  int32_t SetOutlineTitle(int32_t outlineID, std::string_view newTitle);
+  int32_t SetOutlineColor(int32_t outlineID, double red, double green, double blue);
+  double GetOutlineColor(int32_t outlineID, int32_t colorComponent);
+  // A flag counts only when it is 1. GetOutlineStyle: 1 italic + 2 bold.
+  int32_t SetOutlineStyle(int32_t outlineID, int32_t setItalic, int32_t setBold);
+  int32_t GetOutlineStyle(int32_t outlineID);
+  int32_t OpenOutline(int32_t outlineID);
+  int32_t CloseOutline(int32_t outlineID);
+  int32_t SetOutlineJavaScript(int32_t outlineID, std::string_view javaScript);
+  std::string GetOutlineJavaScript(int32_t outlineID);
+  int32_t SetOutlineWebLink(int32_t outlineID, std::string_view link);
+  std::string GetOutlineWebLink(int32_t outlineID);
+  int32_t SetOutlineOpenFile(int32_t outlineID, std::string_view fileName);
+  std::string GetOutlineOpenFile(int32_t outlineID);
+  int32_t GetOutlineActionID(int32_t outlineID);
+  int32_t CloneOutlineAction(int32_t outlineID);
+  // The name in the action's "S"; empty for an invalid id.
+  std::string GetActionType(int32_t actionID);
+  // 0 (nothing changes) for a page the document does not have, or a zoom
+  // outside -2..1600 (0..1600 for the full form).
+  int32_t SetOutlineDestination(int32_t outlineID, int32_t destPage, double destPosition);
+  int32_t SetOutlineDestinationZoom(int32_t outlineID, int32_t destPage, double destPosition, int32_t zoom);
+  int32_t SetOutlineDestinationFull(int32_t outlineID, int32_t destPage, int32_t zoom, int32_t destType,
+                                    double left, double top, double right, double bottom);
+  int32_t GetOutlineDest(int32_t outlineID);
+  int32_t GetOutlinePage(int32_t outlineID);
+  // The 1-based page of a destination; a local one holding a page index gets
+  // a reference to that page in its place, a remote one is never changed.
+  int32_t GetDestPage(int32_t destID);
+  // 1 XYZ, 2 Fit, 3 FitH, 4 FitV, 5 FitR, 6 FitB, 7 FitBH, 8 FitBV; else 0.
+  int32_t GetDestType(int32_t destID);
+  // Key 1 left, 2 top, 3 bottom, 4 right (in the caller's units and origin),
+  // 5 zoom in percent.
+  double GetDestValue(int32_t destID, int32_t valueKey);
 
   // ------------------------------------- helpers shared by every family
   TZarvelOpenDocument& Selected() { return *fSelected; }

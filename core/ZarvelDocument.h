@@ -22,6 +22,7 @@ namespace zarvel {
 class TPDFDocument;
 class TPDFObjectCopier;
 class TPDFFont;
+class TPDFOutlineIds;
 class TZarvelStream;
 class TZarvelWideFileStream;
 
@@ -384,6 +385,60 @@ public:
   // creates the document. Without one, GetForm answers but makes no form.
   TFormFactory FormFactory;
 
+  // ------------------- catalog settings and custom data (catalog engineer:
+  // ZarvelCatalog.cpp, ZarvelDocumentInfo.cpp)
+  // Page mode 0..5 and page layout 0..3 as the numbers of kPageModes and
+  // kPageLayouts (ZarvelCatalog.h); a number outside its table writes nothing
+  // and gives false. The getters give 0 for a missing or unknown entry.
+  int32_t GetPageMode();
+  bool SetPageMode(int32_t mode);
+  int32_t GetPageLayout();
+  bool SetPageLayout(int32_t layout);
+  // Replace one entry of the catalog's "ViewerPreferences" (made direct when
+  // missing or not a dictionary; an indirect dictionary is edited in place).
+  bool SetViewerPreferenceBool(std::string_view key, bool value);
+  bool SetViewerPreferenceName(std::string_view key, std::string_view value);
+  bool SetViewerPreferenceNumber(std::string_view key, int32_t value);
+  // The entry of "ViewerPreferences" (references resolved), or nil.
+  TPDFObject* GetViewerPreferencesDict(std::string_view key);
+  // "OpenAction" = a Named action; false (nothing changed) for an empty name.
+  bool SetOpenActionMenu(std::string_view command);
+  // The page tree's current page gets a Named action for its open trigger
+  // ("AA" "O"); other triggers stay. False without a current page.
+  bool SetPageActionMenu(std::string_view command);
+  // "OpenAction" = a GoTo action to page `page` (1-based): zoom -1 Fit, -2
+  // FitH at the page's top, 0..1600 XYZ at the top-left with zoom/100, any
+  // other zoom the page alone. False (nothing changed) for a page outside
+  // the document.
+  bool SetOpenActionDestination(int32_t page, int32_t zoom);
+  // The same with a destination type code 1..8 (XYZ, Fit, FitH, FitV, FitR,
+  // FitB, FitBH, FitBV) and its coordinates in points.
+  bool SetOpenActionDestinationFull(int32_t page, int32_t zoom, int32_t destType, double left, double top,
+                                    double right, double bottom);
+  // The "D" array of a GoTo open action, or nil.
+  TPDFArray* GetOpenActionDestination();
+  // A catalog entry's bytes: a string's, or a stream's decoded data; empty
+  // otherwise, and on an encrypted document whose key is not known.
+  std::string GetCatalogValue(std::string_view key);
+  std::u16string GetCatalogInformation(std::string_view key);
+  // Stores bytes under a catalog key: mode 0 as a literal string, 1 as an
+  // indirect stream, 2 as a Flate-compressed one; empty bytes remove the
+  // key. False, with nothing changed, on an encrypted document, for an
+  // invalid key or an unknown mode.
+  bool SetCatalogValue(std::string_view key, std::string_view bytes, int32_t mode);
+  bool SetCatalogInformation(std::string_view key, std::u16string_view text, int32_t mode);
+  // The keys outside the standard lists, each in double quotes, separated
+  // by commas, in dictionary order.
+  std::string GetCatalogCustomKeys();
+  std::string GetInfoCustomKeys();
+  // The catalog's "URI" "Base"; false (nothing changed) on an encrypted
+  // document whose key is not known.
+  bool SetBaseURL(std::string_view url);
+  // An Info entry's bytes: a string's, or a stream's decoded data.
+  std::string RetrieveCustomDataToString(std::string_view key);
+  // SetInfoValue for callers: the bytes as a literal string.
+  bool StoreInfoValue(std::string_view key, std::string bytes);
+
   // ------------------------------------------------------------- security
   // 0 not encrypted, 1 encrypted with a supported standard handler, 2
   // encrypted otherwise.
@@ -468,6 +523,110 @@ public:
   int32_t Origin = 0;
   std::string LineEnd = "\r\n";
 
+  // ------------------------ outline ids (ZarvelOutlines.cpp) -- "outlines"
+  // The records behind the outline, destination and action ids handed to
+  // callers (TPDFOutlines in ZarvelOutlines.h), made on first use; shared_ptr
+  // because the type is complete only in ZarvelOutlines.cpp.
+  std::shared_ptr<TPDFOutlineIds> OutlineIds;
+
+  // ------------- document scripts (ZarvelJavaScript.cpp) -- "scripts" block
+  // How new script text is stored: 0 a text string, 1 an indirect stream,
+  // 2 an indirect Flate-compressed stream.
+  int32_t JavaScriptMode = 0;
+  // Named scripts live in the catalog's "Names" -> "JavaScript" tree. Adding
+  // replaces the text of an existing name; false (nothing changed) when the
+  // tree cannot take a new pair or the name is empty.
+  bool AddGlobalJavaScript(std::u16string_view packageName, std::u16string_view script);
+  // Empty when not found. The readers make nothing.
+  std::u16string GetGlobalJavaScript(std::u16string_view packageName);
+  // False, with nothing changed, when the name is not in the tree.
+  bool RemoveGlobalJavaScript(std::u16string_view packageName);
+  int32_t GlobalJavaScriptCount();
+  // The 1-based `index`-th name; empty outside the tree.
+  std::u16string GlobalJavaScriptPackageName(int32_t index);
+  // The catalog's "AA" action under `trigger` (replaced as a whole).
+  bool DocJavaScriptAction(std::string_view trigger, std::u16string_view script);
+  std::u16string GetDocJavaScript(std::string_view trigger);
+  // "OpenAction" becomes a JavaScript action, whatever it was.
+  bool SetOpenActionJavaScript(std::u16string_view script);
+  // The "JS" of the open action whatever its kind; empty when none.
+  std::u16string GetOpenActionJavaScript();
+  // The "AA" action of `page` under `trigger` ("O", "C"); false (nothing
+  // changed) without a page.
+  bool SetPageJavaScriptAction(TPDFDictionary* page, std::string_view trigger, std::u16string_view script);
+  std::u16string GetPageJavaScript(TPDFDictionary* page, std::string_view trigger);
+  // A link annotation on `page` that runs the script: rectangle in points
+  // (top-left corner, width, height), a border when bit 0 of `options` is set.
+  bool AddLinkToJavaScript(TPDFDictionary* page, double left, double top, double width, double height,
+                           std::u16string_view script, int32_t options);
+
+  // ---------- optional content (ZarvelOptionalContent.cpp) -- "scripts" block
+  // Groups are known by a new reference to their dictionary (compared with
+  // others by PDF text). Every call that gives false changes nothing.
+  // Nil when the group could not be made.
+  TPDFIndRef* NewOptionalContentGroup(std::u16string_view name);
+  int32_t OptionalContentGroupCount();
+  // The 1-based `index`-th item of "OCGs" when it is a reference; else nil.
+  TPDFIndRef* GetOptionalContentGroupID(int32_t index);
+  std::u16string GetOptionalContentGroupName(TPDFIndRef* group);
+  // The group goes into the default configuration's "ON" (visible) or "OFF"
+  // list, and its view usage follows; the other groups keep their state.
+  // False unless "OCProperties" has a "D" dictionary and lists the group.
+  bool SetOptionalContentGroupVisible(TPDFIndRef* group, bool visible);
+  // False unless "OCProperties" lists the group.
+  bool SetOptionalContentGroupPrintable(TPDFIndRef* group, bool printable);
+  // Takes the group out of every list of "OCProperties"; its dictionary
+  // stays (page content may still name it). False unless it was listed.
+  bool DeleteOptionalContentGroup(TPDFIndRef* group);
+  // The caller's id for a group (kind OptionalContentGroup, owned by this
+  // document; the same id for the same group while it lives), 0 when the
+  // handle table is used up.
+  int32_t OptionalContentGroupHandle(const TPDFIndRef* group);
+  // A new reference to the group of a live id of this document, else nil.
+  TPDFIndRef* FindOptionalContentGroup(int32_t id);
+
+  // ------ metadata, identifier, resource list (ZarvelDocumentMetadata.cpp)
+  // -- "meta" block
+  // The catalog's XML metadata stream gets `xml` unchanged and uncompressed
+  // (an existing stream is reused); false, with nothing changed, on an
+  // encrypted document.
+  bool SetDocumentMetadata(std::string_view xml);
+  // The decoded metadata; empty without one or on an encrypted document.
+  std::string GetDocumentMetadata();
+  // Element `part` (from 0) of the trailer's "ID" (made when missing): the
+  // raw bytes for format 0, upper-case hex for format 1; else empty.
+  std::string GetDocumentIdentifier(int32_t part, int32_t format);
+  // The keys of the pages' own "Resources", first seen first, one a line.
+  std::string GetDocumentResourceList();
+
+  // ---- named destinations, embedded files (ZarvelEmbeddedFiles.cpp) -- "meta"
+  // The catalog's "Names" entry `kind` ("Dests", "EmbeddedFiles") when both
+  // are dictionaries; nil otherwise. Makes nothing.
+  TPDFDictionary* GetNames(std::string_view kind);
+  // The destination array named `name`, or nil.
+  TPDFArray* GetNamedDestination(std::string_view name);
+  // A file specification with the file's bytes in an embedded file stream;
+  // its id (kind EmbeddedFile, owned by this document), or 0 (nothing made)
+  // when the file cannot be read or the handle table is used up.
+  int32_t AddEmbeddedFile(std::u16string_view fileName, std::string_view mimeType);
+  // A new reference to the file specification of a live id, else nil.
+  TPDFIndRef* FindEmbeddedFile(int32_t id);
+  // Enters the file specification under `key` in the "EmbeddedFiles" tree;
+  // false (nothing changed) when the key is there or `fileSpec` is nil.
+  bool AddFileAttachment(std::string_view key, TPDFIndRef* fileSpec);
+  // Attached files are addressed by their 1-based position among the
+  // tree's string keys, in tree order.
+  int32_t EmbeddedFileCount();
+  // 1 file name, 2 MIME type, 3 creation date, 4 modification date, 5 key.
+  std::u16string GetEmbeddedFileStrProperty(int32_t index, int32_t property);
+  // 5 the size in bytes; 0 for anything else.
+  int32_t GetEmbeddedFileIntProperty(int32_t index, int32_t property);
+  std::string GetEmbeddedFileContent(int32_t index);
+  // True when something changed.
+  bool SetEmbeddedFileStrProperty(int32_t index, int32_t property, std::u16string_view value);
+  // Empties the file's data and takes the pair out of the tree.
+  bool RemoveEmbeddedFile(int32_t index);
+
 private:
   friend class TPDFIndObj;
 
@@ -519,6 +678,24 @@ private:
   void MergeFormOf(TPDFDocument& other, TPDFObjectCopier& copier);
   void MergeDestinationsOf(TPDFDocument& other, TPDFObjectCopier& copier);
   void CopyFieldsOf(TPDFDocument& source, TPDFObjectCopier& copier);
+
+  // Catalog helpers (catalog engineer, ZarvelCatalog.cpp).
+  // The catalog ready for a change: its indirect object is entered for
+  // editing unless the document's key is not known (then only names,
+  // numbers and Booleans may be written into it).
+  TPDFDictionary* EditableRoot();
+  // New strings can be written: not encrypted, or encrypted with a known key.
+  bool StringsWritable();
+  // The catalog (or Info) dictionary with its strings readable: nil when
+  // missing or on an encrypted document whose key is not known.
+  TPDFDictionary* ReadableTrailerDictionary(std::string_view trailerKey);
+  // The value of `key` resolved, with its indirect object entered for
+  // editing when it is one (so that its strings and data read in clear).
+  TPDFObject* EditableValue(TPDFDictionary* dictionary, std::string_view key);
+  // "ViewerPreferences" as a dictionary to write into.
+  TPDFDictionary* PreferencesToWrite();
+  // "OpenAction" = a GoTo action to `destination`.
+  bool SetOpenAction(TPDFArray* destination);
 
   TPageTreeFactory fPageTreeFactory;
   std::unique_ptr<TPDFStructure> fStore;
@@ -599,6 +776,28 @@ private:
   std::unique_ptr<TPDFFormBase> fForm;
   bool fFormLookedUp = false;
   bool fHasForm = false;
+
+  // ----------------------- optional-content group ids -- "scripts" block
+  // Ids of groups handed to callers, by the group's numbers (a rebuild
+  // replaces every object but keeps the numbers). A load or clear forgets
+  // the ids of this owner, so records whose id is no longer live are stale.
+  struct TOptionalContentRecord {
+    int32_t Id = 0;
+    int32_t ObjectNumber = 0;
+    int32_t Generation = 0;
+  };
+  std::vector<std::unique_ptr<TOptionalContentRecord>> fOptionalContentRecords;
+  // New script text as JavaScriptMode stores it, and an action running it.
+  TPDFObject* ScriptValue(std::u16string_view script);
+  TPDFDictionary* NewJavaScriptAction(std::u16string_view script);
+
+  // ------------------------------------ embedded file ids -- "meta" block
+  // By numbers, as above; a load or clear forgets the ids of this owner.
+  struct TEmbeddedFileRecord {
+    int32_t ObjectNumber = 0;
+    int32_t Generation = 0;
+  };
+  std::vector<std::unique_ptr<TEmbeddedFileRecord>> fEmbeddedFileRecords;
 };
 
 // The pages a range text lists, in order: only "0123456789,-" count; a number

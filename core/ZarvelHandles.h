@@ -27,6 +27,7 @@ enum class THandleKind : uint8_t {
   Analysis,
   Buffer,
   PostScriptXObject,
+  EmbeddedFile,
 };
 
 class THandleTable {

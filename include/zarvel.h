@@ -91,6 +91,9 @@ ZARVEL_API const char* ZarvelFileListItem(int32_t id, const char* listName,
     int32_t index) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelGetDocumentFileName(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelGetDocumentID(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetDocumentIdentifier(int32_t id, int32_t part,
+    int32_t options) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetDocumentResourceList(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelGetObjectCount(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelGetObjectSource(int32_t id, int32_t objectNumber) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelGetTempPath(int32_t id) ZARVEL_NOEXCEPT;
@@ -110,6 +113,7 @@ ZARVEL_API int32_t ZarvelSaveToFile(int32_t id, const char* fileName) ZARVEL_NOE
 ZARVEL_API const char* ZarvelSaveToString(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSelectDocument(int32_t id, int32_t documentID) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSelectedDocument(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetBaseURL(int32_t id, const char* baseURL) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetCompatibility(int32_t id, int32_t compatibilityItem,
     int32_t compatibilityMode) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetTempFile(int32_t id, const char* fileName) ZARVEL_NOEXCEPT;
@@ -154,6 +158,61 @@ ZARVEL_API int32_t ZarvelSetPageBox(int32_t id, int32_t boxType, double left, do
 ZARVEL_API int32_t ZarvelSetPageDimensions(int32_t id, double width, double height) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetPageSize(int32_t id, const char* paperName) ZARVEL_NOEXCEPT;
 
+/* Document information, custom data, metadata, viewer preferences, open action, embedded files */
+
+ZARVEL_API int32_t ZarvelAddEmbeddedFile(int32_t id, const char* fileName,
+    const char* mimeType) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelAddFileAttachment(int32_t id, const char* title,
+    int32_t embeddedFileID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelEmbedFile(int32_t id, const char* title, const char* fileName,
+    const char* mimeType) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelEmbeddedFileCount(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetCatalogInformation(int32_t id, const char* key) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetCustomInformation(int32_t id, const char* key) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetCustomKeys(int32_t id, int32_t location) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetDocumentMetadata(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetEmbeddedFileContentToFile(int32_t id, int32_t index,
+    const char* fileName) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetEmbeddedFileContentToString(int32_t id,
+    int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetEmbeddedFileIntProperty(int32_t id, int32_t index,
+    int32_t tag) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetEmbeddedFileStrProperty(int32_t id, int32_t index,
+    int32_t tag) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetInformation(int32_t id, int32_t infoKey) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetOpenActionDestination(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetPageLayout(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetPageMode(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetViewerPreferences(int32_t id, int32_t option) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelRemoveEmbeddedFile(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelRetrieveCustomDataToFile(int32_t id, const char* key, const char* fileName,
+    int32_t location) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelRetrieveCustomDataToString(int32_t id, const char* key,
+    int32_t location) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetCatalogInformation(int32_t id, const char* key,
+    const char* newValue) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetCustomInformation(int32_t id, const char* key,
+    const char* newValue) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetDocumentMetadata(int32_t id, const char* xmp) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetEmbeddedFileStrProperty(int32_t id, int32_t index, int32_t tag,
+    const char* newValue) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetInformation(int32_t id, int32_t infoKey,
+    const char* newValue) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetOpenActionDestination(int32_t id, int32_t openPage,
+    int32_t zoom) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetOpenActionDestinationFull(int32_t id, int32_t openPage, int32_t zoom,
+    int32_t destType, double left, double top, double right, double bottom) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetOpenActionMenu(int32_t id, const char* menuItem) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetPageActionMenu(int32_t id, const char* menuItem) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetPageLayout(int32_t id, int32_t newPageLayout) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetPageMode(int32_t id, int32_t newPageMode) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetViewerPreferences(int32_t id, int32_t option,
+    int32_t newValue) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelStoreCustomDataFromFile(int32_t id, const char* key, const char* fileName,
+    int32_t location, int32_t options) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelStoreCustomDataFromString(int32_t id, const char* key,
+    const char* newValue, int32_t location, int32_t options) ZARVEL_NOEXCEPT;
+
 /* Security: encryption, passwords and permissions */
 
 ZARVEL_API int32_t ZarvelDecrypt(int32_t id) ZARVEL_NOEXCEPT;
@@ -171,6 +230,85 @@ ZARVEL_API const char* ZarvelGetEncryptionFingerprint(int32_t id) ZARVEL_NOEXCEP
 ZARVEL_API int32_t ZarvelSecurityInfo(int32_t id, int32_t securityItem) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetAdvancePassword(int32_t id, const char* password) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetPassword(int32_t id, const char* password) ZARVEL_NOEXCEPT;
+
+/* Outlines and destinations */
+
+ZARVEL_API int32_t ZarvelCloneOutlineAction(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelCloseOutline(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetActionType(int32_t id, int32_t actionID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetDestPage(int32_t id, int32_t destID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetDestType(int32_t id, int32_t destID) ZARVEL_NOEXCEPT;
+ZARVEL_API double ZarvelGetDestValue(int32_t id, int32_t destID, int32_t valueKey) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetFirstChildOutline(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetFirstOutline(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetNamedDestination(int32_t id, const char* destName) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetNextOutline(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetOutlineActionID(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+ZARVEL_API double ZarvelGetOutlineColor(int32_t id, int32_t outlineID,
+    int32_t colorComponent) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetOutlineDest(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetOutlineID(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetOutlineJavaScript(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetOutlineOpenFile(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetOutlinePage(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetOutlineStyle(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetOutlineWebLink(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetParentOutline(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetPrevOutline(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelMoveOutlineAfter(int32_t id, int32_t outlineID,
+    int32_t siblingID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelMoveOutlineBefore(int32_t id, int32_t outlineID,
+    int32_t siblingID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelNewOutline(int32_t id, int32_t parent, const char* title, int32_t destPage,
+    double destPosition) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelNewStaticOutline(int32_t id, int32_t parent,
+    const char* title) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelOpenOutline(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelOutlineCount(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelOutlineTitle(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelRemoveOutline(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetOutlineColor(int32_t id, int32_t outlineID, double red, double green,
+    double blue) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetOutlineDestination(int32_t id, int32_t outlineID, int32_t destPage,
+    double destPosition) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetOutlineDestinationFull(int32_t id, int32_t outlineID, int32_t destPage,
+    int32_t zoom, int32_t destType, double left, double top, double right,
+    double bottom) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetOutlineDestinationZoom(int32_t id, int32_t outlineID, int32_t destPage,
+    double destPosition, int32_t zoom) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetOutlineJavaScript(int32_t id, int32_t outlineID,
+    const char* javaScript) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetOutlineOpenFile(int32_t id, int32_t outlineID,
+    const char* fileName) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetOutlineStyle(int32_t id, int32_t outlineID, int32_t setItalic,
+    int32_t setBold) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetOutlineTitle(int32_t id, int32_t outlineID,
+    const char* newTitle) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetOutlineWebLink(int32_t id, int32_t outlineID,
+    const char* link) ZARVEL_NOEXCEPT;
+
+/* JavaScript */
+
+ZARVEL_API int32_t ZarvelAddGlobalJavaScript(int32_t id, const char* packageName,
+    const char* javaScript) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelAddLinkToJavaScript(int32_t id, double left, double top, double width,
+    double height, const char* javaScript, int32_t options) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDocJavaScriptAction(int32_t id, const char* actionType,
+    const char* javaScript) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetDocJavaScript(int32_t id, const char* actionType) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetGlobalJavaScript(int32_t id,
+    const char* packageName) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetOpenActionJavaScript(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetPageJavaScript(int32_t id, const char* actionType) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGlobalJavaScriptCount(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGlobalJavaScriptPackageName(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelPageJavaScriptAction(int32_t id, const char* actionType,
+    const char* javaScript) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelRemoveGlobalJavaScript(int32_t id,
+    const char* packageName) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetJavaScriptMode(int32_t id, int32_t jsMode) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetOpenActionJavaScript(int32_t id,
+    const char* javaScript) ZARVEL_NOEXCEPT;
 
 /* Text: standard fonts, text state, one-line text, measuring and styles */
 
@@ -270,6 +408,8 @@ ZARVEL_API int32_t ZarvelClosePath(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelCombineLayers(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelCompressContent(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDeleteLayer(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDeleteOptionalContentGroup(int32_t id,
+    int32_t optionalContentGroupID) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawArc(int32_t id, double x, double y, double radius, double startAngle,
     double endAngle, int32_t pie, int32_t drawOptions) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawBox(int32_t id, double left, double top, double width, double height,
@@ -295,6 +435,9 @@ ZARVEL_API int32_t ZarvelDrawRoundedBox(int32_t id, double left, double top, dou
 ZARVEL_API int32_t ZarvelEditableLayer(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelEncapsulateLayer(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelEndPageUpdate(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetOptionalContentGroupID(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetOptionalContentGroupName(int32_t id,
+    int32_t optionalContentGroupID) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelGetOrigin(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelGetPageContent(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelLayerCount(int32_t id) ZARVEL_NOEXCEPT;
@@ -303,10 +446,12 @@ ZARVEL_API int32_t ZarvelMoveLayer(int32_t id, int32_t fromLayer, int32_t toLaye
 ZARVEL_API int32_t ZarvelMovePath(int32_t id, double newX, double newY) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelMultiplyScale(int32_t id, double multiplier) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelNewLayer(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelNewOptionalContentGroup(int32_t id, const char* groupName) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelNewPostScriptXObject(int32_t id, const char* postScript) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelNewRGBAxialShader(int32_t id, const char* shaderName, double startX,
     double startY, double startRed, double startGreen, double startBlue, double endX, double endY,
     double endRed, double endGreen, double endBlue, int32_t extend) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelOptionalContentGroupCount(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelRemoveSharedLayers(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelReplaceTag(int32_t id, const char* tag,
     const char* newText) ZARVEL_NOEXCEPT;
@@ -336,6 +481,10 @@ ZARVEL_API int32_t ZarvelSetLineJoin(int32_t id, int32_t lineJoin) ZARVEL_NOEXCE
 ZARVEL_API int32_t ZarvelSetLineShader(int32_t id, const char* shaderName) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetLineWidth(int32_t id, double lineWidth) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetMeasurementUnits(int32_t id, int32_t units) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetOptionalContentGroupPrintable(int32_t id,
+    int32_t optionalContentGroupID, int32_t printable) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetOptionalContentGroupVisible(int32_t id, int32_t optionalContentGroupID,
+    int32_t visible) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetOrigin(int32_t id, int32_t origin) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetPageContent(int32_t id, const char* text) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetPageTransparencyGroup(int32_t id, int32_t colorSpace, int32_t isolated,

@@ -105,6 +105,41 @@ bool GetPathStatus(const std::string& path, TPathStatus& status) {
   return true;
 }
 
+namespace {
+
+bool UtcCalendarTime(int64_t seconds, uint32_t nanoseconds, TZarvelDateTime& value) {
+  const auto t = static_cast<time_t>(seconds);
+  tm parts{};
+  if (gmtime_r(&t, &parts) == nullptr)
+    return false;
+  value.Year = parts.tm_year + 1900;
+  value.Month = parts.tm_mon + 1;
+  value.Day = parts.tm_mday;
+  value.Hour = parts.tm_hour;
+  value.Minute = parts.tm_min;
+  value.Second = parts.tm_sec;
+  value.Millisecond = static_cast<int>(nanoseconds / 1000000);
+  return true;
+}
+
+}  // namespace
+
+bool GetOpenFileTimes(int handle, TFileTimes& times) {
+  times = TFileTimes{};
+  if (handle < 0)
+    return false;
+  struct statx info {};
+  // Birth times come only through statx; file systems that do not keep one
+  // leave STATX_BTIME out of the returned mask.
+  if (statx(handle, "", AT_EMPTY_PATH, STATX_MTIME | STATX_BTIME, &info) != 0 || !(info.stx_mask & STATX_MTIME))
+    return false;
+  if (!UtcCalendarTime(info.stx_mtime.tv_sec, info.stx_mtime.tv_nsec, times.ModifiedUtc))
+    return false;
+  times.HasBirth = (info.stx_mask & STATX_BTIME) != 0 &&
+                   UtcCalendarTime(info.stx_btime.tv_sec, info.stx_btime.tv_nsec, times.BirthUtc);
+  return true;
+}
+
 bool PathExists(const std::string& path) {
   TPathStatus status;
   return GetPathStatus(path, status);

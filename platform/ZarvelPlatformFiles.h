@@ -40,6 +40,18 @@ bool DeleteFile(const std::string& path);
 // Empty when `path` is empty or the working directory is unknown.
 std::string AbsolutePath(std::string_view path);
 
+// The times of an open file, as UTC calendar times. Birth is the creation
+// time where the file system records it (HasBirth false elsewhere).
+struct TFileTimes {
+  bool HasBirth = false;
+  TZarvelDateTime BirthUtc;
+  TZarvelDateTime ModifiedUtc;
+};
+
+// The times of the file open as descriptor `handle`; false when they cannot
+// be read.
+bool GetOpenFileTimes(int handle, TFileTimes& times);
+
 enum class TFileAccess { Read, Write, ReadWrite };
 
 // What other openers of the same file may do while this one holds it.

@@ -1,0 +1,276 @@
+// Document scripts: named scripts in the catalog's "Names" -> "JavaScript"
+// tree (run when the document opens), the catalog's trigger actions "AA",
+// the open action, the open and close actions of a page, and link
+// annotations that run a script.
+//
+// New script text is stored as JavaScriptMode says: a text string, or an
+// indirect text stream (Flate-compressed in mode 2). Readers take either
+// kind, directly or through a reference, and make nothing.
+#include "core/ZarvelDocument.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "core/ZarvelNameTree.h"
+#include "core/ZarvelUnicode.h"
+
+namespace zarvel {
+
+namespace {
+
+// A file's name tree may be large but not without end, and may loop.
+constexpr int32_t kMaxTreeNodes = 100000;
+
+std::u16string ReadScript(TPDFObject* value) {
+  if (auto* ref = As<TPDFIndRef>(value)) value = ref->Resolve();
+  if (const auto* text = As<TPDFString>(value)) return text->GetUnicode();
+  if (const auto* stream = As<TPDFStream>(value)) return stream->GetDecodedText();
+  return {};
+}
+
+std::u16string ScriptOfAction(TPDFObject* action) {
+  if (auto* ref = As<TPDFIndRef>(action)) action = ref->Resolve();
+  const auto* dictionary = As<TPDFDictionary>(action);
+  return dictionary ? ReadScript(dictionary->GetValue("JS")) : std::u16string();
+}
+
+// The catalog's "Names" -> "JavaScript" node, or nil.
+TPDFDictionary* ScriptTree(TPDFDictionary* root) {
+  TPDFDictionary* names = root ? root->GetValueAs<TPDFDictionary>("Names") : nullptr;
+  return names ? names->GetValueAs<TPDFDictionary>("JavaScript") : nullptr;
+}
+
+// The keys of a name tree in tree order, through "Kids" as well; every node
+// is entered once and the walk is bounded in depth and size.
+class TTreeKeys {
+public:
+  explicit TTreeKeys(TPDFDictionary* root) { Walk(root, 0); }
+  const std::vector<std::string>& Keys() const { return fKeys; }
+
+private:
+  void Walk(TPDFDictionary* node, int32_t depth) {
+    if (!node || depth > kMaxTreeDepth || ++fNodes > kMaxTreeNodes || !fSeen.insert(node).second) return;
+    if (const auto* names = node->GetValueAs<TPDFArray>("Names")) {
+      for (int32_t i = 0; i + 1 < names->Count(); i += 2) {
+        TPDFObject* key = names->GetItem(i);
+        if (auto* ref = As<TPDFIndRef>(key)) key = ref->Resolve();
+        if (const auto* text = As<TPDFString>(key)) fKeys.push_back(text->GetValue());
+      }
+    }
+    if (const auto* kids = node->GetValueAs<TPDFArray>("Kids")) {
+      for (TPDFObject* kid : kids->Items()) {
+        if (auto* ref = As<TPDFIndRef>(kid)) kid = ref->Resolve();
+        Walk(As<TPDFDictionary>(kid), depth + 1);
+      }
+    }
+  }
+
+  std::vector<std::string> fKeys;
+  std::unordered_set<const TPDFDictionary*> fSeen;
+  int32_t fNodes = 0;
+};
+
+}  // namespace
+
+// ------------------------------------------------------------ named scripts
+
+bool TPDFDocument::AddGlobalJavaScript(std::u16string_view packageName, std::u16string_view script) {
+  if (packageName.empty()) return false;
+  TPDFDictionary* root = GetRoot();
+  if (!root) return false;
+  TPDFStructure& store = *fStore;
+  const std::string key = UnicodeToPDFText(packageName, false);
+  TPDFDictionary* tree = ScriptTree(root);
+  if (tree) {
+    TPDFObject* value = NameTreeLookup(tree, key);
+    if (auto* ref = As<TPDFIndRef>(value)) value = ref->Resolve();
+    if (auto* action = As<TPDFDictionary>(value)) {
+      // The existing "JS" keeps its kind, so a stream stays where other
+      // objects may refer to it.
+      TPDFObject* js = action->GetValue("JS", true);
+      if (auto* text = As<TPDFString>(js)) {
+        text->SetUnicode(script);
+      } else if (auto* stream = As<TPDFStream>(js)) {
+        stream->SetText(script, JavaScriptMode == 2);
+      } else if (!js) {
+        action->SetValue("JS", ScriptValue(script));
+      } else {
+        return false;
+      }
+      return true;
+    }
+    // New pairs go into the root's own "Names"; a tree split into "Kids"
+    // would need its limits rewritten, which is not done here.
+    if (!tree->GetValueAs<TPDFArray>("Names") && (tree->GetValue("Kids") || tree->GetValue("Names")))
+      return false;
+  }
+  if (!tree) {
+    TPDFDictionary* names = root->GetValueAs<TPDFDictionary>("Names");
+    if (!names) {
+      names = store.NewDictionary();
+      root->DeleteKey("Names");
+      root->SetValue("Names", names);
+    }
+    tree = store.NewDictionary();
+    tree->SetValue("Names", store.NewArray());
+    names->DeleteKey("JavaScript");
+    names->SetValue("JavaScript", tree);
+  }
+  TPDFDictionary* action = store.NewDictionary();
+  action->SetValue("S", store.NewName("JavaScript"));
+  action->SetValue("JS", ScriptValue(script));
+  TPDFNameTree(store, tree).Add(key, NewObjectRef(action));
+  return true;
+}
+
+std::u16string TPDFDocument::GetGlobalJavaScript(std::u16string_view packageName) {
+  TPDFDictionary* tree = ScriptTree(GetRoot());
+  if (!tree || packageName.empty()) return {};
+  return ScriptOfAction(NameTreeLookup(tree, UnicodeToPDFText(packageName, false)));
+}
+
+bool TPDFDocument::RemoveGlobalJavaScript(std::u16string_view packageName) {
+  TPDFDictionary* tree = ScriptTree(GetRoot());
+  // Without a "Names" array the flat view would first add one.
+  if (!tree || packageName.empty() || !tree->GetValueAs<TPDFArray>("Names")) return false;
+  TPDFNameTree names(*fStore, tree);
+  const std::string key = UnicodeToPDFText(packageName, false);
+  TPDFObject* value = names.GetValue(key);
+  if (!value) return false;
+  // The action object stays in the file; emptied, it runs nothing should
+  // anything else still point at it.
+  if (auto* action = As<TPDFDictionary>(As<TPDFIndRef>(value)->Resolve())) {
+    TPDFObject* js = action->GetValue("JS", true);
+    if (auto* text = As<TPDFString>(js)) text->SetValue({});
+    if (auto* stream = As<TPDFStream>(js)) stream->SetData({}, false);
+  }
+  return names.Remove(key);
+}
+
+int32_t TPDFDocument::GlobalJavaScriptCount() {
+  TPDFDictionary* tree = ScriptTree(GetRoot());
+  return tree ? static_cast<int32_t>(TTreeKeys(tree).Keys().size()) : 0;
+}
+
+std::u16string TPDFDocument::GlobalJavaScriptPackageName(int32_t index) {
+  TPDFDictionary* tree = ScriptTree(GetRoot());
+  if (!tree || index < 1) return {};
+  const TTreeKeys keys(tree);
+  if (index > static_cast<int32_t>(keys.Keys().size())) return {};
+  return PDFTextToUnicode(keys.Keys()[static_cast<size_t>(index - 1)]);
+}
+
+// -------------------------------------------------------- actions with scripts
+
+TPDFObject* TPDFDocument::ScriptValue(std::u16string_view script) {
+  if (JavaScriptMode != 1 && JavaScriptMode != 2) return fStore->NewUnicodeString(script);
+  return NewObjectRef(fStore->NewTextStream(script, JavaScriptMode == 2));
+}
+
+TPDFDictionary* TPDFDocument::NewJavaScriptAction(std::u16string_view script) {
+  TPDFStructure& store = *fStore;
+  TPDFDictionary* action = store.NewDictionary();
+  action->SetValue("Type", store.NewName("Action"));
+  action->SetValue("S", store.NewName("JavaScript"));
+  action->SetValue("JS", ScriptValue(script));
+  return action;
+}
+
+bool TPDFDocument::DocJavaScriptAction(std::string_view trigger, std::u16string_view script) {
+  TPDFDictionary* root = GetRoot();
+  if (!root || trigger.empty()) return false;
+  TPDFDictionary* actions = root->GetValueAs<TPDFDictionary>("AA");
+  if (!actions) {
+    actions = fStore->NewDictionary();
+    root->DeleteKey("AA");
+    root->SetValue("AA", actions);
+  }
+  actions->DeleteKey(trigger);
+  actions->SetValue(trigger, NewJavaScriptAction(script));
+  return true;
+}
+
+std::u16string TPDFDocument::GetDocJavaScript(std::string_view trigger) {
+  TPDFDictionary* root = GetRoot();
+  const TPDFDictionary* actions = root ? root->GetValueAs<TPDFDictionary>("AA") : nullptr;
+  return actions && !trigger.empty() ? ScriptOfAction(actions->GetValue(trigger)) : std::u16string();
+}
+
+bool TPDFDocument::SetOpenActionJavaScript(std::u16string_view script) {
+  TPDFDictionary* root = GetRoot();
+  if (!root) return false;
+  root->DeleteKey("OpenAction");
+  root->SetValue("OpenAction", NewJavaScriptAction(script));
+  return true;
+}
+
+std::u16string TPDFDocument::GetOpenActionJavaScript() {
+  TPDFDictionary* root = GetRoot();
+  return root ? ScriptOfAction(root->GetValue("OpenAction")) : std::u16string();
+}
+
+// ------------------------------------------------------------- page scripts
+
+bool TPDFDocument::SetPageJavaScriptAction(TPDFDictionary* page, std::string_view trigger,
+                                           std::u16string_view script) {
+  if (!page || trigger.empty()) return false;
+  TPDFStructure& store = *fStore;
+  TPDFDictionary* actions = page->GetValueAs<TPDFDictionary>("AA");
+  if (!actions) {
+    actions = store.NewDictionary();
+    page->DeleteKey("AA");
+    page->SetValue("AA", actions);
+  }
+  // An action dictionary already there is reused: its "Next" chain and any
+  // other entries stay.
+  TPDFDictionary* action = actions->GetValueAs<TPDFDictionary>(trigger);
+  if (!action) {
+    action = store.NewDictionary();
+    actions->DeleteKey(trigger);
+    actions->SetValue(trigger, action);
+  }
+  action->DeleteKey("Type");
+  action->SetValue("Type", store.NewName("Action"));
+  action->DeleteKey("S");
+  action->SetValue("S", store.NewName("JavaScript"));
+  action->DeleteKey("JS");
+  action->SetValue("JS", ScriptValue(script));
+  return true;
+}
+
+std::u16string TPDFDocument::GetPageJavaScript(TPDFDictionary* page, std::string_view trigger) {
+  const TPDFDictionary* actions = page ? page->GetValueAs<TPDFDictionary>("AA") : nullptr;
+  return actions && !trigger.empty() ? ScriptOfAction(actions->GetValue(trigger)) : std::u16string();
+}
+
+bool TPDFDocument::AddLinkToJavaScript(TPDFDictionary* page, double left, double top, double width,
+                                       double height, std::u16string_view script, int32_t options) {
+  if (!page) return false;
+  TPDFStructure& store = *fStore;
+  TPDFDictionary* link = store.NewDictionary();
+  link->SetValue("Type", store.NewName("Annot"));
+  link->SetValue("Subtype", store.NewName("Link"));
+  // Written lower-left then upper-right, whichever way the caller's width
+  // and height point, as readers that do not normalize expect.
+  const double x1 = left, x2 = left + width, y1 = top - height, y2 = top;
+  const double corners[4] = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+  link->SetValue("Rect", store.NewNumberArray(corners));
+  const int32_t border[3] = {0, 0, (options & 1) != 0 ? 1 : 0};
+  link->SetValue("Border", store.NewIntegerArray(border));
+  link->SetValue("A", NewJavaScriptAction(script));
+  TPDFIndRef* ref = NewObjectRef(link);
+  TPDFArray* annots = page->GetValueAs<TPDFArray>("Annots");
+  if (!annots) {
+    annots = store.NewArray();
+    page->DeleteKey("Annots");
+    page->SetValue("Annots", annots);
+  }
+  annots->Add(ref);
+  return true;
+}
+
+}  // namespace zarvel
