@@ -192,6 +192,8 @@ public:
   int32_t HidePage();
   // 1 when the page took exactly that size; otherwise the old size stays.
   int32_t SetPageDimensions(double width, double height);
+  // 0 while no image is selected.
+  int32_t SetPageThumbnail();
   // One of the named paper sizes, any case, optionally with "LANDSCAPE".
   int32_t SetPageSize(std::string_view paperName);
   // Box types 1 MediaBox, 2 CropBox, 3 BleedBox, 4 TrimBox, 5 ArtBox.
@@ -490,6 +492,10 @@ public:
   int32_t SetOptionalContentGroupVisible(int32_t optionalContentGroupID, int32_t visible);
   int32_t SetOptionalContentGroupPrintable(int32_t optionalContentGroupID, int32_t printable);
   int32_t DeleteOptionalContentGroup(int32_t optionalContentGroupID);
+  // The selected layer's drawing shows only while the group is on.
+  int32_t SetLayerOptional(int32_t optionalContentGroupID);
+  // The captured page's form shows only while the group is on.
+  int32_t SetCapturedPageOptional(int32_t captureID, int32_t optionalContentGroupID);
 
   // ---------------- metadata, identifier, resources (Zarvel0719Metadata.cpp)
   // The XML text unchanged; 0 (nothing set) on an encrypted document.

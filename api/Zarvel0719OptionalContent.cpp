@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "content/ZarvelPageTree.h"
+#include "content/ZarvelPainter.h"
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelUnicode.h"
 
@@ -50,6 +52,35 @@ int32_t TZarvel0719::DeleteOptionalContentGroup(int32_t optionalContentGroupID) 
   TPDFDocument& pdf = SelectedDoc();
   TPDFIndRef* group = pdf.FindOptionalContentGroup(optionalContentGroupID);
   return group && pdf.DeleteOptionalContentGroup(group) ? 1 : 0;
+}
+
+}  // namespace zarvel
+
+namespace zarvel {
+
+// The selected layer's drawing goes between "BDC" and "EMC" of the group's
+// property name; the painter writes its state again afterwards, since the
+// group's "q ... Q" ends whatever the layer had set.
+int32_t TZarvel0719::SetLayerOptional(int32_t optionalContentGroupID) {
+  TPDFPageTree* tree = SelectedPageTree();
+  TPDFIndRef* group = SelectedDoc().FindOptionalContentGroup(optionalContentGroupID);
+  if (tree == nullptr || group == nullptr) return 0;
+  const std::string name = tree->AddOptionalContentProperty(group);
+  SetPageContent("q /OC /" + name + " BDC " + GetPageContent() + " EMC Q ");
+  tree->Painter().InvalidateState();
+  return 1;
+}
+
+int32_t TZarvel0719::SetCapturedPageOptional(int32_t captureID, int32_t optionalContentGroupID) {
+  TPDFDocument& pdf = SelectedDoc();
+  const TPDFCapturedPage* captured = pdf.FindCapturedPage(captureID);
+  TPDFIndRef* group = pdf.FindOptionalContentGroup(optionalContentGroupID);
+  if (captured == nullptr || group == nullptr) return 0;
+  auto* form = As<TPDFStream>(pdf.DoResolveObject(captured->ObjectNumber, captured->Generation));
+  if (form == nullptr) return 0;
+  if (TPDFIndObj* indObj = pdf.FindIndObj(captured->ObjectNumber, captured->Generation)) indObj->BeginEdit();
+  form->Dictionary()->SetValue("OC", group);
+  return 1;
 }
 
 }  // namespace zarvel

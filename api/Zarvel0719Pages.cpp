@@ -158,6 +158,10 @@ int32_t TZarvel0719::HidePage() {
 
 // -------------------------------------------------------------------- sizes
 
+// A page's thumbnail is the selected image; images cannot be selected yet,
+// so there is never one to set.
+int32_t TZarvel0719::SetPageThumbnail() { return 0; }
+
 int32_t TZarvel0719::SetPageDimensions(double width, double height) {
   TPDFPageTree* tree = SelectedPageTree();
   if (tree == nullptr || tree->CurrentPage() == nullptr) return 0;

@@ -157,6 +157,7 @@ ZARVEL_API int32_t ZarvelSetPageBox(int32_t id, int32_t boxType, double left, do
     double width, double height) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetPageDimensions(int32_t id, double width, double height) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetPageSize(int32_t id, const char* paperName) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetPageThumbnail(int32_t id) ZARVEL_NOEXCEPT;
 
 /* Document information, custom data, metadata, viewer preferences, open action, embedded files */
 
@@ -457,6 +458,8 @@ ZARVEL_API int32_t ZarvelReplaceTag(int32_t id, const char* tag,
     const char* newText) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSelectLayer(int32_t id, int32_t layerNumber) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetBlendMode(int32_t id, int32_t blendMode) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetCapturedPageOptional(int32_t id, int32_t captureID,
+    int32_t optionalContentGroupID) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetClippingPath(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetClippingPathEvenOdd(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetCustomLineDash(int32_t id, const char* dashPattern,
@@ -468,6 +471,8 @@ ZARVEL_API int32_t ZarvelSetFillColorCMYK(int32_t id, double c, double m, double
 ZARVEL_API int32_t ZarvelSetFillColorSep(int32_t id, const char* colorName,
     double tint) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetFillShader(int32_t id, const char* shaderName) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetLayerOptional(int32_t id,
+    int32_t optionalContentGroupID) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetLineCap(int32_t id, int32_t lineCap) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetLineColor(int32_t id, double red, double green,
     double blue) ZARVEL_NOEXCEPT;

@@ -175,3 +175,58 @@ TEST(ScriptsApi, VersionIsRaisedOnlyFromBelow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The RGB bytes at (x, y) of page `page` rendered at 72 dpi.
+std::string PixelAt(const TTempDir& dir, const std::string& path, int page, int x, int y) {
+  const std::string stem = dir.File("shot");
+  RunTool("pdftoppm -r 72 -singlefile -f " + std::to_string(page) + " -l " + std::to_string(page) + " " +
+          ShellQuote(path) + " " + ShellQuote(stem));
+  zarvel::testing::TPixmap pixmap;
+  if (!pixmap.Read(zarvel::testing::ReadWholeFile(stem + ".ppm"))) return "<no image>";
+  return pixmap.Rgb(x, y);
+}
+
+TEST(ScriptsApi, OptionalLayerAndCapturedPageFollowTheirGroup) {
+  if (!HasTool("pdftoppm")) GTEST_SKIP() << "pdftoppm missing";
+  TTempDir dir;
+  TLibrary lib;
+  const int32_t id = lib.Id();
+  const std::string red("\xff\x00\x00", 3), blue("\x00\x00\xff", 3), white("\xff\xff\xff", 3);
+  ZarvelSetPageDimensions(id, 100, 100);
+  ZarvelSetFillColor(id, 0, 0, 1);
+  ZarvelDrawBox(id, 0, 100, 100, 100, 1);  // page 1, to be captured
+  ASSERT_EQ(ZarvelNewPage(id), 2);
+  ZarvelSetFillColor(id, 1, 0, 0);
+  ZarvelDrawBox(id, 0, 100, 50, 100, 1);  // left half red
+  const int32_t layerGroup = ZarvelNewOptionalContentGroup(id, "Layer");
+  const int32_t captureGroup = ZarvelNewOptionalContentGroup(id, "Capture");
+  EXPECT_EQ(ZarvelSetLayerOptional(id, 99999), 0);
+  ASSERT_EQ(ZarvelSetLayerOptional(id, layerGroup), 1);
+
+  const int32_t captured = ZarvelCapturePage(id, 1);  // page 2 becomes page 1
+  ASSERT_NE(captured, 0);
+  EXPECT_EQ(ZarvelSetCapturedPageOptional(id, captured, 99999), 0);
+  EXPECT_EQ(ZarvelSetCapturedPageOptional(id, 99999, captureGroup), 0);
+  ASSERT_EQ(ZarvelSetCapturedPageOptional(id, captured, captureGroup), 1);
+  ASSERT_EQ(ZarvelSelectPage(id, 1), 1);
+  ASSERT_EQ(ZarvelNewLayer(id), 2);
+  ASSERT_EQ(ZarvelDrawCapturedPage(id, captured, 50, 100, 50, 100), 1);  // right half blue
+
+  const std::string path = dir.File("groups.pdf");
+  ASSERT_EQ(ZarvelSaveToFile(id, path.c_str()), 1);
+  EXPECT_EQ(PixelAt(dir, path, 1, 25, 50), red);
+  EXPECT_EQ(PixelAt(dir, path, 1, 75, 50), blue);
+  ASSERT_EQ(ZarvelSetOptionalContentGroupVisible(id, layerGroup, 0), 1);
+  ASSERT_EQ(ZarvelSaveToFile(id, path.c_str()), 1);
+  EXPECT_EQ(PixelAt(dir, path, 1, 25, 50), white);
+  EXPECT_EQ(PixelAt(dir, path, 1, 75, 50), blue);
+  ASSERT_EQ(ZarvelSetOptionalContentGroupVisible(id, layerGroup, 1), 1);
+  ASSERT_EQ(ZarvelSetOptionalContentGroupVisible(id, captureGroup, 0), 1);
+  ASSERT_EQ(ZarvelSaveToFile(id, path.c_str()), 1);
+  EXPECT_EQ(PixelAt(dir, path, 1, 25, 50), red);
+  EXPECT_EQ(PixelAt(dir, path, 1, 75, 50), white);
+}
+
+}  // namespace
