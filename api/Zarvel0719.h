@@ -643,6 +643,14 @@ public:
   TPDFPageTree* SelectedPageTree();
   // The painter of the selected document's page tree (nullptr without one).
   TPDFPainter* SelectedPainter();
+  // Runs `change` on the selected page's painter: 1, or 0 without a page.
+  template <class F>
+  int32_t WithPainter(F&& change) {
+    TPDFPainter* painter = SelectedPainter();
+    if (painter == nullptr) return 0;
+    change(*painter);
+    return 1;
+  }
 
   // Caller measurements to PDF points on the selected document: lengths
   // divide by the units factor; coordinates also count from the origin's

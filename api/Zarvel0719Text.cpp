@@ -319,10 +319,7 @@ int32_t TZarvel0719::AppendText(std::string_view text) {
 }
 
 int32_t TZarvel0719::AppendSpace(double relativeSpace) {
-  TPDFPainter* painter = SelectedPainter();
-  if (painter == nullptr) return 0;
-  painter->AppendSpace(painter->GetTextHeight() * relativeSpace);
-  return 1;
+  return WithPainter([&](TPDFPainter& painter) { painter.AppendSpace(painter.GetTextHeight() * relativeSpace); });
 }
 
 // ---------------------------------------------------------------- measuring
@@ -377,73 +374,43 @@ int32_t TZarvel0719::SetTextSize(double textSize) {
 }
 
 int32_t TZarvel0719::SetTextAlign(int32_t textAlign) {
-  TPDFPainter* painter = SelectedPainter();
-  if (painter == nullptr) return 0;
-  painter->SetTextAlignment(textAlign);
-  return 1;
+  return WithPainter([&](TPDFPainter& painter) { painter.SetTextAlignment(textAlign); });
 }
 
 int32_t TZarvel0719::SetTextUnderline(int32_t underline) {
-  TPDFPainter* painter = SelectedPainter();
-  if (painter == nullptr) return 0;
-  painter->SetTextUnderlineStyle(underline);
-  return 1;
+  return WithPainter([&](TPDFPainter& painter) { painter.SetTextUnderlineStyle(underline); });
 }
 
 int32_t TZarvel0719::SetTextHighlight(int32_t highlight) {
-  TPDFPainter* painter = SelectedPainter();
-  if (painter == nullptr) return 0;
-  painter->SetTextHighlightStyle(highlight);
-  return 1;
+  return WithPainter([&](TPDFPainter& painter) { painter.SetTextHighlightStyle(highlight); });
 }
 
 int32_t TZarvel0719::SetTextMode(int32_t textMode) {
-  TPDFPainter* painter = SelectedPainter();
-  if (painter == nullptr) return 0;
-  painter->SetTextMode(textMode);
-  return 1;
+  return WithPainter([&](TPDFPainter& painter) { painter.SetTextMode(textMode); });
 }
 
 int32_t TZarvel0719::SetTextColor(double red, double green, double blue) {
-  TPDFPainter* painter = SelectedPainter();
-  if (painter == nullptr) return 0;
-  painter->SetTextColor(red, green, blue);
-  return 1;
+  return WithPainter([&](TPDFPainter& painter) { painter.SetTextColor(red, green, blue); });
 }
 
 int32_t TZarvel0719::SetTextColorCMYK(double c, double m, double y, double k) {
-  TPDFPainter* painter = SelectedPainter();
-  if (painter == nullptr) return 0;
-  painter->SetTextColorCMYK(c, m, y, k);
-  return 1;
+  return WithPainter([&](TPDFPainter& painter) { painter.SetTextColorCMYK(c, m, y, k); });
 }
 
 int32_t TZarvel0719::SetTextHighlightColor(double red, double green, double blue) {
-  TPDFPainter* painter = SelectedPainter();
-  if (painter == nullptr) return 0;
-  painter->SetTextHighlightColor(red, green, blue);
-  return 1;
+  return WithPainter([&](TPDFPainter& painter) { painter.SetTextHighlightColor(red, green, blue); });
 }
 
 int32_t TZarvel0719::SetTextHighlightColorCMYK(double c, double m, double y, double k) {
-  TPDFPainter* painter = SelectedPainter();
-  if (painter == nullptr) return 0;
-  painter->SetTextHighlightColorCMYK(c, m, y, k);
-  return 1;
+  return WithPainter([&](TPDFPainter& painter) { painter.SetTextHighlightColorCMYK(c, m, y, k); });
 }
 
 int32_t TZarvel0719::SetTextUnderlineColor(double red, double green, double blue) {
-  TPDFPainter* painter = SelectedPainter();
-  if (painter == nullptr) return 0;
-  painter->SetTextUnderlineColor(red, green, blue);
-  return 1;
+  return WithPainter([&](TPDFPainter& painter) { painter.SetTextUnderlineColor(red, green, blue); });
 }
 
 int32_t TZarvel0719::SetTextUnderlineColorCMYK(double c, double m, double y, double k) {
-  TPDFPainter* painter = SelectedPainter();
-  if (painter == nullptr) return 0;
-  painter->SetTextUnderlineColorCMYK(c, m, y, k);
-  return 1;
+  return WithPainter([&](TPDFPainter& painter) { painter.SetTextUnderlineColorCMYK(c, m, y, k); });
 }
 
 // The three separation setters differ only in the painter setter they end
@@ -484,52 +451,31 @@ int32_t TZarvel0719::SetTextShader(std::string_view shaderName) {
 }
 
 int32_t TZarvel0719::SetTextSpacing(double spacing) {
-  TPDFPainter* painter = SelectedPainter();
-  if (painter == nullptr) return 0;
-  painter->SetTextSpacing(UnitsToPoints(spacing));
-  return 1;
+  return WithPainter([&](TPDFPainter& painter) { painter.SetTextSpacing(UnitsToPoints(spacing)); });
 }
 
 int32_t TZarvel0719::SetTextWordSpacing(double wordSpacing) {
-  TPDFPainter* painter = SelectedPainter();
-  if (painter == nullptr) return 0;
-  painter->SetTextWordSpacing(UnitsToPoints(wordSpacing));
-  return 1;
+  return WithPainter([&](TPDFPainter& painter) { painter.SetTextWordSpacing(UnitsToPoints(wordSpacing)); });
 }
 
 int32_t TZarvel0719::SetTextCharSpacing(double charSpacing) {
-  TPDFPainter* painter = SelectedPainter();
-  if (painter == nullptr) return 0;
-  painter->SetTextCharSpacing(UnitsToPoints(charSpacing));
-  return 1;
+  return WithPainter([&](TPDFPainter& painter) { painter.SetTextCharSpacing(UnitsToPoints(charSpacing)); });
 }
 
 int32_t TZarvel0719::SetTextScaling(double scaling) {
-  TPDFPainter* painter = SelectedPainter();
-  if (painter == nullptr) return 0;
-  painter->SetTextScaling(scaling);
-  return 1;
+  return WithPainter([&](TPDFPainter& painter) { painter.SetTextScaling(scaling); });
 }
 
 int32_t TZarvel0719::SetTextRise(double rise) {
-  TPDFPainter* painter = SelectedPainter();
-  if (painter == nullptr) return 0;
-  painter->SetTextRise(rise);
-  return 1;
+  return WithPainter([&](TPDFPainter& painter) { painter.SetTextRise(rise); });
 }
 
 int32_t TZarvel0719::SetTextUnderlineDash(double dashOn, double dashOff) {
-  TPDFPainter* painter = SelectedPainter();
-  if (painter == nullptr) return 0;
-  painter->SetTextUnderlineDash(dashOn, dashOff);
-  return 1;
+  return WithPainter([&](TPDFPainter& painter) { painter.SetTextUnderlineDash(dashOn, dashOff); });
 }
 
 int32_t TZarvel0719::ClearTextFormatting() {
-  TPDFPainter* painter = SelectedPainter();
-  if (painter == nullptr) return 0;
-  painter->ClearTextFormatting();
-  return 1;
+  return WithPainter([&](TPDFPainter& painter) { painter.ClearTextFormatting(); });
 }
 
 // ------------------------------------------------------------------ styles
