@@ -24,6 +24,14 @@ TOutlineRef ValidOutline(TPDFOutlines& outlines, int32_t outlineID) {
   return item;
 }
 
+// The id of the item that `link` ("First", "Next", "Prev", "Parent") leads
+// to from a valid item; 0 otherwise.
+int32_t LinkedOutlineId(TPDFDocument& document, int32_t outlineID, TOutlineRef (TPDFOutlines::*link)(TOutlineRef)) {
+  TPDFOutlines outlines(document);
+  const TOutlineRef item = ValidOutline(outlines, outlineID);
+  return item.IsNil() ? 0 : outlines.ItemId((outlines.*link)(item));
+}
+
 }  // namespace
 
 // ---------------------------------------------------- creating and removing
@@ -81,27 +89,19 @@ int32_t TZarvel0719::GetFirstOutline() {
 }
 
 int32_t TZarvel0719::GetFirstChildOutline(int32_t outlineID) {
-  TPDFOutlines outlines(SelectedDoc());
-  const TOutlineRef item = ValidOutline(outlines, outlineID);
-  return item.IsNil() ? 0 : outlines.ItemId(outlines.GetFirstChildOutline(item));
+  return LinkedOutlineId(SelectedDoc(), outlineID, &TPDFOutlines::GetFirstChildOutline);
 }
 
 int32_t TZarvel0719::GetNextOutline(int32_t outlineID) {
-  TPDFOutlines outlines(SelectedDoc());
-  const TOutlineRef item = ValidOutline(outlines, outlineID);
-  return item.IsNil() ? 0 : outlines.ItemId(outlines.GetNextOutline(item));
+  return LinkedOutlineId(SelectedDoc(), outlineID, &TPDFOutlines::GetNextOutline);
 }
 
 int32_t TZarvel0719::GetPrevOutline(int32_t outlineID) {
-  TPDFOutlines outlines(SelectedDoc());
-  const TOutlineRef item = ValidOutline(outlines, outlineID);
-  return item.IsNil() ? 0 : outlines.ItemId(outlines.GetPrevOutline(item));
+  return LinkedOutlineId(SelectedDoc(), outlineID, &TPDFOutlines::GetPrevOutline);
 }
 
 int32_t TZarvel0719::GetParentOutline(int32_t outlineID) {
-  TPDFOutlines outlines(SelectedDoc());
-  const TOutlineRef item = ValidOutline(outlines, outlineID);
-  return item.IsNil() ? 0 : outlines.ItemId(outlines.GetParentOutline(item));
+  return LinkedOutlineId(SelectedDoc(), outlineID, &TPDFOutlines::GetParentOutline);
 }
 
 // --------------------------------------------------------------- properties
