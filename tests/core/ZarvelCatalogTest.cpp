@@ -12,10 +12,14 @@
 
 #include "content/ZarvelPageTree.h"
 #include "core/ZarvelDocument.h"
+#include "tests/support/ZarvelObjectTestSupport.h"
 #include "tests/support/ZarvelPdfBuilder.h"
 
 namespace zarvel {
 namespace {
+
+using testing::Flat;
+using testing::Saved;
 
 using testing::TPdfBuilder;
 
@@ -36,24 +40,6 @@ std::string ThreePageFile() {
   pdf.Object(9, "<< /Title (T) /Trail (custom) /ModDate (D:2020) >>");
   pdf.Table("/Size 10 /Root 1 0 R /Info 9 0 R");
   return pdf.Text();
-}
-
-std::string Flat(const TPDFObject* obj) {
-  if (!obj) return "<nil>";
-  std::string flat;
-  for (char c : obj->Text()) {
-    const bool blank = c == ' ' || c == '\n' || c == '\r';
-    if (!blank) flat += c;
-    else if (!flat.empty() && flat.back() != ' ') flat += ' ';
-  }
-  while (!flat.empty() && flat.back() == ' ') flat.pop_back();
-  return flat;
-}
-
-std::string Saved(TPDFDocument& document) {
-  std::string text;
-  EXPECT_TRUE(document.SaveToString(text));
-  return text;
 }
 
 class Catalog : public ::testing::Test {
@@ -147,8 +133,8 @@ TEST_F(Catalog, OpenActionDestinations) {
   };
   // Pages 1 and 2 inherit the 400-point height; page 3 has its own box.
   const TCase simple[] = {
-      {1, 150, "[ 4 0 R /XYZ 0 400 1.5 ]"}, {2, -1, "[ 5 0 R /Fit ]"},     {3, -2, "[ 6 0 R /FitH 600 ]"},
-      {3, 0, "[ 6 0 R /XYZ 0 600 0 ]"},     {1, 1601, "[ 4 0 R ]"},        {2, -3, "[ 5 0 R ]"},
+      {1, 150, "[4 0 R /XYZ 0 400 1.5]"}, {2, -1, "[5 0 R /Fit]"},     {3, -2, "[6 0 R /FitH 600]"},
+      {3, 0, "[6 0 R /XYZ 0 600 0]"},     {1, 1601, "[4 0 R]"},        {2, -3, "[5 0 R]"},
   };
   for (const TCase& c : simple) {
     ASSERT_TRUE(fDocument.SetOpenActionDestination(c.Page, c.Zoom)) << c.Zoom;
@@ -159,16 +145,16 @@ TEST_F(Catalog, OpenActionDestinations) {
     std::string_view Expected;
   };
   const TFullCase full[] = {
-      {1, "[ 5 0 R /XYZ 10 20 2 ]"},         {2, "[ 5 0 R /Fit ]"},     {3, "[ 5 0 R /FitH 20 ]"},
-      {4, "[ 5 0 R /FitV 10 ]"},             {5, "[ 5 0 R /FitR 10 40 30 20 ]"}, {6, "[ 5 0 R /FitB ]"},
-      {7, "[ 5 0 R /FitBH 20 ]"},            {8, "[ 5 0 R /FitBV 10 ]"}, {9, "[ 5 0 R ]"},
+      {1, "[5 0 R /XYZ 10 20 2]"},         {2, "[5 0 R /Fit]"},     {3, "[5 0 R /FitH 20]"},
+      {4, "[5 0 R /FitV 10]"},             {5, "[5 0 R /FitR 10 40 30 20]"}, {6, "[5 0 R /FitB]"},
+      {7, "[5 0 R /FitBH 20]"},            {8, "[5 0 R /FitBV 10]"}, {9, "[5 0 R]"},
   };
   for (const TFullCase& c : full) {
     ASSERT_TRUE(fDocument.SetOpenActionDestinationFull(2, 200, c.Type, 10, 20, 30, 40)) << c.Type;
     EXPECT_EQ(Flat(fDocument.GetOpenActionDestination()), c.Expected) << c.Type;
   }
   // The last case, type 9, names no destination type.
-  EXPECT_EQ(Flat(Root().GetValue("OpenAction")), "<< /Type /Action /S /GoTo /D [ 5 0 R ] >>");
+  EXPECT_EQ(Flat(Root().GetValue("OpenAction")), "<< /Type /Action /S /GoTo /D [5 0 R] >>");
 
   // A Named open action is no destination.
   ASSERT_TRUE(fDocument.SetOpenActionMenu("NextPage"));

@@ -14,11 +14,15 @@
 
 #include "content/ZarvelPageTree.h"
 #include "core/ZarvelUnicode.h"
+#include "tests/support/ZarvelObjectTestSupport.h"
 #include "tests/support/ZarvelPdfBuilder.h"
 #include "tests/support/ZarvelTestSupport.h"
 
 namespace zarvel {
 namespace {
+
+using testing::Flat;
+using testing::Saved;
 
 using testing::HasTool;
 using testing::RunTool;
@@ -26,29 +30,6 @@ using testing::ShellQuote;
 using testing::TPdfBuilder;
 using testing::TTempDir;
 using testing::WriteWholeFile;
-
-std::string Flat(const TPDFObject* obj) {
-  if (!obj) return "<nil>";
-  std::string flat;
-  for (char c : obj->Text()) {
-    const bool blank = c == ' ' || c == '\n' || c == '\r';
-    if (!blank) flat += c;
-    else if (!flat.empty() && flat.back() != ' ') flat += ' ';
-  }
-  while (!flat.empty() && flat.back() == ' ') flat.pop_back();
-  // Arrays are written with blanks inside their brackets.
-  for (const auto& [from, to] : {std::pair<std::string_view, std::string_view>{"[ ", "["}, {" ]", "]"}}) {
-    for (size_t at = flat.find(from); at != std::string::npos; at = flat.find(from, at))
-      flat.replace(at, from.size(), to);
-  }
-  return flat;
-}
-
-std::string Saved(TPDFDocument& document) {
-  std::string text;
-  EXPECT_TRUE(document.SaveToString(text));
-  return text;
-}
 
 // What `mutool show -b` prints for a path of the saved document (a stream
 // as its decoded data alone), without the trailing line break.

@@ -14,11 +14,15 @@
 
 #include "content/ZarvelPageTree.h"
 #include "core/ZarvelHandles.h"
+#include "tests/support/ZarvelObjectTestSupport.h"
 #include "tests/support/ZarvelPdfBuilder.h"
 #include "tests/support/ZarvelTestSupport.h"
 
 namespace zarvel {
 namespace {
+
+using testing::Flat;
+using testing::Saved;
 
 using testing::HasTool;
 using testing::ReadWholeFile;
@@ -26,30 +30,6 @@ using testing::RunTool;
 using testing::ShellQuote;
 using testing::TTempDir;
 using testing::WriteWholeFile;
-
-// PDF text on one line with single blanks.
-std::string Flat(const TPDFObject* obj) {
-  if (!obj) return "<nil>";
-  std::string flat;
-  for (char c : obj->Text()) {
-    const bool blank = c == ' ' || c == '\n' || c == '\r';
-    if (!blank) flat += c;
-    else if (!flat.empty() && flat.back() != ' ') flat += ' ';
-  }
-  while (!flat.empty() && flat.back() == ' ') flat.pop_back();
-  // Arrays are written with blanks inside their brackets.
-  for (const auto& [from, to] : {std::pair<std::string_view, std::string_view>{"[ ", "["}, {" ]", "]"}}) {
-    for (size_t at = flat.find(from); at != std::string::npos; at = flat.find(from, at))
-      flat.replace(at, from.size(), to);
-  }
-  return flat;
-}
-
-std::string Saved(TPDFDocument& document) {
-  std::string text;
-  EXPECT_TRUE(document.SaveToString(text));
-  return text;
-}
 
 class OptionalContent : public ::testing::Test {
 protected:

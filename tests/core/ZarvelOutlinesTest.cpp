@@ -13,11 +13,15 @@
 #include "content/ZarvelPageTree.h"
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelStructure.h"
+#include "tests/support/ZarvelObjectTestSupport.h"
 #include "tests/support/ZarvelPdfBuilder.h"
 #include "tests/support/ZarvelTestSupport.h"
 
 namespace zarvel {
 namespace {
+
+using testing::Flat;
+using testing::Saved;
 
 using testing::HasTool;
 using testing::RunTool;
@@ -40,22 +44,6 @@ std::string PagesFile(int32_t pageCount, const std::vector<std::pair<int32_t, st
   for (const auto& [number, body] : extra) builder.Object(number, body);
   builder.Table("/Size " + std::to_string(3 + pageCount + static_cast<int32_t>(extra.size())) + " /Root 1 0 R");
   return builder.Text();
-}
-
-// The PDF text of an object on one line.
-std::string Flat(const TPDFObject* obj) {
-  if (!obj) return "<nil>";
-  std::string flat;
-  for (char c : obj->Text()) {
-    const bool blank = c == ' ' || c == '\n' || c == '\r';
-    if (!blank) flat += c;
-    else if (!flat.empty() && flat.back() != ' ') flat += ' ';
-  }
-  while (!flat.empty() && flat.back() == ' ') flat.pop_back();
-  // Arrays are written "[ a b ]"; the tests state them as "[a b]".
-  for (size_t at = flat.find("[ "); at != std::string::npos; at = flat.find("[ ", at)) flat.erase(at + 1, 1);
-  for (size_t at = flat.find(" ]"); at != std::string::npos; at = flat.find(" ]", at)) flat.erase(at, 1);
-  return flat;
 }
 
 class Outlines : public ::testing::Test {
