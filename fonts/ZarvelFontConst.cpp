@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/ZarvelStructure.h"
+#include "platform/ZarvelPlatformFonts.h"
 
 namespace zarvel {
 
@@ -296,6 +297,22 @@ std::string ConvertByEncodingTable(std::string_view text) {
 char16_t GlyphNameToUnicode(std::string_view name) {
   const int32_t index = FindByName(GlyphUnicodeList(), name);
   return index < 0 ? 0 : fontdata::GlyphUnicodeTable[index].Unicode;
+}
+
+const TZarvelStringList& GetSystemFontFamilies() {
+  // A function-local static: made once, and a second thread asking during
+  // the first call waits for it instead of seeing half a list.
+  static const TZarvelStringList families = [] {
+    TZarvelStringList list;
+    // Sorted before filling, so that Add drops a family met again (fontconfig
+    // lists one entry per style) and one that differs from a kept name only in
+    // case.
+    list.SetSorted(true);
+    list.Add("Default");
+    for (const std::string& family : platform::InstalledFontFamilyNames()) list.Add(family);
+    return list;
+  }();
+  return families;
 }
 
 }  // namespace zarvel

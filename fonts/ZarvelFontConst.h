@@ -3,14 +3,18 @@
 // Process-wide constant tables: everything here is constant data compiled
 // into the library, so nothing is filled at start-up and every routine may be
 // called from any thread. The bulk of the data lives in the generated
-// fonts/ZarvelFontTables.cpp (tools/generate-font-tables).
+// fonts/ZarvelFontTables.cpp (tools/generate-font-tables). The installed font
+// families are listed on first use, once, safely under concurrent first calls.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "core/ZarvelLists.h"
 
 namespace zarvel {
 
@@ -158,5 +162,9 @@ int32_t GlyphNameIndex(std::string_view name);
 std::string ConvertByEncodingTable(std::string_view text);
 // The Unicode value of a glyph name of the Adobe Glyph List, 0 when absent.
 char16_t GlyphNameToUnicode(std::string_view name);
+
+// The font families installed on the machine and "Default", sorted ignoring
+// ASCII case, each once; made on the first call and the same list afterwards.
+const TZarvelStringList& GetSystemFontFamilies();
 
 }  // namespace zarvel

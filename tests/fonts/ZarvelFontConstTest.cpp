@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/ZarvelStrings.h"
 #include "core/ZarvelStructure.h"
 #include "core/ZarvelUnicode.h"
+#include "tests/support/ZarvelTestSupport.h"
 
 namespace zarvel {
 namespace {
@@ -506,6 +510,39 @@ TEST(ZarvelFontConst, GlyphNameIndex) {
   for (size_t row = 0; row < LatinGlyphNames().size(); ++row) {
     ASSERT_EQ(GlyphNameIndex(LatinGlyphNames()[row].Name), static_cast<int32_t>(row + 1));
   }
+}
+
+// ---------------------------------------------------------------------------
+// Installed font families
+
+TEST(ZarvelFontConst, SystemFontFamiliesAreSortedUniqueAndComplete) {
+  const TZarvelStringList& families = GetSystemFontFamilies();
+  EXPECT_EQ(&GetSystemFontFamilies(), &families);
+  EXPECT_TRUE(families.Sorted());
+  EXPECT_FALSE(families.CaseSensitive());
+  ASSERT_GE(families.IndexOf("Default"), 0);
+  // Debian's fonts-dejavu-core is among the build's packages.
+  const int32_t dejaVu = families.IndexOf("dejavu sans");
+  ASSERT_GE(dejaVu, 0);
+  EXPECT_EQ(families.GetString(dejaVu), "DejaVu Sans");
+  // Strictly ascending ignoring case: sorted, and no family twice.
+  for (int32_t i = 1; i < families.Count(); ++i) {
+    EXPECT_LT(CompareTextA(families.GetString(i - 1), families.GetString(i)), 0)
+        << families.GetString(i - 1) << " / " << families.GetString(i);
+  }
+  if (!testing::HasTool("fc-list")) GTEST_SKIP() << "fc-list is not installed";
+  std::string listed;
+  ASSERT_EQ(testing::RunTool("fc-list --format '%{family[0]}\\n'", &listed), 0);
+  std::set<std::string> folded{"default"};
+  std::istringstream lines(listed);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty()) continue;
+    EXPECT_GE(families.IndexOf(line), 0) << line;
+    std::transform(line.begin(), line.end(), line.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+    folded.insert(line);
+  }
+  EXPECT_EQ(families.Count(), static_cast<int32_t>(folded.size()));
 }
 
 }  // namespace
