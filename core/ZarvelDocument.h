@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/ZarvelEncrypt.h"
@@ -603,7 +604,9 @@ public:
   // The catalog's "Names" entry `kind` ("Dests", "EmbeddedFiles") when both
   // are dictionaries; nil otherwise. Makes nothing.
   TPDFDictionary* GetNames(std::string_view kind);
-  // The destination array named `name`, or nil.
+  // The destination array named `name` in the "Dests" name tree, else in
+  // the catalog's "Dests" dictionary; the value may be the array or a
+  // dictionary holding it in "D". Nil when neither has one.
   TPDFArray* GetNamedDestination(std::string_view name);
   // A file specification with the file's bytes in an embedded file stream;
   // its id (kind EmbeddedFile, owned by this document), or 0 (nothing made)
@@ -626,6 +629,9 @@ public:
   bool SetEmbeddedFileStrProperty(int32_t index, int32_t property, std::u16string_view value);
   // Empties the file's data and takes the pair out of the tree.
   bool RemoveEmbeddedFile(int32_t index);
+  // How many records stand behind caller ids of attached files and of
+  // optional-content groups; a load or clear drops them all.
+  size_t IdRecordCount() const { return fEmbeddedFileRecords.size() + fOptionalContentRecords.size(); }
 
 private:
   friend class TPDFIndObj;
@@ -766,6 +772,13 @@ private:
   // Frees the fonts and forgets their ids (with the content: the fonts point
   // into the store).
   void ClearFonts();
+  // The numbers of each font's dictionary (0 0 for a font without one), in
+  // list order: taken before a rebuild replaces the store.
+  std::vector<std::pair<int32_t, int32_t>> FontNumbers() const;
+  // After a rebuild replaced the store: each font finds its dictionary again
+  // by the numbers FontNumbers gave, keeping its id; a font whose dictionary
+  // is gone is freed and its id forgotten.
+  void RebindFonts(const std::vector<std::pair<int32_t, int32_t>>& numbers);
   // The form's default-font callback: standard font `index` (0..13, else 4)
   // named with its short form resource name; its font dictionary's reference.
   TPDFIndRef* AddFormStandardFont(int32_t index);
@@ -780,7 +793,7 @@ private:
   // ----------------------- optional-content group ids -- "scripts" block
   // Ids of groups handed to callers, by the group's numbers (a rebuild
   // replaces every object but keeps the numbers). A load or clear forgets
-  // the ids of this owner, so records whose id is no longer live are stale.
+  // the ids of this owner and drops these records with them.
   struct TOptionalContentRecord {
     int32_t Id = 0;
     int32_t ObjectNumber = 0;
@@ -792,7 +805,7 @@ private:
   TPDFDictionary* NewJavaScriptAction(std::u16string_view script);
 
   // ------------------------------------ embedded file ids -- "meta" block
-  // By numbers, as above; a load or clear forgets the ids of this owner.
+  // By numbers, as above; a load or clear forgets the ids and the records.
   struct TEmbeddedFileRecord {
     int32_t ObjectNumber = 0;
     int32_t Generation = 0;

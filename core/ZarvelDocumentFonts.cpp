@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelHandles.h"
@@ -52,6 +54,34 @@ void TPDFDocument::ClearFonts() {
     if (id != 0) ObjectHandles().Unregister(id);
   fFonts.Ids.clear();
   fFonts.Fonts.clear();
+}
+
+std::vector<std::pair<int32_t, int32_t>> TPDFDocument::FontNumbers() const {
+  std::vector<std::pair<int32_t, int32_t>> numbers;
+  numbers.reserve(fFonts.Fonts.size());
+  for (const std::unique_ptr<TPDFFont>& font : fFonts.Fonts) {
+    if (font->FontRef)
+      numbers.emplace_back(font->FontRef->RefNumber(), font->FontRef->RefGeneration());
+    else
+      numbers.emplace_back(0, 0);
+  }
+  return numbers;
+}
+
+void TPDFDocument::RebindFonts(const std::vector<std::pair<int32_t, int32_t>>& numbers) {
+  size_t kept = 0;
+  for (size_t i = 0; i < fFonts.Fonts.size(); ++i) {
+    const auto [number, generation] = i < numbers.size() ? numbers[i] : std::pair<int32_t, int32_t>{0, 0};
+    if (!fFonts.Fonts[i]->Rebind(*fStore, number, generation)) {
+      ObjectHandles().Unregister(fFonts.Ids[i]);
+      continue;
+    }
+    fFonts.Fonts[kept] = std::move(fFonts.Fonts[i]);
+    fFonts.Ids[kept] = fFonts.Ids[i];
+    ++kept;
+  }
+  fFonts.Fonts.resize(kept);
+  fFonts.Ids.resize(kept);
 }
 
 TPDFFont* TPDFDocument::AppendFont(std::unique_ptr<TPDFFont> font) {

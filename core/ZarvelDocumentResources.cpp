@@ -29,10 +29,14 @@ std::string_view BlendModeName(uint8_t mode) {
 }  // namespace
 
 void TPDFDocument::ClearDrawingResources() {
-  // Ids of PostScript XObjects, captured pages and fonts die with the objects
-  // they stand for.
+  // Ids of PostScript XObjects, captured pages, fonts, outlines, groups and
+  // attached files die with the objects they stand for, and so do the
+  // records behind them: a record left over would only grow with each load.
   ObjectHandles().UnregisterOwner(this);
   ClearFonts();
+  OutlineIds.reset();
+  fOptionalContentRecords.clear();
+  fEmbeddedFileRecords.clear();
   fPostScriptXObjects.clear();
   fCapturedPages.clear();
   fTransparencies.clear();

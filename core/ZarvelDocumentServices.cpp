@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelFiles.h"
 #include "core/ZarvelStreams.h"
+#include "core/ZarvelStructure.h"
 #include "core/ZarvelUnicode.h"
 #include "core/ZarvelUtils.h"
 #include "platform/ZarvelPlatformFiles.h"
@@ -39,7 +42,7 @@ TPDFIndRef* TPDFDocument::NewIndirectDictionary() { return NewObjectRef(fStore->
 
 void TPDFDocument::ReserveIndObjs(int32_t count) {
   if (count <= 0) return;
-  fObjects.reserve(fObjects.size() + static_cast<size_t>(std::min(count, kMaxReserve)));
+  GrowCapacity(fObjects, static_cast<size_t>(std::min(count, kMaxReserve)));
 }
 
 void TPDFDocument::SetUseUnsafeLayers(bool flag) {
@@ -199,8 +202,9 @@ void TPDFDocument::TakeContentFrom(TPDFDocument& other) {
   other.fPageTree.reset();
   ForgetForm();
   other.ForgetForm();
-  // Fonts hold the store and objects in it, which go now; their ids die too.
-  ClearFonts();
+  // Fonts hold the store and objects in it, which go now: they find their
+  // dictionaries again by number once the new objects are in place.
+  const std::vector<std::pair<int32_t, int32_t>> fontNumbers = FontNumbers();
   fStore = std::move(other.fStore);
   other.fStore = std::make_unique<TPDFStructure>();
   other.BindStore();
@@ -222,6 +226,7 @@ void TPDFDocument::TakeContentFrom(TPDFDocument& other) {
   fLoadFailed = other.fLoadFailed;
   Encryption = other.Encryption;
   PasswordMarker = other.PasswordMarker;
+  RebindFonts(fontNumbers);
   MakePageTree(GetPages());
 }
 

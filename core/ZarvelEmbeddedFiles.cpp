@@ -166,11 +166,20 @@ TPDFDictionary* TPDFDocument::GetNames(std::string_view kind) {
   return names ? As<TPDFDictionary>(Follow(names->GetValue(kind))) : nullptr;
 }
 
+// A name maps to the destination array itself or to a dictionary holding it
+// in "D"; producers write both. Files from before name trees keep their
+// names in the catalog's own "Dests" dictionary, asked when the tree has no
+// destination of that name.
 TPDFArray* TPDFDocument::GetNamedDestination(std::string_view name) {
-  TPDFDictionary* tree = GetNames("Dests");
-  if (!tree) return nullptr;
-  auto* value = As<TPDFDictionary>(Follow(NameTreeLookup(tree, name)));
-  return value ? As<TPDFArray>(Follow(value->GetValue("D"))) : nullptr;
+  auto destination = [](TPDFObject* value) -> TPDFArray* {
+    value = Follow(value);
+    if (auto* holder = As<TPDFDictionary>(value)) value = Follow(holder->GetValue("D"));
+    return As<TPDFArray>(value);
+  };
+  if (TPDFDictionary* tree = GetNames("Dests"))
+    if (TPDFArray* found = destination(NameTreeLookup(tree, name))) return found;
+  auto* dests = As<TPDFDictionary>(Follow(GetRoot()->GetValue("Dests")));
+  return dests ? destination(dests->GetValue(name)) : nullptr;
 }
 
 int32_t TPDFDocument::AddEmbeddedFile(std::u16string_view fileName, std::string_view mimeType) {

@@ -70,6 +70,21 @@ int32_t IntegerOf(const TPDFNumeric& number) {
   return static_cast<int32_t>(std::clamp<int64_t>(number.GetInteger(), INT32_MIN, INT32_MAX));
 }
 
+// The same bounded walk as CollectEntries, over "Nums" arrays.
+void CollectNumbers(TPDFDictionary* node, int32_t depth, std::unordered_set<const TPDFDictionary*>& visited,
+                    std::vector<std::pair<int32_t, TPDFObject*>>& entries) {
+  if (!node || depth >= kMaxTreeDepth || !visited.insert(node).second) return;
+  if (auto* nums = As<TPDFArray>(Follow(node->GetValue("Nums")))) {
+    for (int32_t i = 0; i + 1 < nums->Count(); i += 2)
+      if (auto* k = As<TPDFNumeric>(Follow(nums->GetItem(i))))
+        entries.emplace_back(IntegerOf(*k), nums->GetItem(i + 1));
+  }
+  if (auto* kids = As<TPDFArray>(Follow(node->GetValue("Kids")))) {
+    for (TPDFObject* kid : kids->Items())
+      CollectNumbers(As<TPDFDictionary>(Follow(kid)), depth + 1, visited, entries);
+  }
+}
+
 }  // namespace
 
 TPDFObject* NameTreeLookup(TPDFDictionary* node, std::string_view key) {
@@ -115,6 +130,13 @@ std::vector<std::pair<int32_t, TPDFObject*>> NumberTreeList(TPDFDictionary* dict
     if (auto* k = As<TPDFNumeric>(Follow(nums->GetItem(i)))) pairs.emplace_back(IntegerOf(*k), nums->GetItem(i + 1));
   }
   return pairs;
+}
+
+std::vector<std::pair<int32_t, TPDFObject*>> NumberTreeEntries(TPDFDictionary* dict) {
+  std::vector<std::pair<int32_t, TPDFObject*>> entries;
+  std::unordered_set<const TPDFDictionary*> visited;
+  CollectNumbers(dict, 0, visited, entries);
+  return entries;
 }
 
 // ---- TPDFNameTree

@@ -36,6 +36,11 @@ void NumberTreeSet(TPDFDictionary* dict, int32_t key, TPDFObject* value);
 // never taken for one.
 std::vector<std::pair<int32_t, TPDFObject*>> NumberTreeList(TPDFDictionary* dict);
 
+// Every (key, value) pair of the number tree below `dict`, "Nums" of each
+// node and then its "Kids", in tree order (values as stored). Kids that loop
+// or nest too deeply are skipped.
+std::vector<std::pair<int32_t, TPDFObject*>> NumberTreeEntries(TPDFDictionary* dict);
+
 // An ordered map over a name-tree node that keeps its pairs in its own
 // "Names" array (one leaf, no "Kids"). Positions are the item index of the
 // key in that array, so a tree of any size is addressed.

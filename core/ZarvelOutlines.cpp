@@ -18,15 +18,14 @@
 
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelHandles.h"
-#include "core/ZarvelNameTree.h"
 #include "core/ZarvelStructure.h"
 
 namespace zarvel {
 
 // One record per item, destination or action that a caller was given an id
 // for. Records live as long as the document, so a live id never points at
-// freed memory; the document's content going (load, clear) kills the ids,
-// and a record whose id is dead gets a new one when asked again.
+// freed memory; the document's content going (load, clear) kills the ids
+// and drops the records.
 class TPDFOutlineIds {
 public:
   enum class TRole : uint8_t { Item, Destination, Action };
@@ -603,19 +602,15 @@ bool TPDFOutlines::SetOutlineDestinationFull(TOutlineRef item, int32_t page, int
 TPDFLocated TPDFOutlines::GetOutlineDest(TOutlineRef item) {
   const TPDFDictionary* dict = Item(item);
   if (!dict) return {};
-  // A name (a string) is looked up among the catalog's named destinations;
-  // what it names is the array itself or a dictionary with "D".
-  auto named = [this](const TPDFString* name) -> TPDFObject* {
-    auto* names = As<TPDFDictionary>(Open(fDocument.GetRoot()->GetValue("Names")));
-    auto* dests = names ? As<TPDFDictionary>(Open(names->GetValue("Dests"))) : nullptr;
-    TPDFObject* found = dests ? Open(NameTreeLookup(dests, name->GetValue())) : nullptr;
-    if (auto* holder = As<TPDFDictionary>(found)) found = Open(holder->GetValue("D"));
-    return found;
+  // A string or a name is looked up among the catalog's named destinations.
+  auto named = [this](TPDFObject* dest) -> TPDFObject* {
+    if (auto* name = As<TPDFString>(dest)) return fDocument.GetNamedDestination(name->GetValue());
+    if (auto* name = As<TPDFName>(dest)) return fDocument.GetNamedDestination(name->GetValue());
+    return dest;
   };
   TPDFLocated result;
   if (TPDFObject* dest = dict->GetValue("Dest")) {
-    result.Object = Open(dest);
-    if (auto* name = As<TPDFString>(result.Object)) result.Object = named(name);
+    result.Object = named(Open(dest));
   } else if (auto* action = As<TPDFDictionary>(Open(dict->GetValue("A")))) {
     const std::string kind = NameOf(action->GetValue("S"));
     if (kind == "GoTo" || kind == "GoToR") {
@@ -623,7 +618,7 @@ TPDFLocated TPDFOutlines::GetOutlineDest(TOutlineRef item) {
       result.Remote = kind == "GoToR";
       // pdflatex and others name the target of a GoTo; a remote name belongs
       // to the other file and is not looked up here.
-      if (auto* name = As<TPDFString>(result.Object); name && !result.Remote) result.Object = named(name);
+      if (!result.Remote) result.Object = named(result.Object);
     }
   }
   if (!As<TPDFArray>(result.Object)) return {};

@@ -62,6 +62,20 @@ int64_t StartOf(const TPDFDictionary& range) {
   return std::clamp<int64_t>(start->GetInteger(), 1, INT32_MAX);
 }
 
+// Gives `labels` one "Nums" array holding every pair of its tree, in order,
+// so that a range can be set in it.
+void FlattenLabels(TPDFStructure& store, TPDFDictionary* labels) {
+  if (!labels->GetValue("Kids")) return;
+  TPDFArray* nums = store.NewArray();
+  for (const auto& [key, value] : NumberTreeEntries(labels)) {
+    nums->Add(store.NewNumeric(key));
+    nums->Add(value);
+  }
+  labels->Remove("Kids");
+  labels->Remove("Limits");
+  labels->SetValue("Nums", nums);
+}
+
 }  // namespace
 
 std::string RomanLabel(int64_t n) {
@@ -95,6 +109,7 @@ bool AddPageLabels(TPDFDocument& document, int32_t page, std::string_view style,
   if (!style.empty()) range->SetValue("S", store.NewName(style));
   if (!prefix.empty()) range->SetValue("P", store.NewUnicodeString(prefix));
   if (start > 0) range->SetValue("St", store.NewNumeric(start));
+  FlattenLabels(store, labels);
   NumberTreeSet(labels, page - 1, range);
   return true;
 }
@@ -107,7 +122,7 @@ std::u16string GetPageLabel(TPDFDocument& document, int32_t page) {
   if (!labels) return label;
   // Keys ascend in a well-formed tree, so the last range that starts on or
   // before the page is the one holding it.
-  for (const auto& [key, value] : NumberTreeList(labels)) {
+  for (const auto& [key, value] : NumberTreeEntries(labels)) {
     if (key > static_cast<int64_t>(page) - 1) continue;
     auto* range = As<TPDFDictionary>(As<TPDFIndRef>(value) ? As<TPDFIndRef>(value)->Resolve() : value);
     if (!range) continue;

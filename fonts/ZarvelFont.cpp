@@ -26,14 +26,25 @@ std::string SubsetGlyphName(char16_t unit) {
 }  // namespace
 
 TPDFFont::TPDFFont(TPDFStructure& structure, std::string resourceName)
-    : Structure(structure), ResourceName(std::move(resourceName)) {}
+    : Structure(&structure), ResourceName(std::move(resourceName)) {}
 
 TPDFIndRef* TPDFFont::MakeIndirect(TPDFObject* obj) {
-  if (!obj || !Structure.OnGetObjectNumber) return nullptr;
+  if (!obj || !Structure->OnGetObjectNumber) return nullptr;
   int32_t number = 0;
   int32_t generation = 0;
-  Structure.OnGetObjectNumber(obj, number, generation);
-  return Structure.NewIndRef(number, generation);
+  Structure->OnGetObjectNumber(obj, number, generation);
+  return Structure->NewIndRef(number, generation);
+}
+
+bool TPDFFont::Rebind(TPDFStructure& structure, int32_t number, int32_t generation) {
+  Structure = &structure;
+  FontRef = nullptr;
+  FontDict = nullptr;
+  if (number <= 0) return false;
+  FontRef = structure.NewIndRef(number, generation);
+  FontDict = As<TPDFDictionary>(FontRef->Resolve());
+  if (!FontDict) FontRef = nullptr;
+  return FontDict != nullptr;
 }
 
 int32_t TPDFFont::CharWidth(int32_t code) const {
@@ -156,7 +167,7 @@ void TPDFFont::SetKerning(uint8_t first, uint8_t second, int32_t amount) {
 void TPDFFont::SetEncoding(std::string_view name) {
   if (!FontDict) return;
   FontDict->DeleteKey("Encoding");
-  if (!name.empty()) FontDict->SetValue("Encoding", Structure.NewName(name));
+  if (!name.empty()) FontDict->SetValue("Encoding", Structure->NewName(name));
 }
 
 void TPDFFont::SetFlags(bool fixedPitch, bool serif, bool symbolic, bool script, bool italic, bool allCap,
@@ -171,11 +182,11 @@ void TPDFFont::SetFlags(bool fixedPitch, bool serif, bool symbolic, bool script,
   if (auto* existing = descriptor->GetValueAs<TPDFNumeric>("Flags", false))
     existing->SetValue(flags);
   else
-    descriptor->SetValue("Flags", Structure.NewNumeric(flags));
+    descriptor->SetValue("Flags", Structure->NewNumeric(flags));
 }
 
 void TPDFFont::SetResourceName(std::string_view name) {
-  if (FontDict) FontDict->SetValue("Name", Structure.NewName(name));
+  if (FontDict) FontDict->SetValue("Name", Structure->NewName(name));
 }
 
 bool TPDFFont::SetCharWidth(int32_t code, int32_t width) {
@@ -188,9 +199,9 @@ bool TPDFFont::SetCharWidth(int32_t code, int32_t width) {
     if (auto* entry = As<TPDFNumeric>(array->GetItem(static_cast<int32_t>(index)))) entry->SetValue(width);
     return true;
   }
-  FontDict->SetValue("FirstChar", Structure.NewNumeric(FirstChar));
-  FontDict->SetValue("LastChar", Structure.NewNumeric(LastChar));
-  FontDict->SetValue("Widths", Structure.NewIntegerArray(Widths));
+  FontDict->SetValue("FirstChar", Structure->NewNumeric(FirstChar));
+  FontDict->SetValue("LastChar", Structure->NewNumeric(LastChar));
+  FontDict->SetValue("Widths", Structure->NewIntegerArray(Widths));
   return true;
 }
 

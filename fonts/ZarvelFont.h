@@ -47,7 +47,9 @@ public:
   TPDFFont(const TPDFFont&) = delete;
   TPDFFont& operator=(const TPDFFont&) = delete;
 
-  TPDFStructure& Structure;
+  // The store of the document's objects; a rebuild of the document gives it
+  // a new one (see Rebind).
+  TPDFStructure* Structure;
   // Flate-compress an embedded font program.
   bool CompressFontFile = false;
   std::string ResourceName, BaseFont, FontFamily;
@@ -92,6 +94,12 @@ public:
   bool SetCharWidth(int32_t code, int32_t width);
   // Stored length of the embedded "FontFile2" stream, 0 when there is none.
   int64_t EmbeddedTrueTypeSize() const;
+
+  // Moves the font to `structure`, which replaced its store, and finds its
+  // dictionary there again as the indirect object `number` `generation` (the
+  // numbers FontRef had: a rebuild keeps every object's numbers). False, and
+  // FontRef and FontDict nil, when that object is no dictionary.
+  bool Rebind(TPDFStructure& structure, int32_t number, int32_t generation);
 
   // Builds an unembedded Type1 dictionary for standard font `fontId` (1..14)
   // and registers it as an indirect object; nil for an id outside 1..14.

@@ -37,12 +37,12 @@ std::array<int32_t, 256> LatinCodeWidths(int32_t encodingId, int32_t fontId) {
 TPDFIndRef* TPDFFont::MakeStandardFont(std::string_view baseFont, int32_t fontId) {
   if (fontId < sfCourier || fontId > sfZapfDingbats) return nullptr;
   BaseFont = std::string(baseFont);
-  FontDict = Structure.NewDictionary();
-  FontDict->SetValue("Type", Structure.GetName("Font"));
-  FontDict->SetValue("Subtype", Structure.GetName("Type1"));
-  FontDict->SetValue("BaseFont", Structure.GetName(baseFont));
+  FontDict = Structure->NewDictionary();
+  FontDict->SetValue("Type", Structure->GetName("Font"));
+  FontDict->SetValue("Subtype", Structure->GetName("Type1"));
+  FontDict->SetValue("BaseFont", Structure->GetName(baseFont));
   if (!IsSymbolicFontName(baseFont)) {
-    FontDict->SetValue("Encoding", Structure.GetName("WinAnsiEncoding"));
+    FontDict->SetValue("Encoding", Structure->GetName("WinAnsiEncoding"));
     FirstChar = kStandardFirstChar;
     LastChar = kStandardLastChar;
     Widths = BuildStandardWidths(feWinAnsi, fontId);

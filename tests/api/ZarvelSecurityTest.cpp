@@ -287,6 +287,37 @@ TEST(ZarvelSecurity, DecryptThenSaveWritesAPlainFile) {
   EXPECT_EQ(ZarvelEncryptionStatus(id), 0);
 }
 
+// With a temp file, encrypting reloads the document from its own text into
+// new objects; the fonts added before must stay usable under their ids.
+TEST(ZarvelSecurity, FontIdsWorkAfterTheRebuildOfAnEncrypt) {
+  TTempDir dir;
+  const std::string path = dir.File("fonts.pdf");
+  TLibrary library;
+  const int32_t id = library.Id();
+  ASSERT_EQ(ZarvelSetTempFile(id, dir.File("objects.tmp").c_str()), 1);
+  const int32_t times = ZarvelAddStandardFont(id, 8);
+  const int32_t courier = ZarvelAddStandardFont(id, 0);
+  ASSERT_NE(times, 0);
+  ASSERT_NE(courier, 0);
+  ASSERT_EQ(ZarvelEncrypt(id, kOwner, kUser, 1, Encode(id, {1, 1, 1, 1, 1, 1, 1, 1})), 1);
+  EXPECT_EQ(ZarvelFontCount(id), 2);
+  ASSERT_EQ(ZarvelSelectFont(id, times), 1);
+  EXPECT_EQ(ZarvelSelectedFont(id), times);
+  ASSERT_EQ(ZarvelDrawText(id, 40, 650, "Times after"), 1);
+  ASSERT_EQ(ZarvelSelectFont(id, courier), 1);
+  ASSERT_EQ(ZarvelDrawText(id, 40, 600, "Courier after"), 1);
+  EXPECT_EQ(ZarvelFontCount(id), 2);
+  ASSERT_EQ(ZarvelSaveToFile(id, path.c_str()), 1);
+  if (!HasTool("pdftotext") || !HasTool("pdffonts")) GTEST_SKIP() << "pdftotext or pdffonts missing";
+  std::string text;
+  ASSERT_EQ(RunTool("pdftotext -upw user " + ShellQuote(path) + " -", &text), 0);
+  for (const char* line : {"Times after", "Courier after"})
+    EXPECT_TRUE(Contains(text, line)) << line << "\n" << text;
+  std::string fonts;
+  ASSERT_EQ(RunTool("pdffonts -upw user " + ShellQuote(path), &fonts), 0);
+  for (const char* name : {"Times-Roman", "Courier"}) EXPECT_TRUE(Contains(fonts, name)) << name << "\n" << fonts;
+}
+
 TEST(ZarvelSecurity, FingerprintEncryptsAnotherDocumentAlike) {
   TTempDir dir;
   const std::string path = dir.File("fingerprinted.pdf");

@@ -8,6 +8,9 @@
 
 #include "content/ZarvelPageTree.h"
 #include "core/ZarvelHandles.h"
+#include "core/ZarvelOutlines.h"
+#include "core/ZarvelUnicode.h"
+#include "tests/support/ZarvelTestSupport.h"
 
 namespace zarvel {
 namespace {
@@ -197,6 +200,46 @@ TEST_F(DocumentResources, PostScriptIdsOfOtherKindsDocumentsOrContentAreRefused)
   EXPECT_TRUE(fDocument.FindSeparationColor("Ink").ColorName.empty());
   EXPECT_EQ(fDocument.FindShader("fade"), nullptr);
   EXPECT_TRUE(fDocument.AddSeparationColor("Ink", 1, 0, 0, 0));
+}
+
+// Ids of attached files, optional-content groups and outline items are kept
+// by object numbers; the same numbers come back with other content after a
+// reload, so neither the ids nor the records behind them may outlive it.
+TEST_F(DocumentResources, IdRecordsOfTheOldContentGoWithAReload) {
+  testing::TTempDir dir;
+  const std::string attached = dir.File("note.txt");
+  testing::WriteWholeFile(attached, "note");
+  const struct {
+    const char* Reset;
+    bool (*Run)(TPDFDocument&, const std::string&);
+  } resets[] = {
+      {"new document", [](TPDFDocument& document, const std::string&) { return document.NewDocument(); }},
+      {"load of its own text",
+       [](TPDFDocument& document, const std::string& text) { return document.LoadFromString(text); }},
+  };
+  for (const auto& reset : resets) {
+    SCOPED_TRACE(reset.Reset);
+    ASSERT_TRUE(fDocument.NewDocument());
+    const int32_t fileId = fDocument.AddEmbeddedFile(Utf8ToUnicode(attached), "text/plain");
+    const int32_t groupId = fDocument.OptionalContentGroupHandle(fDocument.NewOptionalContentGroup(u"Grid"));
+    TPDFOutlines outlines(fDocument);
+    const int32_t itemId = outlines.ItemId(outlines.NewOutline({}, u"One", 1, 0));
+    ASSERT_NE(fileId, 0);
+    ASSERT_NE(groupId, 0);
+    ASSERT_NE(itemId, 0);
+    ASSERT_EQ(fDocument.IdRecordCount(), 2u);
+    ASSERT_NE(fDocument.OutlineIds, nullptr);
+    std::string text;
+    ASSERT_TRUE(fDocument.SaveToString(text));
+
+    ASSERT_TRUE(reset.Run(fDocument, text));
+    EXPECT_EQ(fDocument.IdRecordCount(), 0u);
+    EXPECT_EQ(fDocument.OutlineIds, nullptr);
+    EXPECT_EQ(fDocument.FindEmbeddedFile(fileId), nullptr);
+    EXPECT_EQ(fDocument.FindOptionalContentGroup(groupId), nullptr);
+    TOutlineRef item;
+    EXPECT_FALSE(TPDFOutlines(fDocument).FindItem(itemId, item));
+  }
 }
 
 }  // namespace

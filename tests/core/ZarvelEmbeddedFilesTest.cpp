@@ -1,12 +1,14 @@
 // Attached files and named destinations of the document: files embedded and
 // read back byte for byte, their names listed by pdfdetach (non-Latin-1 names
 // too), dates in UTC, properties changed and removed, trees split into kids
-// or looping read safely, and the named destinations of a real pdflatex file
-// checked against pdfinfo and qpdf.
+// or looping read safely, named destinations in both forms in the name tree
+// and the catalog, and those of a real pdflatex file, checked against pdfinfo
+// and qpdf.
 #include "core/ZarvelDocument.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -304,26 +306,67 @@ TEST_F(EmbeddedFiles, SplitAndLoopingTreesAreReadInOrderAndFlattenedOnChange) {
   }
 }
 
-TEST_F(EmbeddedFiles, DestinationsAreFoundOnlyThroughDictionariesWithD) {
+// Named destinations in both of their forms (the array itself, or a
+// dictionary with "D"), in a name tree whose root lists itself as a kid, and
+// in the catalog's older "Dests" dictionary; "direct" is in both, and the
+// tree's answer wins.
+std::string NamedDestinationsFile() {
   TPdfBuilder pdf;
-  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /Names << /Dests 4 0 R >> >>")
-      .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /Names << /Dests 4 0 R >> /Dests 11 0 R >>")
+      .Object(2, "<< /Type /Pages /Kids [3 0 R 9 0 R] /Count 2 >>")
       .Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>")
       .Object(4, "<< /Kids [5 0 R 4 0 R] >>")
-      .Object(5, "<< /Limits [(a) (z)] /Names [(direct) [3 0 R /Fit] (indirect) 6 0 R (viad) << /D 7 0 R >> "
-                 "(notarray) << /D 8 >>] >>")
-      .Object(6, "<< /D [3 0 R /XYZ 0 100 0] >>")
-      .Object(7, "[3 0 R /FitH 150]");
-  pdf.Table("/Size 8 /Root 1 0 R");
-  ASSERT_TRUE(fDocument.LoadFromString(pdf.Text()));
+      .Object(5, "<< /Limits [(a) (z)] /Names [(direct) [3 0 R /Fit] (indirect) 6 0 R (notarray) << /D 8 >> "
+                 "(refarray) 10 0 R (viad) << /D 7 0 R >>] >>")
+      .Object(6, "<< /D [9 0 R /XYZ 0 100 0] >>")
+      .Object(7, "[3 0 R /FitH 150]")
+      .Object(9, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>")
+      .Object(10, "[9 0 R /FitV 20]")
+      .Object(11, "<< /direct [9 0 R /FitB] /old [9 0 R /FitBH 30] /oldd << /D [3 0 R /FitR 1 2 3 4] >> "
+                  "/oldbad 12 >>");
+  pdf.Table("/Size 12 /Root 1 0 R");
+  return pdf.Text();
+}
+
+TEST_F(EmbeddedFiles, DestinationsAreFoundAsArraysOrDictionariesWithDInTheTreeOrTheCatalog) {
+  const std::string file = NamedDestinationsFile();
+  ASSERT_TRUE(fDocument.LoadFromString(file));
   const struct {
     const char* Name;
-    const char* Type;  // nullptr: not found
-  } cases[] = {{"indirect", "XYZ"}, {"viad", "FitH"}, {"direct", nullptr}, {"notarray", nullptr}, {"none", nullptr}};
+    int32_t Page;  // object number of the target page; 0: not found
+    const char* Type;
+  } cases[] = {{"direct", 3, "Fit"},    {"indirect", 9, "XYZ"}, {"viad", 3, "FitH"},  {"refarray", 9, "FitV"},
+               {"old", 9, "FitBH"},     {"oldd", 3, "FitR"},    {"notarray", 0, ""},  {"oldbad", 0, ""},
+               {"none", 0, ""}};
+  // pdfinfo lists every name of both places, with the page number and type.
+  std::map<std::string, std::vector<std::pair<int32_t, std::string>>> listed;
+  std::string dests;
+  const bool checkTool = HasTool("pdfinfo");
+  if (checkTool) {
+    const std::string path = fDir.File("dests.pdf");
+    WriteWholeFile(path, file);
+    ASSERT_EQ(RunTool("pdfinfo -dests " + ShellQuote(path), &dests), 0);
+    size_t start = dests.find('\n') + 1;  // past the heading
+    while (start < dests.size()) {
+      size_t end = dests.find('\n', start);
+      if (end == std::string::npos) end = dests.size();
+      const std::string line = dests.substr(start, end - start);
+      start = end + 1;
+      const size_t open = line.find('"');
+      const size_t bracket = line.find('[');
+      if (open == std::string::npos || bracket == std::string::npos) continue;
+      const size_t typeEnd = line.find(' ', bracket + 2);
+      listed[line.substr(open + 1, line.rfind('"') - open - 1)].emplace_back(
+          std::stoi(line), line.substr(bracket + 2, typeEnd - bracket - 2));
+    }
+  }
   for (const auto& c : cases) {
     TPDFArray* dest = fDocument.GetNamedDestination(c.Name);
-    if (!c.Type) {
+    if (c.Page == 0) {
       EXPECT_EQ(dest, nullptr) << c.Name;
+      if (checkTool) {
+        EXPECT_EQ(listed.count(c.Name), 0u) << c.Name << "\n" << dests;
+      }
       continue;
     }
     ASSERT_NE(dest, nullptr) << c.Name;
@@ -333,7 +376,11 @@ TEST_F(EmbeddedFiles, DestinationsAreFoundOnlyThroughDictionariesWithD) {
     EXPECT_EQ(type->GetValue(), c.Type) << c.Name;
     auto* page = As<TPDFIndRef>(dest->GetItem(0));
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->RefNumber(), 3);
+    EXPECT_EQ(page->RefNumber(), c.Page) << c.Name;
+    if (!checkTool) continue;
+    const std::pair<int32_t, std::string> seen{c.Page == 3 ? 1 : 2, c.Type};
+    const auto& forName = listed[c.Name];
+    EXPECT_NE(std::find(forName.begin(), forName.end(), seen), forName.end()) << c.Name << "\n" << dests;
   }
 }
 

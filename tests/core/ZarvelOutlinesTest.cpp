@@ -237,6 +237,31 @@ TEST_F(Outlines, ReadingPageRewritesOnlyLocalDestinations) {
   EXPECT_EQ(fOutlines.DestinationPage(fOutlines.GetOutlineDest(go)), 3);
 }
 
+// Items that name their target: a string is looked up in the "Dests" name
+// tree and then in the catalog's older "Dests" dictionary, which is where a
+// name object points; the value there is the array or a dictionary with "D".
+TEST_F(Outlines, NamedTargetsAreFoundInTheNameTreeAndTheCatalogsDests) {
+  Load(PagesFile(4, {{7, "<< /Type /Outlines /First 8 0 R /Last 11 0 R /Count 4 >>"},
+                     {8, "<< /Title (intree) /Parent 7 0 R /Next 9 0 R /Dest (intree) >>"},
+                     {9, "<< /Title (old) /Parent 7 0 R /Prev 8 0 R /Next 10 0 R /Dest /old >>"},
+                     {10, "<< /Title (olds) /Parent 7 0 R /Prev 9 0 R /Next 11 0 R /A << /S /GoTo /D (olds) >> >>"},
+                     {11, "<< /Title (missing) /Parent 7 0 R /Prev 10 0 R /Dest (missing) >>"}},
+                    "/Outlines 7 0 R /Names << /Dests << /Names [(intree) [4 0 R /Fit]] >> >> "
+                    "/Dests << /old << /D [5 0 R /FitH 10] >> /olds [3 0 R /Fit] >>"));
+  const struct {
+    int32_t Item;
+    int32_t Page;  // 0: no destination
+  } cases[] = {{8, 2}, {9, 3}, {10, 1}, {11, 0}};
+  for (const auto& c : cases) {
+    const TPDFLocated dest = fOutlines.GetOutlineDest({c.Item, 0});
+    if (c.Page == 0) {
+      EXPECT_EQ(dest.Object, nullptr) << c.Item;
+      continue;
+    }
+    EXPECT_EQ(fOutlines.DestinationPage(dest), c.Page) << c.Item;
+  }
+}
+
 // Hand-made trees whose links loop: every walk ends.
 TEST_F(Outlines, CyclicTreesTerminate) {
   // 7 root; 8 -> 9 -> 8 by "Next"; 9's "First" is 7 (the root) and 10's

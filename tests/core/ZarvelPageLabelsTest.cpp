@@ -1,6 +1,6 @@
-// Page labels: the number styles, the ranges of the "PageLabels" tree, bounds
-// against start numbers from hostile files, and the written tree as qpdf
-// reads it.
+// Page labels: the number styles, the ranges of the "PageLabels" tree (split
+// into kids too), bounds against start numbers from hostile files, and the
+// written tree as qpdf reads it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -154,6 +154,69 @@ TEST(PageLabelsTest, WrittenTreeReadsBackInQpdf) {
   }
   EXPECT_NE(compact.find(R"({"index":0,"label":{"/S":"/r","/St":1}})"), std::string::npos) << json;
   EXPECT_NE(compact.find(R"({"index":2,"label":{"/P":"u:B-","/S":"/D","/St":5}})"), std::string::npos) << json;
+}
+
+// Six pages whose labels sit in two kids of the tree, the second nested one
+// level deeper; `loop` makes the nested kid list the root again.
+std::string SplitLabelsFile(bool loop) {
+  TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /PageLabels 4 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [10 0 R 11 0 R 12 0 R 13 0 R 14 0 R 15 0 R] /Count 6 "
+                "/MediaBox [0 0 10 10] >>");
+  pdf.Object(4, "<< /Kids [5 0 R 6 0 R] >>");
+  pdf.Object(5, "<< /Limits [0 2] /Nums [0 << /S /r >> 2 << /S /D /St 5 /P (B-) >>] >>");
+  pdf.Object(6, std::string("<< /Limits [4 4] /Kids [7 0 R") + (loop ? " 4 0 R" : "") + "] >>");
+  pdf.Object(7, "<< /Limits [4 4] /Nums [4 << /S /A /St 3 >>] >>");
+  for (int32_t page = 10; page <= 15; ++page) pdf.Object(page, "<< /Type /Page /Parent 2 0 R >>");
+  pdf.Table("/Size 16 /Root 1 0 R");
+  return pdf.Text();
+}
+
+// qpdf's "pagelabels" list with the spaces and line breaks taken out.
+std::string QpdfLabels(const std::string& file) {
+  std::string json;
+  const int status = RunTool("qpdf --json --json-key=pagelabels " + ShellQuote(file), &json);
+  EXPECT_TRUE(status == 0 || status == 3) << json;  // 3: read with warnings
+  std::string compact;
+  for (char c : json) {
+    if (c != ' ' && c != '\n') compact += c;
+  }
+  return compact;
+}
+
+TEST(PageLabelsTest, TreesSplitIntoKidsAreReadAndFlattenedWhenChanged) {
+  const char* ranges[] = {R"({"index":0,"label":{"/S":"/r","/St":1}})",
+                          R"({"index":2,"label":{"/P":"u:B-","/S":"/D","/St":5}})",
+                          R"({"index":4,"label":{"/S":"/A","/St":3}})"};
+  const char* labels[] = {"i", "ii", "B-5", "B-6", "C", "D"};
+  for (const bool loop : {false, true}) {
+    SCOPED_TRACE(loop ? "looping" : "split");
+    TTempDir dir;
+    const std::string text = SplitLabelsFile(loop);
+    if (HasTool("qpdf")) {
+      const std::string file = dir.File("split.pdf");
+      WriteWholeFile(file, text);
+      const std::string json = QpdfLabels(file);
+      for (const char* range : ranges) EXPECT_NE(json.find(range), std::string::npos) << range << json;
+    }
+    TPDFDocument document({});
+    ASSERT_TRUE(document.LoadFromString(text));
+    for (int32_t page = 1; page <= 6; ++page) EXPECT_EQ(Utf8Label(document, page), labels[page - 1]) << page;
+
+    // A new range goes into one flat "Nums" holding the ranges of every kid.
+    ASSERT_TRUE(AddPageLabels(document, 6, "D", 0, u""));
+    const char* changed[] = {"i", "ii", "B-5", "B-6", "C", "1"};
+    for (int32_t page = 1; page <= 6; ++page) EXPECT_EQ(Utf8Label(document, page), changed[page - 1]) << page;
+    if (!HasTool("qpdf")) continue;
+    std::string saved;
+    ASSERT_TRUE(document.SaveToString(saved));
+    const std::string file = dir.File("changed.pdf");
+    WriteWholeFile(file, saved);
+    EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(file)), 0);
+    const std::string json = QpdfLabels(file);
+    for (const char* range : ranges) EXPECT_NE(json.find(range), std::string::npos) << range << json;
+    EXPECT_NE(json.find(R"({"index":5,"label":{"/S":"/D","/St":1}})"), std::string::npos) << json;
+  }
 }
 
 }  // namespace

@@ -448,7 +448,7 @@ TEST(DocumentFontIds, DieWithTheDocument) {
   EXPECT_FALSE(ObjectHandles().Unregister(id));
 }
 
-TEST(DocumentFontIds, ARebuildDropsTheFontsButKeepsTheirResources) {
+TEST(DocumentFontIds, ARebuildKeepsTheFontsTheirIdsAndTheirResources) {
   testing::TTempDir dir;
   TPDFDocument document(MakePageTree);
   ASSERT_TRUE(document.NewDocument());
@@ -462,9 +462,11 @@ TEST(DocumentFontIds, ARebuildDropsTheFontsButKeepsTheirResources) {
   const int32_t id = document.FontId(font);
   ASSERT_TRUE(document.CreateTempFile(AsciiToWideString(dir.Path())));
   ASSERT_TRUE(document.Rebuild());
-  // The font's store went with the old content: its id must not lead to it.
-  EXPECT_EQ(document.FontCount(), 0);
-  EXPECT_EQ(document.FontById(id), nullptr);
+  // The store went with the old content: the font now stands over the
+  // dictionary the page's resources name, in the new store.
+  EXPECT_EQ(document.FontCount(), 1);
+  ASSERT_EQ(document.FontById(id), font);
+  EXPECT_EQ(font->Structure, &document.Store());
   auto* resources = document.PageTree()->GetPage(1)->GetValueAs<TPDFDictionary>("Resources");
   ASSERT_NE(resources, nullptr);
   auto* fonts = resources->GetValueAs<TPDFDictionary>("Font");
@@ -472,7 +474,15 @@ TEST(DocumentFontIds, ARebuildDropsTheFontsButKeepsTheirResources) {
   auto* dict = fonts->GetValueAs<TPDFDictionary>(name);
   ASSERT_NE(dict, nullptr);
   EXPECT_EQ(dict->GetText("BaseFont"), "Helvetica");
-  ASSERT_NE(document.AddStandardFont(4), nullptr);
+  EXPECT_EQ(font->FontDict, dict);
+  ASSERT_NE(font->FontRef, nullptr);
+  EXPECT_EQ(As<TPDFDictionary>(font->FontRef->Resolve()), dict);
+  // Changes reach the dictionary that is written.
+  font->SetResourceName("Renamed");
+  EXPECT_EQ(dict->GetText("Name"), "Renamed");
+  TPDFFont* second = document.AddStandardFont(4);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(document.FontId(second), id);
 }
 
 TEST(DocumentFormFonts, DefaultFontCallbackMakesShortNamedStandardFonts) {
