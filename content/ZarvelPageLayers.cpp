@@ -209,6 +209,9 @@ void TPDFPageTree::LoadLayers() {
   fLayerEditable = false;
   TPDFArray* contents = PrepareContentsArray();
   if (!contents) return;
+  // The layers of an encrypted document are read in clear from here on: the
+  // painter takes their text, and drawing appends to it.
+  for (int32_t i = 1; i <= contents->Count(); ++i) BeginLayerEdit(i);
   // A stream that another page shows (a cloned page) would change there too.
   bool usable = LastLayerUsable(*contents) && !SharedLayer(contents->Count() - 1, SharedCounts());
   if (!usable) {

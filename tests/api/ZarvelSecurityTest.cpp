@@ -318,6 +318,28 @@ TEST(ZarvelSecurity, FontIdsWorkAfterTheRebuildOfAnEncrypt) {
   for (const char* name : {"Times-Roman", "Courier"}) EXPECT_TRUE(Contains(fonts, name)) << name << "\n" << fonts;
 }
 
+// Text drawn before Encrypt stays, and text drawn after joins it, whether the
+// encryption rebuilt the document through a temp file or not.
+TEST(ZarvelSecurity, DrawingGoesOnAfterEncrypt) {
+  if (!HasTool("pdftotext")) GTEST_SKIP() << "pdftotext missing";
+  for (bool tempFile : {false, true}) {
+    TTempDir dir;
+    const std::string path = dir.File("drawn.pdf");
+    TLibrary library;
+    const int32_t id = library.Id();
+    if (tempFile) {
+      ASSERT_EQ(ZarvelSetTempFile(id, dir.File("objects.tmp").c_str()), 1);
+    }
+    ASSERT_EQ(ZarvelDrawText(id, 40, 700, "Drawn before"), 1);
+    ASSERT_EQ(ZarvelEncrypt(id, kOwner, kUser, 1, Encode(id, {1, 1, 1, 1, 1, 1, 1, 1})), 1);
+    ASSERT_EQ(ZarvelDrawText(id, 40, 650, "Drawn after"), 1);
+    ASSERT_EQ(ZarvelSaveToFile(id, path.c_str()), 1);
+    std::string text;
+    ASSERT_EQ(RunTool("pdftotext -upw user " + ShellQuote(path) + " - 2>&1", &text), 0);
+    EXPECT_EQ(text, "Drawn before\n\nDrawn after\n\n\f") << "temp file: " << tempFile;
+  }
+}
+
 TEST(ZarvelSecurity, FingerprintEncryptsAnotherDocumentAlike) {
   TTempDir dir;
   const std::string path = dir.File("fingerprinted.pdf");
