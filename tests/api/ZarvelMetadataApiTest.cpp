@@ -197,25 +197,17 @@ TEST_F(EmbeddedFilesApi, PropertiesRenameAndRemove) {
 TEST(ZarvelMetadataApi, NamedDestinationsOfARealFileGiveTheirPages) {
   const std::string path = "/usr/share/doc/r-doc-pdf/manual/R-intro.pdf";
   if (!HasTool("pdfinfo") || ReadWholeFile(path).empty()) GTEST_SKIP() << "pdfinfo or the R manuals missing";
-  std::string dests;
-  ASSERT_EQ(RunTool("pdfinfo -dests " + ShellQuote(path), &dests), 0);
+  const auto dests = zarvel::testing::PdfInfoDestinations(path);
   TLibrary library;
   const int32_t id = library.Id();
   ASSERT_EQ(ZarvelLoadFromFile(id, path.c_str()), 1);
   EXPECT_EQ(ZarvelGetNamedDestination(id, "no such destination"), 0);
   int32_t checked = 0;
-  for (size_t start = dests.find('\n') + 1; start < dests.size() && checked < 200;) {
-    size_t end = dests.find('\n', start);
-    if (end == std::string::npos) end = dests.size();
-    const std::string line = dests.substr(start, end - start);
-    start = end + 1;
-    const size_t open = line.find('"');
-    const size_t close = line.rfind('"');
-    if (open == std::string::npos || close <= open) continue;
-    const std::string name = line.substr(open + 1, close - open - 1);
-    const int32_t destId = ZarvelGetNamedDestination(id, name.c_str());
-    ASSERT_NE(destId, 0) << name;
-    EXPECT_EQ(ZarvelGetDestPage(id, destId), std::stoi(line)) << name;
+  for (const auto& dest : dests) {
+    if (checked == 200) break;
+    const int32_t destId = ZarvelGetNamedDestination(id, dest.Name.c_str());
+    ASSERT_NE(destId, 0) << dest.Name;
+    EXPECT_EQ(ZarvelGetDestPage(id, destId), dest.Page) << dest.Name;
     ++checked;
   }
   EXPECT_GT(checked, 50);

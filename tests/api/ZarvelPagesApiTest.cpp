@@ -35,17 +35,7 @@ std::map<std::string, std::string> SaveAndInspect(int32_t id, const TTempDir& di
   EXPECT_EQ(ZarvelSaveToFile(id, file.c_str()), 1);
   std::string report;
   EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(file), &report), 0) << report;
-  std::string out;
-  EXPECT_EQ(RunTool("pdfinfo -box -f 1 -l 9999 " + ShellQuote(file), &out), 0);
-  std::map<std::string, std::string> info;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream words(line);
-    std::string page, number, key, value, values;
-    if (!(words >> page >> number >> key) || page != "Page" || key.back() != ':') continue;
-    while (words >> value) values += (values.empty() ? "" : " ") + value;
-    info[number + " " + key.substr(0, key.size() - 1)] = values;
-  }
+  std::map<std::string, std::string> info = zarvel::testing::PdfInfoBoxes(file, 9999);
   info["pages"] = std::to_string(ZarvelPageCount(id));
   return info;
 }

@@ -337,23 +337,6 @@ TEST(PageEditTest, CyclicTreesEndEveryWalk) {
   }
 }
 
-// "Page 1 MediaBox: 0.00 0.00 612.00 792.00" lines of pdfinfo -box, as
-// "1 MediaBox" -> "0.00 0.00 612.00 792.00".
-std::map<std::string, std::string> BoxesOf(const std::string& file, int32_t pages) {
-  std::string out;
-  EXPECT_EQ(RunTool("pdfinfo -box -f 1 -l " + std::to_string(pages) + " " + ShellQuote(file), &out), 0);
-  std::map<std::string, std::string> boxes;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream words(line);
-    std::string page, number, key, value, values;
-    if (!(words >> page >> number >> key) || page != "Page" || key.back() != ':') continue;
-    while (words >> value) values += (values.empty() ? "" : " ") + value;
-    boxes[number + " " + key.substr(0, key.size() - 1)] = values;
-  }
-  return boxes;
-}
-
 TEST(PageEditTest, BoxesAndRotationReadBackByPdfinfo) {
   if (!HaveTools()) GTEST_SKIP() << "qpdf, pdftotext or pdfinfo missing";
   TLoaded doc(TextPdf(3, 2));
@@ -393,7 +376,7 @@ TEST(PageEditTest, BoxesAndRotationReadBackByPdfinfo) {
   ASSERT_TRUE(doc.Document.SaveToString(saved));
   const std::string file = dir.File("boxes.pdf");
   WriteWholeFile(file, saved);
-  auto boxes = BoxesOf(file, 3);
+  auto boxes = testing::PdfInfoBoxes(file, 3);
   EXPECT_EQ(boxes["1 MediaBox"], "0.00 0.00 400.00 500.00");
   EXPECT_EQ(boxes["1 CropBox"], "10.00 300.00 310.00 500.00");  // cut to the media box
   EXPECT_EQ(boxes["1 TrimBox"], "20.00 20.00 380.00 480.00");

@@ -340,32 +340,18 @@ TEST_F(EmbeddedFiles, DestinationsAreFoundAsArraysOrDictionariesWithDInTheTreeOr
                {"none", 0, ""}};
   // pdfinfo lists every name of both places, with the page number and type.
   std::map<std::string, std::vector<std::pair<int32_t, std::string>>> listed;
-  std::string dests;
   const bool checkTool = HasTool("pdfinfo");
   if (checkTool) {
     const std::string path = fDir.File("dests.pdf");
     WriteWholeFile(path, file);
-    ASSERT_EQ(RunTool("pdfinfo -dests " + ShellQuote(path), &dests), 0);
-    size_t start = dests.find('\n') + 1;  // past the heading
-    while (start < dests.size()) {
-      size_t end = dests.find('\n', start);
-      if (end == std::string::npos) end = dests.size();
-      const std::string line = dests.substr(start, end - start);
-      start = end + 1;
-      const size_t open = line.find('"');
-      const size_t bracket = line.find('[');
-      if (open == std::string::npos || bracket == std::string::npos) continue;
-      const size_t typeEnd = line.find(' ', bracket + 2);
-      listed[line.substr(open + 1, line.rfind('"') - open - 1)].emplace_back(
-          std::stoi(line), line.substr(bracket + 2, typeEnd - bracket - 2));
-    }
+    for (const auto& dest : testing::PdfInfoDestinations(path)) listed[dest.Name].emplace_back(dest.Page, dest.Type);
   }
   for (const auto& c : cases) {
     TPDFArray* dest = fDocument.GetNamedDestination(c.Name);
     if (c.Page == 0) {
       EXPECT_EQ(dest, nullptr) << c.Name;
       if (checkTool) {
-        EXPECT_EQ(listed.count(c.Name), 0u) << c.Name << "\n" << dests;
+        EXPECT_EQ(listed.count(c.Name), 0u) << c.Name;
       }
       continue;
     }
@@ -380,7 +366,7 @@ TEST_F(EmbeddedFiles, DestinationsAreFoundAsArraysOrDictionariesWithDInTheTreeOr
     if (!checkTool) continue;
     const std::pair<int32_t, std::string> seen{c.Page == 3 ? 1 : 2, c.Type};
     const auto& forName = listed[c.Name];
-    EXPECT_NE(std::find(forName.begin(), forName.end(), seen), forName.end()) << c.Name << "\n" << dests;
+    EXPECT_NE(std::find(forName.begin(), forName.end(), seen), forName.end()) << c.Name;
   }
 }
 
@@ -412,22 +398,11 @@ TEST_F(EmbeddedFiles, NamedDestinationsOfARealFileResolveToTheirPages) {
   ASSERT_EQ(RunTool("qpdf --json --json-key=pages " + ShellQuote(path), &json), 0);
   const std::vector<int32_t> pages = QpdfPageObjects(json);
   ASSERT_FALSE(pages.empty());
-  std::string dests;
-  ASSERT_EQ(RunTool("pdfinfo -dests " + ShellQuote(path), &dests), 0);
+  const auto dests = testing::PdfInfoDestinations(path);
   ASSERT_TRUE(fDocument.LoadFromString(ReadWholeFile(path)));
 
   int32_t checked = 0;
-  size_t start = dests.find('\n') + 1;  // past the heading
-  while (start < dests.size()) {
-    size_t end = dests.find('\n', start);
-    if (end == std::string::npos) end = dests.size();
-    const std::string line = dests.substr(start, end - start);
-    start = end + 1;
-    const size_t open = line.find('"');
-    const size_t close = line.rfind('"');
-    if (open == std::string::npos || close <= open) continue;
-    const std::string name = line.substr(open + 1, close - open - 1);
-    const int32_t page = std::stoi(line);
+  for (const auto& [page, type, name] : dests) {
     TPDFArray* dest = fDocument.GetNamedDestination(name);
     ASSERT_NE(dest, nullptr) << name;
     auto* ref = As<TPDFIndRef>(dest->GetItem(0));

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace zarvel::testing {
 
@@ -124,6 +125,42 @@ TTimeZoneScope::~TTimeZoneScope() {
     unsetenv("TZ");
   }
   tzset();
+}
+
+std::map<std::string, std::string> PdfInfoBoxes(const std::string& file, int32_t lastPage) {
+  std::string out;
+  RunTool("pdfinfo -box -f 1 -l " + std::to_string(lastPage) + " " + ShellQuote(file), &out);
+  std::map<std::string, std::string> boxes;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string page, number, key, value, values;
+    if (!(words >> page >> number >> key) || page != "Page" || key.back() != ':') continue;
+    while (words >> value) values += (values.empty() ? "" : " ") + value;
+    boxes[number + " " + key.substr(0, key.size() - 1)] = values;
+  }
+  return boxes;
+}
+
+// Lines such as `   3 [ XYZ   72  720 null ] "section.1"` after a heading.
+std::vector<TPdfInfoDestination> PdfInfoDestinations(const std::string& file) {
+  std::string out;
+  RunTool("pdfinfo -dests " + ShellQuote(file), &out);
+  std::vector<TPdfInfoDestination> destinations;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t open = line.find('"');
+    const size_t close = line.rfind('"');
+    const size_t bracket = line.find('[');
+    if (open == std::string::npos || close <= open || bracket == std::string::npos || bracket > open) continue;
+    std::istringstream words(line.substr(bracket + 1));
+    TPdfInfoDestination destination;
+    words >> destination.Type;
+    destination.Page = std::atoi(line.c_str());
+    destination.Name = line.substr(open + 1, close - open - 1);
+    destinations.push_back(std::move(destination));
+  }
+  return destinations;
 }
 
 }  // namespace zarvel::testing

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zarvel::testing {
 
@@ -42,6 +44,19 @@ int RunTool(const std::string& command, std::string* output = nullptr);
 int RunToolToFile(const std::string& command, const std::string& outputPath);
 // Single-quotes a path or argument for the shell.
 std::string ShellQuote(std::string_view text);
+
+// The "Page N <box>: <numbers>" lines of `pdfinfo -box` for pages 1 to
+// `lastPage`, as "N box" -> numbers joined by single blanks (also the
+// "Page N size:" and "Page N rot:" lines).
+std::map<std::string, std::string> PdfInfoBoxes(const std::string& file, int32_t lastPage);
+
+// One named destination as `pdfinfo -dests` lists it.
+struct TPdfInfoDestination {
+  int32_t Page = 0;
+  std::string Type;  // "XYZ", "Fit", ...
+  std::string Name;
+};
+std::vector<TPdfInfoDestination> PdfInfoDestinations(const std::string& file);
 
 // A binary PPM ("P6", 8-bit samples) as pdftoppm and mutool write it.
 struct TPixmap {
