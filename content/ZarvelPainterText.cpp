@@ -526,6 +526,11 @@ bool TPDFPainter::DrawTextArc(std::string_view text, int32_t side, double x, dou
   const size_t step = IsWideFont() ? 2 : 1;
   {
     TQuietOwner quiet(fUpdateSuppressed);
+    // The alignment has placed the whole text on the arc; each character is
+    // then drawn from its own start, or wide and narrow letters would be
+    // pushed back by different amounts and spaced unevenly.
+    const uint8_t alignment = fText.TextAlignment;
+    fText.TextAlignment = 0;
     for (size_t i = 0; i + step <= text.size(); i += step) {
       const std::string_view glyph = text.substr(i, step);
       const double width = TextWidth(glyph);
@@ -537,6 +542,7 @@ bool TPDFPainter::DrawTextArc(std::string_view text, int32_t side, double x, dou
       DrawRotatedCore(glyph, px, py, -start - s / 2 + (side == 1 ? 180 : 0));
       start += s;
     }
+    fText.TextAlignment = alignment;
   }
   NotifyOwner();
   return true;

@@ -468,6 +468,19 @@ TEST(PainterText, ArcPlacesCharactersOnTheCircle) {
   EXPECT_EQ(Count(three.Content(), "cm\n"), 9u);
 }
 
+// Aligned arc text is the left-aligned text started earlier on the arc: every
+// character keeps its own start, so letters of any width stay evenly spaced.
+TEST(PainterText, AlignedArcTextKeepsItsSpacing) {
+  for (int32_t alignment : {1, 2}) {
+    TFixture aligned, left;
+    aligned.Painter.SetTextAlignment(alignment);
+    ASSERT_TRUE(aligned.Painter.DrawTextArc("WiW", 0, 0, 0, 100, 0));
+    const double sweep = 360 * left.Painter.TextWidth("WiW") / (2 * M_PI * 100) * 1;
+    ASSERT_TRUE(left.Painter.DrawTextArc("WiW", 0, 0, 0, 100, alignment == 1 ? 0 - sweep / 2 : 0 - sweep));
+    EXPECT_EQ(aligned.Content(), left.Content()) << alignment;
+  }
+}
+
 TEST(PainterTextStyle, ApplyingASavedStyleBringsItBack) {
   for (int32_t mode : {0, 1}) {
     TFixture f(14);
