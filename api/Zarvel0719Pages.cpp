@@ -85,7 +85,6 @@ int32_t TZarvel0719::NewPage() {
   if (tree == nullptr) return 0;
   const int32_t before = tree->PageCount();
   tree->InsertPages(before + 1, 1, tree->GetPageWidth(), tree->GetPageHeight());
-  // The selected font is selected again here once fonts exist.
   return tree->PageCount() == before + 1 ? before + 1 : 0;
 }
 

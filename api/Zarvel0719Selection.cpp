@@ -39,7 +39,7 @@ int32_t TZarvel0719::SelectDocument(int32_t documentID) {
   TZarvelOpenDocument* document = FindDocument(documentID);
   if (document == nullptr) return 0;
   fSelected = document;
-  // The selected image and font follow the document once they exist.
+  // Each open document keeps its own selected font and text size.
   return 1;
 }
 
@@ -66,8 +66,8 @@ int32_t TZarvel0719::SelectPage(int32_t pageNumber) {
   TPDFPageTree* tree = SelectedPageTree();
   if (tree == nullptr) return 0;
   tree->SelectPage(pageNumber);
-  // Here the selected font is selected again and a text size set before is
-  // applied again, once fonts exist.
+  // The painter starts afresh on the new page; the selected font and text
+  // size come back with the next text (TextPainter).
   return tree->CurrentPageNumber() == pageNumber ? 1 : 0;
 }
 
