@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "core/ZarvelDigest.h"
+#include "core/ZarvelDocument.h"
 #include "core/ZarvelStructure.h"
 
 namespace zarvel {
@@ -67,6 +68,10 @@ std::unique_ptr<TPDFPageTreeBase> MakePageTree(TPDFDocument& document, TPDFDicti
 
 int32_t TPDFPageTree::PageCount() {
   int32_t count = fRoot ? std::max(0, fRoot->GetInteger("Count", 0)) : 0;
+  // Every page is an object of its own: a "Count" past the document's objects
+  // lies, and trusted it sends page loops to two billion and page arithmetic
+  // past the int32_t range.
+  if (Document) count = std::min(count, Document->GetObjectCount());
   fPageCache.erase(fPageCache.upper_bound(count), fPageCache.end());
   return count;
 }

@@ -40,7 +40,9 @@ void FlushPendingContent(TPDFDocument& document) {
 void SettleInheritedAttributes(TPDFDocument& document) {
   TPDFPageTreeBase* tree = document.PageTree();
   if (!tree) return;
-  const int32_t count = tree->PageCount();
+  // Every page is an object of its own, which bounds a "Count" that lies:
+  // two billion lookups on a one-page tree would never end.
+  const int32_t count = std::min(tree->PageCount(), document.GetObjectCount());
   for (int32_t i = 1; i <= count; ++i) {
     TPDFDictionary* page = tree->GetPage(i);
     if (!page) continue;
@@ -191,10 +193,11 @@ std::vector<int32_t> ParsePageRanges(std::string_view text, int32_t sourcePageCo
       value = std::min<int64_t>(value * 10 + (kept[i] - '0'), std::numeric_limits<int32_t>::max());
     const auto number = static_cast<int32_t>(value);
     if (rangePending) {
-      // A range never runs past the source's last page.
-      for (int32_t p = last + 1; p <= std::min(number, sourcePageCount); ++p) {
-        pages.push_back(p);
-        last = p;
+      // A range never runs past the source's last page; it starts after the
+      // number before it, which may be the largest int32_t.
+      for (int64_t p = int64_t{last} + 1; p <= std::min(number, sourcePageCount); ++p) {
+        pages.push_back(static_cast<int32_t>(p));
+        last = static_cast<int32_t>(p);
       }
     } else {
       pages.push_back(number);
@@ -236,7 +239,9 @@ bool TPDFDocument::CopyPageRanges(TPDFDocument& source, std::string_view ranges,
   if (!pagesRef || !pages || !sourceTree || !MakeReadable(source)) return false;
   FlushPendingContent(source);
 
-  const int32_t sourceCount = sourceTree->PageCount();
+  // Every page is an object of its own, which bounds a "Count" that lies:
+  // the tables below hold one entry per page.
+  const int32_t sourceCount = std::min(sourceTree->PageCount(), source.GetObjectCount());
   const std::vector<int32_t> list = ParsePageRanges(ranges, sourceCount);
   std::vector<TPDFDictionary*> sourcePages(sourceCount + 1, nullptr);
   std::vector<const TPDFIndRef*> sourceRefs(sourceCount + 1, nullptr);
@@ -323,7 +328,8 @@ bool TPDFDocument::RemoveSharedLayers() {
     shared = true;
     return NewObjectRef(copier.Copy(stream));
   };
-  const int32_t count = fPageTree->PageCount();
+  // A "Count" that lies is bounded as in SettleInheritedAttributes.
+  const int32_t count = std::min(fPageTree->PageCount(), GetObjectCount());
   for (int32_t i = 1; i <= count; ++i) {
     TPDFDictionary* page = fPageTree->GetPage(i);
     if (!page) continue;

@@ -337,6 +337,26 @@ TEST(PageEditTest, CyclicTreesEndEveryWalk) {
   }
 }
 
+// A root /Count that claims every int32_t on a one-page tree: the count is
+// bounded by the document's objects, so loops over the pages end and adding
+// a page after the last one does not run past the int32_t range.
+TEST(PageEditTest, LyingRootCountIsBoundedByTheObjects) {
+  TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 2147483647 >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>");
+  pdf.Table("/Size 4 /Root 1 0 R");
+  TLoaded doc(pdf.Text());
+  ASSERT_NE(doc.Tree, nullptr);
+  TPDFPageTree& tree = *doc.Tree;
+  const int32_t before = tree.PageCount();
+  EXPECT_GE(before, 1);
+  EXPECT_LE(before, doc.Document.GetObjectCount());
+  tree.InsertPages(before + 1, 1, 10, 10);
+  EXPECT_GT(tree.PageCount(), before);
+  EXPECT_NE(tree.GetPage(1), nullptr);
+}
+
 TEST(PageEditTest, BoxesAndRotationReadBackByPdfinfo) {
   if (!HaveTools()) GTEST_SKIP() << "qpdf, pdftotext or pdfinfo missing";
   TLoaded doc(TextPdf(3, 2));

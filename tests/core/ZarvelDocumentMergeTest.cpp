@@ -156,6 +156,7 @@ TEST(PageRanges, ParsesListsAndBoundsRanges) {
       {"1-3,5", {1, 2, 3, 5}}, {"-2", {1, 2}},       {"3-1", {3}},          {"2,2", {2, 2}},
       {"1-999999999", {1, 2, 3, 4, 5}}, {"a1 - 2b", {1, 2}}, {"", {}},        {"7", {7}},
       {"4-", {4}},             {"5,-3", {5}},       {"99999999999999", {2147483647}},
+      {"99999999999999-3", {2147483647}},
   };
   for (const auto& c : cases) EXPECT_EQ(ParsePageRanges(c.text, 5), c.pages) << c.text;
 }
@@ -252,6 +253,32 @@ TEST(CopyPageRanges, LongReferenceChainsDoNotDeepenTheStack) {
   target.NewDocument();
   ASSERT_TRUE(target.CopyPageRanges(source, "1"));
   EXPECT_GT(target.GetObjectCount(), kChain);
+}
+
+// A one-page source whose root /Count claims every int32_t: merging, copying
+// and unsharing walk the pages the file holds, not two billion lookups, and
+// the copy's page tables stay small.
+TEST(DocumentMerge, LyingPageCountEndsEveryPageLoop) {
+  TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+      .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 2147483647 /MediaBox [0 0 300 300] >>")
+      .Object(3, "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>")
+      .Object(4, "<< /Length 3 >>\nstream\n0 g\nendstream");
+  pdf.Table("/Size 5 /Root 1 0 R");
+  TPDFDocument copySource(MakePageTree);
+  ASSERT_TRUE(copySource.LoadFromString(pdf.Text()));
+  TPDFDocument target(MakePageTree);
+  target.NewDocument();
+  ASSERT_TRUE(target.CopyPageRanges(copySource, "1-3,2"));
+  EXPECT_LE(target.PageCount(), target.GetObjectCount());
+  EXPECT_FALSE(copySource.RemoveSharedLayers());
+
+  TPDFDocument mergeSource(MakePageTree);
+  ASSERT_TRUE(mergeSource.LoadFromString(pdf.Text()));
+  ASSERT_TRUE(target.MergeDocument(mergeSource));
+  EXPECT_NE(target.PageTree()->GetPage(1), nullptr);
+  std::string saved;
+  EXPECT_TRUE(target.SaveToString(saved));
 }
 
 TEST(RemoveSharedLayers, GivesEachPageItsOwnStream) {

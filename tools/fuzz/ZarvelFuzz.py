@@ -1,0 +1,289 @@
+#!/usr/bin/env python3
+"""Hostile-input harness for tools/fuzz/ZarvelFuzzDriver.cpp.
+
+  ZarvelFuzz.py DRIVER SEED_DIR OUT_DIR [--cases N] [--jobs J] [--seed S]
+
+Writes the structured hostile fixtures (cycles, lying counts, broken trees)
+next to the seeds, then runs the driver once per case: every fixture, and N
+byte-level mutations of the seeds and fixtures. Each run has a time limit and
+an RSS limit (ASan's hard_rss_limit_mb; ulimit -v does not mix with ASan's
+shadow memory). A case that crashes, reports, times out or breaks the
+save-and-reload invariant is kept in OUT_DIR with its log.
+"""
+import argparse
+import concurrent.futures
+import os
+import random
+import re
+import subprocess
+import sys
+
+TIMEOUT = 20
+ENV = dict(os.environ,
+           ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:hard_rss_limit_mb=1500:"
+                        "max_allocation_size_mb=1024:allocator_may_return_null=0:symbolize=1",
+           UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
+
+
+def pdf(objects, trailer="/Root 1 0 R", header=b"%PDF-1.7\n"):
+    """A file with a true cross-reference table; objects maps number -> body."""
+    out = bytearray(header)
+    offsets = {}
+    for number in sorted(objects):
+        offsets[number] = len(out)
+        body = objects[number]
+        out += b"%d 0 obj\n" % number + (body.encode("latin-1") if isinstance(body, str) else body) + b"\nendobj\n"
+    size = max(objects) + 1
+    xref = len(out)
+    out += b"xref\n0 %d\n0000000000 65535 f \n" % size
+    for number in range(1, size):
+        if number in offsets:
+            out += b"%010d 00000 n \n" % offsets[number]
+        else:
+            out += b"0000000000 65535 f \n"
+    out += b"trailer\n<< /Size %d %s >>\nstartxref\n%d\n%%%%EOF\n" % (size, trailer.encode(), xref)
+    return bytes(out)
+
+
+def stream(dictionary, data):
+    return "<< %s /Length %d >>\nstream\n%s\nendstream" % (dictionary, len(data), data)
+
+
+PAGE = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>"
+CONTENT = stream("", "BT /F1 12 Tf 10 10 Td (x) Tj ET")
+
+
+def base(**extra):
+    objects = {1: "<< /Type /Catalog /Pages 2 0 R %s >>" % extra.pop("catalog", ""),
+               2: "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", 3: PAGE, 4: CONTENT}
+    objects.update({int(k[1:]): v for k, v in extra.items()})
+    return objects
+
+
+def fixtures():
+    """Hand-made hostile files, each aimed at one reader of today's code."""
+    rich = base(catalog="/Outlines 10 0 R /Names 20 0 R /PageLabels 30 0 R /OCProperties 40 0 R "
+                        "/OpenAction << /S /JavaScript /JS (app.alert(1)) >>",
+                o10="<< /Type /Outlines /First 11 0 R /Last 12 0 R /Count 2 >>",
+                o11="<< /Title (A) /Parent 10 0 R /Next 12 0 R /Dest [3 0 R /XYZ 0 0 0] >>",
+                o12="<< /Title (B) /Parent 10 0 R /Prev 11 0 R /A << /S /URI /URI (http://a) >> >>",
+                o20="<< /Dests 21 0 R /JavaScript 22 0 R /EmbeddedFiles 23 0 R >>",
+                o21="<< /Names [(d1) [3 0 R /Fit] (d2) << /D [3 0 R /FitH 5] >>] >>",
+                o22="<< /Names [(pkg) << /S /JavaScript /JS (var a=1;) >>] >>",
+                o23="<< /Names [(f.txt) << /Type /Filespec /F (f.txt) /UF (f.txt) /EF << /F 24 0 R >> >>] >>",
+                o24=stream("/Type /EmbeddedFile /Params << /Size 5 >>", "hello"),
+                o30="<< /Nums [0 << /S /R /P (p) /St 3 >>] >>",
+                o40="<< /OCGs [41 0 R] /D << /ON [41 0 R] /Order [41 0 R] >> >>",
+                o41="<< /Type /OCG /Name (Layer) >>")
+    cases = {"rich": rich}
+
+    def variant(name, **changes):
+        objects = dict(rich)
+        objects.update({int(k[1:]): v for k, v in changes.items()})
+        cases[name] = objects
+
+    variant("outline_next_cycle", o12="<< /Title (B) /Parent 10 0 R /Prev 11 0 R /Next 11 0 R >>")
+    variant("outline_self_next", o11="<< /Title (A) /Parent 10 0 R /Next 11 0 R >>")
+    variant("outline_first_cycle", o11="<< /Title (A) /Parent 10 0 R /First 10 0 R /Count 5 /Next 12 0 R >>")
+    variant("outline_child_self", o11="<< /Title (A) /Parent 11 0 R /First 11 0 R /Last 11 0 R /Count 1 >>")
+    variant("outline_prev_cycle", o11="<< /Title (A) /Parent 10 0 R /Prev 12 0 R /Next 12 0 R >>")
+    variant("outline_count_lie", o10="<< /Type /Outlines /First 11 0 R /Count 2147483647 >>")
+    variant("outline_count_negative", o10="<< /Type /Outlines /First 11 0 R /Count -2147483648 >>")
+    variant("outline_missing", o10="<< /Type /Outlines /First 99 0 R /Last 98 0 R /Count 3 >>")
+    variant("outline_not_dict", o10="[1 2 3]", o11="(str)")
+    variant("outline_bad_dest", o11="<< /Title (A) /Parent 10 0 R /Dest [99 0 R /XYZ (a) /x] /C [1e308 -5] >>")
+    variant("outline_dest_names", o11="<< /Title (A) /Parent 10 0 R /Dest (d1) /Next 12 0 R >>")
+    variant("outline_dest_empty", o11="<< /Title (A) /Parent 10 0 R /Dest [] /A << /S /GoTo /D [] >> >>")
+    variant("names_kids_cycle", o21="<< /Kids [21 0 R] >>")
+    variant("names_kids_cycle2", o21="<< /Kids [25 0 R] >>", o25="<< /Kids [21 0 R] /Limits [(a) (z)] >>")
+    variant("names_odd", o21="<< /Names [(d1) [3 0 R /Fit] (d2)] >>")
+    variant("names_limits_wrong", o21="<< /Kids [25 0 R 26 0 R] >>",
+            o25="<< /Names [(d2) [3 0 R /Fit]] /Limits [(z) (a)] >>", o26="<< /Names [(d1) [3 0 R /Fit]] /Limits [(d1)] >>")
+    variant("names_not_strings", o21="<< /Names [1 2 /n [3 0 R /Fit] null null] >>")
+    variant("js_kids_cycle", o22="<< /Kids [22 0 R] >>")
+    variant("js_odd", o22="<< /Names [(pkg)] >>")
+    variant("js_not_action", o22="<< /Names [(pkg) 5 (q) << /JS 24 0 R >>] >>")
+    variant("ef_kids_cycle", o23="<< /Kids [23 0 R 23 0 R] >>")
+    variant("ef_missing_stream", o23="<< /Names [(f) << /EF << /F 99 0 R >> >> (g) 7] >>")
+    variant("ef_huge_length", o24="<< /Type /EmbeddedFile /Length 9999999999 /Params << /Size -5 >> >>\nstream\nhello\nendstream")
+    variant("ef_negative_length", o24="<< /Type /EmbeddedFile /Length -100 >>\nstream\nhello\nendstream")
+    variant("ef_bad_filter", o24="<< /Type /EmbeddedFile /Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 2147483647 >> /Length 5 >>\nstream\nhello\nendstream")
+    variant("ef_filter_chain", o24="<< /Filter [/ASCIIHexDecode /FlateDecode /LZWDecode /RunLengthDecode] /Length 5 >>\nstream\nhello\nendstream")
+    variant("labels_odd", o30="<< /Nums [0 << /S /R >> 5] >>")
+    variant("labels_kids_cycle", o30="<< /Kids [30 0 R] >>")
+    variant("labels_unsorted", o30="<< /Nums [5 << /S /a /St -7 >> 0 << /S /A /St 2147483647 >> -3 << /P 5 >>] >>")
+    variant("labels_huge_start", o30="<< /Nums [0 << /S /r /St 2147483647 >> 1 << /S /A /St 99999999999 >>] >>")
+    variant("labels_limits", o30="<< /Kids [31 0 R 32 0 R] >>", o31="<< /Nums [3 << /S /D >>] /Limits [9 0] >>",
+            o32="<< /Nums [0 << /S /R >>] /Limits [0] >>")
+    variant("labels_not_dict", o30="<< /Nums [0 (x) 1 null 2 [1 2]] >>")
+    variant("pages_kids_cycle", o2="<< /Type /Pages /Kids [2 0 R 3 0 R] /Count 2 >>")
+    variant("pages_count_lie", o2="<< /Type /Pages /Kids [3 0 R] /Count 2147483647 >>")
+    variant("pages_count_negative", o2="<< /Type /Pages /Kids [3 0 R] /Count -1 >>")
+    variant("pages_deep_cycle", o2="<< /Type /Pages /Kids [5 0 R] /Count 1 >>",
+            o5="<< /Type /Pages /Parent 2 0 R /Kids [2 0 R 3 0 R] /Count 1 >>")
+    variant("pages_same_page_twice", o2="<< /Type /Pages /Kids [3 0 R 3 0 R 3 0 R] /Count 3 >>")
+    variant("pages_missing_kid", o2="<< /Type /Pages /Kids [99 0 R 3 0 R 7] /Count 3 >>")
+    variant("page_boxes_bad", o3="<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1e308 -1e308] /CropBox [1 2] "
+                                 "/BleedBox (x) /TrimBox [0 0 0 0] /ArtBox [5 5 NaN 1] /Rotate 2147483647 /Contents 4 0 R >>")
+    variant("page_inherit_cycle", o2="<< /Type /Pages /Parent 2 0 R /Kids [3 0 R] /Count 1 >>",
+            o3="<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>")
+    variant("page_rotate_odd", o3="<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Rotate -2147483648 /Contents 4 0 R >>")
+    variant("page_resources_cycle", o3="<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources 6 0 R /Contents 4 0 R >>",
+            o6="<< /XObject << /X 7 0 R >> /Font << /F1 8 0 R >> >>",
+            o7=stream("/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources 6 0 R", "/X Do"),
+            o8="<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Widths 8 0 R /FirstChar -5 /LastChar 2147483647 >>")
+    variant("page_contents_bad", o3="<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents [4 0 R 99 0 R 3 0 R (x)] >>")
+    variant("ocg_bad", o40="<< /OCGs [41 0 R 41 0 R 99 0 R 5 (x)] /D << /ON 41 0 R /Order [[[[41 0 R]]]] >> >>")
+    variant("ocg_not_dict", o40="[41 0 R]", o41="(x)")
+    variant("catalog_bad_types", o1="<< /Type /Catalog /Pages 2 0 R /Outlines 3 0 R /Names [1] /PageLabels (x) "
+                                    "/OCProperties 5 /ViewerPreferences 1 0 R /OpenAction [99 0 R /XYZ] /PageMode 7 >>")
+    variant("catalog_self_refs", o1="<< /Type /Catalog /Pages 1 0 R /Outlines 1 0 R /Names 1 0 R /PageLabels 1 0 R "
+                                    "/OCProperties 1 0 R /Dests 1 0 R >>")
+    variant("openaction_chain", o1="<< /Type /Catalog /Pages 2 0 R /OpenAction 9 0 R >>",
+            o9="<< /S /JavaScript /JS 9 0 R /Next 9 0 R >>")
+    deep = "<< /Kids [" * 3000 + "]>>" * 3000
+    variant("names_deep_direct", o21=deep)
+    variant("nested_arrays", o11="<< /Title (A) /Parent 10 0 R /Dest " + "[" * 5000 + "]" * 5000 + " >>")
+    chain = {int(100 + i): "<< /Kids [%d 0 R] >>" % (101 + i) for i in range(3000)}
+    objects = dict(rich)
+    objects[21] = "<< /Kids [100 0 R] >>"
+    objects.update({k: v for k, v in chain.items()})
+    objects[3100] = "<< /Names [(d1) [3 0 R /Fit]] >>"
+    cases["names_deep_chain"] = objects
+    outline_chain = dict(rich)
+    outline_chain[10] = "<< /Type /Outlines /First 100 0 R /Count 20000 >>"
+    outline_chain.update({100 + i: "<< /Title (t%d) /Parent %d 0 R /First %d 0 R /Count 1 >>" %
+                          (i, 99 + i if i else 10, 101 + i) for i in range(4000)})
+    outline_chain[4100] = "<< /Title (leaf) /Parent 4099 0 R >>"
+    cases["outline_deep_chain"] = outline_chain
+    pages_chain = dict(rich)
+    pages_chain[2] = "<< /Type /Pages /Kids [100 0 R] /Count 1 >>"
+    pages_chain.update({100 + i: "<< /Type /Pages /Parent %d 0 R /Kids [%d 0 R] /Count 1 >>" %
+                        (99 + i if i else 2, 101 + i) for i in range(3000)})
+    pages_chain[3100] = "<< /Type /Page /Parent 3099 0 R /MediaBox [0 0 10 10] >>"
+    cases["pages_deep_chain"] = pages_chain
+    out = {name: pdf(objects) for name, objects in cases.items()}
+    out["trailer_root_missing"] = pdf(rich, trailer="/Root 99 0 R")
+    out["trailer_root_number"] = pdf(rich, trailer="/Root 5 /Info 1 0 R")
+    out["info_bad"] = pdf({**rich, 50: "<< /Title 5 /Author [1] /Producer (\xfe\xff\xd8) /CreationDate (D:9999) >>"},
+                          trailer="/Root 1 0 R /Info 50 0 R")
+    return out
+
+
+def mutate(data, rng, pool):
+    data = bytearray(data)
+    for _ in range(rng.randint(1, 6)):
+        if not data:
+            break
+        kind = rng.randrange(9)
+        at = rng.randrange(len(data))
+        if kind == 0:
+            data[at] ^= 1 << rng.randrange(8)
+        elif kind == 1:
+            data[at:at] = bytes([rng.randrange(256)]) * rng.randint(1, 4)
+        elif kind == 2:
+            del data[at:at + rng.randint(1, 16)]
+        elif kind == 3:
+            numbers = [m for m in re.finditer(rb"-?\d+", bytes(data))]
+            if numbers:
+                m = rng.choice(numbers)
+                data[m.start():m.end()] = rng.choice(
+                    [b"2147483647", b"-1", b"0", b"4294967296", b"-2147483648", b"99999999999999999999", b"1e308",
+                     b"3", str(rng.randrange(1 << 20)).encode()])
+        elif kind == 4:
+            end = min(len(data), at + rng.randint(1, 400))
+            to = rng.randrange(len(data))
+            data[to:to] = data[at:end]
+        elif kind == 5:
+            del data[at:at + rng.randint(1, 400)]
+        elif kind == 6:
+            refs = [m for m in re.finditer(rb"(\d+) 0 R", bytes(data))]
+            if len(refs) >= 2:
+                a, b = rng.sample(refs, 2)
+                if a.start() > b.start():
+                    a, b = b, a
+                data[b.start(1):b.end(1)], data[a.start(1):a.end(1)] = a.group(1), b.group(1)
+        elif kind == 7:
+            words = [b"/Kids", b"/First", b"/Next", b"/Count", b"/Names", b"/Nums", b"/Limits", b"/Length",
+                     b"/Parent", b"/Prev", b"/Last", b"/Dest", b"/EF", b"/Type", b"/Root", b"/OCGs", b"/S", b"/St"]
+            a, b = rng.sample(words, 2)
+            hits = [m.start() for m in re.finditer(re.escape(a), bytes(data))]
+            if hits:
+                where = rng.choice(hits)
+                data[where:where + len(a)] = b
+        else:
+            other = rng.choice(pool)
+            if other:
+                start = rng.randrange(len(other))
+                data[at:at] = other[start:start + rng.randint(1, 300)]
+    return bytes(data)
+
+
+def run(driver, path):
+    try:
+        done = subprocess.run([driver, path], capture_output=True, timeout=TIMEOUT, env=ENV)
+    except subprocess.TimeoutExpired:
+        return "timeout", ""
+    log = done.stderr.decode("latin-1")
+    if done.returncode == 0 and "runtime error" not in log:
+        return "ok", ""
+    return ("invariant" if done.returncode == 3 else "crash %d" % done.returncode), log
+
+
+def signature(log):
+    """The first frames in the library, to group the faults."""
+    frames = re.findall(r"#\d+ 0x[0-9a-f]+ in (\S+) (\S+)", log)
+    ours = [f"{name} {where.rsplit('/', 1)[-1]}" for name, where in frames if where.startswith(("../", "/work/")) and "Fuzz" not in where]
+    first = re.search(r"(ERROR: AddressSanitizer: [\w-]+|runtime error: [^\n]{0,80}|INVARIANT: [^(]*|"
+                      r"ERROR: LeakSanitizer[^\n]*)", log)
+    return (first.group(1) if first else "?") + " | " + " <- ".join(ours[:3])
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("driver")
+    parser.add_argument("seeds")
+    parser.add_argument("out")
+    parser.add_argument("--cases", type=int, default=2000)
+    parser.add_argument("--jobs", type=int, default=os.cpu_count())
+    parser.add_argument("--seed", type=int, default=1)
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    work = os.path.join(args.out, "cases")
+    os.makedirs(work, exist_ok=True)
+    for name, data in fixtures().items():
+        with open(os.path.join(args.seeds, "fx_" + name + ".pdf"), "wb") as f:
+            f.write(data)
+    seeds = sorted(os.path.join(args.seeds, n) for n in os.listdir(args.seeds))
+    pool = [open(p, "rb").read() for p in seeds]
+    rng = random.Random(args.seed)
+    cases = list(seeds)
+    for i in range(args.cases):
+        source = rng.randrange(len(pool))
+        # The big real file is slow under the sanitizers: mutate it less often.
+        if len(pool[source]) > 100000 and rng.random() < 0.8:
+            source = rng.randrange(len(pool))
+        path = os.path.join(work, "m%d_%05d.pdf" % (args.seed, i))
+        with open(path, "wb") as f:
+            f.write(mutate(pool[source], rng, pool))
+        cases.append(path)
+    faults = {}
+    counts = {}
+    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool_exec:
+        for path, (verdict, log) in zip(cases, pool_exec.map(lambda p: run(args.driver, p), cases)):
+            counts[verdict.split()[0]] = counts.get(verdict.split()[0], 0) + 1
+            if verdict == "ok":
+                if path.startswith(work):
+                    os.remove(path)
+                continue
+            key = verdict if verdict == "timeout" else signature(log)
+            faults.setdefault(key, []).append(path)
+            with open(os.path.join(args.out, os.path.basename(path) + ".log"), "w") as f:
+                f.write(log)
+    print("cases", len(cases), counts)
+    for key, paths in sorted(faults.items(), key=lambda kv: -len(kv[1])):
+        print(len(paths), key, paths[:3])
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,341 @@
+// A driver for hostile-input runs: it loads each PDF named on the command
+// line through libzarvel.so and walks what the document operations read
+// (pages, boxes, labels, outlines, destinations, embedded files, catalog and
+// information, scripts, optional content), then merges, copies, extracts,
+// captures, draws text, saves and loads the saved bytes again. Each export is
+// also called with ids and numbers no caller should pass.
+//
+// Not part of the build and not a test: a crash, a sanitizer report, a hang
+// or a memory blow-up is the finding; the harness (tools/fuzz/ZarvelFuzz.py)
+// runs it once per case with a time and memory limit. Build it against the
+// sanitizer build of the library:
+//
+//   g++ -std=c++20 -g -O1 -fsanitize=address,undefined -Iinclude tools/fuzz/ZarvelFuzzDriver.cpp
+//       -Lbuild/sanitize/api -Wl,-rpath,$PWD/build/sanitize/api -lzarvel -o build/sanitize/zarvel_fuzz
+//
+// Exit status: 0 when the case ran through, 3 when a document that loaded no
+// longer loads after it was saved (an invariant, not a crash).
+#include <zarvel.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kPageCap = 60;
+constexpr int32_t kOutlineCap = 3000;
+constexpr int32_t kEmbeddedCap = 100;
+constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
+constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+const int32_t kBadInts[] = {0, -1, 2, 7, 1000, kIntMax, kIntMin};
+const double kBadDoubles[] = {0.0, -1.0, 1e308, -1e308, 1e-320, 3.5e9};
+
+// Touches every byte of a string result, so that ASan sees a result that points
+// past its end or into freed memory.
+uint32_t Touch(int32_t id, const char* result) {
+  if (result == nullptr) return 0;
+  const int32_t length = ZarvelStringResultLength(id);
+  uint32_t sum = 0;
+  for (int32_t i = 0; i < length; ++i) sum += static_cast<unsigned char>(result[i]);
+  return sum;
+}
+
+std::string Bytes(int32_t id, const char* result) {
+  if (result == nullptr) return {};
+  return std::string(result, static_cast<size_t>(ZarvelStringResultLength(id)));
+}
+
+// A buffer handle holding `bytes`, passed where a string argument goes.
+const char* Buffer(int32_t id, std::string_view bytes) {
+  const int32_t handle = ZarvelCreateBuffer(id, static_cast<int32_t>(bytes.size()));
+  if (handle == 0) return "";
+  ZarvelAddToBuffer(id, handle, bytes.data(), static_cast<int32_t>(bytes.size()));
+  return reinterpret_cast<const char*>(static_cast<uintptr_t>(handle));
+}
+
+int32_t LoadBytes(int32_t id, std::string_view bytes) {
+  if (bytes.empty()) return ZarvelLoadFromString(id, "");
+  return ZarvelLoadFromString(id, Buffer(id, bytes));
+}
+
+void WalkDestination(int32_t id, int32_t dest) {
+  ZarvelGetDestPage(id, dest);
+  ZarvelGetDestType(id, dest);
+  for (int32_t key = 0; key <= 5; ++key) ZarvelGetDestValue(id, dest, key);
+}
+
+void WalkPages(int32_t id) {
+  const int32_t count = ZarvelPageCount(id);
+  for (int32_t page = 1; page <= count && page <= kPageCap; ++page) {
+    ZarvelSelectPage(id, page);
+    ZarvelPageWidth(id);
+    ZarvelPageHeight(id);
+    ZarvelPageRotation(id);
+    for (int32_t box = 0; box <= 6; ++box) {
+      ZarvelHasPageBox(id, box);
+      for (int32_t dimension = 0; dimension <= 5; ++dimension) ZarvelGetPageBox(id, box, dimension);
+    }
+    Touch(id, ZarvelGetPageLabel(id, page));
+  }
+  for (int32_t bad : kBadInts) {
+    Touch(id, ZarvelGetPageLabel(id, bad));
+    ZarvelGetPageBox(id, bad, bad);
+    ZarvelHasPageBox(id, bad);
+    ZarvelSelectPage(id, bad);
+  }
+  ZarvelSelectPage(id, 1);
+}
+
+void WalkOutlineItem(int32_t id, int32_t item) {
+  Touch(id, ZarvelOutlineTitle(id, item));
+  const int32_t dest = ZarvelGetOutlineDest(id, item);
+  if (dest != 0) WalkDestination(id, dest);
+  const int32_t action = ZarvelGetOutlineActionID(id, item);
+  Touch(id, ZarvelGetActionType(id, action));
+  for (int32_t component = 0; component <= 4; ++component) ZarvelGetOutlineColor(id, item, component);
+  ZarvelGetOutlineStyle(id, item);
+  Touch(id, ZarvelGetOutlineJavaScript(id, item));
+  Touch(id, ZarvelGetOutlineOpenFile(id, item));
+  Touch(id, ZarvelGetOutlineWebLink(id, item));
+  ZarvelGetOutlinePage(id, item);
+  ZarvelGetParentOutline(id, item);
+  ZarvelGetPrevOutline(id, item);
+}
+
+// Depth first over first/child/next, each item once, at most kOutlineCap items:
+// a cycle in the file must not make the walk endless (that is the library's
+// job), but the driver must not make it endless either.
+void WalkOutlines(int32_t id) {
+  const int32_t count = ZarvelOutlineCount(id);
+  std::set<int32_t> seen;
+  std::vector<int32_t> pending;
+  if (int32_t first = ZarvelGetFirstOutline(id); first != 0) pending.push_back(first);
+  while (!pending.empty() && static_cast<int32_t>(seen.size()) < kOutlineCap) {
+    const int32_t item = pending.back();
+    pending.pop_back();
+    if (!seen.insert(item).second) continue;
+    WalkOutlineItem(id, item);
+    if (int32_t next = ZarvelGetNextOutline(id, item); next != 0) pending.push_back(next);
+    if (int32_t child = ZarvelGetFirstChildOutline(id, item); child != 0) pending.push_back(child);
+  }
+  for (int32_t index = 1; index <= count && index <= kOutlineCap; ++index) ZarvelGetOutlineID(id, index);
+  for (int32_t bad : kBadInts) {
+    ZarvelGetOutlineID(id, bad);
+    WalkOutlineItem(id, bad);
+    ZarvelGetNextOutline(id, bad);
+    ZarvelGetFirstChildOutline(id, bad);
+    WalkDestination(id, bad);
+  }
+}
+
+// Literal strings of the file that look like names: the named destinations
+// and embedded file names of a tree are among them.
+std::vector<std::string> CandidateNames(std::string_view bytes) {
+  std::vector<std::string> names = {"", "here", "there", "a", "Chapter1"};
+  for (size_t at = bytes.find('('); at != std::string_view::npos && names.size() < 40;
+       at = bytes.find('(', at + 1)) {
+    const size_t end = bytes.find(')', at);
+    if (end == std::string_view::npos || end - at > 40) continue;
+    names.emplace_back(bytes.substr(at + 1, end - at - 1));
+  }
+  for (size_t at = bytes.find("/Dests"); at != std::string_view::npos && names.size() < 60;
+       at = bytes.find("/Dests", at + 1))
+    names.emplace_back(bytes.substr(at + 1, 5));
+  return names;
+}
+
+void WalkNames(int32_t id, std::string_view bytes) {
+  for (const std::string& name : CandidateNames(bytes)) {
+    const int32_t dest = ZarvelGetNamedDestination(id, Buffer(id, name));
+    if (dest != 0) WalkDestination(id, dest);
+  }
+}
+
+void WalkEmbeddedFiles(int32_t id) {
+  const int32_t count = ZarvelEmbeddedFileCount(id);
+  std::vector<int32_t> indexes(kBadInts, kBadInts + std::size(kBadInts));
+  for (int32_t index = 1; index <= count && index <= kEmbeddedCap; ++index) indexes.push_back(index);
+  for (int32_t index : indexes) {
+    for (int32_t tag = -1; tag <= 12; ++tag) {
+      ZarvelGetEmbeddedFileIntProperty(id, index, tag);
+      Touch(id, ZarvelGetEmbeddedFileStrProperty(id, index, tag));
+    }
+    ZarvelGetEmbeddedFileIntProperty(id, index, kIntMax);
+    Touch(id, ZarvelGetEmbeddedFileStrProperty(id, index, kIntMin));
+    Touch(id, ZarvelGetEmbeddedFileContentToString(id, index));
+  }
+}
+
+void WalkCatalog(int32_t id) {
+  static const char* const kKeys[] = {"",          "Lang",     "Version",  "Names",    "PageLabels", "Outlines",
+                                      "Pages",     "Dests",    "Type",     "OpenAction", "AcroForm", "Metadata",
+                                      "PageMode",  "URI",      "OCProperties", "Custom"};
+  for (const char* key : kKeys) {
+    Touch(id, ZarvelGetCatalogInformation(id, key));
+    Touch(id, ZarvelGetCustomInformation(id, key));
+    for (int32_t location = 0; location <= 4; ++location)
+      Touch(id, ZarvelRetrieveCustomDataToString(id, key, location));
+  }
+  for (int32_t key = -1; key <= 12; ++key) Touch(id, ZarvelGetInformation(id, key));
+  for (int32_t location = -1; location <= 4; ++location) Touch(id, ZarvelGetCustomKeys(id, location));
+  Touch(id, ZarvelGetDocumentMetadata(id));
+  ZarvelGetPageLayout(id);
+  ZarvelGetPageMode(id);
+  for (int32_t option = -1; option <= 20; ++option) ZarvelGetViewerPreferences(id, option);
+  if (int32_t dest = ZarvelGetOpenActionDestination(id); dest != 0) WalkDestination(id, dest);
+  Touch(id, ZarvelGetDocumentIdentifier(id, 0, 0));
+  Touch(id, ZarvelGetDocumentIdentifier(id, 1, 1));
+}
+
+void WalkScripts(int32_t id) {
+  static const char* const kActions[] = {"WC", "WS", "DS", "WP", "DP", "O", "C", "", "XX"};
+  for (const char* action : kActions) {
+    Touch(id, ZarvelGetDocJavaScript(id, action));
+    Touch(id, ZarvelGetPageJavaScript(id, action));
+  }
+  Touch(id, ZarvelGetOpenActionJavaScript(id));
+  const int32_t count = ZarvelGlobalJavaScriptCount(id);
+  for (int32_t index = -1; index <= count + 1 && index <= 200; ++index) {
+    const std::string name = Bytes(id, ZarvelGlobalJavaScriptPackageName(id, index));
+    Touch(id, ZarvelGetGlobalJavaScript(id, Buffer(id, name)));
+  }
+  Touch(id, ZarvelGlobalJavaScriptPackageName(id, kIntMax));
+}
+
+void WalkOptionalContent(int32_t id) {
+  const int32_t count = ZarvelOptionalContentGroupCount(id);
+  for (int32_t index = -1; index <= count + 1 && index <= 500; ++index) {
+    const int32_t group = ZarvelGetOptionalContentGroupID(id, index);
+    Touch(id, ZarvelGetOptionalContentGroupName(id, group));
+  }
+  for (int32_t bad : kBadInts) Touch(id, ZarvelGetOptionalContentGroupName(id, bad));
+}
+
+// The edits a document must survive whatever it holds, with arguments out of
+// every range; only crashes and reports count here, not results.
+void AbsurdEdits(int32_t id) {
+  for (int32_t bad : kBadInts) {
+    ZarvelRotatePage(id, bad);
+    ZarvelMovePage(id, bad);
+    ZarvelDeletePages(id, bad, bad);
+    ZarvelExtractPages(id, bad, bad);
+    ZarvelCapturePage(id, bad);
+    ZarvelDrawCapturedPage(id, bad, 0, 0, 10, 10);
+    ZarvelMergeDocument(id, bad);
+    ZarvelCopyPageRanges(id, bad, "1");
+    ZarvelSelectDocument(id, bad);
+    ZarvelRemoveOutline(id, bad);
+    ZarvelRemoveEmbeddedFile(id, bad);
+    ZarvelDeleteOptionalContentGroup(id, bad);
+    ZarvelAddStandardFont(id, bad);
+    ZarvelSelectFont(id, bad);
+    ZarvelSetTextAlign(id, bad);
+    ZarvelGetEmbeddedFileIntProperty(id, bad, bad);
+    ZarvelAddPageLabels(id, bad, bad, bad, "p");
+  }
+  for (double bad : kBadDoubles) {
+    ZarvelSetPageBox(id, 1, bad, bad, bad, bad);
+    ZarvelSetTextSize(id, bad);
+    ZarvelDrawText(id, bad, bad, "x");
+  }
+  for (double bad : {kNaN, kInf, -kInf}) {
+    ZarvelSetTextSize(id, bad);
+    ZarvelDrawText(id, bad, bad, "nan");
+    ZarvelDrawCapturedPage(id, 1, bad, bad, bad, bad);
+    ZarvelSetPageBox(id, 2, bad, 0, bad, 10);
+    ZarvelGetTextWidth(id, "abc");
+  }
+  ZarvelSetTextSize(id, 12);
+}
+
+void Fail(const char* what, const char* path) {
+  std::fprintf(stderr, "INVARIANT: %s (%s)\n", what, path);
+  std::fflush(stderr);
+}
+
+// Saves the selected document and loads the bytes into a fresh instance.
+bool SavedReloads(int32_t id) {
+  const std::string saved = Bytes(id, ZarvelSaveToString(id));
+  const int32_t other = ZarvelCreateLibrary();
+  const bool loaded = !saved.empty() && LoadBytes(other, saved) == 1;
+  if (loaded) ZarvelPageCount(other);
+  ZarvelReleaseLibrary(other);
+  return loaded;
+}
+
+int RunCase(const std::string& bytes, const char* path) {
+  int status = 0;
+  const int32_t id = ZarvelCreateLibrary();
+  const bool loaded = LoadBytes(id, bytes) == 1;
+  const int32_t source = ZarvelSelectedDocument(id);
+  if (std::getenv("ZARVEL_FUZZ_VERBOSE") != nullptr)
+    std::fprintf(stderr, "%s: loaded %d pages %d outlines %d files %d groups %d scripts %d\n", path, loaded ? 1 : 0,
+                 ZarvelPageCount(id), ZarvelOutlineCount(id), ZarvelEmbeddedFileCount(id),
+                 ZarvelOptionalContentGroupCount(id), ZarvelGlobalJavaScriptCount(id));
+  if (loaded) {
+    WalkPages(id);
+    WalkOutlines(id);
+    WalkNames(id, bytes);
+    WalkEmbeddedFiles(id);
+    WalkCatalog(id);
+    WalkScripts(id);
+    WalkOptionalContent(id);
+    if (!SavedReloads(id)) {
+      Fail("the loaded document does not load after SaveToString", path);
+      status = 3;
+    }
+    LoadBytes(id, bytes);
+    const int32_t copySource = ZarvelSelectedDocument(id);
+    const int32_t target = ZarvelNewDocument(id);
+    ZarvelSelectDocument(id, target);
+    ZarvelMergeDocument(id, source);
+    ZarvelCopyPageRanges(id, copySource, "1-3,2");
+    ZarvelCopyPageRanges(id, copySource, "0-2147483647,-4,3-1,,99999999999999999999");
+    const int32_t capture = ZarvelCapturePage(id, 1);
+    ZarvelNewPage(id);
+    ZarvelDrawCapturedPage(id, capture, 10, 500, 200, 200);
+    ZarvelRemoveSharedLayers(id);
+    ZarvelAddStandardFont(id, 0);
+    ZarvelSetTextSize(id, 14);
+    ZarvelSelectPage(id, 1);
+    ZarvelDrawText(id, 50, 700, "Fuzz text \xC3\xA9");
+    WalkPages(id);
+    WalkOutlines(id);
+    if (!SavedReloads(id)) {
+      Fail("the merged document does not load after SaveToString", path);
+      status = 3;
+    }
+    ZarvelSelectDocument(id, copySource);
+    if (ZarvelExtractPages(id, 1, 3) == 1) WalkPages(id);
+    AbsurdEdits(id);
+    SavedReloads(id);
+  } else {
+    AbsurdEdits(id);
+  }
+  ZarvelReleaseLibrary(id);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int status = 0;
+  for (int i = 1; i < argc; ++i) {
+    std::ifstream file(argv[i], std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (const int result = RunCase(bytes, argv[i]); result != 0) status = result;
+  }
+  return status;
+}
