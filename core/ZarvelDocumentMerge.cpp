@@ -35,14 +35,20 @@ void FlushPendingContent(TPDFDocument& document) {
   if (TPDFPageTreeBase* tree = document.PageTree()) tree->WritePendingContent();
 }
 
+// The page count, never more than the document's objects: every page is an
+// object of its own, and a "Count" that lies would send the page loops here
+// to two billion lookups and size their tables accordingly.
+int32_t BoundedPageCount(TPDFDocument& document) {
+  TPDFPageTreeBase* tree = document.PageTree();
+  return tree ? std::min(tree->PageCount(), document.GetObjectCount()) : 0;
+}
+
 // Gives each page of `document` its own copy of every attribute it inherits,
 // so that it keeps them under another parent.
 void SettleInheritedAttributes(TPDFDocument& document) {
   TPDFPageTreeBase* tree = document.PageTree();
   if (!tree) return;
-  // Every page is an object of its own, which bounds a "Count" that lies:
-  // two billion lookups on a one-page tree would never end.
-  const int32_t count = std::min(tree->PageCount(), document.GetObjectCount());
+  const int32_t count = BoundedPageCount(document);
   for (int32_t i = 1; i <= count; ++i) {
     TPDFDictionary* page = tree->GetPage(i);
     if (!page) continue;
@@ -239,9 +245,7 @@ bool TPDFDocument::CopyPageRanges(TPDFDocument& source, std::string_view ranges,
   if (!pagesRef || !pages || !sourceTree || !MakeReadable(source)) return false;
   FlushPendingContent(source);
 
-  // Every page is an object of its own, which bounds a "Count" that lies:
-  // the tables below hold one entry per page.
-  const int32_t sourceCount = std::min(sourceTree->PageCount(), source.GetObjectCount());
+  const int32_t sourceCount = BoundedPageCount(source);
   const std::vector<int32_t> list = ParsePageRanges(ranges, sourceCount);
   std::vector<TPDFDictionary*> sourcePages(sourceCount + 1, nullptr);
   std::vector<const TPDFIndRef*> sourceRefs(sourceCount + 1, nullptr);
@@ -328,8 +332,7 @@ bool TPDFDocument::RemoveSharedLayers() {
     shared = true;
     return NewObjectRef(copier.Copy(stream));
   };
-  // A "Count" that lies is bounded as in SettleInheritedAttributes.
-  const int32_t count = std::min(fPageTree->PageCount(), GetObjectCount());
+  const int32_t count = BoundedPageCount(*this);
   for (int32_t i = 1; i <= count; ++i) {
     TPDFDictionary* page = fPageTree->GetPage(i);
     if (!page) continue;
