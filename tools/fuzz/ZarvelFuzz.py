@@ -18,6 +18,9 @@ import re
 import subprocess
 import sys
 
+# Frames in files below the repository are the library's own.
+REPOSITORY = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))) + "/"
+
 TIMEOUT = 20
 ENV = dict(os.environ,
            ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:hard_rss_limit_mb=1500:"
@@ -233,7 +236,8 @@ def run(driver, path):
 def signature(log):
     """The first frames in the library, to group the faults."""
     frames = re.findall(r"#\d+ 0x[0-9a-f]+ in (\S+) (\S+)", log)
-    ours = [f"{name} {where.rsplit('/', 1)[-1]}" for name, where in frames if where.startswith(("../", "/work/")) and "Fuzz" not in where]
+    ours = [f"{name} {where.rsplit('/', 1)[-1]}" for name, where in frames
+            if where.startswith(("../", REPOSITORY)) and "Fuzz" not in where]
     first = re.search(r"(ERROR: AddressSanitizer: [\w-]+|runtime error: [^\n]{0,80}|INVARIANT: [^(]*|"
                       r"ERROR: LeakSanitizer[^\n]*)", log)
     return (first.group(1) if first else "?") + " | " + " <- ".join(ours[:3])
