@@ -135,6 +135,12 @@ std::string NewIdString() {
 void TPDFDocument::ReadEncryption() {
   Encryption = {};
   Encryption.Read = true;
+  // A reference to an object the file lacks is null, so no encryption; the
+  // key goes, or the next new object (numbered one above the highest) would
+  // become the "Encrypt" dictionary of the saved file.
+  if (const auto* ref = As<TPDFIndRef>(fTrailer->GetValue("Encrypt"));
+      ref && !FindIndObj(ref->RefNumber(), ref->RefGeneration()))
+    fTrailer->DeleteKey("Encrypt");
   TPDFObject* value = fTrailer->GetValue("Encrypt", true);
   // A null value is no value at all.
   Encryption.Encrypted = value != nullptr && !As<TPDFNull>(value);

@@ -378,6 +378,29 @@ TEST(DocumentSecurity, HostileEncryptDictionaries) {
   }
 }
 
+// An "Encrypt" reference to an object the file lacks (a damaged table) is
+// null: the document is not encrypted, and the objects it gains (the Info
+// dictionary a save makes, here number 4) must not become its "Encrypt".
+TEST(DocumentSecurity, EncryptReferenceToAMissingObject) {
+  for (const std::string_view encrypt : {"4 0 R", "4 7 R", "99 0 R", "3 1 R"}) {
+    TPdfBuilder builder;
+    builder.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    builder.Object(2, "<< /Type /Pages /Kids [ 3 0 R ] /Count 1 >>");
+    builder.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [ 0 0 612 792 ] >>");
+    builder.Table("/Size 4 /Root 1 0 R /Encrypt " + std::string(encrypt));
+    TPDFDocument document(MakePageTree);
+    ASSERT_TRUE(document.LoadFromString(builder.Text())) << encrypt;
+    EXPECT_EQ(document.EncryptionStatus(), 0) << encrypt;
+    ASSERT_TRUE(document.SetInformation("Title", u"new")) << encrypt;
+    const std::string saved = SaveText(document);
+    EXPECT_EQ(saved.find("/Encrypt"), std::string::npos) << encrypt;
+    TPDFDocument reloaded(MakePageTree);
+    ASSERT_TRUE(reloaded.LoadFromString(saved)) << encrypt;
+    EXPECT_EQ(reloaded.EncryptionStatus(), 0) << encrypt;
+    EXPECT_EQ(reloaded.GetInformation("Title"), u"new") << encrypt;
+  }
+}
+
 TEST(DocumentSecurity, UnsignedPermissionWord) {
   TPdfBuilder builder;
   builder.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Hostile-input harness for tools/fuzz/ZarvelFuzzDriver.cpp.
 
-  ZarvelFuzz.py DRIVER SEED_DIR OUT_DIR [--cases N] [--jobs J] [--seed S]
+  ZarvelFuzz.py DRIVER SEED_DIR OUT_DIR [--cases N] [--jobs J] [--seed S] [--mode walk|crypt|draw]
 
 Writes the structured hostile fixtures (cycles, lying counts, broken trees)
 next to the seeds, then runs the driver once per case: every fixture, and N
@@ -9,12 +9,18 @@ byte-level mutations of the seeds and fixtures. Each run has a time limit and
 an RSS limit (ASan's hard_rss_limit_mb; ulimit -v does not mix with ASan's
 shadow memory). A case that crashes, reports, times out or breaks the
 save-and-reload invariant is kept in OUT_DIR with its log.
+
+--mode crypt adds files encrypted by qpdf (each cipher, with and without a
+user password) to the seeds and also mutates their /Encrypt dictionaries;
+--mode draw adds pages whose contents and resources are damaged. The mode is
+passed on to the driver.
 """
 import argparse
 import concurrent.futures
 import os
 import random
 import re
+import shutil
 import subprocess
 import sys
 
@@ -173,6 +179,139 @@ def fixtures():
     return out
 
 
+def content_fixtures():
+    """Pages whose contents and resources a painter reads and rewrites."""
+    fonts = "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"
+    cases = {}
+
+    def page(name, page_body, **extra):
+        objects = {1: "<< /Type /Catalog /Pages 2 0 R >>", 2: "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   3: "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] %s >>" % page_body, 4: CONTENT}
+        objects.update({int(k[1:]): v for k, v in extra.items()})
+        cases["draw_" + name] = pdf(objects)
+
+    page("plain", "/Resources %s /Contents 4 0 R" % fonts)
+    page("flate_bad", "/Contents 4 0 R", o4="<< /Filter /FlateDecode /Length 10 >>\nstream\nnot flate!\nendstream")
+    page("filter_unknown", "/Contents 4 0 R", o4="<< /Filter [/Bogus /FlateDecode] /Length 3 >>\nstream\nabc\nendstream")
+    page("filter_params", "/Contents 4 0 R",
+         o4="<< /Filter /LZWDecode /DecodeParms << /Predictor 15 /Columns -1 /Colors 99999 >> /Length 3 >>\nstream\nabc\nendstream")
+    page("filter_not_name", "/Contents 4 0 R", o4="<< /Filter 5 /DecodeParms [1 2] /Length 3 >>\nstream\nabc\nendstream")
+    page("contents_mixed", "/Contents [4 0 R null 3 0 R (x) 99 0 R 5 0 R [4 0 R]]", o5="<< /A 1 >>")
+    page("contents_null", "/Contents null")
+    page("contents_self", "/Contents 3 0 R")
+    page("contents_ref_cycle", "/Contents 5 0 R", o5="[6 0 R]", o6="[5 0 R 4 0 R]")
+    page("contents_empty_array", "/Contents []")
+    page("contents_dict", "/Contents << /Length 3 >>")
+    page("contents_repeat", "/Contents [4 0 R 4 0 R 4 0 R]")
+    page("resources_array", "/Resources [1 2 3] /Contents 4 0 R")
+    page("resources_cycle", "/Resources 5 0 R /Contents 4 0 R", o5="<< /Font 5 0 R /XObject 5 0 R /ExtGState 5 0 R >>")
+    page("resources_self_page", "/Resources 3 0 R /Contents 4 0 R")
+    page("fonts_wrong", "/Resources << /Font [1 2] /XObject (x) >> /Contents 4 0 R")
+    page("font_entries_wrong", "/Resources << /Font << /F1 5 /F2 [1] /F3 null /F4 3 0 R >> >> /Contents 4 0 R")
+    page("font_names_taken", "/Resources << /Font << /F1 1 0 R /F2 2 0 R /F3 3 0 R /F4 4 0 R /F5 5 0 R /F6 6 0 R "
+                             "/F7 7 0 R /F8 8 0 R /F9 9 0 R /F10 10 0 R >> >> /Contents 4 0 R")
+    page("resources_inherited_bad", "/Contents 4 0 R", o2="<< /Type /Pages /Kids [3 0 R] /Count 1 /Resources 7 >>")
+    page("content_unbalanced", "/Contents 4 0 R", o4=stream("", "Q Q Q q q BT BT ET ET ET [ ( << >> /F1 Tf"))
+    page("content_binary", "/Contents 4 0 R", o4=stream("", "\x00\xff\x80 q (\\) Tj"))
+    page("content_length_lie", "/Contents 4 0 R", o4="<< /Length 99999999 >>\nstream\nq Q\nendstream")
+    page("content_length_ref", "/Contents 4 0 R", o4="<< /Length 4 0 R >>\nstream\nq Q\nendstream")
+    page("rotate_odd", "/Rotate 45 /Contents 4 0 R /CropBox [300 300 0 0]")
+    page("mediabox_bad", "/MediaBox (x) /Contents 4 0 R")
+    page("big_layer", "/Contents 4 0 R", o4=stream("", "q 1 0 0 1 0 0 cm Q\n" * 40000))
+    page("contents_is_xobject", "/Resources << /XObject << /X 4 0 R >> >> /Contents 4 0 R",
+         o4=stream("/Type /XObject /Subtype /Form /BBox [0 0 9 9]", "/X Do q Q"))
+    shared = {1: "<< /Type /Catalog /Pages 2 0 R >>", 2: "<< /Type /Pages /Kids [3 0 R 5 0 R 6 0 R] /Count 3 >>",
+              3: "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents [4 0 R 4 0 R] /Resources 7 0 R >>",
+              5: "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R /Resources 7 0 R >>",
+              6: "<< /Type /Page /Parent 2 0 R /Contents [5 0 R 4 0 R] /Resources 7 0 R >>", 4: CONTENT,
+              7: "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >> >>"}
+    cases["draw_shared_streams"] = pdf(shared)
+    return cases
+
+
+def encrypted_seeds(plain_paths, out_dir):
+    """Files encrypted by qpdf with each cipher the library reads and one it
+    must refuse (AES-256), with and without a user password."""
+    if not shutil.which("qpdf"):
+        return []
+    ciphers = [("rc4_40", ["40"]), ("rc4_128", ["128", "--use-aes=n"]), ("aes_128", ["128", "--use-aes=y"]),
+               ("aes_128_nometa", ["128", "--use-aes=y", "--cleartext-metadata"]), ("aes_256", ["256"])]
+    made = []
+    for path in plain_paths:
+        stem = os.path.splitext(os.path.basename(path))[0]
+        for name, options in ciphers:
+            for user in ("user", ""):
+                out = os.path.join(out_dir, "enc_%s_%s_%s.pdf" % (stem, name, "u" if user else "nou"))
+                command = ["qpdf", "--allow-weak-crypto", "--object-streams=disable", "--encrypt", user, "owner",
+                           options[0]] + options[1:] + ["--", path, out]
+                if subprocess.run(command, capture_output=True).returncode in (0, 3):
+                    made.append(out)
+    return made
+
+
+ENCRYPT_EDITS = [
+    (rb"/R \d+", [b"/R 1", b"/R 5", b"/R 6", b"/R -1", b"/R 2147483647", b"/R (x)"]),
+    (rb"/V \d+", [b"/V 0", b"/V 3", b"/V 5", b"/V 99", b"/V -4", b"/V /N"]),
+    (rb"/Length \d+", [b"/Length 0", b"/Length 7", b"/Length 41", b"/Length 4096", b"/Length -128", b"/Length 2147483647"]),
+    (rb"/P -?\d+", [b"/P 0", b"/P 4294967295", b"/P -1", b"/P 99999999999999999999", b"/P (x)"]),
+    (rb"/(O|U|OE|UE|Perms) *(<[0-9a-fA-F]*>|\((?:[^()\\]|\\.)*\))",
+     [b"/O <>", b"/U <00>", b"/O <" + b"41" * 31 + b">", b"/U <" + b"42" * 48 + b">", b"/O 5", b"/U (short)",
+      b"/O <" + b"00" * 127 + b">"]),
+    (rb"/(StmF|StrF) */\w+", [b"/StmF /Identity", b"/StrF /Nothing", b"/StmF 5", b"/StrF /StdCF /StmF /Identity"]),
+    (rb"/CFM */\w+", [b"/CFM /V2", b"/CFM /None", b"/CFM /AESV3", b"/CFM /Bogus", b"/CFM 7"]),
+    (rb"/CF *<<", [b"/CF [", b"/CF << /StdCF 5 /Junk", b"/CF << /StdCF << >> /X", b"/Junk <<"]),
+    (rb"/Filter */Standard", [b"/Filter /Public", b"/Filter 5", b"/Filter /Standard /SubFilter /x"]),
+    (rb"/EncryptMetadata *\w+", [b"/EncryptMetadata false", b"/EncryptMetadata 7", b""]),
+    (rb"/ID *\[[^\]]*\]", [b"", b"/ID []", b"/ID [<> <>]", b"/ID [<00> <01>]", b"/ID 5", b"/ID [(a)]"]),
+    (rb"/Encrypt *\d+ 0 R", [b"/Encrypt 999 0 R", b"/Encrypt 1 0 R", b"/Encrypt null", b"/Encrypt << >>", b""]),
+]
+
+
+CONTENT_EDITS = [
+    (rb"/Contents *(\d+ \d+ R|\[[^\]]*\])", [b"/Contents null", b"/Contents [3 0 R 3 0 R]", b"/Contents 2 0 R",
+                                             b"/Contents [null 4 0 R (x) 1 0 R]", b"/Contents 5", b"/Contents []",
+                                             b"/Contents [4 0 R 4 1 R 99 0 R]", b"/Contents 3 0 R"]),
+    (rb"/Resources *(\d+ \d+ R|<<)", [b"/Resources [1 2] /X <<", b"/Resources 3 0 R /X <<", b"/Resources 1 0 R /X <<",
+                                       b"/Resources << /Font 5 >> /X <<", b"/Resources << /Font [ ] /XObject 3 0 R >> /X <<"]),
+    (rb"/Font *(\d+ \d+ R|<<)", [b"/Font [ <<", b"/Font 3 0 R /X <<", b"/Font << /F1 5 /F1 (x) >> /X <<",
+                                  b"/Font << /F1 << /Subtype /Type0 /DescendantFonts 5 >> >> /X <<"]),
+    (rb"/Filter */\w+", [b"/Filter /FlateDecode", b"/Filter [/FlateDecode /FlateDecode]", b"/Filter /LZWDecode",
+                         b"/Filter /ASCII85Decode", b"/Filter /Crypt", b"/Filter /DCTDecode", b"/Filter (x)"]),
+    (rb"/Length \d+", [b"/Length 0", b"/Length -5", b"/Length 2147483647", b"/Length 3 0 R", b"/Length 1"]),
+    (rb"/(Media|Crop)Box *\[[^\]]*\]", [b"/MediaBox [0 0 0 0]", b"/MediaBox [1e308 -1e308 0 5]", b"/CropBox 5",
+                                         b"/MediaBox []", b"/MediaBox [0 0 14400 14400 1 2]"]),
+    (rb"/Rotate *-?\d+", [b"/Rotate 45", b"/Rotate -2147483648", b"/Rotate 1e300", b"/Rotate /x"]),
+]
+
+
+def mutate_with(edits, data, rng):
+    """Rewrites one to three values that one of `edits` matches."""
+    for _ in range(rng.randint(1, 3)):
+        pattern, replacements = rng.choice(edits)
+        hits = list(re.finditer(pattern, data))
+        if hits:
+            m = rng.choice(hits)
+            data = data[:m.start()] + rng.choice(replacements) + data[m.end():]
+    return data
+
+
+def reflow(data):
+    """The same objects with a true table again, so that an edit that moved
+    the bytes tests the values it changed and not the table's offsets."""
+    objects = {int(m.group(1)): m.group(2) for m in
+               re.finditer(rb"(?m)^(\d+) 0 obj\s?(.*?)\s?endobj", data, re.S)}
+    trailer = re.search(rb"trailer\s*<<(.*)>>\s*startxref", data, re.S)
+    if not objects or not trailer:
+        return data
+    rest = re.sub(rb"/Size \d+", b"", trailer.group(1)).decode("latin-1")
+    return pdf(objects, trailer=rest, header=data[:data.find(b"\n") + 1])
+
+
+def mutate_encrypt(data, rng):
+    """Rewrites values of the /Encrypt dictionary or the /ID."""
+    return mutate_with(ENCRYPT_EDITS, data, rng)
+
+
 def mutate(data, rng, pool):
     data = bytearray(data)
     for _ in range(rng.randint(1, 6)):
@@ -222,9 +361,9 @@ def mutate(data, rng, pool):
     return bytes(data)
 
 
-def run(driver, path):
+def run(driver, path, mode):
     try:
-        done = subprocess.run([driver, path], capture_output=True, timeout=TIMEOUT, env=ENV)
+        done = subprocess.run([driver, "--mode=" + mode, path], capture_output=True, timeout=TIMEOUT, env=ENV)
     except subprocess.TimeoutExpired:
         return "timeout", ""
     log = done.stderr.decode("latin-1")
@@ -251,6 +390,7 @@ def main():
     parser.add_argument("--cases", type=int, default=2000)
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--mode", choices=["walk", "crypt", "draw"], default="walk")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     work = os.path.join(args.out, "cases")
@@ -258,7 +398,19 @@ def main():
     for name, data in fixtures().items():
         with open(os.path.join(args.seeds, "fx_" + name + ".pdf"), "wb") as f:
             f.write(data)
-    seeds = sorted(os.path.join(args.seeds, n) for n in os.listdir(args.seeds))
+    if args.mode != "walk":
+        for name, data in content_fixtures().items():
+            with open(os.path.join(args.seeds, name + ".pdf"), "wb") as f:
+                f.write(data)
+    seeds = sorted(os.path.join(args.seeds, n) for n in os.listdir(args.seeds)
+                   if not n.startswith("enc_") or args.mode == "crypt")
+    if args.mode == "crypt":
+        chosen = ("fx_rich.pdf", "fx_info_bad.pdf", "fx_page_resources_cycle.pdf", "draw_plain.pdf",
+                  "draw_contents_mixed.pdf", "draw_flate_bad.pdf")
+        plain = [p for p in seeds if os.path.basename(p) in chosen]
+        seeds = sorted(set(seeds) | set(encrypted_seeds(plain, args.seeds)))
+        seeds = [p for p in seeds if os.path.basename(p).startswith("enc_")] + \
+                [p for p in seeds if not os.path.basename(p).startswith("enc_")][:10]
     pool = [open(p, "rb").read() for p in seeds]
     rng = random.Random(args.seed)
     cases = list(seeds)
@@ -268,13 +420,28 @@ def main():
         if len(pool[source]) > 100000 and rng.random() < 0.8:
             source = rng.randrange(len(pool))
         path = os.path.join(work, "m%d_%05d.pdf" % (args.seed, i))
+        data = pool[source]
+        if args.mode == "crypt" and b"/Encrypt" in data and rng.random() < 0.6:
+            data = mutate_encrypt(data, rng)
+            if rng.random() < 0.7:
+                data = reflow(data)
+            if rng.random() < 0.3:
+                data = mutate(data, rng, pool)
+        elif args.mode == "draw" and rng.random() < 0.6:
+            data = mutate_with(CONTENT_EDITS, data, rng)
+            if rng.random() < 0.7:
+                data = reflow(data)
+            if rng.random() < 0.3:
+                data = mutate(data, rng, pool)
+        else:
+            data = mutate(data, rng, pool)
         with open(path, "wb") as f:
-            f.write(mutate(pool[source], rng, pool))
+            f.write(data)
         cases.append(path)
     faults = {}
     counts = {}
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool_exec:
-        for path, (verdict, log) in zip(cases, pool_exec.map(lambda p: run(args.driver, p), cases)):
+        for path, (verdict, log) in zip(cases, pool_exec.map(lambda p: run(args.driver, p, args.mode), cases)):
             counts[verdict.split()[0]] = counts.get(verdict.split()[0], 0) + 1
             if verdict == "ok":
                 if path.startswith(work):

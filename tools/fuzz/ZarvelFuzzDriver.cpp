@@ -13,6 +13,12 @@
 //   g++ -std=c++20 -g -O1 -fsanitize=address,undefined -Iinclude tools/fuzz/ZarvelFuzzDriver.cpp
 //       -Lbuild/sanitize/api -Wl,-rpath,$PWD/build/sanitize/api -lzarvel -o build/sanitize/zarvel_fuzz
 //
+// A first argument --mode=crypt or --mode=draw picks another run (the default
+// is --mode=walk, the one above): crypt loads each file with right, wrong and
+// no passwords and then decrypts, encrypts again with each strength and with a
+// fingerprint, saving and loading after each; draw selects each page and draws
+// shapes and text, adds and combines layers and rewrites the content.
+//
 // Exit status: 0 when the case ran through, 3 when a document that loaded no
 // longer loads after it was saved (an invariant, not a crash).
 #include <zarvel.h>
@@ -328,14 +334,246 @@ int RunCase(const std::string& bytes, const char* path) {
   return status;
 }
 
+void DrawLayers(int32_t id);
+void DrawTexts(int32_t id);
+
+// Saves the selected document and loads the bytes, with `password` in
+// advance, into a fresh instance.
+bool SavedReloadsWith(int32_t id, const char* password) {
+  const std::string saved = Bytes(id, ZarvelSaveToString(id));
+  const int32_t other = ZarvelCreateLibrary();
+  ZarvelSetAdvancePassword(other, password);
+  const bool loaded = !saved.empty() && LoadBytes(other, saved) == 1;
+  if (loaded) WalkPages(other);
+  ZarvelReleaseLibrary(other);
+  return loaded;
+}
+
+// The passwords the harness gives its encrypted seeds, a wrong one and some
+// no caller should pass.
+const char* const kPasswords[] = {"user", "owner", "", "wrong", "\xC3\xA9t\xC3\xA9 long password of more than 32 bytes"};
+
+void WalkSecurity(int32_t id) {
+  ZarvelEncryptionStatus(id);
+  ZarvelEncryptionStrength(id);
+  ZarvelEncryptionAlgorithm(id);
+  for (int32_t item = -1; item <= 12; ++item) ZarvelSecurityInfo(id, item);
+  Touch(id, ZarvelGetEncryptionFingerprint(id));
+}
+
+// Walks the document, then re-encrypts it every way the API offers, saving
+// and loading after each; each step starts from the bytes as loaded.
+void CryptEdits(int32_t id, const std::string& bytes, const char* password, const char* path, int& status) {
+  WalkSecurity(id);
+  WalkPages(id);
+  WalkOutlines(id);
+  WalkNames(id, bytes);
+  WalkEmbeddedFiles(id);
+  WalkCatalog(id);
+  for (const char* other : kPasswords) ZarvelSetPassword(id, other);
+  ZarvelSetPassword(id, password);
+  const std::string fingerprint = Bytes(id, ZarvelGetEncryptionFingerprint(id));
+  // Drawing on a document still encrypted: new content is enciphered once
+  // when written.
+  if (ZarvelSelectPage(id, 1) == 1) {
+    DrawLayers(id);
+    DrawTexts(id);
+    if (!SavedReloadsWith(id, password)) {
+      Fail("the encrypted document drawn on does not load after SaveToString", path);
+      status = 3;
+    }
+  }
+  ZarvelSetAdvancePassword(id, password);
+  if (LoadBytes(id, bytes) != 1) return;
+  ZarvelSetPassword(id, password);
+  if (ZarvelDecrypt(id) == 1) WalkPages(id);
+  if (!SavedReloads(id)) {
+    Fail("the decrypted document does not load after SaveToString", path);
+    status = 3;
+  }
+  const int32_t permissions = ZarvelEncodePermissions(id, 1, 0, 1, 0, 1, 0, 1, 0);
+  for (int32_t strength = -1; strength <= 3; ++strength) {
+    ZarvelSetAdvancePassword(id, password);
+    if (LoadBytes(id, bytes) != 1) return;
+    ZarvelSetPassword(id, password);
+    ZarvelDecrypt(id);
+    if (ZarvelEncrypt(id, "owner", "user", strength, permissions) == 1) {
+      WalkSecurity(id);
+      ZarvelSelectPage(id, 1);
+      ZarvelDrawText(id, 10, 10, "after encrypt");
+      const std::string saved = Bytes(id, ZarvelSaveToString(id));
+      const int32_t other = ZarvelCreateLibrary();
+      ZarvelSetAdvancePassword(other, "user");
+      if (LoadBytes(other, saved) != 1) {
+        Fail("the re-encrypted document does not load with its user password", path);
+        status = 3;
+      } else {
+        WalkPages(other);
+        ZarvelDecrypt(other);
+        SavedReloads(other);
+      }
+      ZarvelReleaseLibrary(other);
+    }
+  }
+  for (const std::string& print : {fingerprint, std::string("x"), std::string(300, 'A'), std::string()}) {
+    ZarvelSetAdvancePassword(id, password);
+    if (LoadBytes(id, bytes) != 1) return;
+    ZarvelDecrypt(id);
+    if (ZarvelEncryptWithFingerprint(id, Buffer(id, print)) == 1) SavedReloads(id);
+  }
+}
+
+int RunCryptCase(const std::string& bytes, const char* path) {
+  int status = 0;
+  for (const char* password : kPasswords) {
+    const int32_t id = ZarvelCreateLibrary();
+    ZarvelSetAdvancePassword(id, password);
+    if (LoadBytes(id, bytes) == 1) CryptEdits(id, bytes, password, path, status);
+    else WalkSecurity(id);
+    ZarvelReleaseLibrary(id);
+  }
+  // No advance password at all: the load either refuses or gives a document
+  // that reports its encryption.
+  const int32_t id = ZarvelCreateLibrary();
+  if (LoadBytes(id, bytes) == 1) {
+    WalkSecurity(id);
+    WalkPages(id);
+    ZarvelSetPassword(id, "user");
+    ZarvelDecrypt(id);
+    SavedReloads(id);
+  }
+  ZarvelReleaseLibrary(id);
+  return status;
+}
+
+constexpr int32_t kDrawPageCap = 12;
+
+void DrawShapes(int32_t id) {
+  ZarvelSetLineWidth(id, 2.5);
+  ZarvelSetLineColor(id, 1, 0, 0);
+  ZarvelSetFillColor(id, 0, 0.5, 1);
+  for (int32_t options = 0; options <= 3; ++options) {
+    ZarvelDrawBox(id, 10, 100, 50, 40, options);
+    ZarvelDrawCircle(id, 60, 60, 20, options);
+    ZarvelDrawEllipse(id, 60, 60, 30, 10, options);
+    ZarvelDrawRoundedBox(id, 10, 200, 80, 40, 50, options);
+    ZarvelDrawArc(id, 100, 100, 30, 10, 370, options & 1, options);
+  }
+  ZarvelDrawLine(id, 0, 0, 1e6, -1e6);
+  ZarvelDrawArc(id, 100, 100, -5, 1e9, -1e9, 1, 1);
+  ZarvelDrawCircle(id, kNaN, 0, kInf, 1);
+}
+
+void DrawTexts(int32_t id) {
+  static const double kRadii[] = {50, 0, -30, 1e-9, 1e9};
+  static const double kAngles[] = {0, 90, -720, 1e9, 359.999};
+  for (int32_t standard : {0, 4, 9, 12, 13}) {
+    const int32_t font = ZarvelAddStandardFont(id, standard);
+    if (font != 0) ZarvelSelectFont(id, font);
+    for (int32_t kerning : {0, 1}) {
+      ZarvelUseKerning(id, kerning);
+      ZarvelSetTextSize(id, 11);
+      ZarvelDrawText(id, 20, 300, "AVAWATo Yo, fi\xC3\xA9\xE2\x82\xAC\n\tline");
+      ZarvelDrawRotatedText(id, 20, 300, 33.3, "Rotated WAVE");
+      ZarvelDrawSpacedText(id, 20, 320, 4, "Spaced");
+      for (double radius : kRadii)
+        for (double angle : kAngles) ZarvelDrawTextArc(id, 100, 400, radius, angle, "Arc text AV", kerning);
+      ZarvelGetTextWidth(id, "AVAVAV");
+    }
+  }
+  ZarvelDrawTextArc(id, 100, 400, kNaN, kInf, "nan", 2);
+  ZarvelDrawTextArc(id, 100, 400, 10, 10, "", -1);
+  ZarvelDrawRotatedText(id, 0, 0, kNaN, "nan");
+}
+
+void DrawLayers(int32_t id) {
+  const std::string content = Bytes(id, ZarvelGetPageContent(id));
+  ZarvelSetPageContent(id, Buffer(id, content + " q 1 0 0 1 5 5 cm Q [tag1]"));
+  ZarvelReplaceTag(id, "[tag1]", "BT /F1 9 Tf (t) Tj ET");
+  ZarvelReplaceTag(id, "", "x");
+  ZarvelReplaceTag(id, "q", "");
+  ZarvelNewLayer(id);
+  DrawShapes(id);
+  ZarvelNewLayer(id);
+  ZarvelDrawText(id, 30, 30, "layer");
+  const int32_t layers = ZarvelLayerCount(id);
+  ZarvelMoveLayer(id, layers, 1);
+  ZarvelMoveLayer(id, 0, layers + 5);
+  for (int32_t layer = -1; layer <= layers + 1; ++layer) {
+    ZarvelSelectLayer(id, layer);
+    ZarvelEditableLayer(id);
+    ZarvelLayerSafe(id);
+  }
+  ZarvelSelectLayer(id, 1);
+  ZarvelEncapsulateLayer(id);
+  ZarvelCompressContent(id);
+  Touch(id, ZarvelGetPageContent(id));
+  ZarvelCombineLayers(id);
+  ZarvelCompressContent(id);
+  ZarvelSelectLayer(id, ZarvelLayerCount(id));
+  ZarvelDeleteLayer(id);
+  ZarvelSetPageContent(id, "BT (unclosed");
+  ZarvelSetPageContent(id, Buffer(id, content));
+}
+
+void DrawBoxesAndRotation(int32_t id) {
+  for (int32_t box = 1; box <= 5; ++box) ZarvelSetPageBox(id, box, 5, 5, 100, 100);
+  ZarvelRotatePage(id, 90);
+  ZarvelRotatePage(id, -270);
+  ZarvelSetPageDimensions(id, 300, 400);
+  ZarvelPageRotation(id);
+}
+
+int RunDrawCase(const std::string& bytes, const char* path) {
+  int status = 0;
+  const int32_t id = ZarvelCreateLibrary();
+  if (LoadBytes(id, bytes) == 1) {
+    const int32_t count = ZarvelPageCount(id);
+    for (int32_t page = 1; page <= count && page <= kDrawPageCap; ++page) {
+      ZarvelUseUnsafeLayers(id, page % 2);
+      if (ZarvelSelectPage(id, page) != 1) continue;
+      for (int32_t origin = 0; origin <= 3; origin += 3) {
+        ZarvelSetOrigin(id, origin);
+        DrawShapes(id);
+        DrawTexts(id);
+      }
+      DrawLayers(id);
+      DrawBoxesAndRotation(id);
+      DrawTexts(id);
+      const int32_t capture = ZarvelCapturePage(id, page);
+      if (capture != 0 && ZarvelPageCount(id) >= 1) {
+        ZarvelSelectPage(id, 1);
+        ZarvelDrawCapturedPage(id, capture, 0, 100, 50, 50);
+      }
+    }
+    ZarvelRemoveSharedLayers(id);
+    if (!SavedReloads(id)) {
+      Fail("the drawn-on document does not load after SaveToString", path);
+      status = 3;
+    }
+    WalkPages(id);
+  }
+  ZarvelReleaseLibrary(id);
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int status = 0;
-  for (int i = 1; i < argc; ++i) {
+  int first = 1;
+  int (*run)(const std::string&, const char*) = RunCase;
+  if (argc > 1 && std::string_view(argv[1]).starts_with("--mode=")) {
+    const std::string_view mode = std::string_view(argv[1]).substr(7);
+    if (mode == "crypt") run = RunCryptCase;
+    else if (mode == "draw") run = RunDrawCase;
+    else if (mode != "walk") return 2;
+    first = 2;
+  }
+  for (int i = first; i < argc; ++i) {
     std::ifstream file(argv[i], std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (const int result = RunCase(bytes, argv[i]); result != 0) status = result;
+    if (const int result = run(bytes, argv[i]); result != 0) status = result;
   }
   return status;
 }
