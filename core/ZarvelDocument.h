@@ -608,13 +608,13 @@ public:
   // the catalog's "Dests" dictionary; the value may be the array or a
   // dictionary holding it in "D". Nil when neither has one.
   TPDFArray* GetNamedDestination(std::string_view name);
-  // A file specification with the file's bytes in an embedded file stream;
+  // A /Filespec dictionary with the file's bytes in an embedded file stream;
   // its id (kind EmbeddedFile, owned by this document), or 0 (nothing made)
   // when the file cannot be read or the handle table is used up.
   int32_t AddEmbeddedFile(std::u16string_view fileName, std::string_view mimeType);
-  // A new reference to the file specification of a live id, else nil.
+  // A new reference to the /Filespec dictionary of a live id, else nil.
   TPDFIndRef* FindEmbeddedFile(int32_t id);
-  // Enters the file specification under `key` in the "EmbeddedFiles" tree;
+  // Enters the /Filespec dictionary under `key` in the "EmbeddedFiles" tree;
   // false (nothing changed) when the key is there or `fileSpec` is nil.
   bool AddFileAttachment(std::string_view key, TPDFIndRef* fileSpec);
   // Attached files are addressed by their 1-based position among the
