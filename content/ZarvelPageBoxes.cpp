@@ -35,11 +35,6 @@ TFoundBox FindInheritedBox(TPDFDictionary* page, std::string_view name) {
   return {};
 }
 
-TPDFArray* ResolveArray(TPDFObject* value) {
-  if (auto* ref = As<TPDFIndRef>(value)) value = ref->Resolve();
-  return As<TPDFArray>(value);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -75,7 +70,7 @@ void TPDFPageTree::SetPageHeight(double height) {
 int32_t TPDFPageTree::HasPageBox(std::string_view name) {
   if (!fCurrentPage) return 0;
   TFoundBox found = FindInheritedBox(fCurrentPage, name);
-  if (!ResolveArray(found.Stored)) return 0;
+  if (!ResolvedAs<TPDFArray>(found.Stored)) return 0;
   return found.OnPage ? 1 : 2;
 }
 
@@ -86,7 +81,7 @@ double TPDFPageTree::GetPageBox(std::string_view name, int32_t component) {
   TFoundBox found = FindInheritedBox(fCurrentPage, name);
   if (!found.Stored && name != "MediaBox" && name != "CropBox") found = FindInheritedBox(fCurrentPage, "CropBox");
   if (!found.Stored && name != "MediaBox") found = FindInheritedBox(fCurrentPage, "MediaBox");
-  TPDFRectangle box(ResolveArray(found.Stored));
+  TPDFRectangle box(ResolvedAs<TPDFArray>(found.Stored));
   return box.IsValid() ? box.GetValue(component) : 0;
 }
 

@@ -51,7 +51,7 @@ bool FullyDecodable(const TPDFStream& stream) {
   if (!filter) return true;
   if (const auto* array = As<TPDFArray>(filter)) {
     return std::all_of(array->Items().begin(), array->Items().end(), [](TPDFObject* item) {
-      if (auto* ref = As<TPDFIndRef>(item)) item = ref->Resolve();
+      item = Resolved(item);
       return DecodableFilterName(item);
     });
   }
@@ -66,11 +66,6 @@ void StoreText(TPDFStream& stream, std::string_view text, bool compress) {
     dictionary->DeleteKey("DP");
   }
   stream.SetData(text, compress);
-}
-
-TPDFStream* AsStream(TPDFObject* obj) {
-  if (auto* ref = As<TPDFIndRef>(obj)) obj = ref->Resolve();
-  return As<TPDFStream>(obj);
 }
 
 }  // namespace
@@ -104,7 +99,7 @@ TPDFIndRef* TPDFPageTree::NewMarkedLayer(TPDFStream** stream) {
 // "Q" streams, so that what is drawn lands where the caller's coordinates say.
 void TPDFPageTree::WrapForeignContent(TPDFArray& contents) {
   for (int32_t i = 0; i < contents.Count(); ++i) {
-    if (const TPDFStream* stream = AsStream(contents.GetItem(i)); stream && Marked(*stream)) return;
+    if (const TPDFStream* stream = ResolvedAs<TPDFStream>(contents.GetItem(i)); stream && Marked(*stream)) return;
   }
   if (contents.Count() == 0) return;
   TPDFStream* save = nullptr;
@@ -146,7 +141,7 @@ TPDFArray* TPDFPageTree::PrepareContentsArray() {
 
 bool TPDFPageTree::LastLayerUsable(TPDFArray& contents) const {
   if (contents.Count() == 0) return false;
-  const TPDFStream* last = AsStream(contents.GetItem(contents.Count() - 1));
+  const TPDFStream* last = ResolvedAs<TPDFStream>(contents.GetItem(contents.Count() - 1));
   if (!last || !FullyDecodable(*last)) return false;
   if (!fUseUnsafeLayers && !Marked(*last)) return false;
   // Every drawing call rewrites the whole layer: a large one is left as it
@@ -159,7 +154,7 @@ void TPDFPageTree::FillLayers(TPDFArray& contents) {
   fLayers.reserve(static_cast<size_t>(contents.Count()));
   for (int32_t i = 0; i < contents.Count(); ++i) {
     TPDFObject* item = contents.GetItem(i);
-    if (TPDFStream* stream = AsStream(item)) {
+    if (TPDFStream* stream = ResolvedAs<TPDFStream>(item)) {
       fLayers.push_back(stream);
     } else if (As<TPDFIndRef>(item)) {
       // A reference that does not lead to a stream (its object may be missing
@@ -516,7 +511,7 @@ void TPDFPageTree::CompressContent() {
   }
   const bool encrypted = Document && OnEditObject && Document->EncryptionStatus() != 0;
   for (TPDFObject* item : items) {
-    TPDFStream* layer = AsStream(item);
+    TPDFStream* layer = ResolvedAs<TPDFStream>(item);
     if (!layer || !layer->Dictionary()) continue;
     if (FlateOnly(layer->Dictionary()->GetValue("Filter"))) continue;
     // Data under a filter the library cannot undo would be destroyed by

@@ -35,15 +35,9 @@ std::string TypeOf(const TPDFDictionary& node) {
 // Element `index` of a rectangle; anything that is not a number counts as 0.
 double BoxNumber(const TPDFArray& box, int32_t index) {
   TPDFObject* item = box.GetItem(index);
-  if (auto* ref = As<TPDFIndRef>(item)) item = ref->Resolve();
+  item = Resolved(item);
   const auto* number = As<TPDFNumeric>(item);
   return number ? number->GetValue() : 0;
-}
-
-// `value` as a dictionary, following one reference.
-TPDFDictionary* AsDictionary(TPDFObject* value) {
-  if (auto* ref = As<TPDFIndRef>(value)) value = ref->Resolve();
-  return As<TPDFDictionary>(value);
 }
 
 }  // namespace
@@ -301,7 +295,7 @@ TPDFDictionary* TPDFPageTree::GetResources() {
     fCurrentPage->SetValue("Resources", fresh);
     return fresh;
   }
-  if (TPDFDictionary* resources = AsDictionary(value)) return resources;
+  if (TPDFDictionary* resources = ResolvedAs<TPDFDictionary>(value)) return resources;
   // Anything else is detached, not released: other objects may hold it.
   fCurrentPage->Remove("Resources");
   TPDFDictionary* fresh = fCurrentPage->Owner()->NewDictionary();
@@ -314,7 +308,7 @@ void TPDFPageTree::EnterResource(std::string_view category, std::string_view nam
   TPDFDictionary* resources = GetResources();
   if (!resources) return;
   TPDFStructure* store = resources->Owner();
-  TPDFDictionary* entries = AsDictionary(resources->GetValue(category));
+  TPDFDictionary* entries = ResolvedAs<TPDFDictionary>(resources->GetValue(category));
   if (!entries) {
     resources->Remove(category);
     entries = store->NewDictionary();

@@ -42,11 +42,6 @@ TPDFIndRef* RefTo(TPDFStructure& store, const TPDFDictionary* node) {
   return store.NewIndRef(node->ObjectNumber(), node->Generation());
 }
 
-TPDFDictionary* ResolveDictionary(TPDFObject* value) {
-  if (auto* ref = As<TPDFIndRef>(value)) value = ref->Resolve();
-  return As<TPDFDictionary>(value);
-}
-
 // Position of the very object `item` in `array` (identity), or -1.
 int32_t IndexOfItem(const TPDFArray& array, const TPDFObject* item) {
   auto items = array.Items();
@@ -160,7 +155,7 @@ void TPDFPageTree::CopyAnnotations(TPDFDictionary& copy, int32_t copyNumber, int
   std::vector<TPDFDictionary*> made;
   for (TPDFObject* item : annots->Items()) {
     auto* ref = As<TPDFIndRef>(item);
-    auto* source = ResolveDictionary(item);
+    auto* source = ResolvedAs<TPDFDictionary>(item);
     if (!source) continue;
     auto* annot = As<TPDFDictionary>(store.ParseObject(source->Text()));
     if (!annot) continue;

@@ -11,11 +11,6 @@ namespace zarvel {
 
 namespace {
 
-TPDFObject* Resolved(TPDFObject* value) {
-  if (auto* ref = As<TPDFIndRef>(value)) return ref->Resolve();
-  return value;
-}
-
 // The decoded text of every content stream of the page, in order.
 std::string PageContentText(TPDFDictionary& page) {
   TPDFObject* contents = Resolved(page.GetValue("Contents"));

@@ -59,31 +59,16 @@ void SettleInheritedAttributes(TPDFDocument& document) {
   }
 }
 
-TPDFObject* ResolvedOrSelf(TPDFObject* value) {
-  if (auto* ref = As<TPDFIndRef>(value)) return ref->Resolve();
-  return value;
-}
-
-TPDFDictionary* ResolvedDictionary(TPDFObject* value) {
-  if (auto* ref = As<TPDFIndRef>(value)) value = ref->Resolve();
-  return As<TPDFDictionary>(value);
-}
-
-TPDFArray* ResolvedArray(TPDFObject* value) {
-  if (auto* ref = As<TPDFIndRef>(value)) value = ref->Resolve();
-  return As<TPDFArray>(value);
-}
-
 // The dictionary under `key`, made when missing.
 TPDFDictionary* SubDictionary(TPDFDictionary& parent, std::string_view key) {
-  if (TPDFDictionary* found = ResolvedDictionary(parent.GetValue(key))) return found;
+  if (TPDFDictionary* found = ResolvedAs<TPDFDictionary>(parent.GetValue(key))) return found;
   TPDFDictionary* made = parent.Owner()->NewDictionary();
   parent.SetValue(key, made);
   return made;
 }
 
 TPDFArray* SubArray(TPDFDictionary& parent, std::string_view key) {
-  if (TPDFArray* found = ResolvedArray(parent.GetValue(key))) return found;
+  if (TPDFArray* found = ResolvedAs<TPDFArray>(parent.GetValue(key))) return found;
   TPDFArray* made = parent.Owner()->NewArray();
   parent.SetValue(key, made);
   return made;
@@ -120,25 +105,25 @@ bool TPDFDocument::MergeDocument(TPDFDocument& other) {
 }
 
 void TPDFDocument::MergeFormOf(TPDFDocument& other, TPDFObjectCopier& copier) {
-  TPDFDictionary* otherForm = ResolvedDictionary(other.GetRoot()->GetValue("AcroForm"));
+  TPDFDictionary* otherForm = ResolvedAs<TPDFDictionary>(other.GetRoot()->GetValue("AcroForm"));
   if (!otherForm) return;
   const bool hadForm = GetForm();
   TPDFArray* fields = GetAcroFormFields();
-  TPDFDictionary* form = ResolvedDictionary(GetRoot()->GetValue("AcroForm"));
+  TPDFDictionary* form = ResolvedAs<TPDFDictionary>(GetRoot()->GetValue("AcroForm"));
   if (!fields || !form) return;
   if (!hadForm) {
     TPDFObject* need = otherForm->GetValue("NeedAppearances", true);
     if (need && need->Text() == "true") form->SetValue("NeedAppearances", fStore->NewBoolean(true));
   }
-  if (TPDFArray* otherFields = ResolvedArray(otherForm->GetValue("Fields"))) {
+  if (TPDFArray* otherFields = ResolvedAs<TPDFArray>(otherForm->GetValue("Fields"))) {
     for (TPDFObject* field : otherFields->Items()) fields->Add(copier.Copy(field));
   }
-  if (TPDFArray* otherOrder = ResolvedArray(otherForm->GetValue("CO"))) {
+  if (TPDFArray* otherOrder = ResolvedAs<TPDFArray>(otherForm->GetValue("CO"))) {
     TPDFArray* order = SubArray(*form, "CO");
     for (TPDFObject* field : otherOrder->Items()) order->Add(copier.Copy(field));
   }
-  if (TPDFDictionary* otherResources = ResolvedDictionary(otherForm->GetValue("DR"))) {
-    if (TPDFDictionary* otherFonts = ResolvedDictionary(otherResources->GetValue("Font"))) {
+  if (TPDFDictionary* otherResources = ResolvedAs<TPDFDictionary>(otherForm->GetValue("DR"))) {
+    if (TPDFDictionary* otherFonts = ResolvedAs<TPDFDictionary>(otherResources->GetValue("Font"))) {
       TPDFDictionary* fonts = SubDictionary(*SubDictionary(*form, "DR"), "Font");
       for (const TPDFPair& font : otherFonts->Pairs()) fonts->SetValue(font.Key->GetValue(), copier.Copy(font.Value));
     }
@@ -152,16 +137,16 @@ void TPDFDocument::MergeFormOf(TPDFDocument& other, TPDFObjectCopier& copier) {
 void TPDFDocument::MergeDestinationsOf(TPDFDocument& other, TPDFObjectCopier& copier) {
   TPDFDictionary* otherRoot = other.GetRoot();
   TPDFDictionary* root = GetRoot();
-  if (TPDFDictionary* otherDests = ResolvedDictionary(otherRoot->GetValue("Dests"))) {
+  if (TPDFDictionary* otherDests = ResolvedAs<TPDFDictionary>(otherRoot->GetValue("Dests"))) {
     TPDFDictionary* dests = SubDictionary(*root, "Dests");
     for (const TPDFPair& pair : otherDests->Pairs())
       if (!dests->GetValue(pair.Key->GetValue())) dests->SetValue(pair.Key->GetValue(), copier.Copy(pair.Value));
   }
-  TPDFDictionary* otherNames = ResolvedDictionary(otherRoot->GetValue("Names"));
-  TPDFDictionary* otherTree = otherNames ? ResolvedDictionary(otherNames->GetValue("Dests")) : nullptr;
+  TPDFDictionary* otherNames = ResolvedAs<TPDFDictionary>(otherRoot->GetValue("Names"));
+  TPDFDictionary* otherTree = otherNames ? ResolvedAs<TPDFDictionary>(otherNames->GetValue("Dests")) : nullptr;
   if (!otherTree) return;
   TPDFDictionary* names = SubDictionary(*root, "Names");
-  TPDFDictionary* tree = ResolvedDictionary(names->GetValue("Dests"));
+  TPDFDictionary* tree = ResolvedAs<TPDFDictionary>(names->GetValue("Dests"));
   std::map<std::string, TPDFObject*> merged;
   for (auto& [key, value] : NameTreeEntries(tree)) merged.emplace(key, value);
   for (auto& [key, value] : NameTreeEntries(otherTree))
@@ -297,8 +282,8 @@ bool TPDFDocument::CopyPageRanges(TPDFDocument& source, std::string_view ranges,
 // The source's form fields whose widgets came along with the copied pages;
 // fields of pages left behind are not carried over.
 void TPDFDocument::CopyFieldsOf(TPDFDocument& source, TPDFObjectCopier& copier) {
-  TPDFDictionary* sourceForm = ResolvedDictionary(source.GetRoot()->GetValue("AcroForm"));
-  TPDFArray* sourceFields = sourceForm ? ResolvedArray(sourceForm->GetValue("Fields")) : nullptr;
+  TPDFDictionary* sourceForm = ResolvedAs<TPDFDictionary>(source.GetRoot()->GetValue("AcroForm"));
+  TPDFArray* sourceFields = sourceForm ? ResolvedAs<TPDFArray>(sourceForm->GetValue("Fields")) : nullptr;
   if (!sourceFields) return;
   TPDFArray* fields = GetAcroFormFields();
   if (!fields) return;
@@ -337,11 +322,11 @@ bool TPDFDocument::RemoveSharedLayers() {
     TPDFDictionary* page = fPageTree->GetPage(i);
     if (!page) continue;
     TPDFObject* contents = page->GetValue("Contents");
-    if (As<TPDFStream>(ResolvedOrSelf(contents))) {
+    if (As<TPDFStream>(Resolved(contents))) {
       if (TPDFObject* copy = ownStream(contents)) page->SetValue("Contents", copy);
       continue;
     }
-    TPDFArray* array = ResolvedArray(contents);
+    TPDFArray* array = ResolvedAs<TPDFArray>(contents);
     if (!array) continue;
     TPDFArray* own = nullptr;  // the page's own array once an item changes
     for (int32_t k = 0; k < array->Count(); ++k) {

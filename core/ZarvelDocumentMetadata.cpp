@@ -13,11 +13,6 @@ namespace zarvel {
 
 namespace {
 
-TPDFObject* Follow(TPDFObject* obj) {
-  if (auto* ref = As<TPDFIndRef>(obj)) return ref->Resolve();
-  return obj;
-}
-
 std::string UpperHex(std::string_view bytes) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text;
@@ -62,7 +57,7 @@ bool TPDFDocument::SetDocumentMetadata(std::string_view xml) {
 
 std::string TPDFDocument::GetDocumentMetadata() {
   if (EncryptionStatus() != 0) return {};
-  auto* stream = As<TPDFStream>(Follow(GetRoot()->GetValue("Metadata")));
+  auto* stream = As<TPDFStream>(Resolved(GetRoot()->GetValue("Metadata")));
   if (!stream || !stream->Dictionary()) return {};
   const TPDFDictionary& dictionary = *stream->Dictionary();
   const auto* type = dictionary.GetValueAs<TPDFName>("Type");
@@ -73,7 +68,7 @@ std::string TPDFDocument::GetDocumentMetadata() {
 std::string TPDFDocument::GetDocumentIdentifier(int32_t part, int32_t format) {
   TPDFArray* id = GetDocumentID();
   if (!id || part < 0 || part >= id->Count()) return {};
-  const auto* element = As<TPDFString>(Follow(id->GetItem(part)));
+  const auto* element = As<TPDFString>(Resolved(id->GetItem(part)));
   if (!element) return {};
   if (format == 0) return element->GetValue();
   if (format == 1) return UpperHex(element->GetValue());
@@ -87,7 +82,7 @@ std::string TPDFDocument::GetDocumentResourceList() {
     TPDFDictionary* page = fPageTree->GetPage(index);
     // A "Count" larger than the tree ends the walk at the first missing page.
     if (!page) break;
-    auto* resources = As<TPDFDictionary>(Follow(page->GetValue("Resources")));
+    auto* resources = As<TPDFDictionary>(Resolved(page->GetValue("Resources")));
     if (!resources) continue;
     for (const TPDFPair& pair : resources->Pairs()) {
       if (pair.Key && kinds.IndexOf(pair.Key->GetValue()) < 0) kinds.Add(pair.Key->GetValue());

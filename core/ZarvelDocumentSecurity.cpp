@@ -21,7 +21,7 @@ constexpr int32_t kAESKeyBits = 128;
 // The bytes of the first "ID" element, read without making an "ID".
 std::string FirstIdOf(const TPDFArray* ids) {
   TPDFObject* first = ids ? ids->GetItem(0) : nullptr;
-  if (auto* ref = As<TPDFIndRef>(first)) first = ref->Resolve();
+  first = Resolved(first);
   const auto* text = As<TPDFString>(first);
   return text ? text->GetValue() : std::string();
 }

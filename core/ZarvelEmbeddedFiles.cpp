@@ -37,11 +37,6 @@ constexpr int32_t kPropertyModDate = 4;
 constexpr int32_t kPropertyKey = 5;
 constexpr int32_t kPropertySize = 5;
 
-TPDFObject* Follow(TPDFObject* obj) {
-  if (auto* ref = As<TPDFIndRef>(obj)) return ref->Resolve();
-  return obj;
-}
-
 // One pair of a leaf's "Names" array whose key is a string.
 struct TLeafPair {
   TPDFArray* Leaf = nullptr;
@@ -57,15 +52,15 @@ public:
 
   void Walk(TPDFDictionary* node, int32_t depth) {
     if (!node || depth > kMaxTreeDepth || !fNodes.insert(node).second) return;
-    if (auto* names = As<TPDFArray>(Follow(node->GetValue("Names")))) {
+    if (auto* names = As<TPDFArray>(Resolved(node->GetValue("Names")))) {
       if (!fLeaves.insert(names).second) return;
       for (int32_t i = 0; i + 1 < names->Count(); i += 2)
         if (As<TPDFString>(names->GetItem(i))) Pairs.push_back({names, i});
       return;
     }
-    auto* kids = As<TPDFArray>(Follow(node->GetValue("Kids")));
+    auto* kids = As<TPDFArray>(Resolved(node->GetValue("Kids")));
     if (!kids) return;
-    for (TPDFObject* kid : kids->Items()) Walk(As<TPDFDictionary>(Follow(kid)), depth + 1);
+    for (TPDFObject* kid : kids->Items()) Walk(As<TPDFDictionary>(Resolved(kid)), depth + 1);
   }
 
 private:
@@ -109,15 +104,15 @@ TAttachedFile FindAttachedFile(TPDFDictionary* tree, int32_t index) {
   if (index > static_cast<int32_t>(pairs.size())) return file;
   file.Found = true;
   file.Pair = pairs[static_cast<size_t>(index - 1)];
-  file.FileSpec = As<TPDFDictionary>(Follow(file.Pair.Value()));
+  file.FileSpec = As<TPDFDictionary>(Resolved(file.Pair.Value()));
   if (!file.FileSpec) return file;
-  if (auto* ef = As<TPDFDictionary>(Follow(file.FileSpec->GetValue("EF"))))
-    file.Stream = As<TPDFStream>(Follow(ef->GetValue("F")));
+  if (auto* ef = As<TPDFDictionary>(Resolved(file.FileSpec->GetValue("EF"))))
+    file.Stream = As<TPDFStream>(Resolved(ef->GetValue("F")));
   return file;
 }
 
 TPDFString* StringEntry(TPDFDictionary* dictionary, std::string_view key) {
-  return dictionary ? As<TPDFString>(Follow(dictionary->GetValue(key))) : nullptr;
+  return dictionary ? As<TPDFString>(Resolved(dictionary->GetValue(key))) : nullptr;
 }
 
 // "UF" holds the name as a text string; "F", older, may be 8-bit only.
@@ -129,7 +124,7 @@ std::u16string FileSpecName(TPDFDictionary* fileSpec) {
 
 TPDFDictionary* StreamParams(const TAttachedFile& file) {
   return file.Stream && file.Stream->Dictionary()
-             ? As<TPDFDictionary>(Follow(file.Stream->Dictionary()->GetValue("Params")))
+             ? As<TPDFDictionary>(Resolved(file.Stream->Dictionary()->GetValue("Params")))
              : nullptr;
 }
 
@@ -162,8 +157,8 @@ bool ReadFileToEmbed(std::u16string_view fileName, TFileContent& content) {
 }  // namespace
 
 TPDFDictionary* TPDFDocument::GetNames(std::string_view kind) {
-  auto* names = As<TPDFDictionary>(Follow(GetRoot()->GetValue("Names")));
-  return names ? As<TPDFDictionary>(Follow(names->GetValue(kind))) : nullptr;
+  auto* names = As<TPDFDictionary>(Resolved(GetRoot()->GetValue("Names")));
+  return names ? As<TPDFDictionary>(Resolved(names->GetValue(kind))) : nullptr;
 }
 
 // A name maps to the destination array itself or to a dictionary holding it
@@ -172,13 +167,13 @@ TPDFDictionary* TPDFDocument::GetNames(std::string_view kind) {
 // destination of that name.
 TPDFArray* TPDFDocument::GetNamedDestination(std::string_view name) {
   auto destination = [](TPDFObject* value) -> TPDFArray* {
-    value = Follow(value);
-    if (auto* holder = As<TPDFDictionary>(value)) value = Follow(holder->GetValue("D"));
+    value = Resolved(value);
+    if (auto* holder = As<TPDFDictionary>(value)) value = Resolved(holder->GetValue("D"));
     return As<TPDFArray>(value);
   };
   if (TPDFDictionary* tree = GetNames("Dests"))
     if (TPDFArray* found = destination(NameTreeLookup(tree, name))) return found;
-  auto* dests = As<TPDFDictionary>(Follow(GetRoot()->GetValue("Dests")));
+  auto* dests = As<TPDFDictionary>(Resolved(GetRoot()->GetValue("Dests")));
   return dests ? destination(dests->GetValue(name)) : nullptr;
 }
 
@@ -232,12 +227,12 @@ TPDFIndRef* TPDFDocument::FindEmbeddedFile(int32_t id) {
 bool TPDFDocument::AddFileAttachment(std::string_view key, TPDFIndRef* fileSpec) {
   if (!fileSpec) return false;
   TPDFDictionary* root = GetRoot();
-  auto* names = As<TPDFDictionary>(Follow(root->GetValue("Names")));
+  auto* names = As<TPDFDictionary>(Resolved(root->GetValue("Names")));
   if (!names) {
     names = fStore->NewDictionary();
     root->SetValue("Names", names);
   }
-  auto* tree = As<TPDFDictionary>(Follow(names->GetValue("EmbeddedFiles")));
+  auto* tree = As<TPDFDictionary>(Resolved(names->GetValue("EmbeddedFiles")));
   if (!tree) {
     tree = fStore->NewDictionary();
     tree->SetValue("Names", fStore->NewArray());
@@ -247,7 +242,7 @@ bool TPDFDocument::AddFileAttachment(std::string_view key, TPDFIndRef* fileSpec)
     if (pair.Key() == key) return false;
   FlattenTree(*fStore, tree);
   TPDFNameTree view(*fStore, tree);
-  if (!As<TPDFArray>(Follow(tree->GetValue("Names")))) return false;  // "Names" of another class
+  if (!As<TPDFArray>(Resolved(tree->GetValue("Names")))) return false;  // "Names" of another class
   view.Add(key, fileSpec);
   return true;
 }
@@ -285,7 +280,7 @@ int32_t TPDFDocument::GetEmbeddedFileIntProperty(int32_t index, int32_t property
   if (property != kPropertySize) return 0;
   const TAttachedFile file = FindAttachedFile(GetNames("EmbeddedFiles"), index);
   TPDFDictionary* params = StreamParams(file);
-  const auto* size = params ? As<TPDFNumeric>(Follow(params->GetValue("Size"))) : nullptr;
+  const auto* size = params ? As<TPDFNumeric>(Resolved(params->GetValue("Size"))) : nullptr;
   return size ? static_cast<int32_t>(std::clamp<int64_t>(size->GetInteger(), INT32_MIN, INT32_MAX)) : 0;
 }
 

@@ -26,14 +26,14 @@ namespace {
 constexpr int32_t kMaxTreeNodes = 100000;
 
 std::u16string ReadScript(TPDFObject* value) {
-  if (auto* ref = As<TPDFIndRef>(value)) value = ref->Resolve();
+  value = Resolved(value);
   if (const auto* text = As<TPDFString>(value)) return text->GetUnicode();
   if (const auto* stream = As<TPDFStream>(value)) return stream->GetDecodedText();
   return {};
 }
 
 std::u16string ScriptOfAction(TPDFObject* action) {
-  if (auto* ref = As<TPDFIndRef>(action)) action = ref->Resolve();
+  action = Resolved(action);
   const auto* dictionary = As<TPDFDictionary>(action);
   return dictionary ? ReadScript(dictionary->GetValue("JS")) : std::u16string();
 }
@@ -57,13 +57,13 @@ private:
     if (const auto* names = node->GetValueAs<TPDFArray>("Names")) {
       for (int32_t i = 0; i + 1 < names->Count(); i += 2) {
         TPDFObject* key = names->GetItem(i);
-        if (auto* ref = As<TPDFIndRef>(key)) key = ref->Resolve();
+        key = Resolved(key);
         if (const auto* text = As<TPDFString>(key)) fKeys.push_back(text->GetValue());
       }
     }
     if (const auto* kids = node->GetValueAs<TPDFArray>("Kids")) {
       for (TPDFObject* kid : kids->Items()) {
-        if (auto* ref = As<TPDFIndRef>(kid)) kid = ref->Resolve();
+        kid = Resolved(kid);
         Walk(As<TPDFDictionary>(kid), depth + 1);
       }
     }
@@ -87,7 +87,7 @@ bool TPDFDocument::AddGlobalJavaScript(std::u16string_view packageName, std::u16
   TPDFDictionary* tree = ScriptTree(root);
   if (tree) {
     TPDFObject* value = NameTreeLookup(tree, key);
-    if (auto* ref = As<TPDFIndRef>(value)) value = ref->Resolve();
+    value = Resolved(value);
     if (auto* action = As<TPDFDictionary>(value)) {
       // The existing "JS" keeps its kind, so a stream stays where other
       // objects may refer to it.

@@ -8,21 +8,16 @@ namespace zarvel {
 
 namespace {
 
-TPDFObject* Follow(TPDFObject* obj) {
-  if (auto* ref = As<TPDFIndRef>(obj)) return ref->Resolve();
-  return obj;
-}
-
 const TPDFString* KeyAt(const TPDFArray& names, int32_t index) {
   return As<TPDFString>(names.GetItem(index));
 }
 
 // True when the kid's "Limits" are two strings with low <= key <= high.
 bool LimitsHold(const TPDFDictionary& kid, std::string_view key) {
-  auto* limits = As<TPDFArray>(Follow(kid.GetValue("Limits")));
+  auto* limits = As<TPDFArray>(Resolved(kid.GetValue("Limits")));
   if (!limits || limits->Count() != 2) return false;
-  auto* low = As<TPDFString>(Follow(limits->GetItem(0)));
-  auto* high = As<TPDFString>(Follow(limits->GetItem(1)));
+  auto* low = As<TPDFString>(Resolved(limits->GetItem(0)));
+  auto* high = As<TPDFString>(Resolved(limits->GetItem(1)));
   return low && high && std::string_view(low->GetValue()) <= key && key <= std::string_view(high->GetValue());
 }
 
@@ -33,7 +28,7 @@ TPDFObject* LookupBelow(TPDFDictionary* node, std::string_view key, std::vector<
   TPDFObject* namesValue = node->GetValue("Names");
   if ((kidsValue == nullptr) == (namesValue == nullptr)) return nullptr;
 
-  if (auto* names = As<TPDFArray>(Follow(namesValue))) {
+  if (auto* names = As<TPDFArray>(Resolved(namesValue))) {
     TPDFObject* found = nullptr;
     for (int32_t i = 0; i + 1 < names->Count(); i += 2) {
       const TPDFString* k = KeyAt(*names, i);
@@ -41,12 +36,12 @@ TPDFObject* LookupBelow(TPDFDictionary* node, std::string_view key, std::vector<
     }
     return found;
   }
-  auto* kids = As<TPDFArray>(Follow(kidsValue));
+  auto* kids = As<TPDFArray>(Resolved(kidsValue));
   if (!kids) return nullptr;
   path.push_back(node);
   for (TPDFObject* item : kids->Items()) {
     if (!As<TPDFIndRef>(item)) continue;
-    auto* kid = As<TPDFDictionary>(Follow(item));
+    auto* kid = As<TPDFDictionary>(Resolved(item));
     if (kid && LimitsHold(*kid, key)) return LookupBelow(kid, key, path);
   }
   return nullptr;
@@ -57,12 +52,12 @@ TPDFObject* LookupBelow(TPDFDictionary* node, std::string_view key, std::vector<
 void CollectEntries(TPDFDictionary* node, int32_t depth, std::unordered_set<const TPDFDictionary*>& visited,
                     std::vector<std::pair<std::string, TPDFObject*>>& entries) {
   if (!node || depth >= kMaxTreeDepth || !visited.insert(node).second) return;
-  if (auto* names = As<TPDFArray>(Follow(node->GetValue("Names")))) {
+  if (auto* names = As<TPDFArray>(Resolved(node->GetValue("Names")))) {
     for (int32_t i = 0; i + 1 < names->Count(); i += 2)
       if (const TPDFString* key = KeyAt(*names, i)) entries.emplace_back(key->GetValue(), names->GetItem(i + 1));
   }
-  if (auto* kids = As<TPDFArray>(Follow(node->GetValue("Kids")))) {
-    for (TPDFObject* kid : kids->Items()) CollectEntries(As<TPDFDictionary>(Follow(kid)), depth + 1, visited, entries);
+  if (auto* kids = As<TPDFArray>(Resolved(node->GetValue("Kids")))) {
+    for (TPDFObject* kid : kids->Items()) CollectEntries(As<TPDFDictionary>(Resolved(kid)), depth + 1, visited, entries);
   }
 }
 
@@ -74,14 +69,14 @@ int32_t IntegerOf(const TPDFNumeric& number) {
 void CollectNumbers(TPDFDictionary* node, int32_t depth, std::unordered_set<const TPDFDictionary*>& visited,
                     std::vector<std::pair<int32_t, TPDFObject*>>& entries) {
   if (!node || depth >= kMaxTreeDepth || !visited.insert(node).second) return;
-  if (auto* nums = As<TPDFArray>(Follow(node->GetValue("Nums")))) {
+  if (auto* nums = As<TPDFArray>(Resolved(node->GetValue("Nums")))) {
     for (int32_t i = 0; i + 1 < nums->Count(); i += 2)
-      if (auto* k = As<TPDFNumeric>(Follow(nums->GetItem(i))))
+      if (auto* k = As<TPDFNumeric>(Resolved(nums->GetItem(i))))
         entries.emplace_back(IntegerOf(*k), nums->GetItem(i + 1));
   }
-  if (auto* kids = As<TPDFArray>(Follow(node->GetValue("Kids")))) {
+  if (auto* kids = As<TPDFArray>(Resolved(node->GetValue("Kids")))) {
     for (TPDFObject* kid : kids->Items())
-      CollectNumbers(As<TPDFDictionary>(Follow(kid)), depth + 1, visited, entries);
+      CollectNumbers(As<TPDFDictionary>(Resolved(kid)), depth + 1, visited, entries);
   }
 }
 
@@ -101,7 +96,7 @@ std::vector<std::pair<std::string, TPDFObject*>> NameTreeEntries(TPDFDictionary*
 
 void NumberTreeSet(TPDFDictionary* dict, int32_t key, TPDFObject* value) {
   if (!dict || !value) return;
-  auto* nums = As<TPDFArray>(Follow(dict->GetValue("Nums")));
+  auto* nums = As<TPDFArray>(Resolved(dict->GetValue("Nums")));
   TPDFStructure& store = *dict->Owner();
   if (!nums) {
     nums = store.NewArray();
@@ -109,7 +104,7 @@ void NumberTreeSet(TPDFDictionary* dict, int32_t key, TPDFObject* value) {
   }
   int32_t lastSmaller = -2;
   for (int32_t i = 0; i + 1 < nums->Count(); i += 2) {
-    auto* k = As<TPDFNumeric>(Follow(nums->GetItem(i)));
+    auto* k = As<TPDFNumeric>(Resolved(nums->GetItem(i)));
     if (!k) continue;
     int32_t current = IntegerOf(*k);
     if (current == key) {
@@ -124,10 +119,10 @@ void NumberTreeSet(TPDFDictionary* dict, int32_t key, TPDFObject* value) {
 
 std::vector<std::pair<int32_t, TPDFObject*>> NumberTreeList(TPDFDictionary* dict) {
   std::vector<std::pair<int32_t, TPDFObject*>> pairs;
-  auto* nums = dict ? As<TPDFArray>(Follow(dict->GetValue("Nums"))) : nullptr;
+  auto* nums = dict ? As<TPDFArray>(Resolved(dict->GetValue("Nums"))) : nullptr;
   if (!nums) return pairs;
   for (int32_t i = 0; i + 1 < nums->Count(); i += 2) {
-    if (auto* k = As<TPDFNumeric>(Follow(nums->GetItem(i)))) pairs.emplace_back(IntegerOf(*k), nums->GetItem(i + 1));
+    if (auto* k = As<TPDFNumeric>(Resolved(nums->GetItem(i)))) pairs.emplace_back(IntegerOf(*k), nums->GetItem(i + 1));
   }
   return pairs;
 }
@@ -145,7 +140,7 @@ TPDFNameTree::TPDFNameTree(TPDFStructure& store, TPDFDictionary* root) : fStore(
   if (!fRoot) return;
   if (!fRoot->GetValue("Names") && !fRoot->GetValue("Kids")) fRoot->SetValue("Names", fStore.NewArray());
   fHasNames = fRoot->GetValue("Names") != nullptr;
-  fLeaf = As<TPDFArray>(Follow(fRoot->GetValue("Names")));
+  fLeaf = As<TPDFArray>(Resolved(fRoot->GetValue("Names")));
 }
 
 int32_t TPDFNameTree::Count() const {

@@ -21,12 +21,6 @@ struct TFilterStage {
   const TPDFDictionary* Params = nullptr;
 };
 
-// An array item as it stands for itself: a reference is resolved once.
-TPDFObject* Resolved(TPDFObject* item) {
-  auto* reference = As<TPDFIndRef>(item);
-  return reference ? reference->Resolve() : item;
-}
-
 // The names of "Filter", a name or an array of them (other items skipped),
 // each with its parameter dictionary from "DecodeParms", or from the
 // abbreviation "DP" that inline images use.

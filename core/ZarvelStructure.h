@@ -217,6 +217,18 @@ private:
   int32_t fRefNumber = 0;
 };
 
+// What a value stands for: a reference is followed once, any other value is
+// itself. Files may store nearly any value indirectly.
+inline TPDFObject* Resolved(TPDFObject* value) {
+  if (auto* ref = As<TPDFIndRef>(value)) return ref->Resolve();
+  return value;
+}
+// The value followed once, as T when it is one, else nil.
+template <class T>
+T* ResolvedAs(TPDFObject* value) {
+  return As<T>(Resolved(value));
+}
+
 class TPDFArray final : public TPDFObject {
 public:
   static constexpr char kTag = ttArray;
