@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "core/ZarvelDates.h"
@@ -37,50 +36,13 @@ constexpr int32_t kPropertyModDate = 4;
 constexpr int32_t kPropertyKey = 5;
 constexpr int32_t kPropertySize = 5;
 
-// One pair of a leaf's "Names" array whose key is a string.
-struct TLeafPair {
-  TPDFArray* Leaf = nullptr;
-  int32_t Position = 0;  // of the key; the value follows it
-
-  const std::string& Key() const { return As<TPDFString>(Leaf->GetItem(Position))->GetValue(); }
-  TPDFObject* Value() const { return Leaf->GetItem(Position + 1); }
-};
-
-class TPairCollector {
-public:
-  std::vector<TLeafPair> Pairs;
-
-  void Walk(TPDFDictionary* node, int32_t depth) {
-    if (!node || depth > kMaxTreeDepth || !fNodes.insert(node).second) return;
-    if (auto* names = As<TPDFArray>(Resolved(node->GetValue("Names")))) {
-      if (!fLeaves.insert(names).second) return;
-      for (int32_t i = 0; i + 1 < names->Count(); i += 2)
-        if (As<TPDFString>(names->GetItem(i))) Pairs.push_back({names, i});
-      return;
-    }
-    auto* kids = As<TPDFArray>(Resolved(node->GetValue("Kids")));
-    if (!kids) return;
-    for (TPDFObject* kid : kids->Items()) Walk(As<TPDFDictionary>(Resolved(kid)), depth + 1);
-  }
-
-private:
-  std::unordered_set<const TPDFObject*> fNodes;
-  std::unordered_set<const TPDFObject*> fLeaves;
-};
-
-std::vector<TLeafPair> CollectPairs(TPDFDictionary* root) {
-  TPairCollector collector;
-  collector.Walk(root, 0);
-  return std::move(collector.Pairs);
-}
-
 // Gives `root` one "Names" array holding every pair of its tree, in order,
 // so that the flat tree view can change it.
 void FlattenTree(TPDFStructure& store, TPDFDictionary* root) {
   if (!root->GetValue("Kids")) return;
-  const std::vector<TLeafPair> pairs = CollectPairs(root);
+  const std::vector<TNameTreePair> pairs = NameTreePairs(root);
   TPDFArray* names = store.NewArray();
-  for (const TLeafPair& pair : pairs) {
+  for (const TNameTreePair& pair : pairs) {
     names->Add(store.NewString(pair.Key(), false));
     names->Add(pair.Value());
   }
@@ -92,7 +54,7 @@ void FlattenTree(TPDFStructure& store, TPDFDictionary* root) {
 // What an attached file's index reaches.
 struct TAttachedFile {
   bool Found = false;
-  TLeafPair Pair;
+  TNameTreePair Pair;
   TPDFDictionary* FileSpec = nullptr;
   TPDFStream* Stream = nullptr;
 };
@@ -100,7 +62,7 @@ struct TAttachedFile {
 TAttachedFile FindAttachedFile(TPDFDictionary* tree, int32_t index) {
   TAttachedFile file;
   if (!tree || index < 1) return file;
-  const std::vector<TLeafPair> pairs = CollectPairs(tree);
+  const std::vector<TNameTreePair> pairs = NameTreePairs(tree);
   if (index > static_cast<int32_t>(pairs.size())) return file;
   file.Found = true;
   file.Pair = pairs[static_cast<size_t>(index - 1)];
@@ -238,7 +200,7 @@ bool TPDFDocument::AddFileAttachment(std::string_view key, TPDFIndRef* fileSpec)
     tree->SetValue("Names", fStore->NewArray());
     names->SetValue("EmbeddedFiles", tree);
   }
-  for (const TLeafPair& pair : CollectPairs(tree))
+  for (const TNameTreePair& pair : NameTreePairs(tree))
     if (pair.Key() == key) return false;
   FlattenTree(*fStore, tree);
   TPDFNameTree view(*fStore, tree);
@@ -249,7 +211,7 @@ bool TPDFDocument::AddFileAttachment(std::string_view key, TPDFIndRef* fileSpec)
 
 int32_t TPDFDocument::EmbeddedFileCount() {
   TPDFDictionary* tree = GetNames("EmbeddedFiles");
-  return tree ? static_cast<int32_t>(CollectPairs(tree).size()) : 0;
+  return tree ? static_cast<int32_t>(NameTreePairs(tree).size()) : 0;
 }
 
 std::u16string TPDFDocument::GetEmbeddedFileStrProperty(int32_t index, int32_t property) {
@@ -305,7 +267,7 @@ bool TPDFDocument::SetEmbeddedFileStrProperty(int32_t index, int32_t property, s
       if (PDFTextToUnicode(file.Pair.Key()) == value) return false;
       const std::string newKey = UnicodeToPDFText(value, false);
       // Two pairs under one key would make either unreachable by name.
-      for (const TLeafPair& pair : CollectPairs(tree))
+      for (const TNameTreePair& pair : NameTreePairs(tree))
         if (pair.Key() == newKey) return false;
       TPDFObject* entry = file.Pair.Value();
       file.Pair.Leaf->Delete(file.Pair.Position);

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "core/ZarvelNameTree.h"
@@ -21,9 +20,6 @@
 namespace zarvel {
 
 namespace {
-
-// A file's name tree may be large but not without end, and may loop.
-constexpr int32_t kMaxTreeNodes = 100000;
 
 std::u16string ReadScript(TPDFObject* value) {
   value = Resolved(value);
@@ -43,36 +39,6 @@ TPDFDictionary* ScriptTree(TPDFDictionary* root) {
   TPDFDictionary* names = root ? root->GetValueAs<TPDFDictionary>("Names") : nullptr;
   return names ? names->GetValueAs<TPDFDictionary>("JavaScript") : nullptr;
 }
-
-// The keys of a name tree in tree order, through "Kids" as well; every node
-// is entered once and the walk is bounded in depth and size.
-class TTreeKeys {
-public:
-  explicit TTreeKeys(TPDFDictionary* root) { Walk(root, 0); }
-  const std::vector<std::string>& Keys() const { return fKeys; }
-
-private:
-  void Walk(TPDFDictionary* node, int32_t depth) {
-    if (!node || depth > kMaxTreeDepth || ++fNodes > kMaxTreeNodes || !fSeen.insert(node).second) return;
-    if (const auto* names = node->GetValueAs<TPDFArray>("Names")) {
-      for (int32_t i = 0; i + 1 < names->Count(); i += 2) {
-        TPDFObject* key = names->GetItem(i);
-        key = Resolved(key);
-        if (const auto* text = As<TPDFString>(key)) fKeys.push_back(text->GetValue());
-      }
-    }
-    if (const auto* kids = node->GetValueAs<TPDFArray>("Kids")) {
-      for (TPDFObject* kid : kids->Items()) {
-        kid = Resolved(kid);
-        Walk(As<TPDFDictionary>(kid), depth + 1);
-      }
-    }
-  }
-
-  std::vector<std::string> fKeys;
-  std::unordered_set<const TPDFDictionary*> fSeen;
-  int32_t fNodes = 0;
-};
 
 }  // namespace
 
@@ -153,15 +119,15 @@ bool TPDFDocument::RemoveGlobalJavaScript(std::u16string_view packageName) {
 
 int32_t TPDFDocument::GlobalJavaScriptCount() {
   TPDFDictionary* tree = ScriptTree(GetRoot());
-  return tree ? static_cast<int32_t>(TTreeKeys(tree).Keys().size()) : 0;
+  return tree ? static_cast<int32_t>(NameTreePairs(tree).size()) : 0;
 }
 
 std::u16string TPDFDocument::GlobalJavaScriptPackageName(int32_t index) {
   TPDFDictionary* tree = ScriptTree(GetRoot());
   if (!tree || index < 1) return {};
-  const TTreeKeys keys(tree);
-  if (index > static_cast<int32_t>(keys.Keys().size())) return {};
-  return PDFTextToUnicode(keys.Keys()[static_cast<size_t>(index - 1)]);
+  const std::vector<TNameTreePair> pairs = NameTreePairs(tree);
+  if (index > static_cast<int32_t>(pairs.size())) return {};
+  return PDFTextToUnicode(pairs[static_cast<size_t>(index - 1)].Key());
 }
 
 // -------------------------------------------------------- actions with scripts

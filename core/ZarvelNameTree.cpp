@@ -47,25 +47,37 @@ TPDFObject* LookupBelow(TPDFDictionary* node, std::string_view key, std::vector<
   return nullptr;
 }
 
-// Each node is read once, so kids that loop, or that share nodes to blow a
-// small file up into a huge walk, cost no more than the nodes themselves.
-void CollectEntries(TPDFDictionary* node, int32_t depth, std::unordered_set<const TPDFDictionary*>& visited,
-                    std::vector<std::pair<std::string, TPDFObject*>>& entries) {
-  if (!node || depth >= kMaxTreeDepth || !visited.insert(node).second) return;
-  if (auto* names = As<TPDFArray>(Resolved(node->GetValue("Names")))) {
-    for (int32_t i = 0; i + 1 < names->Count(); i += 2)
-      if (const TPDFString* key = KeyAt(*names, i)) entries.emplace_back(key->GetValue(), names->GetItem(i + 1));
-  }
-  if (auto* kids = As<TPDFArray>(Resolved(node->GetValue("Kids")))) {
-    for (TPDFObject* kid : kids->Items()) CollectEntries(As<TPDFDictionary>(Resolved(kid)), depth + 1, visited, entries);
-  }
+// A key as the pair walk takes it: a string, directly or through one reference.
+const TPDFString* PairKey(const TPDFArray& names, int32_t index) {
+  return ResolvedAs<TPDFString>(names.GetItem(index));
 }
+
+class TPairWalk {
+public:
+  std::vector<TNameTreePair> Pairs;
+
+  void Walk(TPDFDictionary* node, int32_t depth) {
+    if (!node || depth >= kMaxTreeDepth || !fNodes.insert(node).second) return;
+    auto* names = ResolvedAs<TPDFArray>(node->GetValue("Names"));
+    if (names && fLeaves.insert(names).second) {
+      for (int32_t i = 0; i + 1 < names->Count(); i += 2)
+        if (PairKey(*names, i)) Pairs.push_back({names, i});
+    }
+    if (auto* kids = ResolvedAs<TPDFArray>(node->GetValue("Kids"))) {
+      for (TPDFObject* kid : kids->Items()) Walk(ResolvedAs<TPDFDictionary>(kid), depth + 1);
+    }
+  }
+
+private:
+  std::unordered_set<const TPDFDictionary*> fNodes;
+  std::unordered_set<const TPDFArray*> fLeaves;
+};
 
 int32_t IntegerOf(const TPDFNumeric& number) {
   return static_cast<int32_t>(std::clamp<int64_t>(number.GetInteger(), INT32_MIN, INT32_MAX));
 }
 
-// The same bounded walk as CollectEntries, over "Nums" arrays.
+// The bounded walk of the name-tree pairs, over "Nums" arrays.
 void CollectNumbers(TPDFDictionary* node, int32_t depth, std::unordered_set<const TPDFDictionary*>& visited,
                     std::vector<std::pair<int32_t, TPDFObject*>>& entries) {
   if (!node || depth >= kMaxTreeDepth || !visited.insert(node).second) return;
@@ -87,10 +99,17 @@ TPDFObject* NameTreeLookup(TPDFDictionary* node, std::string_view key) {
   return LookupBelow(node, key, path);
 }
 
+const std::string& TNameTreePair::Key() const { return PairKey(*Leaf, Position)->GetValue(); }
+
+std::vector<TNameTreePair> NameTreePairs(TPDFDictionary* node) {
+  TPairWalk walk;
+  walk.Walk(node, 0);
+  return std::move(walk.Pairs);
+}
+
 std::vector<std::pair<std::string, TPDFObject*>> NameTreeEntries(TPDFDictionary* node) {
   std::vector<std::pair<std::string, TPDFObject*>> entries;
-  std::unordered_set<const TPDFDictionary*> visited;
-  CollectEntries(node, 0, visited, entries);
+  for (const TNameTreePair& pair : NameTreePairs(node)) entries.emplace_back(pair.Key(), pair.Value());
   return entries;
 }
 

@@ -23,8 +23,23 @@ inline constexpr int32_t kMaxTreeDepth = 64;
 // "Kids" are entered only through the kid whose "Limits" hold the key.
 TPDFObject* NameTreeLookup(TPDFDictionary* node, std::string_view key);
 
-// Every (key, value) pair of the name tree below `node`, in tree order
-// (values as stored). Kids that loop or nest too deeply are skipped.
+// One pair of a name-tree leaf, where it stands: the leaf's "Names" array
+// and the position of the key (a string, or a reference to one); the value
+// follows it. Changing the pair through the leaf changes the tree.
+struct TNameTreePair {
+  TPDFArray* Leaf = nullptr;
+  int32_t Position = 0;
+
+  const std::string& Key() const;
+  TPDFObject* Value() const { return Leaf->GetItem(Position + 1); }
+};
+
+// Every pair of the name tree below `node`, in tree order. Each node and
+// each "Names" array is read once, and kids nested deeper than
+// kMaxTreeDepth are skipped, so loops and shared nodes cost no more than the
+// objects themselves.
+std::vector<TNameTreePair> NameTreePairs(TPDFDictionary* node);
+// The same as (key, value) pairs (values as stored).
 std::vector<std::pair<std::string, TPDFObject*>> NameTreeEntries(TPDFDictionary* node);
 
 // Sets `key` to `value` in the flat "Nums" array of `dict`, keeping the keys
