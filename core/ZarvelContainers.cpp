@@ -168,6 +168,20 @@ void TPDFDictionary::SetPair(TPDFName* key, TPDFObject* value) {
   pair = {key, value};
 }
 
+TPDFDictionary* TPDFDictionary::GetOrAddDictionary(std::string_view key) {
+  if (auto* found = GetValueAs<TPDFDictionary>(key)) return found;
+  TPDFDictionary* made = Owner()->NewDictionary();
+  SetValue(key, made);
+  return made;
+}
+
+TPDFArray* TPDFDictionary::GetOrAddArray(std::string_view key) {
+  if (auto* found = GetValueAs<TPDFArray>(key)) return found;
+  TPDFArray* made = Owner()->NewArray();
+  SetValue(key, made);
+  return made;
+}
+
 void TPDFDictionary::SetValue(std::string_view key, TPDFObject* value) {
   if (value == this) return;
   SetPair(Owner()->GetName(key), value);

@@ -59,21 +59,6 @@ void SettleInheritedAttributes(TPDFDocument& document) {
   }
 }
 
-// The dictionary under `key`, made when missing.
-TPDFDictionary* SubDictionary(TPDFDictionary& parent, std::string_view key) {
-  if (TPDFDictionary* found = ResolvedAs<TPDFDictionary>(parent.GetValue(key))) return found;
-  TPDFDictionary* made = parent.Owner()->NewDictionary();
-  parent.SetValue(key, made);
-  return made;
-}
-
-TPDFArray* SubArray(TPDFDictionary& parent, std::string_view key) {
-  if (TPDFArray* found = ResolvedAs<TPDFArray>(parent.GetValue(key))) return found;
-  TPDFArray* made = parent.Owner()->NewArray();
-  parent.SetValue(key, made);
-  return made;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------- merging
@@ -98,7 +83,7 @@ bool TPDFDocument::MergeDocument(TPDFDocument& other) {
   // it points into this document's tree.
   if (auto* copiedRoot = As<TPDFDictionary>(DoResolveObject(number, generation)))
     copiedRoot->SetValue("Parent", fStore->NewIndRef(pagesRef->RefNumber(), pagesRef->RefGeneration()));
-  SubArray(*pages, "Kids")->Add(fStore->NewIndRef(number, generation));
+  pages->GetOrAddArray("Kids")->Add(fStore->NewIndRef(number, generation));
   pages->SetValue("Count", fStore->NewNumeric(static_cast<double>(PageCount()) + otherCount));
   if (fPageTree) fPageTree->ClearPageCache();
   return true;
@@ -119,12 +104,12 @@ void TPDFDocument::MergeFormOf(TPDFDocument& other, TPDFObjectCopier& copier) {
     for (TPDFObject* field : otherFields->Items()) fields->Add(copier.Copy(field));
   }
   if (TPDFArray* otherOrder = ResolvedAs<TPDFArray>(otherForm->GetValue("CO"))) {
-    TPDFArray* order = SubArray(*form, "CO");
+    TPDFArray* order = form->GetOrAddArray("CO");
     for (TPDFObject* field : otherOrder->Items()) order->Add(copier.Copy(field));
   }
   if (TPDFDictionary* otherResources = ResolvedAs<TPDFDictionary>(otherForm->GetValue("DR"))) {
     if (TPDFDictionary* otherFonts = ResolvedAs<TPDFDictionary>(otherResources->GetValue("Font"))) {
-      TPDFDictionary* fonts = SubDictionary(*SubDictionary(*form, "DR"), "Font");
+      TPDFDictionary* fonts = form->GetOrAddDictionary("DR")->GetOrAddDictionary("Font");
       for (const TPDFPair& font : otherFonts->Pairs()) fonts->SetValue(font.Key->GetValue(), copier.Copy(font.Value));
     }
   }
@@ -138,14 +123,14 @@ void TPDFDocument::MergeDestinationsOf(TPDFDocument& other, TPDFObjectCopier& co
   TPDFDictionary* otherRoot = other.GetRoot();
   TPDFDictionary* root = GetRoot();
   if (TPDFDictionary* otherDests = ResolvedAs<TPDFDictionary>(otherRoot->GetValue("Dests"))) {
-    TPDFDictionary* dests = SubDictionary(*root, "Dests");
+    TPDFDictionary* dests = root->GetOrAddDictionary("Dests");
     for (const TPDFPair& pair : otherDests->Pairs())
       if (!dests->GetValue(pair.Key->GetValue())) dests->SetValue(pair.Key->GetValue(), copier.Copy(pair.Value));
   }
   TPDFDictionary* otherNames = ResolvedAs<TPDFDictionary>(otherRoot->GetValue("Names"));
   TPDFDictionary* otherTree = otherNames ? ResolvedAs<TPDFDictionary>(otherNames->GetValue("Dests")) : nullptr;
   if (!otherTree) return;
-  TPDFDictionary* names = SubDictionary(*root, "Names");
+  TPDFDictionary* names = root->GetOrAddDictionary("Names");
   TPDFDictionary* tree = ResolvedAs<TPDFDictionary>(names->GetValue("Dests"));
   std::map<std::string, TPDFObject*> merged;
   for (auto& [key, value] : NameTreeEntries(tree)) merged.emplace(key, value);
@@ -253,7 +238,7 @@ bool TPDFDocument::CopyPageRanges(TPDFDocument& source, std::string_view ranges,
   };
 
   std::vector<std::pair<TPDFDictionary*, int32_t>> copies;
-  TPDFArray* kids = SubArray(*pages, "Kids");
+  TPDFArray* kids = pages->GetOrAddArray("Kids");
   for (int32_t p : list) {
     TPDFDictionary* page = fStore->NewDictionary();
     page->SetValue("Type", fStore->GetName("Page"));

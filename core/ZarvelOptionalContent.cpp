@@ -30,24 +30,6 @@ TPDFArray* ResolvedArray(TPDFDictionary* owner, std::string_view key) {
   return owner ? owner->GetValueAs<TPDFArray>(key) : nullptr;
 }
 
-// The array under `key`, a new direct one stored in place of a missing value
-// or one of another kind.
-TPDFArray* MakeArray(TPDFStructure& store, TPDFDictionary& owner, std::string_view key) {
-  if (TPDFArray* array = owner.GetValueAs<TPDFArray>(key)) return array;
-  TPDFArray* array = store.NewArray();
-  owner.DeleteKey(key);
-  owner.SetValue(key, array);
-  return array;
-}
-
-TPDFDictionary* MakeDictionary(TPDFStructure& store, TPDFDictionary& owner, std::string_view key) {
-  if (TPDFDictionary* dictionary = owner.GetValueAs<TPDFDictionary>(key)) return dictionary;
-  TPDFDictionary* dictionary = store.NewDictionary();
-  owner.DeleteKey(key);
-  owner.SetValue(key, dictionary);
-  return dictionary;
-}
-
 bool Lists(const TPDFArray* array, const std::string& groupText) {
   return array && array->ContainsText(groupText);
 }
@@ -78,12 +60,9 @@ void AddOnce(TPDFStructure& store, TPDFArray& array, const TPDFIndRef& group) {
 // The usage-application dictionary of "AS" for the event ("View", "Print"),
 // made with its category when missing.
 TPDFDictionary* UsageApplication(TPDFStructure& store, TPDFDictionary& config, std::string_view event) {
-  TPDFArray* applications = MakeArray(store, config, "AS");
+  TPDFArray* applications = config.GetOrAddArray("AS");
   for (TPDFObject* item : applications->Items()) {
-    auto* application = As<TPDFDictionary>(item);
-    if (!application) {
-      if (auto* ref = As<TPDFIndRef>(item)) application = As<TPDFDictionary>(ref->Resolve());
-    }
+    auto* application = ResolvedAs<TPDFDictionary>(item);
     const auto* name = application ? application->GetValueAs<TPDFName>("Event") : nullptr;
     if (name && name->GetValue() == event) return application;
   }
@@ -100,15 +79,15 @@ TPDFDictionary* UsageApplication(TPDFStructure& store, TPDFDictionary& config, s
 void RegisterForEvent(TPDFStructure& store, TPDFDictionary& config, std::string_view event,
                       const TPDFIndRef& group) {
   TPDFDictionary* application = UsageApplication(store, config, event);
-  AddOnce(store, *MakeArray(store, *application, "OCGs"), group);
+  AddOnce(store, *application->GetOrAddArray("OCGs"), group);
 }
 
 // Usage << /View << /ViewState /ON >> >> and the like on the group itself.
 void SetUsageState(TPDFStructure& store, TPDFIndRef& group, std::string_view category, bool on) {
   auto* dictionary = As<TPDFDictionary>(group.Resolve());
   if (!dictionary) return;
-  TPDFDictionary* usage = MakeDictionary(store, *dictionary, "Usage");
-  TPDFDictionary* entry = MakeDictionary(store, *usage, category);
+  TPDFDictionary* usage = dictionary->GetOrAddDictionary("Usage");
+  TPDFDictionary* entry = usage->GetOrAddDictionary(category);
   const std::string key = std::string(category) + "State";
   entry->DeleteKey(key);
   entry->SetValue(key, store.NewName(on ? "ON" : "OFF"));
@@ -147,9 +126,9 @@ TPDFIndRef* TPDFDocument::NewOptionalContentGroup(std::u16string_view name) {
     root->DeleteKey("OCProperties");
     root->SetValue("OCProperties", ref);
   }
-  TPDFDictionary* config = MakeDictionary(store, *properties, "D");
-  TPDFArray* groups = MakeArray(store, *properties, "OCGs");
-  TPDFArray* order = MakeArray(store, *config, "Order");
+  TPDFDictionary* config = properties->GetOrAddDictionary("D");
+  TPDFArray* groups = properties->GetOrAddArray("OCGs");
+  TPDFArray* order = config->GetOrAddArray("Order");
 
   TPDFDictionary* dictionary = store.NewDictionary();
   dictionary->SetValue("Type", store.NewName("OCG"));
@@ -189,11 +168,11 @@ bool TPDFDocument::SetOptionalContentGroupVisible(TPDFIndRef* group, bool visibl
   // viewer applies BaseState first and then both lists, so the other groups
   // keep the state they had.
   if (visible) {
-    AddOnce(store, *MakeArray(store, *config, "ON"), *group);
+    AddOnce(store, *config->GetOrAddArray("ON"), *group);
     RemoveAll(ResolvedArray(config, "OFF"), *group);
   } else {
     RemoveAll(ResolvedArray(config, "ON"), *group);
-    AddOnce(store, *MakeArray(store, *config, "OFF"), *group);
+    AddOnce(store, *config->GetOrAddArray("OFF"), *group);
   }
   RegisterForEvent(store, *config, "View", *group);
   SetUsageState(store, *group, "View", visible);
@@ -205,7 +184,7 @@ bool TPDFDocument::SetOptionalContentGroupPrintable(TPDFIndRef* group, bool prin
   if (!group || !Lists(ResolvedArray(properties, "OCGs"), group->Text())) return false;
   TPDFStructure& store = *fStore;
   SetUsageState(store, *group, "Print", printable);
-  RegisterForEvent(store, *MakeDictionary(store, *properties, "D"), "Print", *group);
+  RegisterForEvent(store, *properties->GetOrAddDictionary("D"), "Print", *group);
   return true;
 }
 

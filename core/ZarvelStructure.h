@@ -291,6 +291,10 @@ public:
   T* GetValueAs(std::string_view key, bool resolve = true) const {
     return As<T>(GetValue(key, resolve));
   }
+  // The dictionary or array under `key` (a reference followed); a new direct
+  // one is stored in place of a missing value or a value of another kind.
+  TPDFDictionary* GetOrAddDictionary(std::string_view key);
+  TPDFArray* GetOrAddArray(std::string_view key);
   // Replaces the pair with the same key text in place, else appends.
   void SetPair(TPDFName* key, TPDFObject* value);
   // Stores `value` under the store's shared name for `key`; a dictionary
