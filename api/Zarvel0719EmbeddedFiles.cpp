@@ -66,17 +66,11 @@ std::string TZarvel0719::GetEmbeddedFileContentToString(int32_t index) {
   return SelectedDoc().GetEmbeddedFileContent(index);
 }
 
+// The file is made (or emptied) even when there is no content to write.
 int32_t TZarvel0719::GetEmbeddedFileContentToFile(int32_t index, std::string_view fileName) {
-  std::unique_ptr<TZarvelWideFileStream> file;
-  try {
-    file = CreateWideFileStream(Utf8ToUnicode(fileName), kFileModeCreate);
-  } catch (const EZarvelFileCreateError&) {
-    return 0;
-  }
   const std::string content = SelectedDoc().GetEmbeddedFileContent(index);
-  if (content.empty()) return 0;
-  const auto size = static_cast<int64_t>(content.size());
-  return file->Write(content.data(), size) == size ? 1 : 0;
+  const bool written = WriteWideFile(Utf8ToUnicode(fileName), content);
+  return written && !content.empty() ? 1 : 0;
 }
 
 int32_t TZarvel0719::RemoveEmbeddedFile(int32_t index) { return SelectedDoc().RemoveEmbeddedFile(index) ? 1 : 0; }

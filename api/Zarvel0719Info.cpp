@@ -51,26 +51,6 @@ bool SurvivesAsPDFText(std::string_view value) {
   return UnicodeToUtf8(PDFTextToUnicode(UnicodeToPDFText(wide, false))) == value;
 }
 
-// The bytes of the whole file; false when it cannot be read.
-bool ReadWholeFile(const std::u16string& name, std::string& bytes) {
-  try {
-    auto file = CreateWideFileStream(name, kFileModeRead);
-    bytes = file->ReadString();
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
-bool WriteWholeFile(const std::u16string& name, std::string_view bytes) {
-  try {
-    auto file = CreateWideFileStream(name, kFileModeCreate);
-    return file->WriteString(bytes);
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
 }  // namespace
 
 // ------------------------------------------------------- standard entries
@@ -159,14 +139,14 @@ int32_t TZarvel0719::RetrieveCustomDataToFile(std::string_view key, std::string_
   if (data.empty()) return 0;
   const std::u16string name = Utf8ToUnicode(fileName);
   if (WideFileExists(name) && !WideDeleteFile(name)) return 0;
-  return WriteWholeFile(name, data) ? 1 : 0;
+  return WriteWideFile(name, data) ? 1 : 0;
 }
 
 int32_t TZarvel0719::StoreCustomDataFromFile(std::string_view key, std::string_view fileName, int32_t location,
                                              int32_t options) {
   const std::u16string name = Utf8ToUnicode(fileName);
   std::string bytes;
-  if (!WideFileExists(name) || !ReadWholeFile(name, bytes)) return 0;
+  if (!WideFileExists(name) || !ReadWideFile(name, bytes)) return 0;
   return StoreCustomDataFromString(key, bytes, location, options);
 }
 

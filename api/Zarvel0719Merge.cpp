@@ -20,11 +20,10 @@ namespace {
 // The whole of a file into a document; false when it cannot be read or
 // loaded, or needs a password that was not given.
 bool LoadFileInto(TPDFDocument& document, std::string_view fileName) {
+  std::string bytes;
+  if (!ReadWideFile(Utf8ToUnicode(fileName), bytes)) return false;
   try {
-    const std::u16string name = Utf8ToUnicode(fileName);
-    if (!WideFileExists(name)) return false;
-    std::unique_ptr<TZarvelWideFileStream> file = CreateWideFileStream(name, kFileModeRead | kFileShareDenyWrite);
-    if (!document.LoadFromString(file->ReadString())) return false;
+    if (!document.LoadFromString(std::move(bytes))) return false;
   } catch (const std::exception&) {
     return false;
   }

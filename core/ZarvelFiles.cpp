@@ -1,5 +1,8 @@
 #include "core/ZarvelFiles.h"
 
+#include <exception>
+#include <utility>
+
 #include "core/ZarvelUnicode.h"
 
 namespace zarvel {
@@ -106,6 +109,24 @@ std::unique_ptr<TZarvelWideFileStream> CreateWideFileStream(std::u16string_view 
   if (!opened)
     throw EZarvelFileCreateError();
   return std::make_unique<TZarvelWideFileStream>(std::move(file));
+}
+
+bool ReadWideFile(std::u16string_view name, std::string& bytes) {
+  try {
+    std::string read = CreateWideFileStream(name, kFileModeRead | kFileShareDenyWrite)->ReadString();
+    bytes = std::move(read);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool WriteWideFile(std::u16string_view name, std::string_view bytes) {
+  try {
+    return CreateWideFileStream(name, kFileModeCreate)->WriteString(bytes);
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 }  // namespace zarvel

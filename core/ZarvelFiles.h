@@ -67,4 +67,11 @@ private:
 std::unique_ptr<TZarvelWideFileStream> CreateWideFileStream(std::u16string_view name,
                                                             int32_t mode);
 
+// The whole file into `bytes` (others may read it meanwhile, not write);
+// false, with `bytes` unchanged, when it cannot be opened or read.
+bool ReadWideFile(std::u16string_view name, std::string& bytes);
+// Creates the file (emptying one that exists) with `bytes`; false when it
+// cannot be made or written.
+bool WriteWideFile(std::u16string_view name, std::string_view bytes);
+
 }  // namespace zarvel
