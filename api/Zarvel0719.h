@@ -68,7 +68,7 @@ namespace zarvel {
 class TPDFFont;
 class TPDFPageTree;
 class TPDFPainter;
-struct TCapturedPagePlacement;
+struct TPDFCapturedPage;
 class TZarvelStream;
 
 // An open document of an instance with the id that callers hold for it (an
@@ -687,7 +687,7 @@ private:
   // Enters a captured page in the current page's resources and has `draw`
   // place it; 0 for an id that is no captured page of the selected document.
   int32_t PlaceCapturedPage(int32_t captureID,
-                            const std::function<bool(TPDFPainter&, const TCapturedPagePlacement&)>& draw);
+                            const std::function<bool(TPDFPainter&, const TPDFCapturedPage&)>& draw);
 
   // In the order they were made or loaded; never empty.
   std::vector<std::unique_ptr<TZarvelOpenDocument>> fDocuments;

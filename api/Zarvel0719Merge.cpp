@@ -30,10 +30,6 @@ bool LoadFileInto(TPDFDocument& document, std::string_view fileName) {
   return document.EncryptionStatus() == 0 || document.PasswordAccepted();
 }
 
-TCapturedPagePlacement Placement(const TPDFCapturedPage& page) {
-  return {page.ResourceName, page.Width, page.Height, page.Left, page.Bottom};
-}
-
 }  // namespace
 
 // The code a merge or copy sets when the other document is encrypted and its
@@ -141,7 +137,7 @@ int32_t TZarvel0719::RemoveSharedLayers() {
 }
 
 int32_t TZarvel0719::DrawCapturedPage(int32_t captureID, double left, double top, double width, double height) {
-  return PlaceCapturedPage(captureID, [&](TPDFPainter& painter, const TCapturedPagePlacement& page) {
+  return PlaceCapturedPage(captureID, [&](TPDFPainter& painter, const TPDFCapturedPage& page) {
     return painter.DrawCapturedPage(page, UserToPointsX(left), UserToPointsY(top), UnitsToPoints(width),
                                     UnitsToPoints(height));
   });
@@ -149,20 +145,20 @@ int32_t TZarvel0719::DrawCapturedPage(int32_t captureID, double left, double top
 
 int32_t TZarvel0719::DrawRotatedCapturedPage(int32_t captureID, double left, double bottom, double width,
                                              double height, double angle) {
-  return PlaceCapturedPage(captureID, [&](TPDFPainter& painter, const TCapturedPagePlacement& page) {
+  return PlaceCapturedPage(captureID, [&](TPDFPainter& painter, const TPDFCapturedPage& page) {
     return painter.DrawRotatedCapturedPage(page, UserToPointsX(left), UserToPointsY(bottom), UnitsToPoints(width),
                                            UnitsToPoints(height), angle);
   });
 }
 
 int32_t TZarvel0719::PlaceCapturedPage(
-    int32_t captureID, const std::function<bool(TPDFPainter&, const TCapturedPagePlacement&)>& draw) {
+    int32_t captureID, const std::function<bool(TPDFPainter&, const TPDFCapturedPage&)>& draw) {
   TPDFPageTree* tree = SelectedPageTree();
   const TPDFCapturedPage* captured = SelectedDoc().FindCapturedPage(captureID);
   if (tree == nullptr || captured == nullptr) return 0;
   tree->AddXObjectResource(captured->ResourceName,
                            SelectedDoc().ResourceRef(captured->ObjectNumber, captured->Generation));
-  return draw(tree->Painter(), Placement(*captured)) ? 1 : 0;
+  return draw(tree->Painter(), *captured) ? 1 : 0;
 }
 
 }  // namespace zarvel

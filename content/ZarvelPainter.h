@@ -26,6 +26,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/ZarvelCapturedPage.h"
+
 namespace zarvel {
 
 class TPDFFont;
@@ -91,17 +93,6 @@ struct TPainterTextState {
   std::string HighlightColorText = "0.5 0.5 0.5 rg";
   std::string UnderlineColorText = "0 0 0 RG";
   // The fonts and settings of markup text join here with the markup layout.
-};
-
-// What the painter needs of a captured page (a page turned into a form
-// XObject): its resource name, the size of the box it was cut from and that
-// box's lower-left corner, in points.
-struct TCapturedPagePlacement {
-  std::string ResourceName;
-  double Width = 0;
-  double Height = 0;
-  double Left = 0;
-  double Bottom = 0;
 };
 
 // A named snapshot of the text state (a document keeps a list of them for
@@ -317,10 +308,10 @@ public:
 
   // Scales the captured page's box onto the rectangle and moves its corner
   // to (left, top - height).
-  bool DrawCapturedPage(const TCapturedPagePlacement& page, double left, double top, double width, double height);
+  bool DrawCapturedPage(const TPDFCapturedPage& page, double left, double top, double width, double height);
   // Places the form's own origin at (x, y), scaled to width x height and
   // turned `angle` degrees counter-clockwise about that point.
-  bool DrawRotatedCapturedPage(const TCapturedPagePlacement& page, double x, double y, double width, double height,
+  bool DrawRotatedCapturedPage(const TPDFCapturedPage& page, double x, double y, double width, double height,
                                double angle);
 
   // ---- Text state, measuring and one-line text (ZarvelPainterText.cpp)

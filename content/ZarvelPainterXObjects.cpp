@@ -12,7 +12,7 @@ namespace {
 constexpr std::string_view kTenthScale = "0.1 0 0 0.1 0 0 cm";
 }
 
-bool TPDFPainter::DrawCapturedPage(const TCapturedPagePlacement& page, double left, double top, double width,
+bool TPDFPainter::DrawCapturedPage(const TPDFCapturedPage& page, double left, double top, double width,
                                    double height) {
   if (!AllFinite({page.Width, page.Height, page.Left, page.Bottom, left, top, width, height})) return false;
   if (page.Width == 0 || page.Height == 0) return false;
@@ -28,7 +28,7 @@ bool TPDFPainter::DrawCapturedPage(const TCapturedPagePlacement& page, double le
   return true;
 }
 
-bool TPDFPainter::DrawRotatedCapturedPage(const TCapturedPagePlacement& page, double x, double y, double width,
+bool TPDFPainter::DrawRotatedCapturedPage(const TPDFCapturedPage& page, double x, double y, double width,
                                           double height, double angle) {
   if (!AllFinite({page.Width, page.Height, x, y, width, height, angle})) return false;
   if (page.Width == 0 || page.Height == 0) return false;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/ZarvelEncrypt.h"
+#include "core/ZarvelCapturedPage.h"
 #include "core/ZarvelFormBase.h"
 #include "core/ZarvelPageTreeBase.h"
 #include "core/ZarvelStructure.h"
@@ -160,18 +161,6 @@ public:
 
 // The text that stands for "no password given before loading".
 inline constexpr std::string_view kNoAdvancePassword = "%%JZCFNICKWBNFAAKJRMOSZTLKJ%%";
-
-// A page turned into a form XObject: the form's numbers, the name pages use
-// for it and the box it was cut from, in points.
-struct TPDFCapturedPage {
-  int32_t ObjectNumber = 0;
-  int32_t Generation = 0;
-  std::string ResourceName;
-  double Width = 0;
-  double Height = 0;
-  double Left = 0;
-  double Bottom = 0;
-};
 
 class TPDFDocument {
 public:
