@@ -193,21 +193,18 @@ bool IsNumericStringA(std::string_view text) {
 double PDFStrToFloat(std::string_view text) {
   if (!IsNumericStringA(text)) return 0;
   text = TrimBlanks(text);
-  size_t point = text.find('.');
-  if (point == std::string_view::npos) return static_cast<double>(StrToInt64DefA(text, 0));
-  bool negative = !text.empty() && text.front() == '-';
-  std::string_view whole = text.substr(negative ? 1 : 0, point - (negative ? 1 : 0));
-  double result = whole.empty() ? 0 : static_cast<double>(StrToInt64DefA(whole, 0));
-  // Nine digits always fit the integer exactly; more add nothing a PDF
-  // reader could use.
-  std::string_view fraction = text.substr(point + 1, 9);
-  if (!fraction.empty()) {
-    int64_t numerator = StrToInt64DefA(fraction, 0);
-    double scale = 1;
-    for (size_t i = 0; i < fraction.size(); ++i) scale *= 10;
-    result += static_cast<double>(numerator) / scale;
-  }
-  return negative ? -result : result;
+  if (text.find('.') == std::string_view::npos) return static_cast<double>(StrToInt64DefA(text, 0));
+  return ReadPDFNumber(text);
+}
+
+double ReadPDFNumber(std::string_view text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  // from_chars takes "5.", ".5" and "-.5" as PDF does, and rounds every
+  // digit it is given correctly; a value beyond the double range reads as 0.
+  auto [ptr, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+  if (error != std::errc() || ptr != end) return 0;
+  return value;
 }
 
 std::string PDFFloatToStr(int32_t minWidth, int32_t decimals, double value) {
@@ -245,6 +242,21 @@ void AppendPDFNumber(std::string& out, double value, int32_t decimals) {
     return;
   }
   out.append(buffer, length);
+}
+
+void AppendExactPDFNumber(std::string& out, double value) {
+  if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+    AppendPDFNumber(out, value, 0);
+    return;
+  }
+  if (!std::isfinite(value)) {
+    out.push_back('0');
+    return;
+  }
+  // The fixed form of the smallest and largest doubles takes some 330 bytes.
+  char buffer[400];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  out.append(buffer, static_cast<size_t>(result.ptr - buffer));
 }
 
 int32_t StrToIntA(std::string_view text) { return StrToIntDefA(text, 0); }

@@ -21,9 +21,13 @@ bool IsNumericStringA(std::string_view text);
 
 // The tolerant reader of numbers in PDF text and calculator functions: 0 for
 // text that IsNumericStringA refuses; without "." the text as a 64-bit
-// integer (0 when it does not fit); with ".": the integer part plus at most
-// the first 9 digits after the point, negative when the text starts with "-".
+// integer (0 when it does not fit); with "." as ReadPDFNumber reads it.
 double PDFStrToFloat(std::string_view text);
+
+// A PDF number: an optional "-", digits and at most one "." ("5.", ".5"),
+// every digit counted, rounded to the nearest double. 0 for any other text
+// and for values beyond the double range.
+double ReadPDFNumber(std::string_view text);
 
 // The number form of PDF text: the value's general text with 15 significant
 // digits (fixed notation when the rounded value is at least 0.00001 in
@@ -39,6 +43,13 @@ std::string PDFFloatToStr(int32_t minWidth, int32_t decimals, double value);
 // (100 -> "100", 0.5 -> "0.5", 1e-6 -> "0"); a negative zero is written "0".
 // Allocates nothing but the growth of `out`.
 void AppendPDFNumber(std::string& out, double value, int32_t decimals);
+
+// Appends a number so that it reads back as the same double: integers below
+// 10^15 as their digits, other values as the shortest fixed-notation text
+// that round-trips (1/2048 -> "0.00048828125", 1.2e-5 -> "0.000012"). For
+// numbers read from files, whose value must survive a rewrite; NaN and
+// infinities, which no file can hold, are written "0".
+void AppendExactPDFNumber(std::string& out, double value);
 
 // Integer conversions: optional leading spaces, an optional sign, then
 // decimal digits or hexadecimal digits after "$", "0x" or "0X". Nothing may

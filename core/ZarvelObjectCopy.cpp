@@ -37,7 +37,10 @@ TPDFObject* TPDFObjectCopier::Copy(const TPDFObject* value) {
   if (!value) return store.NewNull();
   switch (value->TypeTag()) {
     case ttBoolean: return store.NewBoolean(As<TPDFBoolean>(value)->GetValue());
-    case ttNumeric: return store.NewNumeric(As<TPDFNumeric>(value)->GetValue());
+    case ttNumeric: {
+      const auto* number = As<TPDFNumeric>(value);
+      return number->Exact() ? store.NewExactNumeric(number->GetValue()) : store.NewNumeric(number->GetValue());
+    }
     case ttName: return store.NewName(As<TPDFName>(value)->GetValue());
     case ttString: {
       const auto* text = As<TPDFString>(value);

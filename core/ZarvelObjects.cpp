@@ -45,7 +45,11 @@ void TPDFNull::AppendText(std::string& text) const { text += "null"; }
 void TPDFBoolean::AppendText(std::string& text) const { text += fValue ? "true" : "false"; }
 
 void TPDFNumeric::AppendText(std::string& text) const {
-  AppendPDFNumber(text, fValue, Owner() ? Owner()->Decimals : 4);
+  if (fExact) {
+    AppendExactPDFNumber(text, fValue);
+  } else {
+    AppendPDFNumber(text, fValue, Owner() ? Owner()->Decimals : 4);
+  }
 }
 
 int64_t TPDFNumeric::GetInteger() const {

@@ -286,7 +286,7 @@ TPDFObject* TPDFParser::ParseNumberOrReference() {
     }
     fPos = afterFirst;
   }
-  return fStore.NewNumeric(first);
+  return fStore.NewExactNumeric(first);
 }
 
 // Digits with at most one point; "-" or "+" inside ends the number.
@@ -305,14 +305,7 @@ double TPDFParser::ReadNumber(bool& hasPoint) {
   fPos = end;
   std::string_view number = fText.substr(start, end - start);
   if (!hasPoint && number.size() < 9) return SmallInteger(number);
-  if (number.front() != '.' && number.back() != '.') return PDFStrToFloat(number);
-  // ".5" reads as 0.5 and "5." as 5.
-  std::string completed;
-  completed.reserve(number.size() + 2);
-  if (number.front() == '.') completed += '0';
-  completed += number;
-  if (number.back() == '.') completed += '0';
-  return PDFStrToFloat(completed);
+  return ReadPDFNumber(number);
 }
 
 TPDFObject* TPDFParser::ParseLiteralString() {

@@ -195,6 +195,13 @@ TPDFNumeric* TPDFStructure::NewNumeric(double value) {
   return Register(std::move(obj));
 }
 
+TPDFNumeric* TPDFStructure::NewExactNumeric(double value) {
+  auto obj = Make<TPDFNumeric>();
+  obj->fValue = value;
+  obj->fExact = true;
+  return Register(std::move(obj));
+}
+
 TPDFName* TPDFStructure::NewName(std::string_view text) {
   auto obj = Make<TPDFName>();
   obj->fValue = text;

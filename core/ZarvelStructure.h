@@ -138,6 +138,12 @@ private:
   bool fValue = false;
 };
 
+// A number is written in one of two ways. One the library computes (a
+// coordinate, a width it measured) is cut to the store's Decimals. One read
+// from PDF text is "exact": it is written as the shortest text that reads back
+// to the same value, so that loading, copying and saving a file never changes
+// a font matrix of 1/2048 or a decode array of thirds. Setting a value makes
+// the number the library's own.
 class TPDFNumeric final : public TPDFObject {
 public:
   static constexpr char kTag = ttNumeric;
@@ -146,13 +152,20 @@ public:
   // The nearest integer, halves going to the even neighbour; clamped to the
   // 64-bit range, 0 for NaN.
   int64_t GetInteger() const;
-  void SetValue(double value) { fValue = value; }
+  void SetValue(double value) {
+    fValue = value;
+    fExact = false;
+  }
+  bool Exact() const { return fExact; }
 
   TPDFNumeric(TPDFObjectKey, TPDFStructure* owner) : TPDFObject(owner, kTag) {}
 
 private:
   friend class TPDFStructure;
   double fValue = 0;
+  // Sits in the allocation's slack: the object takes the same heap block
+  // with or without it.
+  bool fExact = false;
 };
 
 class TPDFString final : public TPDFObject {
@@ -401,6 +414,9 @@ public:
   TPDFNull* NewNull();
   TPDFBoolean* NewBoolean(bool value);
   TPDFNumeric* NewNumeric(double value);
+  // A number that keeps its value when written: one read from PDF text, or
+  // the copy of one.
+  TPDFNumeric* NewExactNumeric(double value);
   TPDFName* NewName(std::string_view text);
   TPDFString* NewString(std::string_view bytes, bool hex);
   TPDFString* NewUnicodeString(std::u16string_view text);

@@ -174,6 +174,56 @@ TEST(AppendPDFNumber, MatchesTheTrimmedLongForm) {
   }
 }
 
+TEST(AppendExactPDFNumber, WritesTheShortestTextOfTheSameValue) {
+  const struct {
+    double Value;
+    const char* Expected;
+  } cases[] = {
+      {0.00048828125, "0.00048828125"},
+      {-0.00048828125, "-0.00048828125"},
+      {0.000012, "0.000012"},
+      {1.0 / 3.0, "0.3333333333333333"},
+      {123456789.123456, "123456789.123456"},
+      {42, "42"},
+      {-0.0, "0"},
+      {1e20, "100000000000000000000"},
+      {kNaN, "0"},
+      {kInf, "0"},
+  };
+  for (const auto& c : cases) {
+    std::string out = "x ";
+    AppendExactPDFNumber(out, c.Value);
+    EXPECT_EQ(out, std::string("x ") + c.Expected) << c.Value;
+  }
+}
+
+// Whatever the magnitude, the text reads back as the very same double, and
+// it is plain PDF number syntax (no exponent).
+TEST(AppendExactPDFNumber, ReadsBackBitForBit) {
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> exponent(-320, 300);
+  std::uniform_real_distribution<double> mantissa(1, 10);
+  for (int i = 0; i < 20000; ++i) {
+    const double value = mantissa(random) * std::pow(10.0, exponent(random)) * (i % 2 ? 1 : -1);
+    std::string text;
+    AppendExactPDFNumber(text, value);
+    ASSERT_EQ(text.find_first_not_of("-.0123456789"), std::string::npos) << text;
+    ASSERT_EQ(std::bit_cast<uint64_t>(ReadPDFNumber(text)), std::bit_cast<uint64_t>(value)) << text;
+  }
+}
+
+TEST(ReadPDFNumber, KeepsEveryDigit) {
+  const struct {
+    const char* Text;
+    double Expected;
+  } cases[] = {
+      {".00048828125", 0.00048828125}, {"5.", 5},   {"-.5", -0.5}, {"0.1234567890123", 0.1234567890123},
+      {"1e5", 0},                      {"+1", 0},   {".", 0},      {"-", 0},
+      {"", 0},                         {"1.2.", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadPDFNumber(c.Text), c.Expected) << c.Text;
+}
+
 TEST(IsNumericStringA, AcceptsOnlyPlainDecimals) {
   const struct {
     const char* Text;
@@ -192,7 +242,7 @@ TEST(PDFStrToFloat, ReadsTolerantlyAndNeverFails) {
     double Expected;
   } cases[] = {
       {"-0.5", -0.5},
-      {"1.23456789012", 1.23456789},  // only nine decimals count
+      {"1.23456789012", 1.23456789012},  // every decimal counts
       {"1,5", 0},
       {"abc", 0},
       {"12", 12},
@@ -206,7 +256,8 @@ TEST(PDFStrToFloat, ReadsTolerantlyAndNeverFails) {
       {"1.2.3", 0},
       {"1-2", 0},
       {"0.000000001", 1e-9},
-      {"0.0000000001", 0},
+      {"0.0000000001", 1e-10},
+      {"0.00048828125", 0.00048828125},
       {"99999999999999999999", 0},  // does not fit 64 bits
       {"9007199254740993", 9007199254740993.0},
   };

@@ -100,9 +100,8 @@ TEST(ParsePDFObjectAt, Numbers) {
       {"-1234567", ttNumeric, "-1234567", 8},
       {"123456789", ttNumeric, "123456789", 9},
       {"12345678901", ttNumeric, "12345678901", 11},
-      // Nine bytes and more go through the tolerant reader, which gives 0
-      // for what does not fit 64 bits.
-      {"99999999999999999999", ttNumeric, "0", 20},
+      // A number read from a file is written back as the same double.
+      {"99999999999999999999", ttNumeric, "100000000000000000000", 20},
       {".5", ttNumeric, "0.5", 2},
       {"5.", ttNumeric, "5", 2},
       {"-.5", ttNumeric, "-0.5", 3},
@@ -111,7 +110,12 @@ TEST(ParsePDFObjectAt, Numbers) {
       {"--5", ttNumeric, "0", 1},
       {"1.2.3", ttNumeric, "1.2", 3},
       {"1-2", ttNumeric, "1", 1},
-      {"0.123456", ttNumeric, "0.1234", 8},
+      {"0.123456", ttNumeric, "0.123456", 8},
+      {".00048828125", ttNumeric, "0.00048828125", 12},
+      {"-.000012", ttNumeric, "-0.000012", 8},
+      {"0.33333333333333333333", ttNumeric, "0.3333333333333333", 22},
+      {"123456789.123456", ttNumeric, "123456789.123456", 16},
+      {"-0.0", ttNumeric, "0", 4},
       {"+5", ttNull, "null", 0},
   };
   CheckCases(cases, std::size(cases));
