@@ -42,6 +42,11 @@ public:
   TPDFObject* GetObject();
   // Parses the object's text into its body.
   void Load();
+  // A new parse of the object's text into `store`, another document's, this
+  // object left unloaded. Nil when the object is loaded (its body, maybe
+  // changed, is what counts) or its text cannot be read now (it is being
+  // loaded, or its object stream waits for the key).
+  TPDFObject* ParseTextInto(TPDFStructure& store);
   // The text the object was read from: a slice of the file, the object's
   // text cut from its object stream, or the text Unload left behind.
   std::string GetRawText();
@@ -84,7 +89,8 @@ private:
   std::string_view ObjectText(std::string& buffer);
   std::string_view ObjStmMemberText(std::string& buffer);
   std::string ReadSwappedText() const;
-  void ParseBody(std::string_view text);
+  // The body that `text` ("N G obj" and the value) gives in `store`.
+  TPDFObject* ParseText(std::string_view text, TPDFStructure& store);
   TPDFObject* LocateStreamData(TPDFDictionary* dictionary, std::string_view rest, size_t dictionaryEnd);
   bool StreamLength(const TPDFDictionary& dictionary, int64_t& length);
 

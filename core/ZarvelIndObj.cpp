@@ -135,13 +135,20 @@ void TPDFIndObj::Load() {
     // object of its own, encrypted separately. Text left by Unload keeps the
     // mark the body had.
     if (InObjStm && !HeldAsText) Modified = true;
-    ParseBody(text);
+    Obj = ParseText(text, Document->Store());
   }
   Loaded = true;
 }
 
-void TPDFIndObj::ParseBody(std::string_view text) {
-  TPDFStructure& store = Document->Store();
+TPDFObject* TPDFIndObj::ParseTextInto(TPDFStructure& store) {
+  if (Loaded || fLoading || Document->fLoadDepth >= kMaxLoadDepth) return nullptr;
+  if (InObjStm && !HeldAsText && Document->KeyMissing()) return nullptr;
+  TLoadScope scope(fLoading, Document->fLoadDepth);
+  std::string buffer;
+  return ParseText(GetRawTextView(buffer), store);
+}
+
+TPDFObject* TPDFIndObj::ParseText(std::string_view text, TPDFStructure& store) {
   size_t at = 0;
   const std::string_view number = ReadNumberToken(text, at);
   const std::string_view generation = ReadNumberToken(text, at);
@@ -160,7 +167,7 @@ void TPDFIndObj::ParseBody(std::string_view text) {
     }
   }
   body->SetObjectNumber(ObjectNumber, Generation);
-  Obj = body;
+  return body;
 }
 
 // The stream whose dictionary ends at `dictionaryEnd` of `rest`, or nil when
@@ -194,7 +201,7 @@ TPDFObject* TPDFIndObj::LocateStreamData(TPDFDictionary* dictionary, std::string
   } else if (!DataUpToEndstream(rest, dataStart, data)) {
     return nullptr;
   }
-  TPDFStream* stream = Document->Store().NewStreamWith(dictionary, std::string());
+  TPDFStream* stream = dictionary->Owner()->NewStreamWith(dictionary, std::string());
   stream->SetRawData(std::string(data));
   return stream;
 }

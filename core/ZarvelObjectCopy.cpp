@@ -72,11 +72,61 @@ TPDFObject* TPDFObjectCopier::Copy(const TPDFObject* value) {
   }
 }
 
+// An object the source never loaded is parsed from its text straight into
+// the target's store and renumbered there. Building its tree in the source
+// first would double the objects a merge makes and frees, and the source's
+// copy would stay in memory until the source is gone.
+TPDFObject* TPDFObjectCopier::CopyBody(TPDFIndObj& source) {
+  if (fSource.EncryptionStatus() == 0) {
+    if (TPDFObject* body = source.ParseTextInto(fTarget.Store())) {
+      RemapReferences(body);
+      return body;
+    }
+  }
+  return Copy(source.GetObject());
+}
+
+// The parser bounds the nesting of what it makes, and so this recursion.
+void TPDFObjectCopier::RemapReferences(TPDFObject* value) {
+  if (auto* array = As<TPDFArray>(value)) {
+    for (int32_t i = 0; i < array->Count(); ++i) {
+      TPDFObject* item = array->GetItem(i);
+      if (auto* ref = As<TPDFIndRef>(item)) {
+        if (TPDFObject* replacement = Remap(*ref)) array->PutItem(i, replacement);
+      } else {
+        RemapReferences(item);
+      }
+    }
+  } else if (auto* dictionary = As<TPDFDictionary>(value)) {
+    for (int32_t i = 0; i < dictionary->Count(); ++i) {
+      const TPDFPair pair = dictionary->GetPair(i);
+      if (auto* ref = As<TPDFIndRef>(pair.Value)) {
+        if (TPDFObject* replacement = Remap(*ref)) dictionary->SetPair(pair.Key, replacement);
+      } else {
+        RemapReferences(pair.Value);
+      }
+    }
+  } else if (auto* stream = As<TPDFStream>(value)) {
+    RemapReferences(stream->Dictionary());
+  }
+}
+
+// Points the reference at the target's copy in place; or gives the object
+// that the caller's hook puts in its stead.
+TPDFObject* TPDFObjectCopier::Remap(TPDFIndRef& ref) {
+  if (OnReference) {
+    if (TPDFObject* replacement = OnReference(ref.RefNumber(), ref.RefGeneration())) return replacement;
+  }
+  auto [number, generation] = Map(ref.RefNumber(), ref.RefGeneration());
+  ref.SetRef(number, generation);
+  return nullptr;
+}
+
 void TPDFObjectCopier::Finish() {
   while (!fPending.empty()) {
     TPending next = fPending.front();
     fPending.pop_front();
-    TPDFObject* body = Copy(next.Source->GetObject());
+    TPDFObject* body = CopyBody(*next.Source);
     body->SetObjectNumber(next.Target->ObjectNumber, next.Target->Generation);
     next.Target->Obj = body;
   }

@@ -54,6 +54,9 @@ private:
     return (static_cast<uint64_t>(static_cast<uint32_t>(number)) << 32) | static_cast<uint32_t>(generation);
   }
   TPDFObject* CopyReference(int32_t number, int32_t generation);
+  TPDFObject* CopyBody(TPDFIndObj& source);
+  void RemapReferences(TPDFObject* value);
+  TPDFObject* Remap(TPDFIndRef& ref);
 
   TPDFDocument& fSource;
   TPDFDocument& fTarget;

@@ -4,6 +4,17 @@
 #include <algorithm>
 #include <unordered_map>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// A freed object's block stays in the arena: poisoned, a use after free
+// still trips AddressSanitizer.
+#define ZARVEL_POISON(block, size) ASAN_POISON_MEMORY_REGION(block, size)
+#define ZARVEL_UNPOISON(block, size) ASAN_UNPOISON_MEMORY_REGION(block, size)
+#else
+#define ZARVEL_POISON(block, size) ((void)(block), (void)(size))
+#define ZARVEL_UNPOISON(block, size) ((void)(block), (void)(size))
+#endif
+
 namespace zarvel {
 
 namespace {
@@ -58,6 +69,8 @@ void TPDFStructure::Clear() {
   MultiLine = true;
   fObjects.clear();
   fObjects.shrink_to_fit();
+  for (auto& blocks : fFreeBlocks) blocks = {};
+  fArena.release();
   fDead = 0;
   fReserve = 0;
   fInterned = {};
@@ -74,7 +87,44 @@ void TPDFStructure::Reserve(int32_t count) {
   fReserve = count;
 }
 
-void TPDFStructure::AddObject(std::unique_ptr<TPDFObject> obj) {
+namespace {
+
+size_t ObjectSize(const TPDFObject& obj) {
+  switch (obj.TypeTag()) {
+    case ttNull: return sizeof(TPDFNull);
+    case ttBoolean: return sizeof(TPDFBoolean);
+    case ttNumeric: return sizeof(TPDFNumeric);
+    case ttString: return sizeof(TPDFString);
+    case ttName: return sizeof(TPDFName);
+    case ttArray: return sizeof(TPDFArray);
+    case ttDictionary: return sizeof(TPDFDictionary);
+    case ttStream: return sizeof(TPDFStream);
+    case ttIndRef: return sizeof(TPDFIndRef);
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void* TPDFStructure::Allocate(size_t size) {
+  const size_t sizeClass = (size + kGrain - 1) / kGrain;
+  if (sizeClass < kSizeClasses && !fFreeBlocks[sizeClass].empty()) {
+    void* block = fFreeBlocks[sizeClass].back();
+    fFreeBlocks[sizeClass].pop_back();
+    ZARVEL_UNPOISON(block, sizeClass * kGrain);
+    return block;
+  }
+  return fArena.allocate(sizeClass * kGrain, alignof(std::max_align_t));
+}
+
+void TPDFStructure::Free(TPDFObject* obj) {
+  const size_t sizeClass = (ObjectSize(*obj) + kGrain - 1) / kGrain;
+  fObjects[obj->fSlot].reset();
+  ZARVEL_POISON(obj, sizeClass * kGrain);
+  if (sizeClass > 0 && sizeClass < kSizeClasses) fFreeBlocks[sizeClass].push_back(obj);
+}
+
+void TPDFStructure::AddObject(TPDFObjectPtr<> obj) {
   if (fReserve < kReserveLow) Reserve(kReserveStep);
   obj->fSlot = fObjects.size();
   fObjects.push_back(std::move(obj));
@@ -82,9 +132,9 @@ void TPDFStructure::AddObject(std::unique_ptr<TPDFObject> obj) {
 }
 
 template <class T>
-T* TPDFStructure::Register(std::unique_ptr<T> obj) {
+T* TPDFStructure::Register(TPDFObjectPtr<T> obj) {
   T* raw = obj.get();
-  AddObject(std::move(obj));
+  AddObject(TPDFObjectPtr<>(obj.release()));
   return raw;
 }
 
@@ -119,7 +169,7 @@ void TPDFStructure::ReleaseObject(TPDFObject* obj) {
     if (index >= 0 && fInterned[index].Name == name) fInterned[index] = {nullptr, true};
   }
   obj->UnholdChildren();
-  fObjects[obj->fSlot].reset();
+  Free(obj);
   ++fDead;
   if (fDead > 64 && fDead * 2 > fObjects.size()) Compact();
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <span>
 #include <string>
 #include <string_view>
@@ -380,6 +381,14 @@ private:
 // where their classes already decide.
 bool TextEquals(const TPDFObject* a, const TPDFObject* b);
 
+// Ends an object's life without freeing its memory, which belongs to the
+// arena of its store.
+struct TPDFObjectDestroyer {
+  void operator()(TPDFObject* obj) const { std::destroy_at(obj); }
+};
+template <class T = TPDFObject>
+using TPDFObjectPtr = std::unique_ptr<T, TPDFObjectDestroyer>;
+
 // Resolves a reference: (reference, object number, generation) → the object.
 using TResolveHandler = std::function<TPDFObject*(TPDFIndRef& ref, int32_t number, int32_t generation)>;
 // Gives the number under which an object is stored as an indirect object.
@@ -450,12 +459,14 @@ private:
   friend class TPDFName;
 
   template <class T>
-  T* Register(std::unique_ptr<T> obj);
+  T* Register(TPDFObjectPtr<T> obj);
   template <class T>
-  std::unique_ptr<T> Make() {
-    return std::make_unique<T>(TPDFObjectKey{}, this);
+  TPDFObjectPtr<T> Make() {
+    return TPDFObjectPtr<T>(::new (Allocate(sizeof(T))) T(TPDFObjectKey{}, this));
   }
-  void AddObject(std::unique_ptr<TPDFObject> obj);
+  void* Allocate(size_t size);
+  void Free(TPDFObject* obj);
+  void AddObject(TPDFObjectPtr<> obj);
   void Compact();
   void NoteNameRegistered(TPDFName* name);
   void NoteNameChanged(TPDFName* name, std::string_view oldText);
@@ -466,7 +477,16 @@ private:
     bool Stale = false;  // a rescan decides the first name with this text
   };
 
-  std::vector<std::unique_ptr<TPDFObject>> fObjects;  // nil slots: freed early
+  // Objects are many and small, and a document's live as long as the store:
+  // they are carved from large blocks that go back to the heap together,
+  // rather than taken from and handed back to the heap one by one. Blocks of
+  // objects freed early are kept per size for the next objects.
+  static constexpr size_t kGrain = 16;
+  static constexpr size_t kSizeClasses = 16;
+  std::pmr::monotonic_buffer_resource fArena{16384};
+  std::array<std::vector<void*>, kSizeClasses> fFreeBlocks;
+  // Declared after the arena, so that the objects go first.
+  std::vector<TPDFObjectPtr<>> fObjects;  // nil slots: freed early
   size_t fDead = 0;
   int32_t fReserve = 0;
   std::array<TInternedSlot, kInternedCount> fInterned{};
