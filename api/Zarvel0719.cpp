@@ -6,6 +6,7 @@
 #include "content/ZarvelPageTree.h"
 #include "core/ZarvelHandles.h"
 #include "core/ZarvelUnicode.h"
+#include "fonts/ZarvelFontList.h"
 #include "forms/ZarvelForm.h"
 #include "platform/ZarvelPlatformFiles.h"
 
@@ -13,6 +14,7 @@ namespace zarvel {
 
 TZarvelOpenDocument::TZarvelOpenDocument() : Document(MakePageTree) {
   Document.FormFactory = MakeForm;
+  Document.FontListFactory = MakeFontList;
 }
 
 TZarvelOpenDocument::~TZarvelOpenDocument() {

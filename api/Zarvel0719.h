@@ -66,6 +66,7 @@
 namespace zarvel {
 
 class TPDFFont;
+class TPDFFontList;
 class TPDFPageTree;
 class TPDFPainter;
 struct TPDFCapturedPage;
@@ -367,6 +368,13 @@ public:
   int32_t FontCount();
   // 1-based.
   int32_t GetFontID(int32_t index);
+  // 0 or 1, the selected document's compress-fonts setting: at 1 the
+  // programs of fonts embedded from now on are Flate-compressed. 0 (nothing
+  // changed) for any other value.
+  int32_t CompressFonts(int32_t compress);
+  // The TrueType fonts of the selected document's pages become unembedded
+  // Type 1 fonts of the same name (fonts/ZarvelReplaceFonts.h); always 1.
+  int32_t ReplaceFonts();
   std::string FontName();
   std::string FontReference();
   std::string FontFamily();
@@ -704,6 +712,8 @@ private:
   int32_t fKerning = 0;
 
   // Text helpers (Zarvel0719Text.cpp).
+  // Nil only for a document made without the font list factory.
+  TPDFFontList* SelectedFontList();
   TPDFFont* SelectedFontObject();
   // The painter with the selected font and size set and the font entered in
   // the current page; adds Helvetica first to a document without fonts.

@@ -18,6 +18,8 @@
 #include "core/ZarvelUnicode.h"
 #include "fonts/ZarvelFont.h"
 #include "fonts/ZarvelFontConst.h"
+#include "fonts/ZarvelFontList.h"
+#include "fonts/ZarvelReplaceFonts.h"
 
 namespace zarvel {
 
@@ -101,9 +103,12 @@ bool IsPair(std::string_view pair) { return pair.size() == 2; }
 
 // ------------------------------------------------------------------ helpers
 
+TPDFFontList* TZarvel0719::SelectedFontList() { return FontListOf(SelectedDoc()); }
+
 TPDFFont* TZarvel0719::SelectedFontObject() {
   const int32_t id = Selected().SelectedFontId;
-  return id != 0 ? SelectedDoc().FontById(id) : nullptr;
+  TPDFFontList* fonts = SelectedFontList();
+  return id != 0 && fonts != nullptr ? fonts->FontById(id) : nullptr;
 }
 
 std::string TZarvel0719::EncodeForFont(std::string_view text) {
@@ -140,9 +145,10 @@ TPDFPainter* TZarvel0719::TextPainter() {
 // -------------------------------------------------------------------- fonts
 
 int32_t TZarvel0719::AddStandardFont(int32_t standardFontID) {
-  const TPDFFont* font = SelectedDoc().AddStandardFont(standardFontID);
+  TPDFFontList* fonts = SelectedFontList();
+  const TPDFFont* font = fonts != nullptr ? fonts->AddStandardFont(standardFontID) : nullptr;
   if (font == nullptr) return 0;
-  const int32_t id = SelectedDoc().FontId(font);
+  const int32_t id = fonts->FontId(font);
   SelectFont(id);
   return id;
 }
@@ -150,7 +156,8 @@ int32_t TZarvel0719::AddStandardFont(int32_t standardFontID) {
 // The id is looked up among the selected document's fonts only: a font of
 // another document (or any other handle) is refused.
 int32_t TZarvel0719::SelectFont(int32_t fontID) {
-  TPDFFont* font = SelectedDoc().FontById(fontID);
+  TPDFFontList* fonts = SelectedFontList();
+  TPDFFont* font = fonts != nullptr ? fonts->FontById(fontID) : nullptr;
   if (font == nullptr) return 0;
   Selected().SelectedFontId = fontID;
   Selected().TextSize = kDefaultTextSize;
@@ -166,10 +173,25 @@ int32_t TZarvel0719::SelectFont(int32_t fontID) {
 
 int32_t TZarvel0719::SelectedFont() { return SelectedFontObject() != nullptr ? Selected().SelectedFontId : 0; }
 
-int32_t TZarvel0719::FontCount() { return SelectedDoc().FontCount(); }
+int32_t TZarvel0719::FontCount() {
+  const TPDFFontList* fonts = SelectedFontList();
+  return fonts != nullptr ? fonts->FontCount() : 0;
+}
 
 int32_t TZarvel0719::GetFontID(int32_t index) {
-  return SelectedDoc().FontId(SelectedDoc().FontByIndex(index - 1));
+  const TPDFFontList* fonts = SelectedFontList();
+  return fonts != nullptr ? fonts->FontId(fonts->FontByIndex(index - 1)) : 0;
+}
+
+int32_t TZarvel0719::CompressFonts(int32_t compress) {
+  if (compress != 0 && compress != 1) return 0;
+  SelectedDoc().CompressFonts = compress;
+  return 1;
+}
+
+int32_t TZarvel0719::ReplaceFonts() {
+  zarvel::ReplaceFonts(SelectedDoc());
+  return 1;
 }
 
 std::string TZarvel0719::FontName() {
@@ -508,7 +530,8 @@ int32_t TZarvel0719::SaveStyle(std::string_view styleName) {
 int32_t TZarvel0719::ApplyStyle(std::string_view styleName) {
   const TPainterStyle* style = FindStyle(Selected().Styles, styleName);
   if (style == nullptr) return 0;
-  if (SelectedDoc().FontById(style->FontId) != nullptr) Selected().SelectedFontId = style->FontId;
+  const TPDFFontList* fonts = SelectedFontList();
+  if (fonts != nullptr && fonts->FontById(style->FontId) != nullptr) Selected().SelectedFontId = style->FontId;
   TPDFPainter* painter = TextPainter();
   TPDFFont* font = SelectedFontObject();
   if (painter == nullptr || font == nullptr) return 0;

@@ -15,6 +15,7 @@
 
 #include "core/ZarvelEncrypt.h"
 #include "core/ZarvelCapturedPage.h"
+#include "core/ZarvelFontListBase.h"
 #include "core/ZarvelFormBase.h"
 #include "core/ZarvelPageTreeBase.h"
 #include "core/ZarvelStructure.h"
@@ -23,7 +24,6 @@ namespace zarvel {
 
 class TPDFDocument;
 class TPDFObjectCopier;
-class TPDFFont;
 class TPDFOutlineIds;
 class TZarvelStream;
 class TZarvelWideFileStream;
@@ -342,25 +342,18 @@ public:
   const TPDFCapturedPage* FindCapturedPage(int32_t id) const;
   bool IsCapturedPage(int32_t id) const { return FindCapturedPage(id) != nullptr; }
 
-  // ------------------------------------------------------ fonts (DocumentFonts)
-  // Standard font `standardFont` (0 Courier, 1 Courier-Bold, 2
-  // Courier-BoldOblique, 3 Courier-Oblique, 4 Helvetica, 5 Helvetica-Bold, 6
-  // Helvetica-BoldOblique, 7 Helvetica-Oblique, 8 Times-Roman, 9 Times-Bold,
-  // 10 Times-Italic, 11 Times-BoldItalic, 12 Symbol, 13 ZapfDingbats) under a
-  // new "ZarvelF" resource name, appended to the font list with a handle id
-  // (kind Font, owned by this document); nil for a number outside 0..13.
-  // The caller enters it in a page's resources (TPDFPageTree::AddFontResource
-  // with its ResourceName and FontRef).
-  TPDFFont* AddStandardFont(int32_t standardFont);
-  // True when `font` is in this document's font list.
-  bool HasFont(const TPDFFont* font) const;
-  int32_t FontCount() const;
-  // Nil outside 0 .. FontCount - 1.
-  TPDFFont* FontByIndex(int32_t index) const;
-  // The font of a live id of this document; nil for any other id.
-  TPDFFont* FontById(int32_t id) const;
-  // The handle id of a font of this document, 0 for any other font.
-  int32_t FontId(const TPDFFont* font) const;
+  // ---------------------------------------------------------------- fonts
+  // Makes the font list (fonts/ZarvelFontList.h, which adds, finds and
+  // counts the fonts); set by whoever creates the document. Without one the
+  // document holds no fonts and the form's default-font callback gives nil.
+  TFontListFactory FontListFactory;
+  // The font list, made through FontListFactory on first use; nil without
+  // a factory.
+  TPDFFontListBase* FontList();
+  // The compress-fonts setting: at 1, fonts made from now on that embed a
+  // font program Flate-compress it; any other value leaves programs as
+  // they are.
+  int32_t CompressFonts = 0;
 
   // ----------------------------------------------------------------- form
   // True when the catalog's "AcroForm" is a dictionary. The first call looks
@@ -754,31 +747,9 @@ private:
   std::vector<std::unique_ptr<TPostScriptXObject>> fPostScriptXObjects;
   std::vector<std::unique_ptr<TPDFCapturedPage>> fCapturedPages;
 
-  // Fonts (ZarvelDocumentFonts.cpp): owned, each with its handle id. The
-  // holder's members are made and freed where TPDFFont is complete.
-  struct TFontList {
-    TFontList();
-    ~TFontList();
-    TFontList(const TFontList&) = delete;
-    TFontList& operator=(const TFontList&) = delete;
-    std::vector<std::unique_ptr<TPDFFont>> Fonts;
-    std::vector<int32_t> Ids;
-  };
-  // Frees the fonts and forgets their ids (with the content: the fonts point
-  // into the store).
-  void ClearFonts();
-  // The numbers of each font's dictionary (0 0 for a font without one), in
-  // list order: taken before a rebuild replaces the store.
-  std::vector<std::pair<int32_t, int32_t>> FontNumbers() const;
-  // After a rebuild replaced the store: each font finds its dictionary again
-  // by the numbers FontNumbers gave, keeping its id; a font whose dictionary
-  // is gone is freed and its id forgotten.
-  void RebindFonts(const std::vector<std::pair<int32_t, int32_t>>& numbers);
-  // The form's default-font callback: standard font `index` (0..13, else 4)
-  // named with its short form resource name; its font dictionary's reference.
-  TPDFIndRef* AddFormStandardFont(int32_t index);
-  TPDFFont* AppendFont(std::unique_ptr<TPDFFont> font);
-  TFontList fFonts;
+  // Declared after the store, so that it goes first when the document does:
+  // the fonts point into the store.
+  std::unique_ptr<TPDFFontListBase> fFontList;
 
   // Declared after the store, so that it goes first when the document does.
   std::unique_ptr<TPDFFormBase> fForm;

@@ -33,7 +33,7 @@ void TPDFDocument::ClearDrawingResources() {
   // attached files die with the objects they stand for, and so do the
   // records behind them: a record left over would only grow with each load.
   ObjectHandles().UnregisterOwner(this);
-  ClearFonts();
+  if (fFontList) fFontList->Clear();
   OutlineIds.reset();
   fOptionalContentRecords.clear();
   fEmbeddedFileRecords.clear();

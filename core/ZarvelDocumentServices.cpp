@@ -1,6 +1,6 @@
-// Smaller services of the document: the interactive form, forced loading,
-// the temp file for the text of unloaded objects, rebuilding from the
-// document's own text, and the handlers that the page tree calls back.
+// Smaller services of the document: the interactive form, the font list,
+// forced loading, the temp file for the text of unloaded objects, rebuilding
+// from the document's own text, and the handlers that the page tree calls back.
 #include <algorithm>
 #include <exception>
 #include <string>
@@ -72,7 +72,10 @@ bool TPDFDocument::GetForm() {
     fForm->OnGetObjectNumber = [this](TPDFObject* obj, int32_t& number, int32_t& generation) {
       DoGetObjectNumber(obj, number, generation);
     };
-    fForm->OnAddStandardFont = [this](int32_t index) { return AddFormStandardFont(index); };
+    fForm->OnAddStandardFont = [this](int32_t index) -> TPDFIndRef* {
+      TPDFFontListBase* fonts = FontList();
+      return fonts ? fonts->AddFormDefaultFont(index) : nullptr;
+    };
   }
   return fHasForm;
 }
@@ -104,6 +107,13 @@ void TPDFDocument::ForgetForm() {
   fForm.reset();
   fFormLookedUp = false;
   fHasForm = false;
+}
+
+// ---------------------------------------------------------------------- fonts
+
+TPDFFontListBase* TPDFDocument::FontList() {
+  if (!fFontList && FontListFactory) fFontList = FontListFactory(*this);
+  return fFontList.get();
 }
 
 // ------------------------------------------------------------------ temp file
@@ -204,7 +214,8 @@ void TPDFDocument::TakeContentFrom(TPDFDocument& other) {
   other.ForgetForm();
   // Fonts hold the store and objects in it, which go now: they find their
   // dictionaries again by number once the new objects are in place.
-  const std::vector<std::pair<int32_t, int32_t>> fontNumbers = FontNumbers();
+  const std::vector<std::pair<int32_t, int32_t>> fontNumbers =
+      fFontList ? fFontList->FontNumbers() : std::vector<std::pair<int32_t, int32_t>>{};
   fStore = std::move(other.fStore);
   other.fStore = std::make_unique<TPDFStructure>();
   other.BindStore();
@@ -226,7 +237,7 @@ void TPDFDocument::TakeContentFrom(TPDFDocument& other) {
   fLoadFailed = other.fLoadFailed;
   Encryption = other.Encryption;
   PasswordMarker = other.PasswordMarker;
-  RebindFonts(fontNumbers);
+  if (fFontList) fFontList->Rebind(fontNumbers);
   MakePageTree(GetPages());
 }
 

@@ -319,6 +319,7 @@ ZARVEL_API int32_t ZarvelAppendText(int32_t id, const char* text) ZARVEL_NOEXCEP
 ZARVEL_API int32_t ZarvelApplyStyle(int32_t id, const char* styleName) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelCharWidth(int32_t id, int32_t charCode) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelClearTextFormatting(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelCompressFonts(int32_t id, int32_t compress) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawRotatedText(int32_t id, double left, double top, double angle,
     const char* text) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawSpacedText(int32_t id, double left, double top, double spacing,
@@ -346,6 +347,7 @@ ZARVEL_API double ZarvelGetTextHeight(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API double ZarvelGetTextSize(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API double ZarvelGetTextWidth(int32_t id, const char* text) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelRemoveStyle(int32_t id, const char* styleName) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelReplaceFonts(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSaveStyle(int32_t id, const char* styleName) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSelectFont(int32_t id, int32_t fontID) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSelectedFont(int32_t id) ZARVEL_NOEXCEPT;

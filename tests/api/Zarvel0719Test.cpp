@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "core/ZarvelHandles.h"
+#include "fonts/ZarvelFont.h"
+#include "fonts/ZarvelFontList.h"
 
 namespace {
 
@@ -81,6 +83,29 @@ TEST(Options, CompatibilityTokensAreKeptOnce) {
   EXPECT_TRUE(api.CompatibilityOption(150));
   api.SetCompatibility(99, 1);
   EXPECT_FALSE(api.CompatibilityOption(99));
+}
+
+TEST(Options, CompressFontsIsKeptPerDocumentAndReachesNewFonts) {
+  TZarvel0719 api;
+  const int32_t first = api.SelectedDocument();
+  EXPECT_EQ(api.SelectedDoc().CompressFonts, 0);
+  ASSERT_EQ(api.CompressFonts(1), 1);
+  for (const int32_t refused : {2, -1, INT32_MAX}) {
+    EXPECT_EQ(api.CompressFonts(refused), 0) << refused;
+    EXPECT_EQ(api.SelectedDoc().CompressFonts, 1) << refused;
+  }
+  // Every document the API makes holds a font list; the makers of fonts
+  // that embed a program read the setting from it.
+  TPDFFontList* fonts = FontListOf(api.SelectedDoc());
+  ASSERT_NE(fonts, nullptr);
+  EXPECT_TRUE(fonts->NewFont(true)->CompressFontFile);
+  api.NewDocument();
+  EXPECT_EQ(api.SelectedDoc().CompressFonts, 0);
+  ASSERT_NE(FontListOf(api.SelectedDoc()), nullptr);
+  EXPECT_FALSE(FontListOf(api.SelectedDoc())->NewFont(true)->CompressFontFile);
+  ASSERT_EQ(api.CompressFonts(0), 1);
+  ASSERT_EQ(api.SelectDocument(first), 1);
+  EXPECT_EQ(api.SelectedDoc().CompressFonts, 1);
 }
 
 TEST(Documents, IdsAreGivenBackWithTheDocuments) {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/ZarvelPdfBuilder.h"
 #include "tests/support/ZarvelTestSupport.h"
 
 namespace {
@@ -284,6 +285,53 @@ TEST(TextApi, FontsOfAnotherDocumentAreRefused) {
   ASSERT_EQ(ZarvelSelectDocument(id, first), 1);
   EXPECT_EQ(ZarvelSelectFont(id, times), 0);
   EXPECT_EQ(ZarvelSelectFont(id, courier), 1);
+}
+
+TEST(TextApi, CompressFontsTakesZeroOrOne) {
+  TLibrary library;
+  const int32_t id = library.Id();
+  for (const int32_t setting : {0, 1}) EXPECT_EQ(ZarvelCompressFonts(id, setting), 1) << setting;
+  for (const int32_t setting : {-1, 2, 100}) EXPECT_EQ(ZarvelCompressFonts(id, setting), 0) << setting;
+}
+
+// A loaded file whose page names an embedded TrueType font: after the
+// replacement pdffonts lists it as an unembedded Type 1 font.
+TEST(TextApi, ReplaceFontsLeavesType1ReferencesInTheSavedFile) {
+  if (!HasTool("pdffonts") || !HasTool("qpdf")) GTEST_SKIP() << "pdffonts or qpdf missing";
+  const std::string program = ReadWholeFile("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
+  if (program.empty()) GTEST_SKIP() << "LiberationSans-Regular.ttf missing";
+  zarvel::testing::TPdfBuilder builder;
+  builder.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+      .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+      .Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >> "
+                 "/Contents 7 0 R >>")
+      .Object(4, "<< /Type /Font /Subtype /TrueType /BaseFont /CourierNew,Bold /FirstChar 32 /LastChar 32 "
+                 "/Widths [600] /Encoding /WinAnsiEncoding /FontDescriptor 5 0 R >>")
+      .Object(5, "<< /Type /FontDescriptor /FontName /CourierNew,Bold /Flags 32 /FontBBox [0 0 1000 1000] "
+                 "/ItalicAngle 0 /Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 6 0 R >>")
+      .Object(6, "<< /Length " + std::to_string(program.size()) + " /Length1 " + std::to_string(program.size()) +
+                     " >>\nstream\n" + program + "\nendstream")
+      .Object(7, "<< /Length 32 >>\nstream\nBT /F1 12 Tf 72 700 Td ( ) Tj ET\nendstream");
+  builder.Table("/Root 1 0 R /Size 8");
+  TTempDir dir;
+  const std::string loaded = dir.File("truetype.pdf");
+  const std::string saved = dir.File("type1.pdf");
+  zarvel::testing::WriteWholeFile(loaded, builder.Text());
+
+  TLibrary library;
+  const int32_t id = library.Id();
+  EXPECT_EQ(ZarvelReplaceFonts(id), 1);  // a new document has nothing to replace
+  ASSERT_EQ(ZarvelLoadFromFile(id, loaded.c_str()), 1);
+  EXPECT_EQ(ZarvelReplaceFonts(id), 1);
+  ASSERT_EQ(ZarvelSaveToFile(id, saved.c_str()), 1);
+  std::string check;
+  EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(saved), &check), 0) << check;
+  std::string listing;
+  ASSERT_EQ(RunTool("pdffonts " + ShellQuote(saved), &listing), 0);
+  EXPECT_NE(listing.find("Courier-Bold"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("Type 1            WinAnsi          no "), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("TrueType"), std::string::npos) << listing;
+  EXPECT_LT(ReadWholeFile(saved).size(), program.size());  // the program went
 }
 
 TEST(TextApi, ArgumentChecks) {

@@ -11,11 +11,9 @@
 
 #include "content/ZarvelPageTree.h"
 #include "core/ZarvelDocument.h"
-#include "core/ZarvelHandles.h"
 #include "core/ZarvelStructure.h"
-#include "core/ZarvelUnicode.h"
 #include "fonts/ZarvelFontConst.h"
-#include "forms/ZarvelForm.h"
+#include "fonts/ZarvelFontList.h"
 #include "support/ZarvelTestSupport.h"
 
 namespace zarvel {
@@ -29,17 +27,14 @@ std::vector<std::string> DictionaryKeys(const TPDFDictionary& dictionary) {
   return keys;
 }
 
-// "<prefix>" followed by 8 lower-case hexadecimal digits.
-bool IsResourceName(std::string_view name, std::string_view prefix) {
-  if (name.size() != prefix.size() + 8 || name.substr(0, prefix.size()) != prefix) return false;
-  for (char c : name.substr(prefix.size()))
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  return true;
-}
-
 class DocumentFonts : public ::testing::Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(fDocument.NewDocument()); }
+  void SetUp() override {
+    fDocument.FontListFactory = MakeFontList;
+    ASSERT_TRUE(fDocument.NewDocument());
+    ASSERT_NE(FontListOf(fDocument), nullptr);
+  }
+  TPDFFontList& Fonts() { return *FontListOf(fDocument); }
   TPDFDocument fDocument{MakePageTree};
 };
 
@@ -65,7 +60,7 @@ TEST_F(DocumentFonts, StandardFontsCarryTheirTablesAndAMinimalDictionary) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.BaseFont) + " code " + std::to_string(c.Code));
-    TPDFFont* font = fDocument.AddStandardFont(c.Number);
+    TPDFFont* font = Fonts().AddStandardFont(c.Number);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->Kind, TFontKind::Standard);
     EXPECT_EQ(font->BaseFont, c.BaseFont);
@@ -98,7 +93,7 @@ TEST_F(DocumentFonts, StandardFontsCarryTheirTablesAndAMinimalDictionary) {
 }
 
 TEST_F(DocumentFonts, CourierIsMonospacedOverWinAnsi) {
-  TPDFFont* font = fDocument.AddStandardFont(0);
+  TPDFFont* font = Fonts().AddStandardFont(0);
   ASSERT_NE(font, nullptr);
   int32_t checked = 0;
   for (const TLatinGlyph& glyph : LatinGlyphNames()) {
@@ -112,7 +107,7 @@ TEST_F(DocumentFonts, CourierIsMonospacedOverWinAnsi) {
 }
 
 TEST_F(DocumentFonts, StandardEncodeTextKeepsOnlyCodesWithWidth) {
-  TPDFFont* font = fDocument.AddStandardFont(4);
+  TPDFFont* font = Fonts().AddStandardFont(4);
   ASSERT_NE(font, nullptr);
   std::string all;
   for (int c = 0; c < 256; ++c) all.push_back(static_cast<char>(c));
@@ -264,7 +259,7 @@ TEST(Font, WidthLookupTrustsOnlyACompleteTable) {
 }
 
 TEST_F(DocumentFonts, SetCharWidthRefusesCodesOutsideTheRange) {
-  TPDFFont* font = fDocument.AddStandardFont(4);
+  TPDFFont* font = Fonts().AddStandardFont(4);
   ASSERT_NE(font, nullptr);
   const std::vector<int32_t> before = font->Widths;
   for (const int32_t code : {23, 256, -1, INT_MIN, INT_MAX}) EXPECT_FALSE(font->SetCharWidth(code, 1)) << code;
@@ -388,141 +383,15 @@ TEST(Font, EmbeddedTrueTypeSizeIsTheStoredProgramLength) {
   EXPECT_EQ(font.EmbeddedTrueTypeSize(), 0);
 }
 
-// ---------------------------------------------------------- document list
-
-TEST_F(DocumentFonts, FontListNamesCountsAndIds) {
-  const int32_t counter = fDocument.ResourceCounter;
-  EXPECT_EQ(fDocument.AddStandardFont(-1), nullptr);
-  EXPECT_EQ(fDocument.AddStandardFont(14), nullptr);
-  EXPECT_EQ(fDocument.FontCount(), 0);
-  EXPECT_EQ(fDocument.ResourceCounter, counter);
-
-  TPDFFont* courier = fDocument.AddStandardFont(0);
-  TPDFFont* times = fDocument.AddStandardFont(8);
-  ASSERT_NE(courier, nullptr);
-  ASSERT_NE(times, nullptr);
-  EXPECT_EQ(fDocument.ResourceCounter, counter + 2);
-  EXPECT_TRUE(IsResourceName(courier->ResourceName, "ZarvelF")) << courier->ResourceName;
-  EXPECT_NE(courier->ResourceName, times->ResourceName);
-  EXPECT_EQ(fDocument.FontCount(), 2);
-  EXPECT_EQ(fDocument.FontByIndex(0), courier);
-  EXPECT_EQ(fDocument.FontByIndex(1), times);
-  EXPECT_EQ(fDocument.FontByIndex(2), nullptr);
-  EXPECT_EQ(fDocument.FontByIndex(-1), nullptr);
-  EXPECT_TRUE(fDocument.HasFont(times));
-  EXPECT_FALSE(fDocument.HasFont(nullptr));
-
-  const int32_t id = fDocument.FontId(times);
-  EXPECT_NE(id, 0);
-  EXPECT_NE(id, fDocument.FontId(courier));
-  EXPECT_EQ(fDocument.FontById(id), times);
-  EXPECT_EQ(fDocument.FontById(0), nullptr);
-
-  // Another document neither holds the font nor answers to its id.
-  TPDFDocument other(MakePageTree);
-  ASSERT_TRUE(other.NewDocument());
-  EXPECT_FALSE(other.HasFont(times));
-  EXPECT_EQ(other.FontId(times), 0);
-  EXPECT_EQ(other.FontById(id), nullptr);
-
-  // The fonts point into the store, so they go with the content; so do ids.
-  fDocument.Clear();
-  EXPECT_EQ(fDocument.FontCount(), 0);
-  EXPECT_EQ(fDocument.FontById(id), nullptr);
-  TPDFFont* again = fDocument.AddStandardFont(8);
-  ASSERT_NE(again, nullptr);
-  EXPECT_NE(fDocument.FontId(again), id);  // ids are never reused
-}
-
-TEST(DocumentFontIds, DieWithTheDocument) {
-  int32_t id = 0;
-  const size_t live = ObjectHandles().LiveCount();
-  {
-    TPDFDocument document(MakePageTree);
-    ASSERT_TRUE(document.NewDocument());
-    for (int32_t n = 0; n < 14; ++n) ASSERT_NE(document.AddStandardFont(n), nullptr);
-    id = document.FontId(document.FontByIndex(3));
-    EXPECT_EQ(ObjectHandles().LiveCount(), live + 14);
-  }
-  EXPECT_EQ(ObjectHandles().LiveCount(), live);
-  EXPECT_FALSE(ObjectHandles().Unregister(id));
-}
-
-TEST(DocumentFontIds, ARebuildKeepsTheFontsTheirIdsAndTheirResources) {
-  testing::TTempDir dir;
-  TPDFDocument document(MakePageTree);
-  ASSERT_TRUE(document.NewDocument());
-  TPDFFont* font = document.AddStandardFont(4);
-  ASSERT_NE(font, nullptr);
-  auto* tree = dynamic_cast<TPDFPageTree*>(document.PageTree());
-  ASSERT_NE(tree, nullptr);
-  tree->SelectPage(1);
-  tree->AddFontResource(font->ResourceName, font->FontRef);
-  const std::string name = font->ResourceName;
-  const int32_t id = document.FontId(font);
-  ASSERT_TRUE(document.CreateTempFile(AsciiToWideString(dir.Path())));
-  ASSERT_TRUE(document.Rebuild());
-  // The store went with the old content: the font now stands over the
-  // dictionary the page's resources name, in the new store.
-  EXPECT_EQ(document.FontCount(), 1);
-  ASSERT_EQ(document.FontById(id), font);
-  EXPECT_EQ(font->Structure, &document.Store());
-  auto* resources = document.PageTree()->GetPage(1)->GetValueAs<TPDFDictionary>("Resources");
-  ASSERT_NE(resources, nullptr);
-  auto* fonts = resources->GetValueAs<TPDFDictionary>("Font");
-  ASSERT_NE(fonts, nullptr);
-  auto* dict = fonts->GetValueAs<TPDFDictionary>(name);
-  ASSERT_NE(dict, nullptr);
-  EXPECT_EQ(dict->GetText("BaseFont"), "Helvetica");
-  EXPECT_EQ(font->FontDict, dict);
-  ASSERT_NE(font->FontRef, nullptr);
-  EXPECT_EQ(As<TPDFDictionary>(font->FontRef->Resolve()), dict);
-  // Changes reach the dictionary that is written.
-  font->SetResourceName("Renamed");
-  EXPECT_EQ(dict->GetText("Name"), "Renamed");
-  TPDFFont* second = document.AddStandardFont(4);
-  ASSERT_NE(second, nullptr);
-  EXPECT_NE(document.FontId(second), id);
-}
-
-TEST(DocumentFormFonts, DefaultFontCallbackMakesShortNamedStandardFonts) {
-  TPDFDocument document(MakePageTree);
-  document.FormFactory = MakeForm;
-  ASSERT_TRUE(document.NewDocument());
-  document.GetAcroFormFields();
-  ASSERT_TRUE(document.GetForm());
-  ASSERT_NE(document.Form(), nullptr);
-  ASSERT_TRUE(document.Form()->OnAddStandardFont);
-  struct TCase {
-    int32_t Index;
-    const char* ResourceName;
-    const char* BaseFont;
-  };
-  const TCase cases[] = {{0, "Cour", "Courier"},   {2, "CoBO", "Courier-BoldOblique"}, {4, "Helv", "Helvetica"},
-                         {11, "TiBI", "Times-BoldItalic"}, {13, "ZaDb", "ZapfDingbats"},
-                         {14, "Helv", "Helvetica"}, {-3, "Helv", "Helvetica"}};
-  const int32_t counter = document.ResourceCounter;
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Index);
-    TPDFIndRef* ref = document.Form()->OnAddStandardFont(c.Index);
-    ASSERT_NE(ref, nullptr);
-    TPDFFont* font = document.FontByIndex(document.FontCount() - 1);
-    ASSERT_NE(font, nullptr);
-    EXPECT_EQ(font->ResourceName, c.ResourceName);
-    EXPECT_EQ(font->FontRef, ref);
-    auto* dict = As<TPDFDictionary>(ref->Resolve());
-    ASSERT_NE(dict, nullptr);
-    EXPECT_EQ(dict->GetText("BaseFont"), c.BaseFont);
-  }
-  EXPECT_EQ(document.ResourceCounter, counter);
-}
-
 // ------------------------------------------------------------ saved files
 
 TEST(StandardFontFile, AllFourteenShowInPdffonts) {
   if (!testing::HasTool("pdffonts")) GTEST_SKIP() << "pdffonts missing";
   TPDFDocument document(MakePageTree);
+  document.FontListFactory = MakeFontList;
   ASSERT_TRUE(document.NewDocument());
+  TPDFFontList* fonts = FontListOf(document);
+  ASSERT_NE(fonts, nullptr);
   auto* tree = dynamic_cast<TPDFPageTree*>(document.PageTree());
   ASSERT_NE(tree, nullptr);
   tree->SelectPage(1);
@@ -530,7 +399,7 @@ TEST(StandardFontFile, AllFourteenShowInPdffonts) {
   // are read with their built-in ones, which pdffonts names after the font.
   std::map<std::string, std::string> expected;
   for (int32_t n = 0; n < 14; ++n) {
-    TPDFFont* font = document.AddStandardFont(n);
+    TPDFFont* font = fonts->AddStandardFont(n);
     ASSERT_NE(font, nullptr);
     tree->AddFontResource(font->ResourceName, font->FontRef);
     expected[font->BaseFont] = n < 12 ? "WinAnsi" : font->BaseFont;

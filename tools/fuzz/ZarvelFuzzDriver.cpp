@@ -246,6 +246,7 @@ void AbsurdEdits(int32_t id) {
     ZarvelRemoveEmbeddedFile(id, bad);
     ZarvelDeleteOptionalContentGroup(id, bad);
     ZarvelAddStandardFont(id, bad);
+    ZarvelCompressFonts(id, bad);
     ZarvelSelectFont(id, bad);
     ZarvelSetTextAlign(id, bad);
     ZarvelGetEmbeddedFileIntProperty(id, bad, bad);
@@ -325,6 +326,11 @@ int RunCase(const std::string& bytes, const char* path) {
     }
     ZarvelSelectDocument(id, copySource);
     if (ZarvelExtractPages(id, 1, 3) == 1) WalkPages(id);
+    ZarvelReplaceFonts(id);
+    if (!SavedReloads(id)) {
+      Fail("the document does not load after ReplaceFonts and SaveToString", path);
+      status = 3;
+    }
     AbsurdEdits(id);
     SavedReloads(id);
   } else {

@@ -1,5 +1,5 @@
-// The document's fonts: the owning list, the handle ids the API hands out
-// for them, and the standard fonts made for pages and for the form.
+#include "fonts/ZarvelFontList.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -46,20 +46,21 @@ constexpr int32_t kFormDefaultFont = 4;  // Helvetica
 
 }  // namespace
 
-TPDFDocument::TFontList::TFontList() = default;
-TPDFDocument::TFontList::~TFontList() = default;
+TPDFFontList::TPDFFontList(TPDFDocument& document) : fDocument(document) {}
 
-void TPDFDocument::ClearFonts() {
-  for (const int32_t id : fFonts.Ids)
+TPDFFontList::~TPDFFontList() { Clear(); }
+
+void TPDFFontList::Clear() {
+  for (const int32_t id : fIds)
     if (id != 0) ObjectHandles().Unregister(id);
-  fFonts.Ids.clear();
-  fFonts.Fonts.clear();
+  fIds.clear();
+  fFonts.clear();
 }
 
-std::vector<std::pair<int32_t, int32_t>> TPDFDocument::FontNumbers() const {
+std::vector<std::pair<int32_t, int32_t>> TPDFFontList::FontNumbers() const {
   std::vector<std::pair<int32_t, int32_t>> numbers;
-  numbers.reserve(fFonts.Fonts.size());
-  for (const std::unique_ptr<TPDFFont>& font : fFonts.Fonts) {
+  numbers.reserve(fFonts.size());
+  for (const std::unique_ptr<TPDFFont>& font : fFonts) {
     if (font->FontRef)
       numbers.emplace_back(font->FontRef->RefNumber(), font->FontRef->RefGeneration());
     else
@@ -68,72 +69,84 @@ std::vector<std::pair<int32_t, int32_t>> TPDFDocument::FontNumbers() const {
   return numbers;
 }
 
-void TPDFDocument::RebindFonts(const std::vector<std::pair<int32_t, int32_t>>& numbers) {
+void TPDFFontList::Rebind(const std::vector<std::pair<int32_t, int32_t>>& numbers) {
   size_t kept = 0;
-  for (size_t i = 0; i < fFonts.Fonts.size(); ++i) {
+  for (size_t i = 0; i < fFonts.size(); ++i) {
     const auto [number, generation] = i < numbers.size() ? numbers[i] : std::pair<int32_t, int32_t>{0, 0};
-    if (!fFonts.Fonts[i]->Rebind(*fStore, number, generation)) {
-      ObjectHandles().Unregister(fFonts.Ids[i]);
+    if (!fFonts[i]->Rebind(fDocument.Store(), number, generation)) {
+      ObjectHandles().Unregister(fIds[i]);
       continue;
     }
-    fFonts.Fonts[kept] = std::move(fFonts.Fonts[i]);
-    fFonts.Ids[kept] = fFonts.Ids[i];
+    fFonts[kept] = std::move(fFonts[i]);
+    fIds[kept] = fIds[i];
     ++kept;
   }
-  fFonts.Fonts.resize(kept);
-  fFonts.Ids.resize(kept);
+  fFonts.resize(kept);
+  fIds.resize(kept);
 }
 
-TPDFFont* TPDFDocument::AppendFont(std::unique_ptr<TPDFFont> font) {
-  const int32_t id = ObjectHandles().Register(THandleKind::Font, this, font.get());
+std::unique_ptr<TPDFFont> TPDFFontList::NewFont(bool embedsProgram) {
+  ++fDocument.ResourceCounter;
+  auto font = std::make_unique<TPDFFont>(fDocument.Store(), "ZarvelF" + NewUniqueId());
+  font->CompressFontFile = embedsProgram && fDocument.CompressFonts == 1;
+  return font;
+}
+
+TPDFFont* TPDFFontList::Append(std::unique_ptr<TPDFFont> font) {
+  const int32_t id = ObjectHandles().Register(THandleKind::Font, &fDocument, font.get());
   // Without an id the API could never reach the font; the id range is only
   // used up after some two billion objects.
   if (id == 0) return nullptr;
-  fFonts.Ids.push_back(id);
-  fFonts.Fonts.push_back(std::move(font));
-  return fFonts.Fonts.back().get();
+  fIds.push_back(id);
+  fFonts.push_back(std::move(font));
+  return fFonts.back().get();
 }
 
-TPDFFont* TPDFDocument::AddStandardFont(int32_t standardFont) {
+TPDFFont* TPDFFontList::AddStandardFont(int32_t standardFont) {
   if (standardFont < 0 || standardFont >= static_cast<int32_t>(kStandardFontNames.size())) return nullptr;
-  ++ResourceCounter;
-  auto font = std::make_unique<TPDFFont>(*fStore, "ZarvelF" + NewUniqueId());
+  std::unique_ptr<TPDFFont> font = NewFont(false);
   if (!font->MakeStandardFont(kStandardFontNames[static_cast<size_t>(standardFont)].BaseFont, standardFont + 1))
     return nullptr;
-  return AppendFont(std::move(font));
+  return Append(std::move(font));
 }
 
-TPDFIndRef* TPDFDocument::AddFormStandardFont(int32_t index) {
+TPDFIndRef* TPDFFontList::AddFormDefaultFont(int32_t index) {
   if (index < 0 || index >= static_cast<int32_t>(kStandardFontNames.size())) index = kFormDefaultFont;
   const TStandardFontName& names = kStandardFontNames[static_cast<size_t>(index)];
-  auto font = std::make_unique<TPDFFont>(*fStore, std::string(names.FormName));
+  auto font = std::make_unique<TPDFFont>(fDocument.Store(), std::string(names.FormName));
   if (!font->MakeStandardFont(names.BaseFont, index + 1)) return nullptr;
-  TPDFFont* added = AppendFont(std::move(font));
+  TPDFFont* added = Append(std::move(font));
   return added ? added->FontRef : nullptr;
 }
 
-bool TPDFDocument::HasFont(const TPDFFont* font) const {
+bool TPDFFontList::HasFont(const TPDFFont* font) const {
   if (!font) return false;
-  return std::any_of(fFonts.Fonts.begin(), fFonts.Fonts.end(),
+  return std::any_of(fFonts.begin(), fFonts.end(),
                      [font](const std::unique_ptr<TPDFFont>& held) { return held.get() == font; });
 }
 
-int32_t TPDFDocument::FontCount() const { return static_cast<int32_t>(fFonts.Fonts.size()); }
+int32_t TPDFFontList::FontCount() const { return static_cast<int32_t>(fFonts.size()); }
 
-TPDFFont* TPDFDocument::FontByIndex(int32_t index) const {
+TPDFFont* TPDFFontList::FontByIndex(int32_t index) const {
   if (index < 0 || index >= FontCount()) return nullptr;
-  return fFonts.Fonts[static_cast<size_t>(index)].get();
+  return fFonts[static_cast<size_t>(index)].get();
 }
 
-TPDFFont* TPDFDocument::FontById(int32_t id) const {
-  return ObjectHandles().Find<TPDFFont>(id, THandleKind::Font, this);
+TPDFFont* TPDFFontList::FontById(int32_t id) const {
+  return ObjectHandles().Find<TPDFFont>(id, THandleKind::Font, &fDocument);
 }
 
-int32_t TPDFDocument::FontId(const TPDFFont* font) const {
+int32_t TPDFFontList::FontId(const TPDFFont* font) const {
   if (!font) return 0;
-  for (size_t i = 0; i < fFonts.Fonts.size(); ++i)
-    if (fFonts.Fonts[i].get() == font) return fFonts.Ids[i];
+  for (size_t i = 0; i < fFonts.size(); ++i)
+    if (fFonts[i].get() == font) return fIds[i];
   return 0;
 }
+
+std::unique_ptr<TPDFFontListBase> MakeFontList(TPDFDocument& document) {
+  return std::make_unique<TPDFFontList>(document);
+}
+
+TPDFFontList* FontListOf(TPDFDocument& document) { return dynamic_cast<TPDFFontList*>(document.FontList()); }
 
 }  // namespace zarvel
