@@ -23,6 +23,9 @@ public:
   // Bytes left before the end; 0 once past it.
   uint64_t Remaining() const { return fPosition < fData.size() ? fData.size() - fPosition : 0; }
   bool Overrun() const { return fOverrun; }
+  // The bytes from the position to the end, for loops that check their
+  // length once instead of at every read.
+  std::string_view Rest() const { return fPosition < fData.size() ? fData.substr(fPosition) : std::string_view(); }
 
   uint8_t U8() {
     if (fPosition >= fData.size()) return Past(1);

@@ -1,5 +1,7 @@
 #include "fonts/ZarvelTrueTypeGlyphs.h"
 
+#include <vector>
+
 #include "fonts/ZarvelSfntReader.h"
 
 namespace zarvel {
@@ -18,22 +20,60 @@ constexpr uint16_t kMoreComponents = 32;
 constexpr uint16_t kHaveXYScale = 64;
 constexpr uint16_t kHaveTwoByTwo = 128;
 
-// Deltas add up modulo 2^32: a damaged glyph may sum past the range of
-// int32_t, which must not be undefined behaviour.
+// Coordinate bytes a flag stands for on each axis: 1 for a short vector,
+// 0 for a repeated value, 2 for a 16-bit delta.
+constexpr uint64_t AxisBytes(uint8_t flag, uint8_t shortBit, uint8_t sameBit) {
+  return flag & shortBit ? 1 : flag & sameBit ? 0 : 2;
+}
+
+// One axis of coordinates, whose length the caller has checked. Deltas add up
+// modulo 2^32: a damaged glyph may sum past the range of int32_t, which must
+// not be undefined behaviour.
 template <class Member>
-void ReadCoordinates(TSfntReader& reader, TPDFTTglyfTable& glyph, Member member, uint8_t shortBit, uint8_t sameBit) {
+const unsigned char* ReadCoordinates(const unsigned char* at, TPDFTTglyfTable& glyph, Member member, uint8_t shortBit,
+                                     uint8_t sameBit) {
   uint32_t value = 0;
   const size_t count = glyph.Points.size();
+  const uint8_t* flags = glyph.Flags.data();
+  TPDFTTPoint* points = glyph.Points.data();
   for (size_t i = 0; i < count; ++i) {
-    const uint8_t flag = glyph.Flags[i];
+    const uint8_t flag = flags[i];
     if (flag & shortBit) {
-      const uint32_t delta = reader.U8();
+      const uint32_t delta = *at++;
       value = flag & sameBit ? value + delta : value - delta;
     } else if (!(flag & sameBit)) {
-      value += static_cast<uint32_t>(static_cast<int32_t>(reader.S16()));
+      value += static_cast<uint32_t>(static_cast<int16_t>(at[0] << 8 | at[1]));
+      at += 2;
     }
-    glyph.Points[i].*member = static_cast<int32_t>(value);
+    points[i].*member = static_cast<int32_t>(value);
   }
+  return at;
+}
+
+// Flags with their repeats expanded, counting the coordinate bytes they
+// call for on the way; false when the bytes run out first.
+bool ReadFlags(TSfntReader& reader, std::vector<uint8_t>& flags, uint64_t& coordinateBytes) {
+  const std::string_view rest = reader.Rest();
+  const auto* at = reinterpret_cast<const unsigned char*>(rest.data());
+  const unsigned char* end = at + rest.size();
+  const size_t count = flags.size();
+  uint64_t bytes = 0;
+  for (size_t i = 0; i < count;) {
+    if (at == end) return false;
+    const uint8_t flag = *at++;
+    const uint64_t perPoint =
+        AxisBytes(flag, kXShortVector, kXSameOrPositive) + AxisBytes(flag, kYShortVector, kYSameOrPositive);
+    const size_t first = i;
+    flags[i++] = flag;
+    if (flag & kRepeatFlag) {
+      if (at == end) return false;
+      for (uint32_t repeat = *at++; repeat > 0 && i < count; --repeat) flags[i++] = flag;
+    }
+    bytes += perPoint * (i - first);
+  }
+  reader.Skip(static_cast<uint64_t>(at - reinterpret_cast<const unsigned char*>(rest.data())));
+  coordinateBytes = bytes;
+  return true;
 }
 
 bool ReadSimpleGlyph(TSfntReader& reader, TPDFTTglyfTable& glyph, TGlyphPointBudget& budget) {
@@ -46,16 +86,13 @@ bool ReadSimpleGlyph(TSfntReader& reader, TPDFTTglyfTable& glyph, TGlyphPointBud
   // Each flag byte with its repeat count covers at most 256 points.
   if (reader.Overrun() || pointCount > reader.Remaining() * 128 || !budget.Take(pointCount)) return false;
   glyph.Flags.resize(pointCount);
-  for (uint32_t i = 0; i < pointCount && !reader.Overrun();) {
-    const uint8_t flag = reader.U8();
-    glyph.Flags[i++] = flag;
-    if (flag & kRepeatFlag)
-      for (uint32_t repeat = reader.U8(); repeat > 0 && i < pointCount; --repeat) glyph.Flags[i++] = flag;
-  }
+  uint64_t coordinateBytes = 0;
+  if (!ReadFlags(reader, glyph.Flags, coordinateBytes) || coordinateBytes > reader.Remaining()) return false;
   glyph.Points.resize(pointCount);
-  ReadCoordinates(reader, glyph, &TPDFTTPoint::X, kXShortVector, kXSameOrPositive);
-  ReadCoordinates(reader, glyph, &TPDFTTPoint::Y, kYShortVector, kYSameOrPositive);
-  return !reader.Overrun();
+  const auto* at = reinterpret_cast<const unsigned char*>(reader.Rest().data());
+  at = ReadCoordinates(at, glyph, &TPDFTTPoint::X, kXShortVector, kXSameOrPositive);
+  ReadCoordinates(at, glyph, &TPDFTTPoint::Y, kYShortVector, kYSameOrPositive);
+  return true;
 }
 
 // Each component takes at least six bytes, so the glyph's range bounds the
