@@ -14,6 +14,11 @@ save-and-reload invariant is kept in OUT_DIR with its log.
 user password) to the seeds and also mutates their /Encrypt dictionaries;
 --mode draw adds pages whose contents and resources are damaged. The mode is
 passed on to the driver.
+
+--mode truetype runs the font driver (tools/fuzz/ZarvelFontFuzzDriver.cpp) on
+the .ttf and .ttc files of SEED_DIR (copy installed fonts there) and on
+mutations that write extreme 16- and 32-bit values, flip bits and cut fonts
+short; it writes no PDF fixtures.
 """
 import argparse
 import concurrent.futures
@@ -361,6 +366,32 @@ def mutate(data, rng, pool):
     return bytes(data)
 
 
+FONT_VALUES = [0, 1, 0x7F, 0x80, 0xFF, 0x7FFF, 0x8000, 0xFFFE, 0xFFFF, 0x10000, 0x7FFFFFFF, 0xFFFFFFFF]
+
+
+def mutate_font(data, rng):
+    """Big-endian fields rewritten with extremes (counts, offsets, lengths),
+    mostly in the first 4 KB where the directory and small tables lie."""
+    data = bytearray(data)
+    for _ in range(rng.randint(1, 8)):
+        if len(data) < 8:
+            break
+        span = len(data) if rng.random() < 0.4 else min(len(data), 4096)
+        at = rng.randrange(span - 4)
+        kind = rng.randrange(5)
+        if kind == 0:
+            data[at:at + 2] = (rng.choice(FONT_VALUES) & 0xFFFF).to_bytes(2, "big")
+        elif kind == 1:
+            data[at:at + 4] = (rng.choice(FONT_VALUES) & 0xFFFFFFFF).to_bytes(4, "big")
+        elif kind == 2:
+            data[at] ^= 1 << rng.randrange(8)
+        elif kind == 3:
+            del data[rng.randrange(len(data)):]
+        else:
+            data[at:at] = bytes(rng.randrange(256) for _ in range(rng.randint(1, 8)))
+    return bytes(data)
+
+
 def run(driver, path, mode):
     try:
         done = subprocess.run([driver, "--mode=" + mode, path], capture_output=True, timeout=TIMEOUT, env=ENV)
@@ -390,20 +421,22 @@ def main():
     parser.add_argument("--cases", type=int, default=2000)
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--mode", choices=["walk", "crypt", "draw"], default="walk")
+    parser.add_argument("--mode", choices=["walk", "crypt", "draw", "truetype"], default="walk")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     work = os.path.join(args.out, "cases")
     os.makedirs(work, exist_ok=True)
-    for name, data in fixtures().items():
+    for name, data in (fixtures().items() if args.mode != "truetype" else []):
         with open(os.path.join(args.seeds, "fx_" + name + ".pdf"), "wb") as f:
             f.write(data)
-    if args.mode != "walk":
+    if args.mode in ("crypt", "draw"):
         for name, data in content_fixtures().items():
             with open(os.path.join(args.seeds, name + ".pdf"), "wb") as f:
                 f.write(data)
     seeds = sorted(os.path.join(args.seeds, n) for n in os.listdir(args.seeds)
                    if not n.startswith("enc_") or args.mode == "crypt")
+    if args.mode == "truetype":
+        seeds = [p for p in seeds if p.lower().endswith((".ttf", ".ttc"))]
     if args.mode == "crypt":
         chosen = ("fx_rich.pdf", "fx_info_bad.pdf", "fx_page_resources_cycle.pdf", "draw_plain.pdf",
                   "draw_contents_mixed.pdf", "draw_flate_bad.pdf")
@@ -411,6 +444,7 @@ def main():
         seeds = sorted(set(seeds) | set(encrypted_seeds(plain, args.seeds)))
         seeds = [p for p in seeds if os.path.basename(p).startswith("enc_")] + \
                 [p for p in seeds if not os.path.basename(p).startswith("enc_")][:10]
+    pool_paths = list(seeds)
     pool = [open(p, "rb").read() for p in seeds]
     rng = random.Random(args.seed)
     cases = list(seeds)
@@ -419,9 +453,12 @@ def main():
         # The big real file is slow under the sanitizers: mutate it less often.
         if len(pool[source]) > 100000 and rng.random() < 0.8:
             source = rng.randrange(len(pool))
-        path = os.path.join(work, "m%d_%05d.pdf" % (args.seed, i))
+        suffix = os.path.splitext(pool_paths[source])[1] if args.mode == "truetype" else ".pdf"
+        path = os.path.join(work, "m%d_%05d%s" % (args.seed, i, suffix))
         data = pool[source]
-        if args.mode == "crypt" and b"/Encrypt" in data and rng.random() < 0.6:
+        if args.mode == "truetype":
+            data = mutate_font(data, rng)
+        elif args.mode == "crypt" and b"/Encrypt" in data and rng.random() < 0.6:
             data = mutate_encrypt(data, rng)
             if rng.random() < 0.7:
                 data = reflow(data)

@@ -1,0 +1,84 @@
+// A driver for hostile-input runs of the TrueType parser: it reads each font
+// named on the command line (a .ttf, or a .ttc whose faces it also takes out
+// one by one) and touches every glyph, every character map and every glyph
+// name, then reads the directory again for a collection face cut at its
+// header and rebased.
+//
+// Not part of the build and not a test, like ZarvelFuzzDriver.cpp: a crash, a
+// sanitizer report, a hang or a memory blow-up is the finding; the harness
+// (tools/fuzz/ZarvelFuzz.py --mode=truetype) runs it once per case with a time
+// and memory limit. Build it against the sanitizer build of the engine:
+//
+//   g++ -std=c++20 -g -O1 -fsanitize=address,undefined -I. tools/fuzz/ZarvelFontFuzzDriver.cpp
+//       build/sanitize/libzarvel_engine.a -lcrypto -lz -o build/sanitize/zarvel_font_fuzz
+//
+// The first argument may be --mode=truetype (the harness passes its mode on).
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "fonts/ZarvelTrueTypeCollection.h"
+#include "fonts/ZarvelTrueTypeParser.h"
+
+namespace {
+
+using namespace zarvel;
+
+uint64_t Touch(const TPDFTrueTypeParser& parser) {
+  uint64_t sum = parser.GetHeader().UnitsPerEm + parser.Hhea().Ascender;
+  for (const TPDFTTDirectoryEntry& entry : parser.Directory()) sum += entry.Offset + parser.FindTable(entry.TagText);
+  for (int32_t i = -1; i <= parser.GlyphCount(); ++i) {
+    const TPDFTTglyfTable& glyph = parser.Glyph(i);
+    for (const TPDFTTPoint& point : glyph.Points) sum += static_cast<uint32_t>(point.X ^ point.Y);
+    for (uint8_t flag : glyph.Flags) sum += flag;
+    for (uint16_t end : glyph.EndPtsOfContours) sum += end;
+    for (const TPDFTTComponent& component : glyph.Components) sum += component.GlyphIndex + parser.Glyph(component.GlyphIndex).Points.size();
+    sum += static_cast<uint32_t>(parser.GlyphAdvance(i));
+  }
+  for (int32_t i = -1; i <= parser.CmapSubtableCount(); ++i) {
+    const TPDFTTEncodingRecord& record = parser.CmapSubtable(i);
+    sum += parser.FindCmapSubtable(record.PlatformID, record.EncodingID);
+    for (size_t k = 0; k < record.Codes.size(); ++k) sum += record.Codes[k] ^ record.Glyphs[k];
+  }
+  for (int32_t i = -1; i <= parser.GlyphNameCount(); ++i) sum += parser.GlyphIndexByName(parser.GlyphName(i));
+  return sum;
+}
+
+uint64_t RunCase(const std::string& bytes) {
+  TPDFTrueTypeParser parser;
+  parser.LoadFromString(bytes);
+  uint64_t sum = Touch(parser);
+  const std::vector<uint32_t> faces = CollectionFaceOffsets(bytes);
+  for (uint32_t face = 0; face < faces.size() && face < 16; ++face) {
+    TPDFTrueTypeParser faceParser;
+    faceParser.LoadFromString(ExtractCollectionFace(bytes, face));
+    sum += Touch(faceParser);
+    if (faces[face] >= bytes.size()) continue;
+    std::string cut = bytes.substr(faces[face]);
+    TPDFTrueTypeParser rebaser;
+    rebaser.RebaseTableOffsets(cut, faces[face]);
+    TPDFTrueTypeParser based;
+    based.SetBaseOffset(faces[face]);
+    based.LoadFromString(cut);
+    sum += Touch(based);
+  }
+  return sum;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int first = 1;
+  if (argc > 1 && std::string_view(argv[1]).starts_with("--mode=")) first = 2;
+  uint64_t sum = 0;
+  for (int i = first; i < argc; ++i) {
+    std::ifstream in(argv[i], std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    sum += RunCase(bytes);
+  }
+  std::printf("%llu\n", static_cast<unsigned long long>(sum & 0xFF));
+  return 0;
+}
