@@ -362,6 +362,16 @@ public:
   // fonts. Font ids are handle ids of the selected document's fonts.
   // 0..13 (Courier ... ZapfDingbats); the new font is selected. 0 outside.
   int32_t AddStandardFont(int32_t standardFontID);
+  // An installed face by name ("Arial", "Arial [Bold]", "Arial {1251}";
+  // see TPDFFont::MakeTrueTypeFont); `embed` 1 embeds the program where the
+  // face allows it, 2 embeds it anyway, 0 does not. Kerning pairs are taken
+  // unless UseKerning is 2. The new font is selected; 0 when it cannot be
+  // made.
+  int32_t AddTrueTypeFont(std::string_view fontName, int32_t embed);
+  // The face of a TrueType font file, embedded. The file is made known to
+  // the font matcher of this process for this call only; nothing is written
+  // to disk. 0 when the file is no font.
+  int32_t AddTrueTypeFontFromFile(std::string_view fontFileName);
   // 0 for an id that is not a font of the selected document.
   int32_t SelectFont(int32_t fontID);
   int32_t SelectedFont();

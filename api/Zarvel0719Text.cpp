@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,10 +19,12 @@
 #include "content/ZarvelPageTree.h"
 #include "content/ZarvelPainter.h"
 #include "core/ZarvelUnicode.h"
+#include "fonts/ZarvelCodePages.h"
 #include "fonts/ZarvelFont.h"
 #include "fonts/ZarvelFontConst.h"
 #include "fonts/ZarvelFontList.h"
 #include "fonts/ZarvelReplaceFonts.h"
+#include "platform/ZarvelPlatformFonts.h"
 
 namespace zarvel {
 
@@ -77,10 +82,28 @@ const TCodeMap& SymbolMap() {
   return map;
 }
 
-// Characters the map lacks fall back to their Latin-1 byte (the no-break
-// space and soft hyphen of WinAnsiEncoding, the letters of Symbol and the
-// codes of ZapfDingbats); others are left out.
-std::string MapText(std::u16string_view text, const TCodeMap* map) {
+// Unicode -> byte of a Windows code page, for TrueType fonts that carry it;
+// nil for a code page without a table. The tables are made once each.
+const TCodeMap* CodePageMap(int32_t codePage) {
+  static std::mutex guard;
+  static std::map<int32_t, TCodeMap> maps;
+  const TCodePageToUnicode* table = CodePageToUnicode(codePage);
+  if (table == nullptr) return nullptr;
+  const std::lock_guard lock(guard);
+  auto [entry, made] = maps.try_emplace(codePage);
+  if (made) {
+    TCodeMap entries;
+    for (size_t code = 1; code < table->size(); ++code)
+      if ((*table)[code] != 0) entries.emplace_back((*table)[code], static_cast<uint8_t>(code));
+    entry->second = SortedMap(std::move(entries));
+  }
+  return &entry->second;
+}
+
+// With `latin1Fallback`, characters the map lacks fall back to their Latin-1
+// byte (the no-break space and soft hyphen of WinAnsiEncoding, the letters
+// of Symbol and the codes of ZapfDingbats); others are left out.
+std::string MapText(std::u16string_view text, const TCodeMap* map, bool latin1Fallback = true) {
   std::string codes;
   codes.reserve(text.size());
   for (const char16_t c : text) {
@@ -91,7 +114,7 @@ std::string MapText(std::u16string_view text, const TCodeMap* map) {
         continue;
       }
     }
-    if (c < 256) codes.push_back(static_cast<char>(c));
+    if (latin1Fallback && c < 256) codes.push_back(static_cast<char>(c));
   }
   return codes;
 }
@@ -114,8 +137,13 @@ TPDFFont* TZarvel0719::SelectedFontObject() {
 std::string TZarvel0719::EncodeForFont(std::string_view text) {
   const TPDFFont* font = SelectedFontObject();
   if (font == nullptr) return {};
-  if (font->Kind != TFontKind::Standard) return font->EncodeText(text);
   const std::u16string wide = Utf8ToUnicodeNoBom(text);
+  if (font->Kind == TFontKind::TrueType || font->Kind == TFontKind::TrueTypeEmbedded) {
+    if (font->CodePage == 0) return font->EncodeText(MapText(wide, &WinAnsiMap()));
+    const TCodeMap* map = CodePageMap(font->CodePage);
+    return font->EncodeText(map != nullptr ? MapText(wide, map, false) : MapText(wide, nullptr));
+  }
+  if (font->Kind != TFontKind::Standard) return font->EncodeText(text);
   const TCodeMap* map = &WinAnsiMap();
   if (font->BaseFont == "Symbol") map = &SymbolMap();
   if (font->BaseFont == "ZapfDingbats") map = nullptr;
@@ -147,6 +175,32 @@ TPDFPainter* TZarvel0719::TextPainter() {
 int32_t TZarvel0719::AddStandardFont(int32_t standardFontID) {
   TPDFFontList* fonts = SelectedFontList();
   const TPDFFont* font = fonts != nullptr ? fonts->AddStandardFont(standardFontID) : nullptr;
+  if (font == nullptr) return 0;
+  const int32_t id = fonts->FontId(font);
+  SelectFont(id);
+  return id;
+}
+
+int32_t TZarvel0719::AddTrueTypeFont(std::string_view fontName, int32_t embed) {
+  TPDFFontList* fonts = SelectedFontList();
+  const TPDFFont* font =
+      fonts != nullptr ? fonts->AddTrueTypeFont(fontName, embed == 1 || embed == 2, embed == 2, fKerning != 2)
+                       : nullptr;
+  if (font == nullptr) return 0;
+  const int32_t id = fonts->FontId(font);
+  SelectFont(id);
+  return id;
+}
+
+// A private registration in place of a font resource file in the shared
+// temp folder, whose fixed name anyone could have planted or linked first.
+int32_t TZarvel0719::AddTrueTypeFontFromFile(std::string_view fontFileName) {
+  const std::string path(fontFileName);
+  const std::optional<platform::TFontFaceNames> names = platform::FontFileFaceNames(path);
+  if (!names || names->Family.empty()) return 0;
+  const platform::TPrivateFontScope registration(path, names->Family);
+  TPDFFontList* fonts = SelectedFontList();
+  const TPDFFont* font = fonts != nullptr ? fonts->AddTrueTypeFont(names->Family, true, false, fKerning != 2) : nullptr;
   if (font == nullptr) return 0;
   const int32_t id = fonts->FontId(font);
   SelectFont(id);

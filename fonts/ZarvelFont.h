@@ -61,6 +61,8 @@ public:
   std::vector<int32_t> Widths;
   int32_t FirstChar = 0, LastChar = -1;
   int32_t Ascent = 0, Descent = 0;
+  // The Windows code page of a TrueType font's codes; 0 for WinAnsiEncoding.
+  int32_t CodePage = 0;
   std::array<int32_t, 4> FontBox{};  // left, top, right, bottom (llx, ury, urx, lly)
   TPDFDictionary* FontDict = nullptr;
   // Loaded Type0 fonts: the ToUnicode "bfchar" destinations, sorted, each
@@ -104,6 +106,15 @@ public:
   // Builds an unembedded Type1 dictionary for standard font `fontId` (1..14)
   // and registers it as an indirect object; nil for an id outside 1..14.
   TPDFIndRef* MakeStandardFont(std::string_view baseFont, int32_t fontId);
+  // A simple TrueType font of the installed face that `fontName` names: a
+  // face name, optionally " [Bold]", " [Italic]" or " [BoldItalic]" after
+  // it, and a Windows code page in braces ("Arial {1251}"). With `embed` the
+  // face's program goes into the document, unless the face forbids it and
+  // `embedRestricted` is off: then, and when no face at all is installed,
+  // the result is false and nothing is made. `loadKerning` takes the face's
+  // kerning pairs.
+  bool MakeTrueTypeFont(std::string_view fontName, bool embed, bool embedRestricted, bool loadKerning);
+
   // Widths of codes 24..255 (232 entries) of a standard font in an encoding
   // (TFontEncodingId 0..3).
   static std::vector<int32_t> BuildStandardWidths(int32_t encodingId, int32_t fontId);
@@ -116,6 +127,7 @@ private:
   // reference to it; nil when the store has no numbering handler.
   TPDFIndRef* MakeIndirect(TPDFObject* obj);
   std::string EncodeCIDText(std::string_view text) const;
+  void SetTrueTypeEncoding(bool withCodePage);
 };
 
 }  // namespace zarvel

@@ -102,6 +102,13 @@ TPDFFont* TPDFFontList::Append(std::unique_ptr<TPDFFont> font) {
   return fFonts.back().get();
 }
 
+TPDFFont* TPDFFontList::AddTrueTypeFont(std::string_view fontName, bool embed, bool embedRestricted,
+                                        bool loadKerning) {
+  std::unique_ptr<TPDFFont> font = NewFont(true);
+  if (!font->MakeTrueTypeFont(fontName, embed, embedRestricted, loadKerning)) return nullptr;
+  return Append(std::move(font));
+}
+
 TPDFFont* TPDFFontList::AddStandardFont(int32_t standardFont) {
   if (standardFont < 0 || standardFont >= static_cast<int32_t>(kStandardFontNames.size())) return nullptr;
   std::unique_ptr<TPDFFont> font = NewFont(false);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,12 @@ public:
   // resource counter as it was. The caller enters it in a page's resources
   // (TPDFPageTree::AddFontResource with its ResourceName and FontRef).
   TPDFFont* AddStandardFont(int32_t standardFont);
+
+  // A TrueType font of an installed face (TPDFFont::MakeTrueTypeFont), under
+  // a new "ZarvelF" name, compressed as the document's setting says; nil when
+  // the font cannot be made (a face that forbids embedding), which leaves
+  // the list as it was but for the resource counter.
+  TPDFFont* AddTrueTypeFont(std::string_view fontName, bool embed, bool embedRestricted, bool loadKerning);
 
   // The first step of every font maker: a new font object under a fresh
   // "ZarvelF" name (the document's resource counter advanced). A font that

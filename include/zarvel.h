@@ -311,9 +311,13 @@ ZARVEL_API int32_t ZarvelSetJavaScriptMode(int32_t id, int32_t jsMode) ZARVEL_NO
 ZARVEL_API int32_t ZarvelSetOpenActionJavaScript(int32_t id,
     const char* javaScript) ZARVEL_NOEXCEPT;
 
-/* Text: standard fonts, text state, one-line text, measuring and styles */
+/* Text: standard and TrueType fonts, text state, one-line text, measuring and styles */
 
 ZARVEL_API int32_t ZarvelAddStandardFont(int32_t id, int32_t standardFontID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelAddTrueTypeFont(int32_t id, const char* fontName,
+    int32_t embed) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelAddTrueTypeFontFromFile(int32_t id,
+    const char* fontFileName) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelAppendSpace(int32_t id, double relativeSpace) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelAppendText(int32_t id, const char* text) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelApplyStyle(int32_t id, const char* styleName) ZARVEL_NOEXCEPT;
