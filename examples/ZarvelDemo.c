@@ -1,5 +1,6 @@
 /* A client of libzarvel.so in plain C, as an application would use it: it
- * draws shapes in colour and text in several standard fonts on the default
+ * draws shapes in colour and text in several standard fonts and in embedded
+ * TrueType fonts of the machine's installed faces on the default
  * instance's new document, saves it, loads the file back, reports what it
  * reads and saves a copy.
  *
@@ -68,6 +69,33 @@ static void DrawTextSamples(int32_t id) {
   ZarvelDrawTextArc(id, 105, 230, 30, -60, "Zarvel text on an arc", 0);
 }
 
+/* Text in installed TrueType faces, their programs embedded and compressed:
+ * Arial (or the face the machine has in its place) and the same face with
+ * the Cyrillic code page 1251. */
+static void DrawTrueTypeSamples(int32_t id) {
+  static const struct {
+    const char* Face;
+    const char* Text;
+  } samples[] = {
+      {"Arial", "TrueType, embedded: Gr\xC3\xBC\xC3\x9F Gott, \xE2\x82\xAC 12,50"},
+      {"Arial {1251}", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80"},
+  };
+  size_t i;
+  double top = 250;
+  ZarvelCompressFonts(id, 1);
+  for (i = 0; i < sizeof samples / sizeof samples[0]; ++i) {
+    if (ZarvelAddTrueTypeFont(id, samples[i].Face, 1) == 0) {
+      printf("No installed face for %s\n", samples[i].Face);
+      continue;
+    }
+    ZarvelSetTextSize(id, 16);
+    ZarvelSetTextColor(id, 0.1, 0.4, 0.1);
+    ZarvelDrawText(id, 20, top, samples[i].Text);
+    printf("Drew %s, embedded (%d bytes of program)\n", ZarvelFontName(id), (int)ZarvelFontSize(id));
+    top += 10;
+  }
+}
+
 int main(int argc, char** argv) {
   const char* folder = argc > 1 ? argv[1] : ".";
   const int32_t id = 0; /* the default instance: no create call needed */
@@ -93,6 +121,7 @@ int main(int argc, char** argv) {
   ZarvelSetFillColorCMYK(id, 0, 0, 1, 0);
   ZarvelDrawRoundedBox(id, 20, 80, 170, 30, 8, 1);
   DrawTextSamples(id);
+  DrawTrueTypeSamples(id);
 
   if (ZarvelSaveToFile(id, demoPath) != 1) {
     fprintf(stderr, "zarvel_demo: cannot save %s\n", demoPath);

@@ -57,8 +57,11 @@ std::string MakeToUnicodeCMap(const TPDFArray& differences) {
     } else if (const TPDFName* name = As<TPDFName>(item)) {
       const char16_t unicode = GlyphNameToUnicode(name->GetValue());
       if (code >= 0 && code <= 255 && unicode != 0) {
-        entries += "<" + IntToHexA(static_cast<int32_t>(code), 2) + "> <" +
-                   IntToHexA(unicode, 4) + ">";
+        entries += '<';
+        entries += IntToHexA(static_cast<int32_t>(code), 2);
+        entries += "> <";
+        entries += IntToHexA(unicode, 4);
+        entries += '>';
         entries += kLineEnd;
         ++count;
       }
