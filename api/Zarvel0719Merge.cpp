@@ -65,10 +65,9 @@ int32_t TZarvel0719::MergeFileList(std::string_view listName, std::string_view o
   std::unique_ptr<TZarvelOpenDocument> merged = MakeOpenDocument();
   if (merged == nullptr || !LoadFileInto(merged->Document, list->Files.GetString(0))) return 0;
   int32_t result = 0;
-  // The sources are dropped together at the end: freeing each one while the
-  // merged document grows around it leaves the heap so scattered that every
-  // later load and free slows down, and the whole merge turns quadratic.
-  std::vector<std::unique_ptr<TZarvelOpenDocument>> sources;
+  // Each source goes as soon as its pages are in: the copier parses what it
+  // takes straight into the merged document, so a source holds little more
+  // than its file, and keeping them all would only raise the peak.
   for (int32_t i = 1; i < list->Files.Count(); ++i) {
     std::unique_ptr<TZarvelOpenDocument> next = MakeOpenDocument();
     if (next == nullptr || !LoadFileInto(next->Document, list->Files.GetString(i))) break;
@@ -77,7 +76,6 @@ int32_t TZarvel0719::MergeFileList(std::string_view listName, std::string_view o
     } catch (const std::exception&) {
       break;
     }
-    sources.push_back(std::move(next));
     result = i + 1;
   }
   if (result == list->Files.Count()) {

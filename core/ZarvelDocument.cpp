@@ -611,13 +611,10 @@ bool TPDFDocument::SetInfoValue(std::string_view key, std::string bytes) {
 }
 
 // The objects reached are entered once each: "Modified" marks the indirect
-// ones, a set the direct containers (which may be shared or, after edits,
-// even cyclic). Explicit stacks keep deep or long reference chains off the
-// call stack.
+// ones (VisitReferences enters the direct containers once each). An explicit
+// stack keeps long reference chains off the call stack.
 void TPDFDocument::EditObjectAndReferences(int32_t number, int32_t generation) {
   std::vector<TPDFIndObj*> pending;
-  std::vector<TPDFObject*> walk;
-  std::unordered_set<const TPDFObject*> entered;
   const auto push = [&](int32_t refNumber, int32_t refGeneration) {
     TPDFIndObj* indObj = FindIndObj(refNumber, refGeneration);
     if (indObj && !indObj->Modified && !indObj->Loading()) pending.push_back(indObj);
@@ -628,22 +625,7 @@ void TPDFDocument::EditObjectAndReferences(int32_t number, int32_t generation) {
     pending.pop_back();
     if (indObj->Modified) continue;
     indObj->BeginEdit();
-    walk.push_back(indObj->Obj);
-    while (!walk.empty()) {
-      TPDFObject* obj = walk.back();
-      walk.pop_back();
-      if (!obj) continue;
-      if (const auto* ref = As<TPDFIndRef>(obj)) {
-        push(ref->RefNumber(), ref->RefGeneration());
-      } else if (const auto* array = As<TPDFArray>(obj)) {
-        if (entered.insert(obj).second) walk.insert(walk.end(), array->Items().begin(), array->Items().end());
-      } else if (const auto* dictionary = As<TPDFDictionary>(obj)) {
-        if (entered.insert(obj).second)
-          for (const TPDFPair& pair : dictionary->Pairs()) walk.push_back(pair.Value);
-      } else if (const auto* stream = As<TPDFStream>(obj)) {
-        walk.push_back(stream->Dictionary());
-      }
-    }
+    VisitReferences(indObj->Obj, [&](const TPDFIndRef& ref) { push(ref.RefNumber(), ref.RefGeneration()); });
   }
 }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
+#include <vector>
 
 #include "core/ZarvelNumbers.h"
 #include "core/ZarvelUnicode.h"
@@ -168,6 +170,26 @@ TPDFObject* TPDFIndRef::Resolve() {
 
 // ---------------------------------------------------------------------------
 // Equality by text
+
+void VisitReferences(const TPDFObject* root, const std::function<void(const TPDFIndRef&)>& visit) {
+  std::vector<const TPDFObject*> walk{root};
+  std::unordered_set<const TPDFObject*> entered;
+  while (!walk.empty()) {
+    const TPDFObject* obj = walk.back();
+    walk.pop_back();
+    if (!obj) continue;
+    if (const auto* ref = As<TPDFIndRef>(obj)) {
+      visit(*ref);
+    } else if (const auto* array = As<TPDFArray>(obj)) {
+      if (entered.insert(obj).second) walk.insert(walk.end(), array->Items().begin(), array->Items().end());
+    } else if (const auto* dictionary = As<TPDFDictionary>(obj)) {
+      if (entered.insert(obj).second)
+        for (const TPDFPair& pair : dictionary->Pairs()) walk.push_back(pair.Value);
+    } else if (const auto* stream = As<TPDFStream>(obj)) {
+      walk.push_back(stream->Dictionary());
+    }
+  }
+}
 
 bool TextEquals(const TPDFObject* a, const TPDFObject* b) {
   if (a == b) return true;

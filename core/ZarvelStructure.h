@@ -389,6 +389,12 @@ struct TPDFObjectDestroyer {
 template <class T = TPDFObject>
 using TPDFObjectPtr = std::unique_ptr<T, TPDFObjectDestroyer>;
 
+// Calls `visit` for every reference held inside `root` (itself, when it is
+// one), without following any. Containers are entered once each, since edits
+// may share them or even make them cyclic, and an explicit stack keeps deep
+// nesting off the call stack.
+void VisitReferences(const TPDFObject* root, const std::function<void(const TPDFIndRef&)>& visit);
+
 // Resolves a reference: (reference, object number, generation) → the object.
 using TResolveHandler = std::function<TPDFObject*(TPDFIndRef& ref, int32_t number, int32_t generation)>;
 // Gives the number under which an object is stored as an indirect object.

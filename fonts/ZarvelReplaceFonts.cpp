@@ -45,36 +45,13 @@ std::vector<TPDFDictionary*> PageTrueTypeFonts(TPDFDocument& document) {
 }
 
 // How many references to each object number the trailer and the bodies of
-// all indirect objects hold, counted once for the whole document. An
-// explicit stack keeps deep nesting off the call stack; a set per object
-// keeps a container that edits made shared, or cyclic, from being walked
-// again.
+// all indirect objects hold, counted once for the whole document.
 TReferenceCounts CountReferences(TPDFDocument& document) {
   TReferenceCounts counts;
-  std::vector<const TPDFObject*> walk;
-  std::unordered_set<const TPDFObject*> entered;
-  for (int32_t index = -1; index < document.GetObjectCount(); ++index) {
-    TPDFIndObj* indObj = index >= 0 ? document.GetIndObj(index) : nullptr;
-    const TPDFObject* body = index < 0 ? document.Trailer() : indObj ? indObj->GetObject() : nullptr;
-    walk.assign(1, body);
-    entered.clear();
-    while (!walk.empty()) {
-      const TPDFObject* obj = walk.back();
-      walk.pop_back();
-      if (!obj) continue;
-      if (const auto* ref = As<TPDFIndRef>(obj)) {
-        ++counts[ref->RefNumber()];
-        continue;
-      }
-      if (const auto* array = As<TPDFArray>(obj)) {
-        if (entered.insert(obj).second) walk.insert(walk.end(), array->Items().begin(), array->Items().end());
-      } else if (const auto* dictionary = As<TPDFDictionary>(obj)) {
-        if (entered.insert(obj).second)
-          for (const TPDFPair& pair : dictionary->Pairs()) walk.push_back(pair.Value);
-      } else if (const auto* stream = As<TPDFStream>(obj)) {
-        walk.push_back(stream->Dictionary());
-      }
-    }
+  const auto count = [&counts](const TPDFIndRef& ref) { ++counts[ref.RefNumber()]; };
+  VisitReferences(document.Trailer(), count);
+  for (int32_t index = 0; index < document.GetObjectCount(); ++index) {
+    if (TPDFIndObj* indObj = document.GetIndObj(index)) VisitReferences(indObj->GetObject(), count);
   }
   return counts;
 }
