@@ -106,6 +106,10 @@ size_t ObjectSize(const TPDFObject& obj) {
 
 }  // namespace
 
+// Blocks are carved at the objects' own alignment, so that none pads out to
+// the 16 bytes the general heap would give it.
+static_assert(alignof(TPDFStream) <= 8 && alignof(TPDFDictionary) <= 8 && alignof(TPDFNumeric) <= 8);
+
 void* TPDFStructure::Allocate(size_t size) {
   const size_t sizeClass = (size + kGrain - 1) / kGrain;
   if (sizeClass < kSizeClasses && !fFreeBlocks[sizeClass].empty()) {
@@ -114,7 +118,7 @@ void* TPDFStructure::Allocate(size_t size) {
     ZARVEL_UNPOISON(block, sizeClass * kGrain);
     return block;
   }
-  return fArena.allocate(sizeClass * kGrain, alignof(std::max_align_t));
+  return fArena.allocate(sizeClass * kGrain, kGrain);
 }
 
 void TPDFStructure::Free(TPDFObject* obj) {

@@ -92,6 +92,13 @@ private:
   int32_t fGeneration = 0;
   char fTypeTag;
   bool fNumbered = false;
+
+protected:
+  // TPDFNumeric's "exact" mark, kept in what would otherwise be padding so
+  // that the many numbers of a large file take no more room for it.
+  bool fExact = false;
+
+private:
   // How many container slots hold this object; replaces a scan of the whole
   // store when deciding whether an object may be freed early.
   uint32_t fHolders = 0;
@@ -164,9 +171,6 @@ public:
 private:
   friend class TPDFStructure;
   double fValue = 0;
-  // Sits in the allocation's slack: the object takes the same heap block
-  // with or without it.
-  bool fExact = false;
 };
 
 class TPDFString final : public TPDFObject {
@@ -487,7 +491,7 @@ private:
   // they are carved from large blocks that go back to the heap together,
   // rather than taken from and handed back to the heap one by one. Blocks of
   // objects freed early are kept per size for the next objects.
-  static constexpr size_t kGrain = 16;
+  static constexpr size_t kGrain = 8;
   static constexpr size_t kSizeClasses = 16;
   std::pmr::monotonic_buffer_resource fArena{16384};
   std::array<std::vector<void*>, kSizeClasses> fFreeBlocks;
