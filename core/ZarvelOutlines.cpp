@@ -774,7 +774,11 @@ std::string TPDFOutlines::LaunchPath(std::string_view fileName) {
     else if (c == '\\') path += '/';
     else path += c;
   }
-  if (path.size() >= 2 && path[1] == ':') path = "/" + path.substr(0, 1) + "/" + path.substr(2);
+  if (path.size() >= 2 && path[1] == ':') {
+    std::string drive{'/', path[0], '/'};
+    drive.append(path, 2);
+    path = std::move(drive);
+  }
   if (path.size() >= 4 && path.compare(2, 2, "//") == 0) path.erase(2, 1);
   return path;
 }
