@@ -84,7 +84,11 @@ TOutlineRef RefOf(const TPDFObject* value) {
 }
 
 std::string ItemKey(char kind, TOutlineRef item) {
-  return std::string(1, kind) + std::to_string(item.Number) + " " + std::to_string(item.Generation);
+  std::string key(1, kind);
+  key += std::to_string(item.Number);
+  key += ' ';
+  key += std::to_string(item.Generation);
+  return key;
 }
 
 // "Count" as a signed integer; 0 when missing or not a number.
