@@ -10,8 +10,6 @@ namespace {
 
 // Simple-glyph flag bits.
 constexpr uint8_t kRepeatFlag = 8;
-constexpr uint8_t kXShortVector = 2, kXSameOrPositive = 16;
-constexpr uint8_t kYShortVector = 4, kYSameOrPositive = 32;
 
 // Composite-component flag bits.
 constexpr uint16_t kArgsAreWords = 1;
@@ -20,84 +18,124 @@ constexpr uint16_t kMoreComponents = 32;
 constexpr uint16_t kHaveXYScale = 64;
 constexpr uint16_t kHaveTwoByTwo = 128;
 
-// Coordinate bytes a flag stands for on each axis: 1 for a short vector,
-// 0 for a repeated value, 2 for a 16-bit delta.
-constexpr uint64_t AxisBytes(uint8_t flag, uint8_t shortBit, uint8_t sameBit) {
-  return flag & shortBit ? 1 : flag & sameBit ? 0 : 2;
+// What a flag says of one axis, as its short-vector bit plus twice its
+// same-or-positive bit: 0 a 16-bit delta, 1 a byte subtracted, 2 the previous
+// value again, 3 a byte added.
+constexpr uint32_t XKind(uint8_t flag) { return (flag >> 1 & 1) | (flag >> 3 & 2); }
+constexpr uint32_t YKind(uint8_t flag) { return (flag >> 2 & 1) | (flag >> 4 & 2); }
+// Coordinate bytes of each kind.
+constexpr uint8_t kKindBytes[4] = {2, 1, 0, 1};
+
+// One coordinate delta, moving `at` past its bytes. Without branches: real
+// glyphs mix the kinds too irregularly for a branch predictor, and decoding
+// spends most of its time here. It reads two bytes whatever the kind, so
+// `at` must be two bytes before the end of the data.
+inline uint32_t PaddedDelta(uint32_t kind, const unsigned char*& at) {
+  const uint32_t first = at[0];
+  const auto word = static_cast<uint32_t>(static_cast<int16_t>(first << 8 | at[1]));
+  const uint32_t isWord = 0u - uint32_t{kind == 0};
+  const uint32_t isByte = 0u - (kind & 1);
+  const uint32_t negative = 0u - uint32_t{kind == 1};
+  at += kKindBytes[kind];
+  return (word & isWord) | (((first ^ negative) - negative) & isByte);
 }
 
-// One axis of coordinates, whose length the caller has checked. Deltas add up
-// modulo 2^32: a damaged glyph may sum past the range of int32_t, which must
-// not be undefined behaviour.
-template <class Member>
-const unsigned char* ReadCoordinates(const unsigned char* at, TPDFTTglyfTable& glyph, Member member, uint8_t shortBit,
-                                     uint8_t sameBit) {
-  uint32_t value = 0;
-  const size_t count = glyph.Points.size();
-  const uint8_t* flags = glyph.Flags.data();
-  TPDFTTPoint* points = glyph.Points.data();
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t flag = flags[i];
-    if (flag & shortBit) {
-      const uint32_t delta = *at++;
-      value = flag & sameBit ? value + delta : value - delta;
-    } else if (!(flag & sameBit)) {
-      value += static_cast<uint32_t>(static_cast<int16_t>(at[0] << 8 | at[1]));
+// The same, reading only the delta's own bytes: for the last points of a
+// glyph that ends the data.
+inline uint32_t Delta(uint32_t kind, const unsigned char*& at) {
+  switch (kind) {
+    case 0: {
+      const auto word = static_cast<uint32_t>(static_cast<int16_t>(at[0] << 8 | at[1]));
       at += 2;
+      return word;
     }
-    points[i].*member = static_cast<int32_t>(value);
+    case 1:
+      return 0u - *at++;
+    case 3:
+      return *at++;
+    default:
+      return 0;
   }
-  return at;
 }
 
-// Flags with their repeats expanded, counting the coordinate bytes they
-// call for on the way; false when the bytes run out first.
-bool ReadFlags(TSfntReader& reader, std::vector<uint8_t>& flags, uint64_t& coordinateBytes) {
+// Both axes in one pass, the y bytes starting where the x bytes end; the
+// caller has checked that the data holds them all. Deltas add up modulo
+// 2^32: a damaged glyph may sum past the range of int32_t, which must not be
+// undefined behaviour.
+void ReadCoordinates(const unsigned char* xAt, const unsigned char* yAt, const unsigned char* end,
+                     const uint8_t* flags, TPDFTTPoint* points, size_t count) {
+  uint32_t x = 0, y = 0;
+  size_t i = 0;
+  // x bytes come before y bytes, so two bytes left after yAt cover both.
+  for (; i < count && end - yAt >= 2; ++i) {
+    x += PaddedDelta(XKind(flags[i]), xAt);
+    y += PaddedDelta(YKind(flags[i]), yAt);
+    points[i] = {static_cast<int32_t>(x), static_cast<int32_t>(y)};
+  }
+  for (; i < count; ++i) {
+    x += Delta(XKind(flags[i]), xAt);
+    y += Delta(YKind(flags[i]), yAt);
+    points[i] = {static_cast<int32_t>(x), static_cast<int32_t>(y)};
+  }
+}
+
+// Flags with their repeats expanded, counting the coordinate bytes of each
+// axis on the way; false when the bytes run out first.
+bool ReadFlags(TSfntReader& reader, uint8_t* flags, size_t count, uint64_t& xBytes, uint64_t& yBytes) {
   const std::string_view rest = reader.Rest();
-  const auto* at = reinterpret_cast<const unsigned char*>(rest.data());
+  const auto* start = reinterpret_cast<const unsigned char*>(rest.data());
+  const unsigned char* at = start;
   const unsigned char* end = at + rest.size();
-  const size_t count = flags.size();
-  uint64_t bytes = 0;
+  uint64_t x = 0, y = 0;
   for (size_t i = 0; i < count;) {
     if (at == end) return false;
     const uint8_t flag = *at++;
-    const uint64_t perPoint =
-        AxisBytes(flag, kXShortVector, kXSameOrPositive) + AxisBytes(flag, kYShortVector, kYSameOrPositive);
     const size_t first = i;
     flags[i++] = flag;
     if (flag & kRepeatFlag) {
       if (at == end) return false;
       for (uint32_t repeat = *at++; repeat > 0 && i < count; --repeat) flags[i++] = flag;
     }
-    bytes += perPoint * (i - first);
+    x += kKindBytes[XKind(flag)] * (i - first);
+    y += kKindBytes[YKind(flag)] * (i - first);
   }
-  reader.Skip(static_cast<uint64_t>(at - reinterpret_cast<const unsigned char*>(rest.data())));
-  coordinateBytes = bytes;
+  reader.Skip(static_cast<uint64_t>(at - start));
+  xBytes = x;
+  yBytes = y;
   return true;
 }
 
-bool ReadSimpleGlyph(TSfntReader& reader, TPDFTTglyfTable& glyph, TGlyphPointBudget& budget) {
-  const auto contours = static_cast<uint32_t>(glyph.NumberOfContours);
+uint16_t WordAt(const unsigned char* at) { return static_cast<uint16_t>(at[0] << 8 | at[1]); }
+
+bool ReadSimpleGlyph(TSfntReader& reader, uint32_t contours, TPDFTTGlyphStore& store,
+                     TPDFTTGlyphStore::TRecord& record, TGlyphPointBudget& budget) {
   if (uint64_t{contours} * 2 > reader.Remaining()) return false;
-  glyph.EndPtsOfContours.resize(contours);
-  for (uint16_t& endPoint : glyph.EndPtsOfContours) endPoint = reader.U16();
+  const auto* ends = reinterpret_cast<const unsigned char*>(reader.Rest().data());
+  const size_t firstEnd = store.EndPoints.size();
+  store.EndPoints.resize(firstEnd + contours);
+  uint16_t* endPoints = store.EndPoints.data() + firstEnd;
+  for (uint32_t k = 0; k < contours; ++k) endPoints[k] = WordAt(ends + 2 * k);
+  reader.Skip(uint64_t{contours} * 2);
   reader.Skip(reader.U16());  // instructions
-  const uint32_t pointCount = uint32_t{glyph.EndPtsOfContours.back()} + 1;
+  const uint32_t pointCount = uint32_t{endPoints[contours - 1]} + 1;
   // Each flag byte with its repeat count covers at most 256 points.
   if (reader.Overrun() || pointCount > reader.Remaining() * 128 || !budget.Take(pointCount)) return false;
-  glyph.Flags.resize(pointCount);
-  uint64_t coordinateBytes = 0;
-  if (!ReadFlags(reader, glyph.Flags, coordinateBytes) || coordinateBytes > reader.Remaining()) return false;
-  glyph.Points.resize(pointCount);
-  const auto* at = reinterpret_cast<const unsigned char*>(reader.Rest().data());
-  at = ReadCoordinates(at, glyph, &TPDFTTPoint::X, kXShortVector, kXSameOrPositive);
-  ReadCoordinates(at, glyph, &TPDFTTPoint::Y, kYShortVector, kYSameOrPositive);
+  const size_t firstPoint = store.Points.size();
+  store.Flags.resize(firstPoint + pointCount);
+  uint8_t* flags = store.Flags.data() + firstPoint;
+  uint64_t xBytes = 0, yBytes = 0;
+  if (!ReadFlags(reader, flags, pointCount, xBytes, yBytes) || xBytes + yBytes > reader.Remaining()) return false;
+  store.Points.resize(firstPoint + pointCount);
+  const std::string_view rest = reader.Rest();
+  const auto* xAt = reinterpret_cast<const unsigned char*>(rest.data());
+  ReadCoordinates(xAt, xAt + xBytes, xAt + rest.size(), flags, store.Points.data() + firstPoint, pointCount);
+  record.PointCount = pointCount;
   return true;
 }
 
 // Each component takes at least six bytes, so the glyph's range bounds the
 // loop; a list that runs out of bytes before its last component is damage.
-bool ReadCompositeGlyph(TSfntReader& reader, TPDFTTglyfTable& glyph) {
+bool ReadCompositeGlyph(TSfntReader& reader, TPDFTTGlyphStore& store, TPDFTTGlyphStore::TRecord& record) {
   uint16_t flags = 0;
   do {
     TPDFTTComponent component;
@@ -123,24 +161,39 @@ bool ReadCompositeGlyph(TSfntReader& reader, TPDFTTglyfTable& glyph) {
       component.D = reader.F2Dot14();
     }
     if (reader.Overrun()) return false;
-    glyph.Components.push_back(component);
+    store.Components.push_back(component);
+    ++record.ComponentCount;
   } while (flags & kMoreComponents);
   return true;
 }
 
 }  // namespace
 
-bool ReadGlyphRecord(std::string_view bytes, TPDFTTglyfTable& glyph, TGlyphPointBudget& budget) {
+bool ReadGlyphRecord(std::string_view bytes, TPDFTTGlyphStore& store, TPDFTTGlyphStore::TRecord& record,
+                     TGlyphPointBudget& budget) {
   TSfntReader reader(bytes);
-  glyph.NumberOfContours = reader.S16();
-  glyph.XMin = reader.S16();
-  glyph.YMin = reader.S16();
-  glyph.XMax = reader.S16();
-  glyph.YMax = reader.S16();
-  const bool read = !reader.Overrun() && (glyph.NumberOfContours > 0 ? ReadSimpleGlyph(reader, glyph, budget)
-                                                                     : ReadCompositeGlyph(reader, glyph));
-  if (!read) glyph = TPDFTTglyfTable();
-  return read;
+  record = TPDFTTGlyphStore::TRecord();
+  const int16_t contours = reader.S16();
+  record.XMin = reader.S16();
+  record.YMin = reader.S16();
+  record.XMax = reader.S16();
+  record.YMax = reader.S16();
+  const size_t endPoints = store.EndPoints.size(), points = store.Points.size(), components = store.Components.size();
+  record.FirstEndPoint = static_cast<uint32_t>(endPoints);
+  record.FirstPoint = static_cast<uint32_t>(points);
+  record.FirstComponent = static_cast<uint32_t>(components);
+  const bool read = !reader.Overrun() && (contours > 0 ? ReadSimpleGlyph(reader, contours, store, record, budget)
+                                                       : ReadCompositeGlyph(reader, store, record));
+  if (!read) {
+    store.EndPoints.resize(endPoints);
+    store.Flags.resize(points);
+    store.Points.resize(points);
+    store.Components.resize(components);
+    record = TPDFTTGlyphStore::TRecord();
+    return false;
+  }
+  record.NumberOfContours = contours;
+  return true;
 }
 
 }  // namespace zarvel

@@ -171,16 +171,23 @@ void TPDFTrueTypeParser::TLoader::ReadGlyf() {
   const std::vector<uint32_t>& loca = fParser.fLoca;
   if (loca.size() < 2) return;
   const size_t count = loca.size() - 1;
-  fParser.fGlyphs.resize(count);
+  TPDFTTGlyphStore& store = fParser.fGlyphs;
+  store.Records.resize(count);
   const TTableSpan span = Table("glyf");
   if (!span.Present) return;
   const std::string_view glyf = span.Length == 0 ? std::string_view() : fData.substr(span.Offset, span.Length);
+  // Real fonts spend four and a half to eight bytes of "glyf" on a point and
+  // fifty or more on a contour: room for all of them at once spares copying
+  // as the arrays grow, and pages reserved but never written cost nothing.
+  store.EndPoints.reserve(glyf.size() / 32);
+  store.Points.reserve(glyf.size() / 4);
+  store.Flags.reserve(glyf.size() / 4);
   TGlyphPointBudget budget(glyf.size());
   for (size_t i = 0; i < count; ++i) {
     const uint32_t start = loca[i], end = loca[i + 1];
     // A descending range or one past the table is a glyph that is not there.
     if (end <= start || end > glyf.size()) continue;
-    ReadGlyphRecord(glyf.substr(start, end - start), fParser.fGlyphs[i], budget);
+    ReadGlyphRecord(glyf.substr(start, end - start), store, store.Records[i], budget);
   }
 }
 
@@ -202,7 +209,7 @@ void TPDFTrueTypeParser::TLoader::ReadPost() {
   post.IsFixedPitch = fReader.U32();
   fReader.Skip(16);  // the memory hints of Type 42 and Type 1 use
   std::vector<std::string>& names = fParser.fGlyphNames;
-  names.assign(fParser.fGlyphs.size(), std::string());
+  names.assign(fParser.fGlyphs.Records.size(), std::string());
   switch (format) {
     case 0x00010000:
       for (size_t i = 0; i < names.size() && i < kStandardGlyphNameCount; ++i) names[i] = StandardGlyphNames[i];
@@ -444,13 +451,37 @@ int32_t TPDFTrueTypeParser::FindTable(std::string_view tag) const {
   return found == fTableByTag.end() ? -1 : found->second;
 }
 
-const TPDFTTglyfTable& TPDFTrueTypeParser::Glyph(int32_t index) const {
-  static const TPDFTTglyfTable kEmpty;
-  if (index < 0 || index >= GlyphCount()) return kEmpty;
-  return fGlyphs[index];
+TPDFTTGlyphView TPDFTrueTypeParser::Glyph(int32_t index) const {
+  if (index < 0 || index >= GlyphCount()) return {};
+  const TPDFTTGlyphStore::TRecord& record = fGlyphs.Records[index];
+  TPDFTTGlyphView view;
+  view.NumberOfContours = record.NumberOfContours;
+  view.XMin = record.XMin;
+  view.YMin = record.YMin;
+  view.XMax = record.XMax;
+  view.YMax = record.YMax;
+  const size_t contours = record.NumberOfContours > 0 ? static_cast<size_t>(record.NumberOfContours) : 0;
+  view.EndPtsOfContours = std::span(fGlyphs.EndPoints).subspan(record.FirstEndPoint, contours);
+  view.Points = std::span(fGlyphs.Points).subspan(record.FirstPoint, record.PointCount);
+  view.Flags = std::span(fGlyphs.Flags).subspan(record.FirstPoint, record.PointCount);
+  view.Components = std::span(fGlyphs.Components).subspan(record.FirstComponent, record.ComponentCount);
+  return view;
 }
 
-TPDFTTglyfTable TPDFTrueTypeParser::GetGlyph(int32_t index) const { return Glyph(index); }
+TPDFTTglyfTable TPDFTrueTypeParser::GetGlyph(int32_t index) const {
+  const TPDFTTGlyphView view = Glyph(index);
+  TPDFTTglyfTable glyph;
+  glyph.NumberOfContours = view.NumberOfContours;
+  glyph.XMin = view.XMin;
+  glyph.YMin = view.YMin;
+  glyph.XMax = view.XMax;
+  glyph.YMax = view.YMax;
+  glyph.EndPtsOfContours.assign(view.EndPtsOfContours.begin(), view.EndPtsOfContours.end());
+  glyph.Points.assign(view.Points.begin(), view.Points.end());
+  glyph.Flags.assign(view.Flags.begin(), view.Flags.end());
+  glyph.Components.assign(view.Components.begin(), view.Components.end());
+  return glyph;
+}
 
 std::string_view TPDFTrueTypeParser::GlyphName(int32_t index) const {
   if (index < 0 || index >= GlyphNameCount()) return {};

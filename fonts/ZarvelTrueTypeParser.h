@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -57,6 +58,38 @@ struct TPDFTTglyfTable {
   std::vector<uint16_t> EndPtsOfContours;
   std::vector<TPDFTTPoint> Points;  // absolute, in font units
   std::vector<uint8_t> Flags;       // one per point, repeats expanded; bit 0 on the curve
+  std::vector<TPDFTTComponent> Components;
+};
+
+// A glyph record whose arrays belong to the parser that read it: valid until
+// that parser loads again or is destroyed (a move keeps them where they
+// are). TPDFTrueTypeParser::Glyph hands
+// these out without copying anything; GetGlyph copies one into a
+// TPDFTTglyfTable for a caller that keeps it.
+struct TPDFTTGlyphView {
+  int32_t NumberOfContours = 0;
+  int32_t XMin = 0, YMin = 0, XMax = 0, YMax = 0;
+  std::span<const uint16_t> EndPtsOfContours;
+  std::span<const TPDFTTPoint> Points;
+  std::span<const uint8_t> Flags;
+  std::span<const TPDFTTComponent> Components;
+};
+
+// The glyph records of one load. Each glyph's arrays are runs of four arrays
+// shared by the whole font, so a font of thousands of glyphs costs a handful
+// of allocations rather than three or four per glyph.
+struct TPDFTTGlyphStore {
+  struct TRecord {
+    int16_t NumberOfContours = 0;
+    int16_t XMin = 0, YMin = 0, XMax = 0, YMax = 0;
+    // Runs: EndPoints from FirstEndPoint (NumberOfContours of them when it is
+    // positive), Points and Flags from FirstPoint, Components from FirstComponent.
+    uint32_t FirstEndPoint = 0, FirstPoint = 0, PointCount = 0, FirstComponent = 0, ComponentCount = 0;
+  };
+  std::vector<TRecord> Records;
+  std::vector<uint16_t> EndPoints;
+  std::vector<TPDFTTPoint> Points;
+  std::vector<uint8_t> Flags;  // parallel to Points
   std::vector<TPDFTTComponent> Components;
 };
 
@@ -123,11 +156,12 @@ public:
   const std::vector<uint32_t>& LocaOffsets() const { return fLoca; }
 
   // Glyph records: numGlyphs bounded by what "loca" holds.
-  int32_t GlyphCount() const { return static_cast<int32_t>(fGlyphs.size()); }
+  int32_t GlyphCount() const { return static_cast<int32_t>(fGlyphs.Records.size()); }
   // A copy; an empty record outside 0..GlyphCount()-1.
   TPDFTTglyfTable GetGlyph(int32_t index) const;
-  // The same record without a copy; an empty one outside the range.
-  const TPDFTTglyfTable& Glyph(int32_t index) const;
+  // The same record as a view into this parser's arrays, nothing allocated;
+  // an empty one outside the range.
+  TPDFTTGlyphView Glyph(int32_t index) const;
 
   const TPDFTTpostTable& Post() const { return fPost; }
   int32_t GlyphNameCount() const { return static_cast<int32_t>(fGlyphNames.size()); }
@@ -161,7 +195,7 @@ private:
   uint32_t fNumGlyphs = 0;
   TPDFTTheadTable fHead;
   std::vector<uint32_t> fLoca;
-  std::vector<TPDFTTglyfTable> fGlyphs;
+  TPDFTTGlyphStore fGlyphs;
   TPDFTTpostTable fPost;
   std::vector<std::string> fGlyphNames;
   uint16_t fCmapVersion = 0, fCmapNumTables = 0;

@@ -191,7 +191,7 @@ TEST(TrueTypeOutlines, PlatformOutlinesHoldTheParsersPoints) {
   for (char32_t character : {U'O', U'a', U'g', U'S', U'&', U'@'}) {
     SCOPED_TRACE(static_cast<int>(character));
     const uint32_t glyph = platform::GlyphIndexOfCharacter(face, character);
-    const TPDFTTglyfTable& record = parser.Glyph(static_cast<int32_t>(glyph));
+    const TPDFTTGlyphView record = parser.Glyph(static_cast<int32_t>(glyph));
     ASSERT_GT(record.NumberOfContours, 0);
     const auto outline = platform::GlyphOutline(face, glyph);
     ASSERT_TRUE(outline.has_value());

@@ -57,7 +57,7 @@ std::map<int32_t, int32_t> CodeMap(const TPDFTTEncodingRecord& record) {
 
 void ExpectGlyphMatches(const TPDFTrueTypeParser& parser, const testing::TDumpGlyph& expected,
                         const TFontToolsDump& dump) {
-  const TPDFTTglyfTable& glyph = parser.Glyph(expected.Index);
+  const TPDFTTGlyphView glyph = parser.Glyph(expected.Index);
   SCOPED_TRACE("glyph " + std::to_string(expected.Index));
   ASSERT_EQ(glyph.NumberOfContours, expected.Contours);
   if (expected.Contours == 0) return;
@@ -250,6 +250,37 @@ TEST(TrueTypeParser, CompositeComponentsWithTheirTransforms) {
   EXPECT_EQ(parser.GetGlyph(3).NumberOfContours, 0);  // space: no outline
 }
 
+// GetGlyph's copy holds what Glyph shows, and keeps it once the parser has
+// moved on to another font.
+TEST(TrueTypeParser, GlyphCopyOutlivesTheParsersArrays) {
+  LOAD_FIXTURE(bytes, "base.ttf");
+  TPDFTrueTypeParser parser;
+  parser.LoadFromString(bytes);
+  std::vector<TPDFTTglyfTable> copies;
+  std::vector<std::vector<int32_t>> shown;
+  for (int32_t index : {36, 37, 98, 3}) {
+    copies.push_back(parser.GetGlyph(index));
+    const TPDFTTGlyphView view = parser.Glyph(index);
+    std::vector<int32_t> values{view.NumberOfContours, view.XMin, view.YMin, view.XMax, view.YMax};
+    for (uint16_t end : view.EndPtsOfContours) values.push_back(end);
+    for (size_t i = 0; i < view.Points.size(); ++i) values.insert(values.end(), {view.Points[i].X, view.Points[i].Y, view.Flags[i]});
+    for (const TPDFTTComponent& c : view.Components) values.insert(values.end(), {c.GlyphIndex, c.Argument1, c.Argument2});
+    shown.push_back(values);
+  }
+  EXPECT_GT(shown[0].size(), 10u);
+  EXPECT_GT(shown[2].size(), 5u);
+  parser.LoadFromString(bytes.substr(0, bytes.size() / 2));
+  for (size_t k = 0; k < copies.size(); ++k) {
+    const TPDFTTglyfTable& glyph = copies[k];
+    std::vector<int32_t> values{glyph.NumberOfContours, glyph.XMin, glyph.YMin, glyph.XMax, glyph.YMax};
+    for (uint16_t end : glyph.EndPtsOfContours) values.push_back(end);
+    ASSERT_EQ(glyph.Points.size(), glyph.Flags.size());
+    for (size_t i = 0; i < glyph.Points.size(); ++i) values.insert(values.end(), {glyph.Points[i].X, glyph.Points[i].Y, glyph.Flags[i]});
+    for (const TPDFTTComponent& c : glyph.Components) values.insert(values.end(), {c.GlyphIndex, c.Argument1, c.Argument2});
+    EXPECT_EQ(values, shown[k]) << k;
+  }
+}
+
 TEST(TrueTypeParser, FixtureMatchesFontTools) {
   LOAD_FIXTURE(bytes, "base.ttf");
   TFontToolsDump dump;
@@ -416,7 +447,7 @@ const std::vector<THostileCase>& HostileCases() {
          b[flags + 1] = static_cast<char>(0xFF);
        },
        [](const TPDFTrueTypeParser& p) {
-         const TPDFTTglyfTable& glyph = p.Glyph(36);
+         const TPDFTTGlyphView glyph = p.Glyph(36);
          EXPECT_EQ(glyph.Flags.size(), glyph.Points.size());
        }},
       {"composite without an end",
@@ -495,7 +526,7 @@ TEST(TrueTypeParser, HostileFieldsGiveNoGlyphNotACrash) {
 size_t Walk(const TPDFTrueTypeParser& parser) {
   size_t sum = 0;
   for (int32_t i = 0; i < parser.GlyphCount(); ++i) {
-    const TPDFTTglyfTable& glyph = parser.Glyph(i);
+    const TPDFTTGlyphView glyph = parser.Glyph(i);
     sum += glyph.Points.size() + glyph.Flags.size() + glyph.Components.size() + parser.GlyphAdvance(i);
     EXPECT_EQ(glyph.Points.size(), glyph.Flags.size());
   }

@@ -31,7 +31,7 @@ uint64_t Touch(const TPDFTrueTypeParser& parser) {
   uint64_t sum = parser.GetHeader().UnitsPerEm + parser.Hhea().Ascender;
   for (const TPDFTTDirectoryEntry& entry : parser.Directory()) sum += entry.Offset + parser.FindTable(entry.TagText);
   for (int32_t i = -1; i <= parser.GlyphCount(); ++i) {
-    const TPDFTTglyfTable& glyph = parser.Glyph(i);
+    const TPDFTTGlyphView glyph = parser.Glyph(i);
     for (const TPDFTTPoint& point : glyph.Points) sum += static_cast<uint32_t>(point.X ^ point.Y);
     for (uint8_t flag : glyph.Flags) sum += flag;
     for (uint16_t end : glyph.EndPtsOfContours) sum += end;
