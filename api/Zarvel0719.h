@@ -360,6 +360,10 @@ public:
   // own codes for Symbol and ZapfDingbats); characters the font cannot show
   // are left out. Drawing and measuring add Helvetica to a document without
   // fonts. Font ids are handle ids of the selected document's fonts.
+  // The Japanese font HeiseiKakuGo-W5, not embedded, in style 1 (plain), 2
+  // (bold), 3 (bold italic) or 4 (italic); 0 for other numbers. Text drawn in
+  // it is shown as its UTF-16 codes. The new font is selected.
+  int32_t AddCJKFont(int32_t cjkFontID);
   // 0..13 (Courier ... ZapfDingbats); the new font is selected. 0 outside.
   int32_t AddStandardFont(int32_t standardFontID);
   // An installed face by name ("Arial", "Arial [Bold]", "Arial {1251}";
@@ -728,8 +732,11 @@ private:
   // The painter with the selected font and size set and the font entered in
   // the current page; adds Helvetica first to a document without fonts.
   TPDFPainter* TextPainter();
-  // The caller's UTF-8 text in the codes of the selected font.
+  // The caller's UTF-8 text in the codes of the selected font (for a CJK
+  // font also UTF-16 with its byte-order mark).
   std::string EncodeForFont(std::string_view text);
+  // DrawSpacedText for the two-byte codes of a CJK font.
+  int32_t DrawSpacedCodes(double left, double top, double spacing, std::string_view codes);
 };
 
 }  // namespace zarvel

@@ -138,6 +138,19 @@ std::string TZarvel0719::EncodeForFont(std::string_view text) {
   const TPDFFont* font = SelectedFontObject();
   if (font == nullptr) return {};
   const std::u16string wide = Utf8ToUnicodeNoBom(text);
+  if (font->Kind == TFontKind::CJK) {
+    // The font shows UCS-2 codes. UTF-16 with its byte-order mark (handed
+    // over in a buffer) goes as it is: FE and FF never occur in UTF-8. UTF-8
+    // becomes UTF-16BE behind its mark.
+    if (text.starts_with("\xFE\xFF") || text.starts_with("\xFF\xFE")) return font->EncodeText(text);
+    std::string utf16 = "\xFE\xFF";
+    utf16.reserve(2 + 2 * wide.size());
+    for (const char16_t unit : wide) {
+      utf16.push_back(static_cast<char>(unit >> 8));
+      utf16.push_back(static_cast<char>(unit & 0xFF));
+    }
+    return font->EncodeText(utf16);
+  }
   if (font->Kind == TFontKind::TrueType || font->Kind == TFontKind::TrueTypeEmbedded) {
     if (font->CodePage == 0) return font->EncodeText(MapText(wide, &WinAnsiMap()));
     const TCodeMap* map = CodePageMap(font->CodePage);
@@ -171,6 +184,16 @@ TPDFPainter* TZarvel0719::TextPainter() {
 }
 
 // -------------------------------------------------------------------- fonts
+
+int32_t TZarvel0719::AddCJKFont(int32_t cjkFontID) {
+  if (cjkFontID < 1 || cjkFontID > 4) return 0;
+  TPDFFontList* fonts = SelectedFontList();
+  const TPDFFont* font = fonts != nullptr ? fonts->AddCJKFont(cjkFontID) : nullptr;
+  if (font == nullptr) return 0;
+  const int32_t id = fonts->FontId(font);
+  SelectFont(id);
+  return id;
+}
 
 int32_t TZarvel0719::AddStandardFont(int32_t standardFontID) {
   TPDFFontList* fonts = SelectedFontList();
@@ -360,11 +383,26 @@ int32_t TZarvel0719::DrawRotatedText(double left, double top, double angle, std:
   return Result(painter->DrawRotatedText(EncodeForFont(text), UserToPointsX(left), UserToPointsY(top), angle));
 }
 
+// The two-byte codes of a CJK font, each placed alone.
+int32_t TZarvel0719::DrawSpacedCodes(double left, double top, double spacing, std::string_view codes) {
+  TPDFPainter* painter = TextPainter();
+  if (painter == nullptr) return 0;
+  bool drawn = true;
+  painter->BeginPageUpdate();
+  for (size_t i = 0; i + 1 < codes.size(); i += 2) {
+    const double x = left + static_cast<double>(i / 2) * spacing;
+    drawn = painter->DrawText(codes.substr(i, 2), UserToPointsX(x), UserToPointsY(top)) && drawn;
+  }
+  painter->EndPageUpdate();
+  return Result(drawn);
+}
+
 // Each character is measured and placed alone, `spacing` units after the
 // start of the one before.
 int32_t TZarvel0719::DrawSpacedText(double left, double top, double spacing, std::string_view text) {
   TPDFPainter* painter = TextPainter();
   if (painter == nullptr) return 0;
+  if (SelectedFontObject()->Kind == TFontKind::CJK) return DrawSpacedCodes(left, top, spacing, EncodeForFont(text));
   const std::u16string wide = Utf8ToUnicodeNoBom(text);
   bool drawn = true;
   painter->BeginPageUpdate();

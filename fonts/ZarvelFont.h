@@ -114,6 +114,10 @@ public:
   // the result is false and nothing is made. `loadKerning` takes the face's
   // kerning pairs.
   bool MakeTrueTypeFont(std::string_view fontName, bool embed, bool embedRestricted, bool loadKerning);
+  // The Japanese font HeiseiKakuGo-W5 (UniJIS-UCS2-H, not embedded) in
+  // style 1 (plain), 2 (",Bold"), 3 (",BoldItalic") or 4 (",Italic"); other
+  // numbers give the plain style. Always true.
+  bool MakeCJKFont(int32_t style);
 
   // Widths of codes 24..255 (232 entries) of a standard font in an encoding
   // (TFontEncodingId 0..3).

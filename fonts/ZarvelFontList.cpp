@@ -109,6 +109,12 @@ TPDFFont* TPDFFontList::AddTrueTypeFont(std::string_view fontName, bool embed, b
   return Append(std::move(font));
 }
 
+TPDFFont* TPDFFontList::AddCJKFont(int32_t style) {
+  std::unique_ptr<TPDFFont> font = NewFont(false);
+  font->MakeCJKFont(style);
+  return Append(std::move(font));
+}
+
 TPDFFont* TPDFFontList::AddStandardFont(int32_t standardFont) {
   if (standardFont < 0 || standardFont >= static_cast<int32_t>(kStandardFontNames.size())) return nullptr;
   std::unique_ptr<TPDFFont> font = NewFont(false);

@@ -49,6 +49,10 @@ public:
   // the list as it was but for the resource counter.
   TPDFFont* AddTrueTypeFont(std::string_view fontName, bool embed, bool embedRestricted, bool loadKerning);
 
+  // The Japanese font (TPDFFont::MakeCJKFont) in `style` 1..4, under a new
+  // "ZarvelF" name; nil only when no handle id is left.
+  TPDFFont* AddCJKFont(int32_t style);
+
   // The first step of every font maker: a new font object under a fresh
   // "ZarvelF" name (the document's resource counter advanced). A font that
   // embeds its program (TrueType, Type 1, subset) gets CompressFontFile from

@@ -313,6 +313,7 @@ ZARVEL_API int32_t ZarvelSetOpenActionJavaScript(int32_t id,
 
 /* Text: standard and TrueType fonts, text state, one-line text, measuring and styles */
 
+ZARVEL_API int32_t ZarvelAddCJKFont(int32_t id, int32_t cjkFontID) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelAddStandardFont(int32_t id, int32_t standardFontID) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelAddTrueTypeFont(int32_t id, const char* fontName,
     int32_t embed) ZARVEL_NOEXCEPT;

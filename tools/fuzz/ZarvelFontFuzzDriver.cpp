@@ -13,6 +13,10 @@
 //       build/sanitize/libzarvel_engine.a -lcrypto -lz -o build/sanitize/zarvel_font_fuzz
 //
 // The first argument may be --mode=truetype (the harness passes its mode on).
+// With --mode=cmap each file is read as a binary CMap instead: every code of
+// its sections looked up, and the file's bytes decoded as shown strings of
+// every predefined CMap. --write-cmap-seeds DIR writes the built-in tables
+// there as seeds.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -20,6 +24,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/ZarvelStreams.h"
+#include "fonts/ZarvelCMap.h"
+#include "fonts/ZarvelCMapTables.h"
 #include "fonts/ZarvelTrueTypeCollection.h"
 #include "fonts/ZarvelTrueTypeParser.h"
 
@@ -68,16 +75,53 @@ uint64_t RunCase(const std::string& bytes) {
   return sum;
 }
 
+uint64_t RunCMapCase(const std::string& bytes) {
+  TZarvelCMap cmap;
+  TZarvelMemoryStream stream(bytes);
+  uint64_t sum = cmap.LoadFromStream(stream) ? 1 : 0;
+  for (const auto& section : cmap.Sections()) {
+    for (uint32_t code : section->Codes()) {
+      for (uint32_t length = 0; length <= 4; ++length) sum += cmap.GetValue(length, code) + cmap.GetText(length, code).size();
+      sum += cmap.HasCode(section->CodeLength(), code + 1);
+    }
+  }
+  for (const char* name : {"Identity-H", "90ms-RKSJ-H", "90msp-RKSJ-H", "UniJIS-UCS2-H", "Other"}) {
+    std::vector<uint16_t> codes;
+    PredefinedCMapDecode(name, bytes, codes);
+    for (uint16_t code : codes) sum += PredefinedCMapToUnicode(name, "Adobe-Japan1-6", code).size();
+  }
+  return sum;
+}
+
+void WriteCMapSeeds(const std::string& folder) {
+  const std::pair<const char*, std::string_view> tables[] = {
+      {"japan1-unicode.cmap", AdobeJapan1UnicodeTable()},
+      {"90ms-rksj-h.cmap", RKSJ90msTable()},
+      {"90msp-rksj-h.cmap", RKSJ90mspTable()}};
+  for (const auto& [name, data] : tables) {
+    std::ofstream out(folder + "/" + name, std::ios::binary);
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int first = 1;
-  if (argc > 1 && std::string_view(argv[1]).starts_with("--mode=")) first = 2;
+  bool cmapMode = false;
+  if (argc > 2 && std::string_view(argv[1]) == "--write-cmap-seeds") {
+    WriteCMapSeeds(argv[2]);
+    return 0;
+  }
+  if (argc > 1 && std::string_view(argv[1]).starts_with("--mode=")) {
+    first = 2;
+    cmapMode = std::string_view(argv[1]) == "--mode=cmap";
+  }
   uint64_t sum = 0;
   for (int i = first; i < argc; ++i) {
     std::ifstream in(argv[i], std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    sum += RunCase(bytes);
+    sum += cmapMode ? RunCMapCase(bytes) : RunCase(bytes);
   }
   std::printf("%llu\n", static_cast<unsigned long long>(sum & 0xFF));
   return 0;

@@ -19,6 +19,11 @@ passed on to the driver.
 the .ttf and .ttc files of SEED_DIR (copy installed fonts there) and on
 mutations that write extreme 16- and 32-bit values, flip bits and cut fonts
 short; it writes no PDF fixtures.
+
+--mode cmap runs the same font driver on binary CMaps: the built-in tables
+(which the driver writes into SEED_DIR), hand-made tables whose headers pass
+the limits or promise more than the bytes hold, and mutations of them that
+write extreme 32-bit values into the headers, flip bits and cut tables short.
 """
 import argparse
 import concurrent.futures
@@ -392,6 +397,45 @@ def mutate_font(data, rng):
     return bytes(data)
 
 
+def cmap_fixtures():
+    """Binary CMaps whose counts, code lengths and widths lie."""
+    def u32(*values):
+        return b"".join(v.to_bytes(4, "little") for v in values)
+    good = u32(2, 2, 2) + b"\x10\x00\x01\x00" + b"abcd"
+    return {
+        "count_huge": u32(0xFFFFFFFF) + good,
+        "count_beyond": u32(3) + good,
+        "length_5": u32(2) + u32(5, 2, 1) + good,
+        "width_65": u32(2) + u32(2, 65, 1) + good,
+        "width_0": u32(1) + u32(2, 0, 3) + b"\x01\x00" * 3,
+        "count_65536": u32(2) + u32(2, 2, 65536) + good,
+        "codes_beyond": u32(1) + u32(2, 2, 65535) + b"\x01\x00",
+        "values_beyond": u32(1) + u32(1, 64, 2) + b"\x01\x01" + b"x" * 100,
+        "codes_past_32_bits": u32(1) + u32(4, 1, 2) + u32(0xFFFFFFF0, 0x20) + b"ab",
+        "header_cut": u32(1) + u32(2, 2),
+        "empty": b"",
+    }
+
+
+def mutate_cmap(data, rng):
+    """Little-endian header words rewritten with extremes, bits flipped, cuts."""
+    data = bytearray(data)
+    for _ in range(rng.randint(1, 6)):
+        if len(data) < 8:
+            break
+        kind = rng.randrange(4)
+        at = rng.randrange(0, min(len(data), 64) - 4) if rng.random() < 0.6 else rng.randrange(len(data) - 4)
+        if kind == 0:
+            data[at:at + 4] = (rng.choice(FONT_VALUES) & 0xFFFFFFFF).to_bytes(4, "little")
+        elif kind == 1:
+            data[at] ^= 1 << rng.randrange(8)
+        elif kind == 2:
+            del data[rng.randrange(len(data)):]
+        else:
+            data[at:at + 2] = rng.randrange(65536).to_bytes(2, "little")
+    return bytes(data)
+
+
 def run(driver, path, mode):
     try:
         done = subprocess.run([driver, "--mode=" + mode, path], capture_output=True, timeout=TIMEOUT, env=ENV)
@@ -421,12 +465,17 @@ def main():
     parser.add_argument("--cases", type=int, default=2000)
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--mode", choices=["walk", "crypt", "draw", "truetype"], default="walk")
+    parser.add_argument("--mode", choices=["walk", "crypt", "draw", "truetype", "cmap"], default="walk")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     work = os.path.join(args.out, "cases")
     os.makedirs(work, exist_ok=True)
-    for name, data in (fixtures().items() if args.mode != "truetype" else []):
+    if args.mode == "cmap":
+        subprocess.run([args.driver, "--write-cmap-seeds", args.seeds], check=True)
+        for name, data in cmap_fixtures().items():
+            with open(os.path.join(args.seeds, "fx_" + name + ".cmap"), "wb") as f:
+                f.write(data)
+    for name, data in (fixtures().items() if args.mode not in ("truetype", "cmap") else []):
         with open(os.path.join(args.seeds, "fx_" + name + ".pdf"), "wb") as f:
             f.write(data)
     if args.mode in ("crypt", "draw"):
@@ -437,6 +486,8 @@ def main():
                    if not n.startswith("enc_") or args.mode == "crypt")
     if args.mode == "truetype":
         seeds = [p for p in seeds if p.lower().endswith((".ttf", ".ttc"))]
+    if args.mode == "cmap":
+        seeds = [p for p in seeds if p.endswith(".cmap")]
     if args.mode == "crypt":
         chosen = ("fx_rich.pdf", "fx_info_bad.pdf", "fx_page_resources_cycle.pdf", "draw_plain.pdf",
                   "draw_contents_mixed.pdf", "draw_flate_bad.pdf")
@@ -453,11 +504,13 @@ def main():
         # The big real file is slow under the sanitizers: mutate it less often.
         if len(pool[source]) > 100000 and rng.random() < 0.8:
             source = rng.randrange(len(pool))
-        suffix = os.path.splitext(pool_paths[source])[1] if args.mode == "truetype" else ".pdf"
+        suffix = os.path.splitext(pool_paths[source])[1] if args.mode in ("truetype", "cmap") else ".pdf"
         path = os.path.join(work, "m%d_%05d%s" % (args.seed, i, suffix))
         data = pool[source]
         if args.mode == "truetype":
             data = mutate_font(data, rng)
+        elif args.mode == "cmap":
+            data = mutate_cmap(data, rng)
         elif args.mode == "crypt" and b"/Encrypt" in data and rng.random() < 0.6:
             data = mutate_encrypt(data, rng)
             if rng.random() < 0.7:
