@@ -406,10 +406,11 @@ TEST(PredefinedCMaps, IdentityTextMatchesPoppler) {
     if (unicode.HasCode(2, cid)) codes.emplace_back(cid, Bytes(cid, 2));
   const auto differences =
       CompareWithPoppler("Identity-H", codes, std::string("\x00\x3C", 2), std::string("\x00\x3E", 2));
-  for (const auto& [cid, texts] : differences)
-    if (!AcceptedDifference(texts.first, texts.second, "[", "]"))
-      EXPECT_TRUE(kPopplerDiffersAtCIDs.count(cid)) << "CID " << cid << ": ours " << testing::Hex(texts.first)
-                                                  << ", poppler's " << testing::Hex(texts.second);
+  for (const auto& [cid, texts] : differences) {
+    if (AcceptedDifference(texts.first, texts.second, "[", "]")) continue;
+    EXPECT_TRUE(kPopplerDiffersAtCIDs.count(cid)) << "CID " << cid << ": ours " << testing::Hex(texts.first)
+                                                << ", poppler's " << testing::Hex(texts.second);
+  }
 }
 
 }  // namespace
