@@ -41,17 +41,17 @@ int HexDigit(char c) {
   return -1;
 }
 
-// The hex digits of a <...> token without the white space PDF allows in
-// them; nothing when another character is there.
-std::optional<std::string> HexDigits(std::string_view raw) {
-  std::string digits;
-  digits.reserve(raw.size());
+// Calls `digit` with the value of each hex digit of a <...> token, passing
+// over the white space PDF allows in them; false at another character.
+template <class F>
+bool ForEachHexDigit(std::string_view raw, F digit) {
   for (const char c : raw) {
     if (IsPdfSpace(c)) continue;
-    if (HexDigit(c) < 0) return std::nullopt;
-    digits.push_back(c);
+    const int value = HexDigit(c);
+    if (value < 0) return false;
+    digit(value);
   }
-  return digits;
+  return true;
 }
 
 enum class TTokenKind { Hex, ArrayStart, Failed };
@@ -63,14 +63,25 @@ struct TToken {
   // The token as a code: a non-negative 32-bit signed value, else -1.
   int64_t Code() const {
     if (Kind != TTokenKind::Hex) return -1;
-    const std::optional<std::string> digits = HexDigits(Raw);
-    if (!digits || digits->empty()) return -1;
     int64_t value = 0;
-    for (const char c : *digits) {
-      value = value * 16 + HexDigit(c);
-      if (value > 0x7FFFFFFF) return -1;
-    }
-    return value;
+    size_t count = 0;
+    bool overflow = false;
+    const bool valid = ForEachHexDigit(Raw, [&](int digit) {
+      value = value * 16 + digit;
+      ++count;
+      if (value > 0x7FFFFFFF) {
+        overflow = true;
+        value = 0x7FFFFFFF;
+      }
+    });
+    return valid && count > 0 && !overflow ? value : -1;
+  }
+
+  // The count of hex digits, white space left out.
+  size_t DigitCount() const {
+    size_t count = 0;
+    ForEachHexDigit(Raw, [&count](int) { ++count; });
+    return count;
   }
 };
 
@@ -108,16 +119,26 @@ private:
 // last short group padded with zeros), without leading NUL units.
 std::optional<std::u16string> Destination(const TToken& token) {
   if (token.Kind != TTokenKind::Hex) return std::nullopt;
-  const std::optional<std::string> digits = HexDigits(token.Raw);
-  if (!digits || digits->empty()) return std::nullopt;
   std::u16string units;
-  for (size_t at = 0; at < digits->size() && units.size() < kMaxDestinationUnits; at += 4) {
-    const size_t width = digits->size() <= 4 ? digits->size() : 4;
-    uint32_t unit = 0;
-    for (size_t k = 0; k < width; ++k) {
-      const char c = at + k < digits->size() ? (*digits)[at + k] : '0';
-      unit = unit * 16 + static_cast<uint32_t>(HexDigit(c));
+  uint32_t unit = 0;
+  size_t inUnit = 0;
+  size_t count = 0;
+  const bool valid = ForEachHexDigit(token.Raw, [&](int digit) {
+    ++count;
+    if (units.size() >= kMaxDestinationUnits) return;
+    unit = unit * 16 + static_cast<uint32_t>(digit);
+    if (++inUnit == 4) {
+      units.push_back(static_cast<char16_t>(unit));
+      unit = 0;
+      inUnit = 0;
     }
+  });
+  if (!valid || count == 0) return std::nullopt;
+  if (inUnit > 0 && units.size() < kMaxDestinationUnits) {
+    // Up to four digits make one unit as they stand; a short last group of
+    // a longer destination is padded with zeros.
+    if (count > 4)
+      for (; inUnit < 4; ++inUnit) unit *= 16;
     units.push_back(static_cast<char16_t>(unit));
   }
   const size_t nonZero = units.find_first_not_of(u'\0');
@@ -318,7 +339,7 @@ TPDFToUnicode ParseToUnicodeCMap(std::string_view text) {
   const TToken high = space.Next();
   if (low.Code() < 0 || high.Code() < 0) return result;
   // Only the first code space range counts.
-  result.OneByteCodes = HexDigits(low.Raw)->size() == 2;
+  result.OneByteCodes = low.DigitCount() == 2;
 
   TKeywordFinder ranges(text, kRangeBegin);
   TKeywordFinder chars(text, kCharBegin);

@@ -12,7 +12,10 @@
 //   g++ -std=c++20 -g -O1 -fsanitize=address,undefined -I. tools/fuzz/ZarvelFontFuzzDriver.cpp
 //       build/sanitize/libzarvel_engine.a -lcrypto -lz -o build/sanitize/zarvel_font_fuzz
 //
-// The first argument may be --mode=truetype (the harness passes its mode on).
+// The first argument may be --mode=truetype (the harness passes its mode on),
+// or --mode=tounicode: then each file is the text of a ToUnicode CMap, read
+// and asked for every code, its byte tables built and its own bytes split
+// into codes, both as a Type 0 font and as a simple one.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -21,6 +24,7 @@
 #include <string_view>
 
 #include "fonts/ZarvelTrueTypeCollection.h"
+#include "fonts/ZarvelToUnicode.h"
 #include "fonts/ZarvelTrueTypeParser.h"
 
 namespace {
@@ -68,16 +72,37 @@ uint64_t RunCase(const std::string& bytes) {
   return sum;
 }
 
+uint64_t RunToUnicodeCase(const std::string& bytes) {
+  TPDFToUnicode parsed = ParseToUnicodeCMap(bytes);
+  TPDFFontCodes font;
+  font.IsType0 = true;
+  font.OneByteCodes = parsed.OneByteCodes;
+  font.ToUnicodeRanges = std::move(parsed.Ranges);
+  font.UnicodeText = RangesToUnicodeText(font.ToUnicodeRanges);
+  font.AnsiText = RangesToAnsiText(font.ToUnicodeRanges);
+  uint64_t sum = font.ToUnicodeRanges.Count();
+  for (int32_t code = -1; code <= 0x10000; ++code) sum += CharCodeToUnicode(font, code).size();
+  for (const uint16_t code : DecodeCharCodes(font, bytes)) sum += CharCodeToUnicode(font, code).size();
+  font.IsType0 = false;
+  for (int32_t code = -1; code <= 256; ++code) sum += CharCodeToUnicode(font, code).size();
+  for (const std::string& text : font.AnsiText) sum += text.size();
+  return sum;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int first = 1;
-  if (argc > 1 && std::string_view(argv[1]).starts_with("--mode=")) first = 2;
+  uint64_t (*run)(const std::string&) = RunCase;
+  if (argc > 1 && std::string_view(argv[1]).starts_with("--mode=")) {
+    first = 2;
+    if (std::string_view(argv[1]) == "--mode=tounicode") run = RunToUnicodeCase;
+  }
   uint64_t sum = 0;
   for (int i = first; i < argc; ++i) {
     std::ifstream in(argv[i], std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    sum += RunCase(bytes);
+    sum += run(bytes);
   }
   std::printf("%llu\n", static_cast<unsigned long long>(sum & 0xFF));
   return 0;
