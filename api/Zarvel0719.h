@@ -389,6 +389,14 @@ public:
   // The TrueType fonts of the selected document's pages become unembedded
   // Type 1 fonts of the same name (fonts/ZarvelReplaceFonts.h); always 1.
   int32_t ReplaceFonts();
+  // The font dictionaries of the selected document become fonts of its list
+  // (fonts/ZarvelFindFonts.h); the number added.
+  int32_t FindFonts();
+  // 1 when some page of the selected document has font resources.
+  int32_t HasFontResources();
+  // The embedded TrueType or Type 1 program of the selected font, decoded,
+  // into the file (UTF-8 name); 0 when there is none or it cannot be written.
+  int32_t SaveFontToFile(std::string_view fileName);
   std::string FontName();
   std::string FontReference();
   std::string FontFamily();

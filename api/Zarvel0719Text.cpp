@@ -20,6 +20,7 @@
 #include "content/ZarvelPainter.h"
 #include "core/ZarvelUnicode.h"
 #include "fonts/ZarvelCodePages.h"
+#include "fonts/ZarvelFindFonts.h"
 #include "fonts/ZarvelFont.h"
 #include "fonts/ZarvelFontConst.h"
 #include "fonts/ZarvelFontList.h"
@@ -269,6 +270,15 @@ int32_t TZarvel0719::CompressFonts(int32_t compress) {
 int32_t TZarvel0719::ReplaceFonts() {
   zarvel::ReplaceFonts(SelectedDoc());
   return 1;
+}
+
+int32_t TZarvel0719::FindFonts() { return zarvel::FindFonts(SelectedDoc()); }
+
+int32_t TZarvel0719::HasFontResources() { return Result(zarvel::HasFontResources(SelectedDoc())); }
+
+int32_t TZarvel0719::SaveFontToFile(std::string_view fileName) {
+  const TPDFFont* font = SelectedFontObject();
+  return Result(font != nullptr && font->SaveFontFile(Utf8ToUnicode(fileName)));
 }
 
 std::string TZarvel0719::FontName() {

@@ -43,6 +43,10 @@ bool TPDFFont::Rebind(TPDFStructure& structure, int32_t number, int32_t generati
   if (number <= 0) return false;
   FontRef = structure.NewIndRef(number, generation);
   FontDict = As<TPDFDictionary>(FontRef->Resolve());
+  // A loaded CID font works on its descendant, as LoadFromDictionary left it.
+  if (FontDict && (Kind == TFontKind::CIDType0 || Kind == TFontKind::CIDType2)) {
+    if (TPDFDictionary* descendant = DescendantFontOf(*FontDict)) FontDict = descendant;
+  }
   if (!FontDict) FontRef = nullptr;
   return FontDict != nullptr;
 }

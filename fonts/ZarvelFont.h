@@ -41,6 +41,10 @@ struct TKerningPair {
 // big-endian 16-bit widths for the low bytes.
 constexpr size_t kCJKWidthBlockSize = 513;
 
+// The first descendant font of a Type0 font dictionary; nil when there is
+// none, it is no dictionary, or it is the Type0 font itself.
+TPDFDictionary* DescendantFontOf(TPDFDictionary& type0);
+
 class TPDFFont {
 public:
   TPDFFont(TPDFStructure& structure, std::string resourceName);
@@ -118,6 +122,16 @@ public:
   // style 1 (plain), 2 (",Bold"), 3 (",BoldItalic") or 4 (",Italic"); other
   // numbers give the plain style. Always true.
   bool MakeCJKFont(int32_t style);
+  // Reads the font dictionary of a loaded document that `fontRef` points
+  // at: kind, base font, widths ("Widths", or "W" of a CID font), metrics of
+  // the descriptor, and for a Type0 font its descendant and the codes of its
+  // ToUnicode map (UnicodeKeys, CodeStrings). An object that is no
+  // dictionary leaves the font of kind None.
+  void LoadFromDictionary(TPDFIndRef* fontRef);
+  // Writes the decoded "FontFile2" of a TrueType font or "FontFile" of a
+  // Type1 font to the file `fileName`, replacing it; false when the font has
+  // no such program or the file cannot be written.
+  bool SaveFontFile(std::u16string_view fileName) const;
 
   // Widths of codes 24..255 (232 entries) of a standard font in an encoding
   // (TFontEncodingId 0..3).
@@ -131,6 +145,10 @@ private:
   // reference to it; nil when the store has no numbering handler.
   TPDFIndRef* MakeIndirect(TPDFObject* obj);
   std::string EncodeCIDText(std::string_view text) const;
+  void LoadType0Codes(TPDFDictionary& type0);
+  void LoadDescriptor();
+  void LoadSimpleWidths();
+  void LoadCIDWidths(const TPDFArray& w);
   void SetTrueTypeEncoding(bool withCodePage);
 };
 

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -488,3 +489,58 @@ TEST(TextApi, TextStateReachesThePage) {
 }
 
 }  // namespace
+
+// A Type 0 font of a loaded file whose ToUnicode map is written with
+// bfrange, as Ghostscript and cairo write them: found, selected and drawn
+// with, its text reads back through pdftotext.
+TEST(TextApi, LoadedType0FontsEncodeThroughTheirToUnicodeRanges) {
+  if (!HasTool("pdftotext")) GTEST_SKIP() << "pdftotext missing";
+  const std::string map =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n1 begincodespacerange\n<0000><ffff>\n"
+      "endcodespacerange\n2 beginbfrange\n<0024><003d><0041>\n<0003><0003><0020>\nendbfrange\nendcmap end end\n";
+  zarvel::testing::TPdfBuilder builder;
+  builder.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+      .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+      .Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R "
+                 "/F2 8 0 R >> >> >>")
+      .Object(4, "<< /Type /Font /Subtype /Type0 /BaseFont /Kid /Encoding /Identity-H /DescendantFonts [5 0 R] "
+                 "/ToUnicode 6 0 R >>")
+      .Object(5, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Kid /CIDSystemInfo << /Registry (Adobe) "
+                 "/Ordering (Identity) /Supplement 0 >> /DW 1000 /W [3 [278] 36 61 600] >>")
+      .Object(6, "<< /Length " + std::to_string(map.size()) + " >>\nstream\n" + map + "\nendstream")
+      .Object(8, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  builder.Table("/Root 1 0 R /Size 9");
+  TTempDir dir;
+  const std::string loaded = dir.File("type0.pdf");
+  const std::string saved = dir.File("drawn.pdf");
+  zarvel::testing::WriteWholeFile(loaded, builder.Text());
+
+  TLibrary library;
+  const int32_t id = library.Id();
+  EXPECT_EQ(ZarvelHasFontResources(id), 0);
+  EXPECT_EQ(ZarvelFindFonts(id), 0);
+  ASSERT_EQ(ZarvelLoadFromFile(id, loaded.c_str()), 1);
+  EXPECT_EQ(ZarvelHasFontResources(id), 1);
+  ASSERT_EQ(ZarvelFindFonts(id), 3);  // the Type 0 font, its descendant and Helvetica
+  int32_t type0 = 0;
+  for (int32_t index = 1; index <= ZarvelFontCount(id); ++index) {
+    ASSERT_EQ(ZarvelSelectFont(id, ZarvelGetFontID(id, index)), 1);
+    if (ZarvelFontType(id) == 10) type0 = ZarvelGetFontID(id, index);
+    if (Result(id, ZarvelFontName(id)) == "Helvetica") {
+      EXPECT_EQ(ZarvelFontType(id), 2);
+      EXPECT_EQ(ZarvelSaveFontToFile(id, dir.File("helvetica.bin").c_str()), 0);
+      EXPECT_FALSE(std::filesystem::exists(dir.File("helvetica.bin")));
+    }
+  }
+  ASSERT_NE(type0, 0);
+  ASSERT_EQ(ZarvelSelectFont(id, type0), 1);
+  EXPECT_EQ(Result(id, ZarvelFontName(id)), "Kid");
+  EXPECT_EQ(ZarvelCharWidth(id, 0x24), 600);
+  EXPECT_EQ(ZarvelCharWidth(id, 3), 278);
+  ASSERT_EQ(ZarvelSetTextSize(id, 20), 1);
+  ASSERT_EQ(ZarvelDrawText(id, 72, 100, "HELLO WORLD"), 1);
+  ASSERT_EQ(ZarvelSaveToFile(id, saved.c_str()), 1);
+  std::string text;
+  ASSERT_EQ(RunTool("pdftotext -raw " + ShellQuote(saved) + " -", &text), 0);
+  EXPECT_NE(text.find("HELLO WORLD"), std::string::npos) << text;
+}

@@ -16,7 +16,9 @@
 // With --mode=cmap each file is read as a binary CMap instead: every code of
 // its sections looked up, and the file's bytes decoded as shown strings of
 // every predefined CMap. --write-cmap-seeds DIR writes the built-in tables
-// there as seeds.
+// there as seeds. With --mode=tounicode each file is the text of a ToUnicode
+// CMap, read and asked for every code, its byte tables built and its own
+// bytes split into codes, both as a Type 0 font and as a simple one.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -28,6 +30,7 @@
 #include "fonts/ZarvelCMap.h"
 #include "fonts/ZarvelCMapTables.h"
 #include "fonts/ZarvelTrueTypeCollection.h"
+#include "fonts/ZarvelToUnicode.h"
 #include "fonts/ZarvelTrueTypeParser.h"
 
 namespace {
@@ -104,24 +107,42 @@ void WriteCMapSeeds(const std::string& folder) {
   }
 }
 
+uint64_t RunToUnicodeCase(const std::string& bytes) {
+  TPDFToUnicode parsed = ParseToUnicodeCMap(bytes);
+  TPDFFontCodes font;
+  font.IsType0 = true;
+  font.OneByteCodes = parsed.OneByteCodes;
+  font.ToUnicodeRanges = std::move(parsed.Ranges);
+  font.UnicodeText = RangesToUnicodeText(font.ToUnicodeRanges);
+  font.AnsiText = RangesToAnsiText(font.ToUnicodeRanges);
+  uint64_t sum = font.ToUnicodeRanges.Count();
+  for (int32_t code = -1; code <= 0x10000; ++code) sum += CharCodeToUnicode(font, code).size();
+  for (const uint16_t code : DecodeCharCodes(font, bytes)) sum += CharCodeToUnicode(font, code).size();
+  font.IsType0 = false;
+  for (int32_t code = -1; code <= 256; ++code) sum += CharCodeToUnicode(font, code).size();
+  for (const std::string& text : font.AnsiText) sum += text.size();
+  return sum;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int first = 1;
-  bool cmapMode = false;
+  uint64_t (*run)(const std::string&) = RunCase;
   if (argc > 2 && std::string_view(argv[1]) == "--write-cmap-seeds") {
     WriteCMapSeeds(argv[2]);
     return 0;
   }
   if (argc > 1 && std::string_view(argv[1]).starts_with("--mode=")) {
     first = 2;
-    cmapMode = std::string_view(argv[1]) == "--mode=cmap";
+    if (std::string_view(argv[1]) == "--mode=cmap") run = RunCMapCase;
+    if (std::string_view(argv[1]) == "--mode=tounicode") run = RunToUnicodeCase;
   }
   uint64_t sum = 0;
   for (int i = first; i < argc; ++i) {
     std::ifstream in(argv[i], std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    sum += cmapMode ? RunCMapCase(bytes) : RunCase(bytes);
+    sum += run(bytes);
   }
   std::printf("%llu\n", static_cast<unsigned long long>(sum & 0xFF));
   return 0;

@@ -15,6 +15,11 @@ user password) to the seeds and also mutates their /Encrypt dictionaries;
 --mode draw adds pages whose contents and resources are damaged. The mode is
 passed on to the driver.
 
+--mode fonts adds files with hostile font dictionaries (CID widths, descendants,
+ToUnicode maps) and also rewrites their values; the driver finds the fonts,
+reads and draws with each. --mode tounicode runs the font driver on hostile
+ToUnicode CMap texts and on token-level mutations of them.
+
 --mode truetype runs the font driver (tools/fuzz/ZarvelFontFuzzDriver.cpp) on
 the .ttf and .ttc files of SEED_DIR (copy installed fonts there) and on
 mutations that write extreme 16- and 32-bit values, flip bits and cut fonts
@@ -237,6 +242,105 @@ def content_fixtures():
               7: "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >> >>"}
     cases["draw_shared_streams"] = pdf(shared)
     return cases
+
+
+CMAP_HEAD = ("/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+             "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n")
+
+
+def tounicode_fixtures():
+    """ToUnicode texts aimed at the reader: huge and 32-bit ranges, many
+    sections, missing end keywords, unterminated hex, unbalanced arrays."""
+    cases = {
+        "plain": CMAP_HEAD + "2 beginbfchar <0001> <0041> <0002> <00660069> endbfchar\n"
+                             "1 beginbfrange <0010> <0020> <0061> endbfrange\nendcmap",
+        "range32_array": CMAP_HEAD + "1 beginbfrange <00000000> <7FFFFFFF> [<0041> <0042>] endbfrange",
+        "range32": CMAP_HEAD + "1 beginbfrange <00000000> <FFFFFFFF> <0041> endbfrange",
+        "many_full_arrays": CMAP_HEAD + "1 beginbfrange <0000> <FFFF> [ endbfrange\n" * 20000,
+        "many_chars": CMAP_HEAD + "1 beginbfchar <0001> <0041> endbfchar\n" * 50000,
+        "many_overlaps": CMAP_HEAD + "".join("1 beginbfrange <%04X> <FFFF> <0041> endbfrange\n" % i
+                                             for i in range(0, 65536, 3)),
+        "no_end": CMAP_HEAD + "1 beginbfrange <0000> <FFFF> [<0041>",
+        "unterminated_hex": CMAP_HEAD + "1 beginbfchar <0001> <0041",
+        "unbalanced": CMAP_HEAD + "1 beginbfrange <0000> <0100> [[[[[ <0041> ]]]]] ]]] endbfrange",
+        "long_destination": CMAP_HEAD + "1 beginbfchar <0001> <" + "D835DC00" * 5000 + "> endbfchar",
+        "surrogates": CMAP_HEAD + "1 beginbfrange <0000> <FFFF> <D835DC00> endbfrange",
+        "no_codespace": "1 beginbfchar <01> <0041> endbfchar",
+        "codespace_reversed": "endcodespacerange begincodespacerange <00> <FF>",
+        "keywords_only": "begincodespacerange<><>endcodespacerange" + "beginbfrangebeginbfcharendbfcharendbfrange" * 5000,
+        "bad_digits": CMAP_HEAD + "2 beginbfchar <00zz> <0041> <0001> <00 4 1 9 9 9 9 9 9 9 9 9 9> endbfchar",
+    }
+    return {"tounicode_" + name: text.encode("latin-1") for name, text in cases.items()}
+
+
+CMAP_TOKENS = [b"<0000>", b"<FFFF>", b"<7FFFFFFF>", b"<FFFFFFFF>", b"<D835DC00>", b"<00660069>", b"[", b"]",
+               b"<", b">", b"beginbfrange", b"endbfrange", b"beginbfchar", b"endbfchar", b"<>", b"<00>"]
+
+
+def mutate_tounicode(data, rng):
+    """Tokens of a CMap dropped, repeated or swapped for hostile ones."""
+    data = bytearray(data)
+    for _ in range(rng.randint(1, 8)):
+        tokens = list(re.finditer(rb"<[^<>]*>|\[|\]|\w+", bytes(data)))
+        if not tokens:
+            break
+        m = rng.choice(tokens)
+        kind = rng.randrange(3)
+        if kind == 0:
+            data[m.start():m.end()] = rng.choice(CMAP_TOKENS)
+        elif kind == 1:
+            del data[m.start():m.end()]
+        else:
+            data[m.start():m.start()] = bytes(data[m.start():m.end()]) * rng.randint(2, 50)
+    return bytes(data)
+
+
+def font_fixtures():
+    """Pages whose font dictionaries are damaged or hostile."""
+    cases = {}
+
+    def doc(name, font, *extra):
+        objects = {1: "<< /Type /Catalog /Pages 2 0 R >>", 2: "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   3: "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Resources << /Font << /F1 5 0 R >> >> "
+                      "/Contents 4 0 R >>", 4: CONTENT, 5: font}
+        for number, body in extra:
+            objects[number] = body
+        cases["font_" + name] = pdf(objects)
+
+    kid = lambda w: "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Kid /W %s /FontDescriptor 7 0 R >>" % w
+    type0 = "<< /Type /Font /Subtype /Type0 /BaseFont /T0 /Encoding /Identity-H /DescendantFonts [6 0 R] /ToUnicode 8 0 R >>"
+    descriptor = (7, "<< /Type /FontDescriptor /Ascent 1e308 /Descent -1e308 /FontBBox [1 2 3] /FontFile2 9 0 R >>")
+    tounicode = (8, stream("", CMAP_HEAD + "1 beginbfrange <00000000> <7FFFFFFF> [<0041>] endbfrange"))
+    program = (9, stream("", "not a font"))
+    doc("w_huge_range", type0, (6, kid("[0 2147483647 500 -5 -1 3 9 1 7]")), descriptor, tounicode, program)
+    doc("w_huge_codes", type0, (6, kid("[2147483647 [1 2 3] 4294967296 [5]]")), descriptor, tounicode, program)
+    doc("w_not_numbers", type0, (6, kid("[(a) [1] /x 3 << >> 5 null]")), descriptor, tounicode, program)
+    doc("w_many", type0, (6, kid("[" + "0 65535 7 " * 40000 + "]")), descriptor, tounicode, program)
+    doc("w_ref", type0, (6, kid("6 0 R")), descriptor, tounicode, program)
+    doc("kid_self", "<< /Type /Font /Subtype /Type0 /DescendantFonts [5 0 R] /ToUnicode 8 0 R >>", tounicode)
+    doc("kid_ref_self", "<< /Type /Font /Subtype /Type0 /DescendantFonts 5 0 R >>")
+    doc("kid_cycle", type0, (6, "<< /Type /Font /Subtype /Type0 /DescendantFonts [5 0 R] >>"), tounicode)
+    doc("kid_not_dict", type0, (6, "[1 2 3]"), tounicode)
+    doc("kid_missing", "<< /Type /Font /Subtype /Type0 /DescendantFonts [99 0 R] /ToUnicode 99 0 R >>")
+    doc("tounicode_not_stream", "<< /Type /Font /Subtype /Type0 /DescendantFonts [6 0 R] /ToUnicode 6 0 R >>",
+        (6, kid("[1 [2]]")))
+    doc("widths_lie", "<< /Type /Font /Subtype /TrueType /FirstChar -2147483648 /LastChar 2147483647 "
+                      "/Widths [1 2 3] /FontDescriptor 7 0 R >>", descriptor, program)
+    doc("widths_reversed", "<< /Type /Font /Subtype /Type1 /FirstChar 200 /LastChar 10 /Widths 6 0 R >>", (6, "[1 2]"))
+    doc("standard_empty_name", "<< /Type /Font /Subtype /Type1 /BaseFont / >>")
+    doc("type3", "<< /Type /Font /Subtype /Type3 /FirstChar 0 /LastChar 65535 /Widths [1] /CharProcs 5 0 R >>")
+    return cases
+
+
+FONT_EDITS = [
+    (rb"/W *\[", [b"/W [0 2147483647 1 ", b"/W [-1 [", b"/W 5 /X [", b"/W [65535 [1 2 3] "]),
+    (rb"/(First|Last)Char *-?\d+", [b"/FirstChar -1", b"/LastChar 2147483647", b"/FirstChar 65535", b"/LastChar 0"]),
+    (rb"/DescendantFonts *\[[^\]]*\]", [b"/DescendantFonts []", b"/DescendantFonts [5 0 R]", b"/DescendantFonts 1 0 R",
+                                          b"/DescendantFonts [(x)]"]),
+    (rb"/Subtype */\w+", [b"/Subtype /Type0", b"/Subtype /CIDFontType0", b"/Subtype /TrueType", b"/Subtype /Type3"]),
+    (rb"<[0-9a-fA-F]{4,8}>", [b"<7FFFFFFF>", b"<FFFFFFFF>", b"<00000000>", b"<D835DC00>", b"<", b"["]),
+    (rb"endbf(char|range)", [b"", b"beginbfrange", b"endbfchar endbfrange"]),
+]
 
 
 def encrypted_seeds(plain_paths, out_dir):
@@ -465,7 +569,8 @@ def main():
     parser.add_argument("--cases", type=int, default=2000)
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--mode", choices=["walk", "crypt", "draw", "truetype", "cmap"], default="walk")
+    parser.add_argument("--mode", choices=["walk", "crypt", "draw", "fonts", "truetype", "cmap", "tounicode"],
+                        default="walk")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     work = os.path.join(args.out, "cases")
@@ -475,12 +580,20 @@ def main():
         for name, data in cmap_fixtures().items():
             with open(os.path.join(args.seeds, "fx_" + name + ".cmap"), "wb") as f:
                 f.write(data)
-    for name, data in (fixtures().items() if args.mode not in ("truetype", "cmap") else []):
+    for name, data in (fixtures().items() if args.mode not in ("truetype", "cmap", "tounicode") else []):
         with open(os.path.join(args.seeds, "fx_" + name + ".pdf"), "wb") as f:
             f.write(data)
     if args.mode in ("crypt", "draw"):
         for name, data in content_fixtures().items():
             with open(os.path.join(args.seeds, name + ".pdf"), "wb") as f:
+                f.write(data)
+    if args.mode == "fonts":
+        for name, data in font_fixtures().items():
+            with open(os.path.join(args.seeds, name + ".pdf"), "wb") as f:
+                f.write(data)
+    if args.mode == "tounicode":
+        for name, data in tounicode_fixtures().items():
+            with open(os.path.join(args.seeds, name + ".tounicode"), "wb") as f:
                 f.write(data)
     seeds = sorted(os.path.join(args.seeds, n) for n in os.listdir(args.seeds)
                    if not n.startswith("enc_") or args.mode == "crypt")
@@ -488,6 +601,8 @@ def main():
         seeds = [p for p in seeds if p.lower().endswith((".ttf", ".ttc"))]
     if args.mode == "cmap":
         seeds = [p for p in seeds if p.endswith(".cmap")]
+    if args.mode == "tounicode":
+        seeds = [p for p in seeds if p.endswith(".tounicode")]
     if args.mode == "crypt":
         chosen = ("fx_rich.pdf", "fx_info_bad.pdf", "fx_page_resources_cycle.pdf", "draw_plain.pdf",
                   "draw_contents_mixed.pdf", "draw_flate_bad.pdf")
@@ -504,13 +619,19 @@ def main():
         # The big real file is slow under the sanitizers: mutate it less often.
         if len(pool[source]) > 100000 and rng.random() < 0.8:
             source = rng.randrange(len(pool))
-        suffix = os.path.splitext(pool_paths[source])[1] if args.mode in ("truetype", "cmap") else ".pdf"
+        suffix = os.path.splitext(pool_paths[source])[1] if args.mode in ("truetype", "cmap", "tounicode") else ".pdf"
         path = os.path.join(work, "m%d_%05d%s" % (args.seed, i, suffix))
         data = pool[source]
         if args.mode == "truetype":
             data = mutate_font(data, rng)
         elif args.mode == "cmap":
             data = mutate_cmap(data, rng)
+        elif args.mode == "tounicode":
+            data = mutate_tounicode(data, rng)
+        elif args.mode == "fonts" and rng.random() < 0.6:
+            data = mutate_with(FONT_EDITS, data, rng)
+            if rng.random() < 0.7:
+                data = reflow(data)
         elif args.mode == "crypt" and b"/Encrypt" in data and rng.random() < 0.6:
             data = mutate_encrypt(data, rng)
             if rng.random() < 0.7:

@@ -19,6 +19,9 @@
 // fingerprint, saving and loading after each; draw selects each page and draws
 // shapes and text, adds and combines layers and rewrites the content.
 //
+// --mode=fonts finds the fonts of each file and asks each one for its kind,
+// names, widths and program, draws with it and saves the document.
+//
 // Exit status: 0 when the case ran through, 3 when a document that loaded no
 // longer loads after it was saved (an invariant, not a crash).
 #include <zarvel.h>
@@ -563,6 +566,38 @@ int RunDrawCase(const std::string& bytes, const char* path) {
   return status;
 }
 
+int RunFontsCase(const std::string& bytes, const char* path) {
+  int status = 0;
+  const int32_t id = ZarvelCreateLibrary();
+  if (LoadBytes(id, bytes) == 1) {
+    ZarvelHasFontResources(id);
+    const int32_t found = ZarvelFindFonts(id);
+    if (ZarvelPageCount(id) >= 1) ZarvelSelectPage(id, 1);
+    const std::string program = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/zarvel-fuzz-font-" +
+                                std::to_string(reinterpret_cast<uintptr_t>(&status)) + ".bin";
+    for (int32_t index = 1; index <= ZarvelFontCount(id) && index <= 200; ++index) {
+      if (ZarvelSelectFont(id, ZarvelGetFontID(id, index)) != 1) continue;
+      ZarvelFontType(id);
+      Touch(id, ZarvelFontName(id));
+      Touch(id, ZarvelFontFamily(id));
+      ZarvelFontSize(id);
+      for (int32_t code : {-1, 0, 32, 65, 255, 256, 65535, 65536, kIntMax, kIntMin}) ZarvelCharWidth(id, code);
+      ZarvelSetCharWidth(id, 65, 500);
+      ZarvelSaveFontToFile(id, program.c_str());
+      ZarvelSetTextSize(id, 10);
+      ZarvelDrawText(id, 10, 10, "Font text AV \xC3\xA9 fi");
+      Touch(id, ZarvelGetSubsetString(id, reinterpret_cast<const char*>(u"ab")));
+    }
+    std::remove(program.c_str());
+    if (found > 0 && !SavedReloads(id)) {
+      Fail("the document does not load after FindFonts and SaveToString", path);
+      status = 3;
+    }
+  }
+  ZarvelReleaseLibrary(id);
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -573,6 +608,7 @@ int main(int argc, char** argv) {
     const std::string_view mode = std::string_view(argv[1]).substr(7);
     if (mode == "crypt") run = RunCryptCase;
     else if (mode == "draw") run = RunDrawCase;
+    else if (mode == "fonts") run = RunFontsCase;
     else if (mode != "walk") return 2;
     first = 2;
   }

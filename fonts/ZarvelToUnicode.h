@@ -1,0 +1,130 @@
+// Reading the ToUnicode CMaps of loaded fonts, splitting shown strings into
+// character codes and turning codes into text.
+//
+// The functions work on a small record of what a loaded font says about its
+// codes (TPDFFontCodes); the font collection of the renderer and the text
+// extractor holds one per font.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fonts/ZarvelCMap.h"
+#include "fonts/ZarvelFontConst.h"
+
+namespace zarvel {
+
+// One entry of a ToUnicode map: codes First..Last, the first of them mapping
+// to Value and each further code to the next UTF-16 unit (modulo 65536).
+// A destination of more than one unit (a ligature, a surrogate pair) is kept
+// whole in the map's texts; then the last unit of that text steps with the
+// code, and Value is that last unit.
+struct TPDFCMapRange {
+  uint16_t First = 0;
+  uint16_t Last = 0;
+  uint16_t Value = 0;
+  // 0 for a one-unit destination, else 1 + the index of the whole text.
+  uint32_t Text = 0;
+};
+
+// The entries of a ToUnicode map in reading order, and an index that finds
+// the first entry holding a code by bisection.
+class TPDFCMap {
+public:
+  // Appends an entry; `text` is the whole destination, used when it has more
+  // than one unit. False, nothing added, when First > Last.
+  bool Add(uint16_t first, uint16_t last, std::u16string_view text);
+  bool Empty() const { return fRanges.empty(); }
+  int32_t Count() const { return static_cast<int32_t>(fRanges.size()); }
+  const std::vector<TPDFCMapRange>& Ranges() const { return fRanges; }
+
+  // The text of `code` in `range` (which must hold it).
+  std::u16string TextOf(const TPDFCMapRange& range, uint32_t code) const;
+  // The first entry in reading order that holds `code`; nil when none.
+  const TPDFCMapRange* FindFirst(uint32_t code) const;
+  // Makes the lookup index of the entries added so far; lookups before it
+  // (or after a later Add) scan the entries.
+  void BuildIndex();
+
+  // A run of codes whose answer comes from one entry.
+  struct TSegment {
+    uint32_t First = 0;
+    uint32_t Last = 0;
+    uint32_t Range = 0;
+  };
+  // Disjoint runs in ascending code order covering every code some entry
+  // holds, each naming the first (or with `lastWins` the last) entry in
+  // reading order that holds its codes.
+  std::vector<TSegment> Segments(bool lastWins) const;
+
+private:
+  std::vector<TPDFCMapRange> fRanges;
+  std::vector<std::u16string> fTexts;
+  std::vector<TSegment> fIndex;
+  size_t fIndexedCount = 0;
+};
+
+// PredefinedCMapToUnicode for the signed codes of this unit: empty for a
+// negative one.
+std::u16string PredefinedCodeToUnicode(std::string_view cmapName, std::string_view collection, int32_t code);
+
+// The Type 0 fonts' predefined CMaps (Identity-H, the RKSJ CMaps...): the
+// built-in ones (fonts/ZarvelCMap.h) unless a caller gives others. Either may
+// be nil.
+struct TPredefinedCMapReaders {
+  // Splits `shown` into codes; false (codes untouched) for an unknown name.
+  bool (*Decode)(std::string_view cmapName, std::string_view shown, std::vector<uint16_t>& codes) =
+      PredefinedCMapDecode;
+  // The text of `code` in a character collection ("Adobe-Japan1-6");
+  // empty when the CMap or the collection is unknown.
+  std::u16string (*ToUnicode)(std::string_view cmapName, std::string_view collection, int32_t code) =
+      PredefinedCodeToUnicode;
+};
+
+// What a loaded font says about its codes.
+struct TPDFFontCodes {
+  // The record stands for a Type 0 font.
+  bool IsType0 = false;
+  // The ToUnicode code space has one-byte codes.
+  bool OneByteCodes = false;
+  TPDFCMap ToUnicodeRanges;
+  // The Type 0 font's Encoding name (a predefined CMap name).
+  std::string EncodingName;
+  // Registry "-" Ordering "-" Supplement of the CIDFont; empty when none.
+  std::string CIDSystemInfo;
+  // The text of each single-byte code.
+  TGlyphCharMap UnicodeText;
+  // The same in Windows-1252.
+  TGlyphNameMap AnsiText;
+};
+
+struct TPDFToUnicode {
+  bool OneByteCodes = false;
+  TPDFCMap Ranges;
+};
+
+// Reads the text of a decoded ToUnicode stream: the first code space range
+// decides one- or two-byte codes, then the "bfrange" and "bfchar" sections
+// in text order. Damaged text ends the reading with what was read so far; a
+// map without a code space section gives no entries. The index is built.
+TPDFToUnicode ParseToUnicodeCMap(std::string_view text);
+
+// The texts of codes 0..255, the last entry holding a code deciding; codes no
+// entry holds get empty text. The 8-bit table is in Windows-1252, with "?"
+// for characters it lacks.
+TGlyphCharMap RangesToUnicodeText(const TPDFCMap& ranges);
+TGlyphNameMap RangesToAnsiText(const TPDFCMap& ranges);
+
+// The character codes of a shown string: bytes for one-byte code spaces,
+// the predefined CMap's codes for a font with a character collection and no
+// ToUnicode map, else big-endian byte pairs (an odd last byte dropped).
+std::vector<uint16_t> DecodeCharCodes(const TPDFFontCodes& font, std::string_view shown,
+                                      const TPredefinedCMapReaders& predefined = {});
+
+// The text of one code; empty when the font has none for it.
+std::u16string CharCodeToUnicode(const TPDFFontCodes& font, int32_t code,
+                                 const TPredefinedCMapReaders& predefined = {});
+
+}  // namespace zarvel
