@@ -114,6 +114,11 @@ public:
   // the result is false and nothing is made. `loadKerning` takes the face's
   // kerning pairs.
   bool MakeTrueTypeFont(std::string_view fontName, bool embed, bool embedRestricted, bool loadKerning);
+  // An embedded Type 1 font from a PFM file (widths and metrics) and the
+  // PFB file of the same name beside it (the program). False, nothing made,
+  // when either file is missing or the program has no segment; a PFM that
+  // fails its header checks gives a font without widths or metrics.
+  bool MakeType1Font(std::u16string_view metricsFileName);
 
   // Widths of codes 24..255 (232 entries) of a standard font in an encoding
   // (TFontEncodingId 0..3).

@@ -109,6 +109,12 @@ TPDFFont* TPDFFontList::AddTrueTypeFont(std::string_view fontName, bool embed, b
   return Append(std::move(font));
 }
 
+TPDFFont* TPDFFontList::AddType1Font(std::u16string_view metricsFileName) {
+  std::unique_ptr<TPDFFont> font = NewFont(true);
+  if (!font->MakeType1Font(metricsFileName)) return nullptr;
+  return Append(std::move(font));
+}
+
 TPDFFont* TPDFFontList::AddStandardFont(int32_t standardFont) {
   if (standardFont < 0 || standardFont >= static_cast<int32_t>(kStandardFontNames.size())) return nullptr;
   std::unique_ptr<TPDFFont> font = NewFont(false);
