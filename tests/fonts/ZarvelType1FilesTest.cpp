@@ -212,6 +212,26 @@ TEST(PFMData, FullCodeRangeGivesOneWidthPerCode) {
   EXPECT_EQ(info.Widths, std::vector<int32_t>{500});
 }
 
+// Every byte in turn set to 0xFF or 0x80, the stored size kept right so that
+// the damage reaches the fields behind the header checks: under the
+// sanitizers this shows that no offset leads outside the bytes.
+TEST(PFMData, EveryByteDamagedInTurn) {
+  const std::string good = MakePFM({});
+  for (size_t at = 0; at < good.size(); ++at) {
+    for (const char value : {'\xFF', '\x80'}) {
+      std::string bytes = good;
+      bytes[at] = value;
+      if (at < 2 || at > 5) PutLE(bytes, 2, static_cast<uint32_t>(bytes.size()), 4);
+      TPFMInfo info;
+      if (ParsePFMData(bytes, info)) {
+        EXPECT_EQ(info.Widths.size(), static_cast<size_t>(info.LastChar - info.FirstChar + 1)) << at;
+      } else {
+        EXPECT_TRUE(IsZero(info)) << at;
+      }
+    }
+  }
+}
+
 TEST(PFMFile, MissingFileReadsAsZero) {
   testing::TTempDir dir;
   TPFMInfo info;
@@ -297,6 +317,21 @@ TEST(PFBData, LengthsLargerThanTheFileTakeWhatIsLeft) {
   program = ParsePFBData(bytes);
   EXPECT_EQ(program.Length1, static_cast<int64_t>(bytes.size() - 6));
   EXPECT_EQ(program.Length2, 0);
+}
+
+TEST(PFBData, EveryByteDamagedOrCutInTurn) {
+  const std::string good = Segment(1, "/FontName /Cut def /FontBBox {1 2 3 4} def") + Segment(2, "ABCDEFGH") +
+                           Segment(1, "0000 cleartomark") + kEnd;
+  for (size_t at = 0; at <= good.size(); ++at) {
+    const TPFBProgram cut = ParsePFBData(good.substr(0, at));
+    EXPECT_EQ(cut.Length1 + cut.Length2 + cut.Length3, static_cast<int64_t>(cut.Data.size())) << at;
+    if (at == good.size()) break;
+    std::string damaged = good;
+    damaged[at] = '\xFF';
+    const TPFBProgram program = ParsePFBData(damaged);
+    EXPECT_EQ(program.Length1 + program.Length2 + program.Length3, static_cast<int64_t>(program.Data.size())) << at;
+    EXPECT_LE(program.Data.size(), damaged.size());
+  }
 }
 
 TEST(PFBData, FontBBoxAndFontNameFromTheClearText) {

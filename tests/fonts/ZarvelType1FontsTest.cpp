@@ -265,6 +265,20 @@ TEST_F(Type1Fonts, MetricsFailingTheHeaderChecksGiveAFontWithoutWidths) {
   }
 }
 
+TEST_F(Type1Fonts, ProgramWithoutFontNameTakesTheFaceName) {
+  std::string program = ReadWholeFile(Generated("NimbusSans-Regular.pfb"));
+  const size_t key = program.find("/FontName");
+  ASSERT_NE(key, std::string::npos);
+  program.replace(key, 9, "/FontNamX");  // the same length: the segments stay as they are
+  WriteWholeFile(fDir.File("Nameless.pfb"), program);
+  WriteWholeFile(fDir.File("Nameless.pfm"), ReadWholeFile(Generated("NimbusSans-Regular.pfm")));
+  TPDFFont* font = fFonts->AddType1Font(Wide(fDir.File("Nameless.pfm")));
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->BaseFont, "Nimbus Sans");  // FontForge writes the family as the face name
+  EXPECT_EQ(Text(font->FontDict, "BaseFont"), "/Nimbus#20Sans");
+  EXPECT_EQ(Text(Descriptor(*font), "FontName"), "/Nimbus#20Sans");
+}
+
 TEST_F(Type1Fonts, MissingOrEmptyFilesMakeNoFont) {
   const std::string metrics = ReadWholeFile(Generated("NimbusSans-Regular.pfm"));
   WriteWholeFile(fDir.File("NoProgram.pfm"), metrics);
