@@ -376,6 +376,10 @@ public:
   // the font matcher of this process for this call only; nothing is written
   // to disk. 0 when the file is no font.
   int32_t AddTrueTypeFontFromFile(std::string_view fontFileName);
+  // A Type 1 font from a PFM file (UTF-8 name) and the PFB file beside it,
+  // embedded (TPDFFont::MakeType1Font); the new font is selected. 0 when
+  // either file is missing or holds no program.
+  int32_t AddType1Font(std::string_view fileName);
   // 0 for an id that is not a font of the selected document.
   int32_t SelectFont(int32_t fontID);
   int32_t SelectedFont();

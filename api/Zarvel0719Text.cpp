@@ -157,6 +157,13 @@ std::string TZarvel0719::EncodeForFont(std::string_view text) {
     const TCodeMap* map = CodePageMap(font->CodePage);
     return font->EncodeText(map != nullptr ? MapText(wide, map, false) : MapText(wide, nullptr));
   }
+  if (font->Kind == TFontKind::Type1) {
+    // A Type 1 font over WinAnsiEncoding shows the Windows characters; one
+    // with its own character set is given the codes as Latin-1 bytes.
+    const auto* encoding = font->FontDict != nullptr ? font->FontDict->GetValueAs<TPDFName>("Encoding") : nullptr;
+    const bool winAnsi = encoding != nullptr && encoding->GetValue() == "WinAnsiEncoding";
+    return font->EncodeText(MapText(wide, winAnsi ? &WinAnsiMap() : nullptr));
+  }
   if (font->Kind != TFontKind::Standard) return font->EncodeText(text);
   const TCodeMap* map = &WinAnsiMap();
   if (font->BaseFont == "Symbol") map = &SymbolMap();
@@ -225,6 +232,15 @@ int32_t TZarvel0719::AddTrueTypeFontFromFile(std::string_view fontFileName) {
   const platform::TPrivateFontScope registration(path, names->Family);
   TPDFFontList* fonts = SelectedFontList();
   const TPDFFont* font = fonts != nullptr ? fonts->AddTrueTypeFont(names->Family, true, false, fKerning != 2) : nullptr;
+  if (font == nullptr) return 0;
+  const int32_t id = fonts->FontId(font);
+  SelectFont(id);
+  return id;
+}
+
+int32_t TZarvel0719::AddType1Font(std::string_view fileName) {
+  TPDFFontList* fonts = SelectedFontList();
+  const TPDFFont* font = fonts != nullptr ? fonts->AddType1Font(Utf8ToUnicode(fileName)) : nullptr;
   if (font == nullptr) return 0;
   const int32_t id = fonts->FontId(font);
   SelectFont(id);

@@ -132,6 +132,11 @@ public:
   // Type1 font to the file `fileName`, replacing it; false when the font has
   // no such program or the file cannot be written.
   bool SaveFontFile(std::u16string_view fileName) const;
+  // An embedded Type 1 font from a PFM file (widths and metrics) and the
+  // PFB file of the same name beside it (the program). False, nothing made,
+  // when either file is missing or the program has no segment; a PFM that
+  // fails its header checks gives a font without widths or metrics.
+  bool MakeType1Font(std::u16string_view metricsFileName);
 
   // Widths of codes 24..255 (232 entries) of a standard font in an encoding
   // (TFontEncodingId 0..3).

@@ -115,6 +115,12 @@ TPDFFont* TPDFFontList::AddCJKFont(int32_t style) {
   return Append(std::move(font));
 }
 
+TPDFFont* TPDFFontList::AddType1Font(std::u16string_view metricsFileName) {
+  std::unique_ptr<TPDFFont> font = NewFont(true);
+  if (!font->MakeType1Font(metricsFileName)) return nullptr;
+  return Append(std::move(font));
+}
+
 TPDFFont* TPDFFontList::AddStandardFont(int32_t standardFont) {
   if (standardFont < 0 || standardFont >= static_cast<int32_t>(kStandardFontNames.size())) return nullptr;
   std::unique_ptr<TPDFFont> font = NewFont(false);

@@ -48,6 +48,9 @@ public:
   // the font cannot be made (a face that forbids embedding), which leaves
   // the list as it was but for the resource counter.
   TPDFFont* AddTrueTypeFont(std::string_view fontName, bool embed, bool embedRestricted, bool loadKerning);
+  // A Type 1 font from a PFM file and the PFB beside it
+  // (TPDFFont::MakeType1Font), the same way; nil when it cannot be made.
+  TPDFFont* AddType1Font(std::u16string_view metricsFileName);
 
   // The Japanese font (TPDFFont::MakeCJKFont) in `style` 1..4, under a new
   // "ZarvelF" name; nil only when no handle id is left.
