@@ -164,6 +164,9 @@ std::string TZarvel0719::EncodeForFont(std::string_view text) {
     const bool winAnsi = encoding != nullptr && encoding->GetValue() == "WinAnsiEncoding";
     return font->EncodeText(MapText(wide, winAnsi ? &WinAnsiMap() : nullptr));
   }
+  // Characters beyond one byte reach a loaded Type 0 font's codes only as
+  // UTF-16, the form its ToUnicode map gives.
+  if (font->Kind == TFontKind::CIDType0 || font->Kind == TFontKind::CIDType2) return font->EncodeUnicodeText(wide);
   if (font->Kind != TFontKind::Standard) return font->EncodeText(text);
   const TCodeMap* map = &WinAnsiMap();
   if (font->BaseFont == "Symbol") map = &SymbolMap();

@@ -96,6 +96,31 @@ std::string TPDFFont::EncodeCIDText(std::string_view text) const {
   return codes;
 }
 
+std::string TPDFFont::EncodeUnicodeText(std::u16string_view text) const {
+  if (Kind != TFontKind::CIDType0 && Kind != TFontKind::CIDType2) return {};
+  std::string codes;
+  std::string key;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                      text[i + 1] <= 0xDFFF;
+    key.clear();
+    for (size_t unit = i; unit <= i + (pair ? 1 : 0); ++unit) {
+      key.push_back(static_cast<char>(text[unit] >> 8));
+      key.push_back(static_cast<char>(text[unit] & 0xFF));
+    }
+    if (pair) ++i;
+    if (UnicodeKeys.Count() == 0) {
+      if (key.size() == 2) codes += key;  // Identity codes are 16 bits
+      continue;
+    }
+    const int32_t found = UnicodeKeys.IndexOf(key);
+    if (found < 0) continue;
+    const intptr_t index = UnicodeKeys.GetInteger(found);
+    if (index >= 0 && index < CodeStrings.Count()) codes += CodeStrings.GetString(static_cast<int32_t>(index));
+  }
+  return codes;
+}
+
 std::string TPDFFont::EncodeText(std::string_view text) const {
   switch (Kind) {
     case TFontKind::CIDType0:

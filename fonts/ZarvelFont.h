@@ -81,6 +81,12 @@ public:
   int32_t CharWidth(int32_t code) const;
   // The codes to show `text` with; bytes the font cannot show are dropped.
   std::string EncodeText(std::string_view text) const;
+  // The codes of a loaded Type 0 font (kinds CIDType0 and CIDType2) for
+  // `text`: each character, a surrogate pair taken whole, looked up among
+  // the destinations of the font's ToUnicode map; without a map a
+  // character's own value is its code. Characters without a code are
+  // dropped. Other kinds give nothing.
+  std::string EncodeUnicodeText(std::u16string_view text) const;
   // The codes of a subset font for `text`; characters without a glyph are
   // dropped. Other kinds give the text narrowed to bytes.
   std::string GetSubsetString(std::u16string_view text) const;

@@ -497,7 +497,8 @@ TEST(TextApi, LoadedType0FontsEncodeThroughTheirToUnicodeRanges) {
   if (!HasTool("pdftotext")) GTEST_SKIP() << "pdftotext missing";
   const std::string map =
       "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n1 begincodespacerange\n<0000><ffff>\n"
-      "endcodespacerange\n2 beginbfrange\n<0024><003d><0041>\n<0003><0003><0020>\nendbfrange\nendcmap end end\n";
+      "endcodespacerange\n2 beginbfrange\n<0024><003d><0041>\n<0003><0003><0020>\nendbfrange\n"
+      "3 beginbfchar\n<0050> <00E9>\n<0051> <4E2D>\n<0052> <D835DC00>\nendbfchar\nendcmap end end\n";
   zarvel::testing::TPdfBuilder builder;
   builder.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
       .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
@@ -539,8 +540,12 @@ TEST(TextApi, LoadedType0FontsEncodeThroughTheirToUnicodeRanges) {
   EXPECT_EQ(ZarvelCharWidth(id, 3), 278);
   ASSERT_EQ(ZarvelSetTextSize(id, 20), 1);
   ASSERT_EQ(ZarvelDrawText(id, 72, 100, "HELLO WORLD"), 1);
+  // Characters beyond one byte (é, 中, and 𝐀 beyond the BMP) reach their codes too.
+  const char* wide = "\xC3\xA9\xE4\xB8\xAD\xF0\x9D\x90\x80";
+  ASSERT_EQ(ZarvelDrawText(id, 72, 200, wide), 1);
   ASSERT_EQ(ZarvelSaveToFile(id, saved.c_str()), 1);
   std::string text;
   ASSERT_EQ(RunTool("pdftotext -raw " + ShellQuote(saved) + " -", &text), 0);
   EXPECT_NE(text.find("HELLO WORLD"), std::string::npos) << text;
+  EXPECT_NE(text.find(wide), std::string::npos) << text;
 }
