@@ -17,6 +17,7 @@
 namespace {
 
 using zarvel::testing::HasTool;
+using zarvel::testing::PdfFontsRows;
 using zarvel::testing::RunTool;
 using zarvel::testing::ShellQuote;
 using zarvel::testing::TLibrary;
@@ -25,23 +26,6 @@ using zarvel::testing::TTempDir;
 bool ToolsPresent() {
   return HasTool("qpdf") && HasTool("pdffonts") && HasTool("pdftotext") &&
          RunTool("test -f /usr/share/poppler/cMap/Adobe-Japan1/UniJIS-UCS2-H") == 0;
-}
-
-std::vector<std::vector<std::string>> PdfFontsRows(const std::string& path) {
-  std::string listing;
-  EXPECT_EQ(RunTool("pdffonts " + ShellQuote(path), &listing), 0);
-  std::istringstream lines(listing);
-  std::vector<std::vector<std::string>> rows;
-  std::string line;
-  for (int skip = 0; skip < 2 && std::getline(lines, line); ++skip) {
-  }
-  while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    std::vector<std::string> row;
-    for (std::string word; words >> word;) row.push_back(word);
-    if (!row.empty()) rows.push_back(row);
-  }
-  return rows;
 }
 
 std::string ShowObject(const std::string& path, int32_t number) {

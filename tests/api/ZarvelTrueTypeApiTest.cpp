@@ -17,11 +17,13 @@
 namespace {
 
 using zarvel::testing::HasTool;
+using zarvel::testing::InkAround;
+using zarvel::testing::PdfFontsRows;
 using zarvel::testing::ReadWholeFile;
 using zarvel::testing::RunTool;
 using zarvel::testing::ShellQuote;
+using zarvel::testing::TInk;
 using zarvel::testing::TLibrary;
-using zarvel::testing::TPixmap;
 using zarvel::testing::TTempDir;
 
 const std::string kPython = "/usr/bin/python3";
@@ -70,38 +72,6 @@ std::string Between(const std::string& text, const std::string& open, const std:
   return text.substr(start + open.size(), end - start - open.size());
 }
 
-// pdffonts' row of the document's one font, word by word.
-std::vector<std::string> PdfFontsRow(const std::string& path) {
-  std::string listing;
-  EXPECT_EQ(RunTool("pdffonts " + ShellQuote(path), &listing), 0);
-  std::istringstream lines(listing);
-  std::string line;
-  for (int skip = 0; skip < 3 && std::getline(lines, line); ++skip) {
-  }
-  std::istringstream words(line);
-  std::vector<std::string> row;
-  for (std::string word; words >> word;) row.push_back(word);
-  return row;
-}
-
-// Dark pixels of a 72 dpi rendering inside and outside a box (in pixels).
-struct TInk {
-  int32_t Inside = 0;
-  int32_t Outside = 0;
-};
-TInk InkAround(const std::string& ppm, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  TPixmap pixmap;
-  EXPECT_TRUE(pixmap.Read(ppm));
-  TInk ink;
-  for (int32_t y = 0; y < pixmap.Height; ++y) {
-    for (int32_t x = 0; x < pixmap.Width; ++x) {
-      if (static_cast<uint8_t>(pixmap.Rgb(x, y)[1]) > 128) continue;
-      (x >= left && x < right && y >= top && y < bottom ? ink.Inside : ink.Outside) += 1;
-    }
-  }
-  return ink;
-}
-
 struct TFontCase {
   const char* Request;
   const char* BaseFont;
@@ -145,7 +115,9 @@ TEST(TrueTypeApi, EmbeddedFontsReadBackInEveryReader) {
 
     std::string report;
     EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(path), &report), 0) << report;
-    const std::vector<std::string> row = PdfFontsRow(path);
+    const std::vector<std::vector<std::string>> rows = PdfFontsRows(path);
+    ASSERT_EQ(rows.size(), 1u);
+    const std::vector<std::string>& row = rows[0];
     ASSERT_GE(row.size(), 6u);
     EXPECT_EQ(row[0], c.BaseFont);
     EXPECT_EQ(row[1], "TrueType");

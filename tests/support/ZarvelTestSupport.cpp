@@ -81,6 +81,36 @@ int RunToolToFile(const std::string& command, const std::string& outputPath) {
   return RunTool(command + " > " + ShellQuote(outputPath));
 }
 
+std::vector<std::vector<std::string>> PdfFontsRows(const std::string& file) {
+  std::string listing;
+  std::vector<std::vector<std::string>> rows;
+  if (RunTool("pdffonts " + ShellQuote(file), &listing) != 0) return rows;
+  std::istringstream lines(listing);
+  std::string line;
+  for (int skip = 0; skip < 2 && std::getline(lines, line); ++skip) {
+  }
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::vector<std::string> row;
+    for (std::string word; words >> word;) row.push_back(word);
+    if (!row.empty()) rows.push_back(row);
+  }
+  return rows;
+}
+
+TInk InkAround(std::string_view ppm, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  TPixmap pixmap;
+  TInk ink;
+  if (!pixmap.Read(ppm)) return ink;
+  for (int32_t y = 0; y < pixmap.Height; ++y) {
+    for (int32_t x = 0; x < pixmap.Width; ++x) {
+      if (static_cast<uint8_t>(pixmap.Rgb(x, y)[1]) > 128) continue;
+      (x >= left && x < right && y >= top && y < bottom ? ink.Inside : ink.Outside) += 1;
+    }
+  }
+  return ink;
+}
+
 bool TPixmap::Read(std::string_view bytes) {
   if (bytes.substr(0, 2) != "P6") return false;
   size_t at = 2;

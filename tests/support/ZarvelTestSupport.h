@@ -71,6 +71,20 @@ struct TPixmap {
   std::string Rgb(int32_t column, int32_t row) const;
 };
 
+// The font rows of `pdffonts FILE`, word by word (name, type, encoding,
+// emb, sub, uni, object number, generation; a type such as "CID TrueType"
+// takes two words); none when pdffonts fails.
+std::vector<std::vector<std::string>> PdfFontsRows(const std::string& file);
+
+// Dark pixels (green sample at most 128) of a PPM inside and outside a box
+// given in pixels: [left, right) across, [top, bottom) down; none for bytes
+// that are no PPM.
+struct TInk {
+  int32_t Inside = 0;
+  int32_t Outside = 0;
+};
+TInk InkAround(std::string_view ppm, int32_t left, int32_t top, int32_t right, int32_t bottom);
+
 // Sets TZ for one scope and puts the old value back afterwards.
 class TTimeZoneScope {
 public:
