@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/ZarvelTestSupport.h"
+
 namespace zarvel::testing {
 
 // An instance for one test, released at its end.
@@ -36,6 +38,24 @@ inline const char* BufferArgument(int32_t id, std::string_view bytes) {
   EXPECT_NE(handle, 0);
   EXPECT_EQ(ZarvelAddToBuffer(id, handle, bytes.data(), static_cast<int32_t>(bytes.size())), 0);
   return reinterpret_cast<const char*>(static_cast<uintptr_t>(handle));
+}
+
+// Renders page 1 of `file` at 72 dpi with pdftoppm and, where it is
+// installed, MuPDF: some ink must lie inside the box (pixels, [left, right)
+// across, [top, bottom) down) and none outside it. `scratch` is a file name
+// MuPDF may write.
+inline void ExpectInkOnlyInside(const std::string& file, const std::string& scratch, int32_t left, int32_t top,
+                                int32_t right, int32_t bottom) {
+  std::string ppm;
+  ASSERT_EQ(RunTool("pdftoppm -r 72 -f 1 -l 1 " + ShellQuote(file), &ppm), 0);
+  const TInk poppler = InkAround(ppm, left, top, right, bottom);
+  EXPECT_GT(poppler.Inside, 100);
+  EXPECT_EQ(poppler.Outside, 0);
+  if (!HasTool("mutool")) return;
+  ASSERT_EQ(RunTool("mutool draw -q -r 72 -o " + ShellQuote(scratch) + " " + ShellQuote(file) + " 1"), 0);
+  const TInk mupdf = InkAround(ReadWholeFile(scratch), left, top, right, bottom);
+  EXPECT_GT(mupdf.Inside, 100);
+  EXPECT_EQ(mupdf.Outside, 0);
 }
 
 }  // namespace zarvel::testing

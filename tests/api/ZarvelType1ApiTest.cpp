@@ -18,12 +18,10 @@
 namespace {
 
 using zarvel::testing::HasTool;
-using zarvel::testing::InkAround;
 using zarvel::testing::PdfFontsRows;
 using zarvel::testing::ReadWholeFile;
 using zarvel::testing::RunTool;
 using zarvel::testing::ShellQuote;
-using zarvel::testing::TInk;
 using zarvel::testing::TLibrary;
 using zarvel::testing::TTempDir;
 
@@ -185,18 +183,7 @@ TEST(Type1Api, EmbeddedFontsReadBackInEveryReader) {
     EXPECT_EQ(program.find("/FlateDecode") != std::string::npos, c.Compress == 1);
 
     // The glyphs land in the text's box: 20..380 across, 40..90 down.
-    std::string ppm;
-    ASSERT_EQ(RunTool("pdftoppm -r 72 " + ShellQuote(path), &ppm), 0);
-    const TInk ink = InkAround(ppm, 15, 35, 385, 95);
-    EXPECT_GT(ink.Inside, 100);
-    EXPECT_EQ(ink.Outside, 0);
-    if (HasTool("mutool")) {
-      const std::string drawn = dir.File("page.ppm");
-      ASSERT_EQ(RunTool("mutool draw -q -r 72 -o " + ShellQuote(drawn) + " " + ShellQuote(path) + " 1"), 0);
-      const TInk mupdf = InkAround(ReadWholeFile(drawn), 15, 35, 385, 95);
-      EXPECT_GT(mupdf.Inside, 100);
-      EXPECT_EQ(mupdf.Outside, 0);
-    }
+    zarvel::testing::ExpectInkOnlyInside(path, dir.File("page.ppm"), 15, 35, 385, 95);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "core/ZarvelStreams.h"
 #include "core/ZarvelUnicode.h"
 #include "fonts/ZarvelCMap.h"
+#include "support/ZarvelPdfBuilder.h"
 #include "support/ZarvelTestSupport.h"
 
 namespace zarvel {
@@ -267,21 +268,10 @@ std::string Type0File(const std::string& cmap, const std::vector<std::string>& l
     kids += std::to_string(pageNumber) + " 0 R ";
   }
   objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string((lines.size() + 99) / 100) + " >>";
-  std::string file = "%PDF-1.4\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(file.size());
-    file += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = file.size();
-  file += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t offset : offsets) {
-    std::string number = std::to_string(offset);
-    file += std::string(10 - number.size(), '0') + number + " 00000 n \n";
-  }
-  file += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-          std::to_string(xref) + "\n%%EOF\n";
-  return file;
+  testing::TPdfBuilder file;
+  for (size_t i = 0; i < objects.size(); ++i) file.Object(static_cast<int32_t>(i + 1), objects[i]);
+  file.Table("/Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R");
+  return file.Text();
 }
 
 // pdftotext's lines, page breaks dropped.
