@@ -377,6 +377,43 @@ void RewriteClearText(std::vector<std::string>& tokens) {
   }
 }
 
+int32_t HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The eexec part written in hexadecimal (as PostScript font files and some
+// PDF writers, Ghostscript among them, store it) as binary; empty when the
+// part is binary already. As the Type 1 format decides it: the first four
+// bytes, after any whitespace, are all hexadecimal digits.
+std::string EexecBinary(std::string_view cipher) {
+  size_t start = 0;
+  while (start < cipher.size() && IsWhite(cipher[start])) ++start;
+  if (cipher.size() - start < 4) return {};
+  for (size_t k = 0; k < 4; ++k) {
+    if (HexValue(cipher[start + k]) < 0) return {};
+  }
+  std::string binary;
+  binary.reserve((cipher.size() - start) / 2);
+  int32_t high = -1;
+  for (size_t i = start; i < cipher.size(); ++i) {
+    const int32_t digit = HexValue(cipher[i]);
+    if (digit < 0) {
+      if (IsWhite(cipher[i])) continue;
+      break;
+    }
+    if (high < 0) {
+      high = digit;
+    } else {
+      binary.push_back(static_cast<char>(high << 4 | digit));
+      high = -1;
+    }
+  }
+  return binary;
+}
+
 }  // namespace
 
 void TPDFType1Decoder::ParsePrivate(std::string_view text, std::vector<std::string>& tokens) {
@@ -414,7 +451,8 @@ bool TPDFType1Decoder::LoadFontProgram() {
 
 bool TPDFType1Decoder::PrepareCharStrings() {
   std::string plain;
-  DecryptEexec(kEexecKey, 4, plain, Segment2);
+  const std::string binary = EexecBinary(Segment2);
+  DecryptEexec(kEexecKey, 4, plain, binary.empty() ? std::string_view(Segment2) : std::string_view(binary));
   std::vector<std::string> tokens;
   ParsePrivate(plain, tokens);
   const int32_t lenIVAt = FindToken(tokens, "/lenIV");

@@ -83,5 +83,23 @@ TEST(Type1Decoder, EveryGlyphOfTheUrwFontsMatchesFreeType) {
   std::printf("%d glyphs\n", total);
 }
 
+TEST(Type1Decoder, EveryGlyphOfTheFontFilesGhostscriptEmbedsMatchesFreeType) {
+  const std::vector<TEmbeddedProgram>& programs = GhostscriptPrograms(false);
+  if (programs.empty()) GTEST_SKIP() << "Ghostscript is not installed";
+  EXPECT_EQ(programs.size(), FilesEndingWith(kUrwType1Dir, ".t1").size());
+  for (const TEmbeddedProgram& program : programs) {
+    TPDFStructure store;
+    TPDFStream* stream = MakeFontFileStream(store, program.Data, program.Length1, program.Length2, program.Length3);
+    TPDFType1Decoder decoder;
+    EXPECT_TRUE(decoder.LoadFromFontFile(*stream)) << program.FontName;
+    EXPECT_TRUE(decoder.LoadFontProgram()) << program.FontName;
+    decoder.PrepareCharStrings();
+    int32_t count = 0;
+    const std::vector<std::string> failures = CompareAllGlyphs(decoder, program.Data, false, count);
+    EXPECT_TRUE(failures.empty()) << program.FontName << "\n" << ::testing::PrintToString(failures);
+    EXPECT_GT(count, 150) << program.FontName;
+  }
+}
+
 }  // namespace
 }  // namespace zarvel

@@ -1,6 +1,12 @@
 #include "ZarvelType1TestSupport.h"
 
+#include <dirent.h>
+
+#include <algorithm>
+
 #include "ZarvelGlyphOutlineSupport.h"
+#include "core/ZarvelDocument.h"
+#include "support/ZarvelTestSupport.h"
 
 namespace zarvel::testing {
 
@@ -207,6 +213,58 @@ std::string MakeCFFFont(const TCFFFontSpec& spec) {
   const std::string top = topDict(charsetAt, charStringsAt, static_cast<int32_t>(privateDict.size()), privateAt,
                                   fdSelectAt, fdArrayAt);
   return header + names + CFFIndex({top}) + stringIndexFinal + globals + body;
+}
+
+namespace {
+
+std::vector<TEmbeddedProgram> MakeGhostscriptPrograms(bool cff) {
+  const std::string fontDir = "/usr/share/fonts/type1/urw-base35";
+  if (!HasTool("gs")) return {};
+  std::vector<std::string> names;
+  if (DIR* d = opendir(fontDir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.ends_with(".t1")) names.push_back(name.substr(0, name.size() - 3));
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  TTempDir dir;
+  std::string ps;
+  int32_t y = 10;
+  for (const std::string& name : names) ps += "/" + name + " findfont 10 scalefont setfont 10 " + std::to_string(y += 11) + " moveto (Abc) show\n";
+  ps += "showpage\n";
+  WriteWholeFile(dir.File("fonts.ps"), ps);
+  const std::string pdf = dir.File("fonts.pdf");
+  const std::string command = "gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=pdfwrite -dSubsetFonts=false " +
+                              std::string(cff ? "" : "-dCompatibilityLevel=1.1 ") + "-sFONTPATH=" + fontDir +
+                              " -sOutputFile=" + ShellQuote(pdf) + " " + ShellQuote(dir.File("fonts.ps"));
+  if (RunTool(command) != 0) return {};
+  TPDFDocument document({});
+  document.LoadFromString(ReadWholeFile(pdf));
+  std::vector<TEmbeddedProgram> programs;
+  for (int32_t i = 0; i < document.GetObjectCount(); ++i) {
+    auto* descriptor = As<TPDFDictionary>(document.GetIndObj(i)->GetObject());
+    if (!descriptor || descriptor->GetTypeName() != "FontDescriptor") continue;
+    auto* stream = descriptor->GetValueAs<TPDFStream>(cff ? "FontFile3" : "FontFile");
+    if (!stream) continue;
+    TEmbeddedProgram program;
+    program.FontName = descriptor->GetText("FontName");
+    program.Data = stream->GetDecodedData();
+    for (auto [key, value] : {std::pair{"Length1", &program.Length1}, {"Length2", &program.Length2}, {"Length3", &program.Length3}}) {
+      if (auto* number = stream->Dictionary()->GetValueAs<TPDFNumeric>(key)) *value = number->GetValue();
+    }
+    programs.push_back(std::move(program));
+  }
+  return programs;
+}
+
+}  // namespace
+
+const std::vector<TEmbeddedProgram>& GhostscriptPrograms(bool cff) {
+  static const std::vector<TEmbeddedProgram> type1 = MakeGhostscriptPrograms(false);
+  static const std::vector<TEmbeddedProgram> type1c = MakeGhostscriptPrograms(true);
+  return cff ? type1c : type1;
 }
 
 std::vector<std::string> CompareAllGlyphs(TPDFType1Decoder& decoder, const std::string& fontBytes, bool cidKeys,

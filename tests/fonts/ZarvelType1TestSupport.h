@@ -66,6 +66,16 @@ std::string CFFInt(int32_t value);
 std::string T2Num(int32_t value);
 std::string T2Op(int32_t op);
 
+// The font programs Ghostscript's pdfwrite embeds for the URW base-35 fonts
+// (whole fonts): FontFile streams at compatibility level 1.1, FontFile3
+// (Type1C) otherwise. Made once per kind and run; empty without Ghostscript.
+struct TEmbeddedProgram {
+  std::string FontName;
+  std::string Data;  // decoded
+  double Length1 = 0, Length2 = 0, Length3 = 0;
+};
+const std::vector<TEmbeddedProgram>& GhostscriptPrograms(bool cff);
+
 // Draws every glyph FreeType reads from `fontBytes` with `decoder` and
 // compares outlines; `cidKeys` names glyphs "CID:" + index. Returns the
 // failures (at most a few, each with the glyph) and counts the glyphs.
