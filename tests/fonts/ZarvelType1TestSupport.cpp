@@ -57,9 +57,11 @@ TType1FontFile MakeType1Font(const TType1FontSpec& spec) {
   priv += "/Subrs " + std::to_string(spec.Subrs.size()) + " array\n";
   for (size_t i = 0; i < spec.Subrs.size(); ++i) {
     const std::string data = encrypt(spec.Subrs[i]);
-    priv += "dup " + std::to_string(i) + " " + std::to_string(data.size()) + " " + spec.RD + " " + data + " " + spec.NP + "\n";
+    const int32_t number = i < spec.SubrNumbers.size() ? spec.SubrNumbers[i] : static_cast<int32_t>(i);
+    priv += "dup " + std::to_string(number) + " " + std::to_string(data.size()) + " " + spec.RD + " " + data + " " + spec.NP + "\n";
   }
-  priv += spec.ND + "\n2 index /CharStrings " + std::to_string(spec.CharStrings.size()) + " dict dup begin\n";
+  const std::string count = spec.CharStringCount.empty() ? std::to_string(spec.CharStrings.size()) : spec.CharStringCount;
+  priv += spec.ND + "\n2 index /CharStrings " + count + " dict dup begin\n";
   for (const auto& [name, plain] : spec.CharStrings) {
     const std::string data = encrypt(plain);
     priv += "/" + name + " " + std::to_string(data.size()) + " " + spec.RD + " " + data + " " + spec.ND + "\n";
@@ -68,6 +70,16 @@ TType1FontFile MakeType1Font(const TType1FontSpec& spec) {
   file.Cipher = Type1Encrypt(55665, priv, 4);
   file.Trailer = std::string(512, '0') + "\ncleartomark\n";
   return file;
+}
+
+std::unique_ptr<TPDFType1Decoder> LoadType1Font(const TType1FontFile& file) {
+  TPDFStructure store;
+  TPDFStream* stream = MakeFontFileStream(store, file);
+  auto decoder = std::make_unique<TPDFType1Decoder>();
+  decoder->LoadFromFontFile(*stream);
+  decoder->LoadFontProgram();
+  decoder->PrepareCharStrings();
+  return decoder;
 }
 
 TPDFStream* MakeFontFileStream(TPDFStructure& store, std::string_view data, double length1, double length2,

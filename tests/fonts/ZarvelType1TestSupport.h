@@ -26,6 +26,8 @@ std::string T1Op(int32_t op);
 // `lenIV` says otherwise (-1: left plain); `rd`, `nd`, `np` name the procedures.
 struct TType1FontSpec {
   std::vector<std::string> Subrs;
+  std::vector<int32_t> SubrNumbers;  // the numbers "dup" names, when not 0, 1, 2...
+  std::string CharStringCount;       // the count after /CharStrings, when not the true one
   std::vector<std::pair<std::string, std::string>> CharStrings;
   std::string ClearExtra;  // inserted before "currentdict end"
   int32_t LenIV = 4;
@@ -36,6 +38,9 @@ struct TType1FontFile {
   std::string Clear, Cipher, Trailer;
 };
 TType1FontFile MakeType1Font(const TType1FontSpec& spec);
+
+// Loaded as the font collection loads a FontFile.
+std::unique_ptr<TPDFType1Decoder> LoadType1Font(const TType1FontFile& file);
 
 // A FontFile stream holding the three parts with their lengths.
 TPDFStream* MakeFontFileStream(TPDFStructure& store, const TType1FontFile& file);
