@@ -175,7 +175,7 @@ std::string MakeCFFFont(const TCFFFontSpec& spec) {
     std::string d;
     if (spec.CIDKeyed) d += CFFInt(391) + CFFInt(392) + CFFInt(0) + std::string{12, 30};
     d += spec.TopExtra;
-    d += CFFInt(charsetAt) + std::string(1, 15);
+    d += CFFInt(spec.Charset >= 0 ? spec.Charset : charsetAt) + std::string(1, 15);
     d += CFFInt(charStringsAt) + std::string(1, 17);
     if (spec.CIDKeyed) {
       d += CFFInt(fdSelectAt) + std::string{12, 37};

@@ -55,6 +55,7 @@ struct TCFFFontSpec {
   std::vector<std::string> LocalSubrs, GlobalSubrs;
   std::string TopExtra;
   int32_t HeaderSize = 4;
+  int32_t Charset = -1;  // a predefined charset (0..2) in place of the custom one
   // CID-keyed: ROS, FDArray of `FontDicts` Font DICTs (each with these local
   // subroutines) and FDSelect format 3 from `FDRanges` (first glyph, fd).
   bool CIDKeyed = false;
