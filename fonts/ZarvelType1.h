@@ -54,7 +54,8 @@ public:
   // --- the rasterizer ------------------------------------------------------
   // The outline is built once per key and replayed through the matrix on
   // every call. True when it came from the cache, or when its op text
-  // reached "endchar" without meeting an interpreter limit.
+  // reached "endchar" without meeting an interpreter limit. Ops is left as
+  // the decoding left it (Type 2 glyphs are drawn without filling it).
   bool DrawGlyph(TPDFGenericCanvas& canvas, const TPDFMatrix& matrix, double x, double y,
                  std::string_view glyphKey) override;
   // 1 for a Type 1 program (its FontMatrix is not read), FontMatrix[0] x 1000
@@ -104,6 +105,8 @@ public:
   bool DecodeGlyph(std::string_view key);
   bool DecodeType1Glyph(std::string_view key);
   bool DecodeType2Glyph(std::string_view key);
+  // The same into op text kept as one string, each line ended by "\n".
+  bool DecodeType2Text(std::string_view key, std::string& text);
   // The Subrs entry of sequence number n, decrypted; empty when none.
   std::string GetSubr(int32_t n) const;
   // The charstring of a glyph key ("GID:n" also as "CID:n"); sets CurrentFD
@@ -130,8 +133,9 @@ public:
   TPDFArray* FontBBox = nullptr;  // owned by Structure
   double Scale = 1.0;
   // Per glyph key, sorted; a tree, so that filling the caches of a font of
-  // tens of thousands of glyphs stays n log n.
-  std::map<std::string, std::vector<std::string>, std::less<>> OpsCache;
+  // tens of thousands of glyphs stays n log n. The op text of a key is kept
+  // as one string, its lines each ended by "\n": one allocation per glyph.
+  std::map<std::string, std::string, std::less<>> OpsCache;
   bool CIDKeyed = false;
   int32_t LenIV = 4;
   std::map<std::string, TPDFGenericShape, std::less<>> ShapeCache;
@@ -141,7 +145,15 @@ public:
   bool LimitReached = false;
 
 private:
-  std::unordered_map<std::string, int32_t> fGlyphIndex;  // the first index of each name
+  struct TKeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  // The op text of a key, from the cache or decoded and cached; `decoded`
+  // as DecodeGlyph's result.
+  const std::string& GlyphOpText(std::string_view key, bool& decoded);
+
+  std::unordered_map<std::string, int32_t, TKeyHash, std::equal_to<>> fGlyphIndex;  // the first index of each name
   std::vector<std::string> fStrings;                     // the CFF String INDEX
   friend class TCFFReader;
 };

@@ -45,8 +45,13 @@ public:
   explicit TOpTextExecutor(TPDFGenericShape& shape) : fShape(shape) {}
 
   // True when "endchar" was met.
-  bool Run(const std::vector<std::string>& ops) {
-    for (const std::string& line : ops) Execute(TOpLine(line));
+  bool Run(std::string_view text) {
+    for (size_t at = 0; at < text.size();) {
+      size_t end = text.find('\n', at);
+      if (end == std::string_view::npos) end = text.size();
+      Execute(TOpLine(text.substr(at, end - at)));
+      at = end + 1;
+    }
     return fEndChar;
   }
 
@@ -67,54 +72,98 @@ private:
     fShape.AddCurveTo(x1, y1, x2, y2, fX, fY);
   }
 
+  enum TOpKind { okOther, okCurve, okLine, okMove, okHsbw, okSbw, okClose, okEnd, okHMove, okVMove, okSetPoint, okFlex, okT2Flex, okSeac };
+
+  // The operator of a line, told apart by its length and first letter
+  // before the one comparison that decides it.
+  static TOpKind KindOf(std::string_view name) {
+    if (name.empty()) return okOther;
+    const auto is = [name](std::string_view text, TOpKind kind) { return name == text ? kind : okOther; };
+    switch (name[0]) {
+      case 'r':
+        return name.size() == 9 ? is("rrcurveto", okCurve) : name.size() == 7 ? (name[1] == 'l' ? is("rlineto", okLine) : is("rmoveto", okMove)) : okOther;
+      case 'h':
+        return name.size() == 4 ? is("hsbw", okHsbw) : is("hmoveto", okHMove);
+      case 's':
+        return name.size() == 3 ? is("sbw", okSbw) : name.size() == 4 ? is("seac", okSeac) : is("setcurrentpoint", okSetPoint);
+      case 'c':
+        return is("closepath", okClose);
+      case 'e':
+        return is("endchar", okEnd);
+      case 'v':
+        return is("vmoveto", okVMove);
+      case 'f':
+        return is("flex", okFlex);
+      case 't':
+        return is("t2flex", okT2Flex);
+      default:
+        return okOther;
+    }
+  }
+
   void Execute(const TOpLine& op) {
-    const std::string_view name = op.Name;
     const auto& a = op.Args;
-    if (name == "rrcurveto") {
-      RelativeCurve(a.data());
-      fShape.AddLineTo(fX, fY);
-    } else if (name == "rlineto") {
-      fX += a[0];
-      fY += a[1];
-      fShape.AddLineTo(fX, fY);
-    } else if (name == "rmoveto") {
-      MoveBy(a[0], a[1]);
-    } else if (name == "hsbw") {
-      fSbx = a[0];
-      if (!fAccent) {
-        fX = fSbx;
-        fY = 0;
-      }
-    } else if (name == "sbw") {
-      fSbx = a[0];
-      fSby = a[1];
-      if (!fAccent) {
-        fX = fSbx;
-        fY = fSby;
-      }
-    } else if (name == "closepath") {
-      fShape.AddClosePath();
-    } else if (name == "endchar") {
-      fEndChar = true;
-    } else if (name == "hmoveto") {
-      MoveBy(a[0], 0);
-    } else if (name == "vmoveto") {
-      MoveBy(0, a[0]);
-    } else if (name == "setcurrentpoint") {
-      fX = a[0];
-      fY = a[1];
-    } else if (name == "flex") {
-      fX += a[0];
-      fY += a[1];
-      RelativeCurve(a.data() + 2);
-      RelativeCurve(a.data() + 8);
-    } else if (name == "t2flex") {
-      RelativeCurve(a.data());
-      RelativeCurve(a.data() + 6);
-    } else if (name == "seac") {
-      fAccent = true;
-      fX = fSbx + a[1];
-      fY = fSby + a[2];
+    switch (KindOf(op.Name)) {
+      case okCurve:
+        RelativeCurve(a.data());
+        fShape.AddLineTo(fX, fY);
+        break;
+      case okLine:
+        fX += a[0];
+        fY += a[1];
+        fShape.AddLineTo(fX, fY);
+        break;
+      case okMove:
+        MoveBy(a[0], a[1]);
+        break;
+      case okHsbw:
+        fSbx = a[0];
+        if (!fAccent) {
+          fX = fSbx;
+          fY = 0;
+        }
+        break;
+      case okSbw:
+        fSbx = a[0];
+        fSby = a[1];
+        if (!fAccent) {
+          fX = fSbx;
+          fY = fSby;
+        }
+        break;
+      case okClose:
+        fShape.AddClosePath();
+        break;
+      case okEnd:
+        fEndChar = true;
+        break;
+      case okHMove:
+        MoveBy(a[0], 0);
+        break;
+      case okVMove:
+        MoveBy(0, a[0]);
+        break;
+      case okSetPoint:
+        fX = a[0];
+        fY = a[1];
+        break;
+      case okFlex:
+        fX += a[0];
+        fY += a[1];
+        RelativeCurve(a.data() + 2);
+        RelativeCurve(a.data() + 8);
+        break;
+      case okT2Flex:
+        RelativeCurve(a.data());
+        RelativeCurve(a.data() + 6);
+        break;
+      case okSeac:
+        fAccent = true;
+        fX = fSbx + a[1];
+        fY = fSby + a[2];
+        break;
+      case okOther:
+        break;
     }
   }
 
@@ -128,7 +177,7 @@ private:
 
 std::string_view TPDFType1Decoder::FindCharString(std::string_view key) {
   CurrentFD = -1;
-  auto found = fGlyphIndex.find(std::string(key));
+  auto found = fGlyphIndex.find(key);
   if (found == fGlyphIndex.end() && key.starts_with("GID:")) {
     std::string cid = "CID:";
     cid.append(key.substr(4));
@@ -140,15 +189,28 @@ std::string_view TPDFType1Decoder::FindCharString(std::string_view key) {
   return CharStrings.GetString(index);
 }
 
-bool TPDFType1Decoder::DecodeGlyph(std::string_view key) {
+const std::string& TPDFType1Decoder::GlyphOpText(std::string_view key, bool& decoded) {
   if (auto cached = OpsCache.find(key); cached != OpsCache.end()) {
-    Ops = cached->second;
-    return true;
+    decoded = true;
+    return cached->second;
   }
   LimitReached = false;
-  const bool decoded = CharstringType == 2 ? DecodeType2Glyph(key) : DecodeType1Glyph(key);
-  OpsCache.emplace(std::string(key), Ops);
-  return decoded && !LimitReached;
+  std::string text;
+  if (CharstringType == 2) {
+    decoded = DecodeType2Text(key, text);
+  } else {
+    decoded = DecodeType1Glyph(key);
+    charstring::JoinOpText(Ops, text);
+  }
+  decoded = decoded && !LimitReached;
+  return OpsCache.emplace(std::string(key), std::move(text)).first->second;
+}
+
+bool TPDFType1Decoder::DecodeGlyph(std::string_view key) {
+  bool decoded = false;
+  const std::string& text = GlyphOpText(key, decoded);
+  charstring::SplitOpText(text, Ops);
+  return decoded;
 }
 
 bool TPDFType1Decoder::DrawGlyph(TPDFGenericCanvas& canvas, const TPDFMatrix& matrix, double x, double y,
@@ -161,8 +223,9 @@ bool TPDFType1Decoder::DrawGlyph(TPDFGenericCanvas& canvas, const TPDFMatrix& ma
     return true;
   }
   TPDFGenericShape& shape = ShapeCache.try_emplace(std::string(glyphKey)).first->second;
-  const bool decoded = DecodeGlyph(glyphKey);
-  const bool endChar = TOpTextExecutor(shape).Run(Ops);
+  bool decoded = false;
+  const std::string& text = GlyphOpText(glyphKey, decoded);
+  const bool endChar = TOpTextExecutor(shape).Run(text);
   shape.DrawTo(canvas, placed);
   return endChar && decoded;
 }

@@ -17,7 +17,6 @@ namespace zarvel {
 
 namespace {
 
-using charstring::OpLine;
 
 enum TOperandKind : uint8_t { okInteger, okFixed, okResult, okEmpty };
 
@@ -39,6 +38,33 @@ struct TOperand {
   }
 };
 
+void AppendOperandText(std::string& out, const TOperand& operand) {
+  switch (operand.Kind) {
+    case okInteger:
+      charstring::AppendInteger(out, static_cast<int64_t>(operand.Value));
+      break;
+    case okFixed:
+      out += FormatFloatA("0.000000", operand.Value);
+      break;
+    case okResult:
+      AppendPDFNumber(out, operand.Value, 6);
+      break;
+    default:
+      break;
+  }
+}
+
+// An argument of an op line: an operand written straight into the op text,
+// or text.
+struct TArg {
+  const TOperand* Operand = nullptr;
+  std::string_view Text;
+  TArg(const TOperand& operand) : Operand(&operand) {}
+  TArg(std::string_view text) : Text(text) {}
+  TArg(const char* text) : Text(text) {}
+  TArg(const std::string& text) : Text(text) {}
+};
+
 TOperand Integer(double v) { return {v, okInteger}; }
 TOperand Result(double v) { return {v, okResult}; }
 TOperand Flag(bool v) { return {v ? 1.0 : 0.0, okInteger}; }
@@ -58,7 +84,7 @@ int32_t Bias(int32_t count) { return count < 1240 ? 107 : count < 33900 ? 1131 :
 
 class TType2Interpreter {
 public:
-  explicit TType2Interpreter(TPDFType1Decoder& decoder) : fDecoder(decoder), fOps(decoder.Ops) {}
+  TType2Interpreter(TPDFType1Decoder& decoder, std::string& text) : fDecoder(decoder), fText(text) {}
 
   // A glyph (or one part of an accented character): its own stems and width.
   bool RunGlyph(std::string_view bytes, int32_t depth) {
@@ -106,6 +132,25 @@ private:
     return true;
   }
 
+  void Emit(std::string_view line) {
+    fText.append(line);
+    fText.push_back('\n');
+  }
+  void EmitOp(std::string_view name, std::initializer_list<TArg> args, std::string_view label = {}) {
+    fText.append(name);
+    fText.push_back('(');
+    bool first = true;
+    for (const TArg& a : args) {
+      if (!first) fText.push_back(',');
+      first = false;
+      if (a.Operand) AppendOperandText(fText, *a.Operand);
+      else fText.append(a.Text);
+    }
+    fText.push_back(')');
+    fText.append(label);
+    fText.push_back('\n');
+  }
+
   bool Push(const TOperand& operand) {
     if (fStack.size() >= static_cast<size_t>(kMaxType2Operands)) return false;
     fStack.push_back(operand);
@@ -117,7 +162,8 @@ private:
     fStack.pop_back();
     return top;
   }
-  std::string At(size_t k) const { return k < fStack.size() ? fStack[k].Text() : std::string(); }
+  TArg At(size_t k) const { return k < fStack.size() ? TArg(fStack[k]) : TArg(""); }
+  std::string AtText(size_t k) const { return k < fStack.size() ? fStack[k].Text() : std::string(); }
   double ValueAt(size_t k) const { return k < fStack.size() ? fStack[k].Value : 0; }
 
   // The bottom operand is the advance width when the count has the parity
@@ -134,14 +180,13 @@ private:
       fStack.clear();
       return;
     }
-    std::string line(name);
-    line += '(';
+    fText.append(name);
+    fText.push_back('(');
     for (size_t k = first; k < fStack.size(); ++k) {
-      if (k > first) line += ',';
-      line += fStack[k].Text();
+      if (k > first) fText.push_back(',');
+      AppendOperandText(fText, fStack[k]);
     }
-    line += ')';
-    fOps.push_back(std::move(line));
+    fText += ")\n";
     fStems += static_cast<int64_t>((fStack.size() - first) / 2);
     fStack.clear();
   }
@@ -150,25 +195,24 @@ private:
     Stems("vstem", true);
     size_t bytes = static_cast<size_t>((fStems + 7) / 8);
     if (hint && bytes == 0) bytes = 1;
-    std::string line = hint ? "hintmask(" : "cntrmask(";
+    fText += hint ? "hintmask(" : "cntrmask(";
     for (int64_t stem = 0; stem < fStems; ++stem) {
       const size_t at = i + 1 + static_cast<size_t>(stem / 8);
       const uint8_t byte = at < n ? p[at] : 0;
-      if (stem) line += ',';
-      line += (byte >> (7 - stem % 8)) & 1 ? '1' : '0';
+      if (stem) fText.push_back(',');
+      fText.push_back((byte >> (7 - stem % 8)) & 1 ? '1' : '0');
     }
-    line += ')';
-    fOps.push_back(std::move(line));
+    fText += ")\n";
     i += std::min(bytes, n - 1 - std::min(i, n - 1));
   }
 
-  void Line(std::string_view dx, std::string_view dy, std::string_view label = {}) {
-    fOps.push_back(OpLine("rlineto", {dx, dy}, label));
+  void Line(TArg dx, TArg dy, std::string_view label = {}) {
+    EmitOp("rlineto", {dx, dy}, label);
   }
-  void Curve(const std::array<std::string, 6>& c, std::string_view label) {
-    fOps.push_back(OpLine("rrcurveto", {c[0], c[1], c[2], c[3], c[4], c[5]}, label));
+  void Curve(const std::array<TArg, 6>& c, std::string_view label) {
+    EmitOp("rrcurveto", {c[0], c[1], c[2], c[3], c[4], c[5]}, label);
   }
-  std::array<std::string, 6> Six(size_t k) const { return {At(k), At(k + 1), At(k + 2), At(k + 3), At(k + 4), At(k + 5)}; }
+  std::array<TArg, 6> Six(size_t k) const { return {At(k), At(k + 1), At(k + 2), At(k + 3), At(k + 4), At(k + 5)}; }
 
   void AlternatingLines(bool horizontal) {
     for (size_t k = 0; k < fStack.size(); ++k, horizontal = !horizontal) {
@@ -182,7 +226,7 @@ private:
     const size_t n = fStack.size();
     for (size_t k = 0; k + 4 <= n; k += 4, vertical = !vertical) {
       const bool last = n - k == 5;
-      const std::string final = last ? At(k + 4) : "0";
+      const TArg final = last ? At(k + 4) : TArg("0");
       std::string label(prefix);
       label += static_cast<char>('1' + (vertical ? 0 : 1) + (last ? 2 : 0));
       if (vertical) Curve({"0", At(k), At(k + 1), At(k + 2), At(k + 3), final}, label);
@@ -211,7 +255,7 @@ private:
     bool ok = true;
     if (fStack.size() == 4) {
       fWidthPending = false;
-      const std::string adx = At(0), ady = At(1);
+      const std::string adx = AtText(0), ady = AtText(1);
       const std::string_view base = StandardGlyphName(ValueAt(2)), accent = StandardGlyphName(ValueAt(3));
       fStack.clear();
       if (!base.empty() && !accent.empty()) {
@@ -223,13 +267,13 @@ private:
           if (depth + 1 > kMaxCharstringCallDepth) return false;
           ok = RunGlyph(baseBytes, depth + 1);
           fStack.clear();
-          fOps.push_back(OpLine("seac", {"0", adx, ady}));
+          EmitOp("seac", {"0", adx, ady});
           ok = ok && RunGlyph(accentBytes, depth + 1);
           fStack.clear();
         }
       }
     }
-    fOps.emplace_back("endchar");
+    Emit("endchar");
     return ok;
   }
 
@@ -244,17 +288,17 @@ private:
         return true;
       case 4: {
         const size_t k = TakeWidth(false);
-        fOps.push_back(OpLine("rmoveto", {"0", " " + At(k)}));
+        EmitOp("rmoveto", {"0", " " + AtText(k)});
         break;
       }
       case 21: {
         const size_t k = TakeWidth(true);
-        fOps.push_back(OpLine("rmoveto", {At(k), At(k + 1)}));
+        EmitOp("rmoveto", {At(k), At(k + 1)});
         break;
       }
       case 22: {
         const size_t k = TakeWidth(false);
-        fOps.push_back(OpLine("rmoveto", {At(k), "0"}));
+        EmitOp("rmoveto", {At(k), "0"});
         break;
       }
       case 5:
@@ -280,14 +324,14 @@ private:
       }
       case 26: {
         size_t k = n % 2 == 1 ? 1 : 0;
-        std::string dx1 = k ? At(0) : "0";
-        for (; k + 4 <= n; k += 4, dx1 = "0") Curve({dx1, At(k), At(k + 1), At(k + 2), "0", At(k + 3)}, " vv");
+        TArg dx1 = k ? At(0) : TArg("0");
+        for (; k + 4 <= n; k += 4, dx1 = TArg("0")) Curve({dx1, At(k), At(k + 1), At(k + 2), "0", At(k + 3)}, " vv");
         break;
       }
       case 27: {
         size_t k = n % 2 == 1 ? 1 : 0;
-        std::string dy1 = k ? At(0) : "0";
-        for (; k + 4 <= n; k += 4, dy1 = "0") Curve({At(k), dy1, At(k + 1), At(k + 2), At(k + 3), "0"}, " hh");
+        TArg dy1 = k ? At(0) : TArg("0");
+        for (; k + 4 <= n; k += 4, dy1 = TArg("0")) Curve({At(k), dy1, At(k + 1), At(k + 2), At(k + 3), "0"}, " hh");
         break;
       }
       case 30: case 31:
@@ -300,7 +344,7 @@ private:
       case 14:
         return EndChar(depth);
       default:
-        fOps.push_back("Unknown: " + charstring::IntegerText(v));
+        Emit("Unknown: " + charstring::IntegerText(v));
         return true;
     }
     fStack.clear();
@@ -316,16 +360,16 @@ private:
   bool Flex(uint8_t v) {
     const size_t need = v == 34 ? 7 : v == 35 ? 13 : v == 36 ? 9 : 11;
     std::vector<std::string> a(need);
-    for (size_t k = 0; k < need; ++k) a[k] = At(k);
+    for (size_t k = 0; k < need; ++k) a[k] = AtText(k);
     const auto value = [this](size_t k) { return ValueAt(k); };
     if (v == 34) {
       const std::string back = charstring::ResultText(-value(2));
-      fOps.push_back(OpLine("t2flex", {a[0], "0", a[1], a[2], a[3], "0", a[4], "0", a[5], back, a[6], "0", "50"}));
+      EmitOp("t2flex", {a[0], "0", a[1], a[2], a[3], "0", a[4], "0", a[5], back, a[6], "0", "50"});
     } else if (v == 35) {
-      fOps.push_back(OpLine("t2flex", {a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11], a[12]}));
+      EmitOp("t2flex", {a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11], a[12]});
     } else if (v == 36) {
       const std::string back = charstring::ResultText(-(value(1) + value(3) + value(7)));
-      fOps.push_back(OpLine("t2flex", {a[0], a[1], a[2], a[3], a[4], "0", a[5], "0", a[6], a[7], a[8], back, "50"}));
+      EmitOp("t2flex", {a[0], a[1], a[2], a[3], a[4], "0", a[5], "0", a[6], a[7], a[8], back, "50"});
     } else {
       double dx = 0, dy = 0;
       for (size_t k = 0; k < 10; k += 2) {
@@ -335,7 +379,7 @@ private:
       std::string lastX = a[10], lastY = a[10];
       if (std::abs(dx) > std::abs(dy)) lastY = charstring::ResultText(-dy);
       else lastX = charstring::ResultText(-dx);
-      fOps.push_back(OpLine("t2flex", {a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], lastX, lastY, "50"}));
+      EmitOp("t2flex", {a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], lastX, lastY, "50"});
     }
     fStack.clear();
     return true;
@@ -397,7 +441,7 @@ private:
   }
 
   TPDFType1Decoder& fDecoder;
-  std::vector<std::string>& fOps;
+  std::string& fText;  // the op text, one line after another, each ended by "\n"
   std::vector<TOperand> fStack;
   std::array<TOperand, 33> fTransient{};
   bool fWidthPending = true;
@@ -408,14 +452,20 @@ private:
 
 }  // namespace
 
-bool TPDFType1Decoder::DecodeType2Glyph(std::string_view key) {
-  Ops.clear();
-  Ops.emplace_back("hsbw(0,0)");
+bool TPDFType1Decoder::DecodeType2Text(std::string_view key, std::string& text) {
+  text = "hsbw(0,0)\n";
   const std::string_view bytes = FindCharString(key);
   if (bytes.empty()) return false;
-  TType2Interpreter interpreter(*this);
+  TType2Interpreter interpreter(*this, text);
   if (!interpreter.RunGlyph(bytes, 0)) LimitReached = true;
   return true;
+}
+
+bool TPDFType1Decoder::DecodeType2Glyph(std::string_view key) {
+  std::string text;
+  const bool decoded = DecodeType2Text(key, text);
+  charstring::SplitOpText(text, Ops);
+  return decoded;
 }
 
 }  // namespace zarvel

@@ -219,6 +219,7 @@ TEST(CFF, PrivateDictOutsideTheFontAndFontDictIndexesOutsideFDArray) {
   decoder.ParseTopDICT(MakeCFFFont(spec));
   TRecordingCanvas canvas;
   EXPECT_TRUE(decoder.DrawGlyph(canvas, TPDFMatrix{}, 0, 0, "CID:8"));
+  EXPECT_TRUE(decoder.DecodeGlyph("CID:8"));
   EXPECT_EQ(decoder.Ops, (std::vector<std::string>{"hsbw(0,0)", "endchar"}));
   // The Top DICT's Private entry (size 6, then its offset) moved past the
   // end of the font, then given a size that runs past it.

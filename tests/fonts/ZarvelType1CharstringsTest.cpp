@@ -124,7 +124,7 @@ TEST(Type1Charstrings, SelfCallingSubrsAndNestedSeacStopAtTheCallBound) {
     auto font = Font({{c.Name, c.CharString}, {"acute", N(0) + N(0) + Op(13) + kEndChar}}, c.Subrs);
     TRecordingCanvas canvas;
     EXPECT_FALSE(font->DrawGlyph(canvas, TPDFMatrix{}, 0, 0, c.Name)) << c.Name;
-    EXPECT_LT(font->Ops.size(), 100000u) << c.Name;
+    EXPECT_LT(font->OpsCache[c.Name].size(), 1000000u) << c.Name;
   }
 }
 

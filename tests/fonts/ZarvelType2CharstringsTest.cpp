@@ -197,7 +197,7 @@ TEST(Type2Charstrings, HostileCharstringsStopAtTheBounds) {
     decoder.ParseTopDICT(MakeCFFFont(spec));
     TRecordingCanvas canvas;
     EXPECT_FALSE(decoder.DrawGlyph(canvas, TPDFMatrix{}, 0, 0, "A")) << c.Name;
-    EXPECT_LT(decoder.Ops.size(), 10000u) << c.Name;
+    EXPECT_LT(decoder.OpsCache["A"].size(), 100000u) << c.Name;
   }
 }
 
