@@ -347,11 +347,11 @@ void RewriteClearText(std::vector<std::string>& tokens) {
                t == "/ps:dup" || t == "/ps:put") {
       t.clear();
     } else if (t == "/ps:end") {
-      t = ">>";
+      t.assign(2, '>');
     } else if (t == "{") {
-      t = "[";
+      t.assign(1, '[');
     } else if (t == "}") {
-      t = "]";
+      t.assign(1, ']');
     } else if (t == "/ps:dict") {
       t.clear();
       if (i > 0) tokens[i - 1].clear();

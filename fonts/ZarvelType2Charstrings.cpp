@@ -288,7 +288,9 @@ private:
         return true;
       case 4: {
         const size_t k = TakeWidth(false);
-        EmitOp("rmoveto", {"0", " " + AtText(k)});
+        std::string dy(1, ' ');  // "rmoveto(0, dy)", the blank as the format writes it
+        dy += AtText(k);
+        EmitOp("rmoveto", {"0", dy});
         break;
       }
       case 21: {

@@ -205,9 +205,12 @@ TEST(CFF, DamagedIndexesReadAsEmpty) {
       {"offset past the data", std::string("\x00\x01\x04\x00\x00\x00\x01\x7F\xFF\xFF\xFFx", 12)},
       {"count past the data", std::string("\xFF\xFF\x04\x00\x00\x00\x01", 7)},
   };
+  TCFFFontSpec spec;
+  spec.Glyphs = {{".notdef", kBox}};
+  const std::string rest = MakeCFFFont(spec).substr(4);
   for (const TCase& c : cases) {
     TPDFType1Decoder decoder;
-    EXPECT_TRUE(decoder.ParseTopDICT(header + c.NameIndex + MakeCFFFont({.Glyphs = {{".notdef", kBox}}}).substr(4))) << c.Name;
+    EXPECT_TRUE(decoder.ParseTopDICT(header + c.NameIndex + rest)) << c.Name;
     EXPECT_EQ(decoder.GlyphNames.Count(), 0) << c.Name;
   }
 }

@@ -106,8 +106,17 @@ std::string N(int32_t v) { return T1Num(v); }
 std::string Op(int32_t op) { return T1Op(op); }
 const std::string kGlyph = N(0) + N(500) + Op(13) + N(10) + N(0) + Op(21) + N(5) + Op(6) + Op(9) + Op(14);
 
+TType1FontSpec Spec(std::vector<std::pair<std::string, std::string>> charStrings, std::vector<std::string> subrs = {},
+                    std::string clearExtra = {}) {
+  TType1FontSpec spec;
+  spec.CharStrings = std::move(charStrings);
+  spec.Subrs = std::move(subrs);
+  spec.ClearExtra = std::move(clearExtra);
+  return spec;
+}
+
 TEST(Type1Decoder, SegmentsAreCutByTheirLengths) {
-  const TType1FontFile file = MakeType1Font({.CharStrings = {{"a", kGlyph}}});
+  const TType1FontFile file = MakeType1Font(Spec({{"a", kGlyph}}));
   const std::string all = file.Clear + file.Cipher + file.Trailer;
   const auto l1 = static_cast<double>(file.Clear.size()), l2 = static_cast<double>(file.Cipher.size());
   struct TCase {
@@ -132,7 +141,9 @@ TEST(Type1Decoder, SegmentsAreCutByTheirLengths) {
     EXPECT_LE(decoder.Segment1.size() + decoder.Segment2.size() + decoder.Segment3.size(), c.Data.size()) << c.Name;
     decoder.LoadFontProgram();
     decoder.PrepareCharStrings();
-    if (c.Result) EXPECT_EQ(decoder.GlyphNames.Count(), 1) << c.Name;
+    if (c.Result) {
+      EXPECT_EQ(decoder.GlyphNames.Count(), 1) << c.Name;
+    }
   }
   // A missing Length3 loads like 0; a missing Length2 assigns nothing.
   TPDFStructure store;
@@ -149,7 +160,7 @@ TEST(Type1Decoder, SegmentsAreCutByTheirLengths) {
 }
 
 TEST(Type1Decoder, LengthsThroughReferencesAreResolvedByTheCallback) {
-  const TType1FontFile file = MakeType1Font({.CharStrings = {{"a", kGlyph}}});
+  const TType1FontFile file = MakeType1Font(Spec({{"a", kGlyph}}));
   TPDFStructure store;
   TPDFStream* stream = MakeFontFileStream(store, file);
   stream->Dictionary()->SetValue("Length1", store.NewIndRef(7, 0));
@@ -163,7 +174,7 @@ TEST(Type1Decoder, LengthsThroughReferencesAreResolvedByTheCallback) {
 }
 
 TEST(Type1Decoder, ProceduresNamedDashBarReadLikeRD) {
-  TType1FontSpec named{.Subrs = {N(3) + Op(11)}, .CharStrings = {{"a", kGlyph}, {"b", kGlyph + N(1)}}};
+  TType1FontSpec named = Spec({{"a", kGlyph}, {"b", kGlyph + N(1)}}, {N(3) + Op(11)});
   TType1FontSpec dashed = named;
   dashed.RD = "-|";
   dashed.ND = "|-";
@@ -183,7 +194,7 @@ TEST(Type1Decoder, ProceduresNamedDashBarReadLikeRD) {
 }
 
 TEST(Type1Decoder, SubrsAreNumberedInFileOrder) {
-  TType1FontSpec spec{.Subrs = {N(1) + N(1) + Op(5), N(2) + N(2) + Op(5)}, .CharStrings = {{"a", N(0) + Op(10)}}};
+  TType1FontSpec spec = Spec({{"a", N(0) + Op(10)}}, {N(1) + N(1) + Op(5), N(2) + N(2) + Op(5)});
   spec.SubrNumbers = {5, 0};
   auto font = LoadType1Font(MakeType1Font(spec));
   font->DecodeGlyph("a");
@@ -193,7 +204,7 @@ TEST(Type1Decoder, SubrsAreNumberedInFileOrder) {
 
 TEST(Type1Decoder, AGlyphCountOfZeroOrNotANumberTakesEveryGlyph) {
   for (const char* count : {"0", "x", "1"}) {
-    TType1FontSpec spec{.CharStrings = {{"a", kGlyph}, {"b", kGlyph}, {"c", kGlyph}}};
+    TType1FontSpec spec = Spec({{"a", kGlyph}, {"b", kGlyph}, {"c", kGlyph}});
     spec.CharStringCount = count;
     auto font = LoadType1Font(MakeType1Font(spec));
     EXPECT_EQ(font->GlyphNames.Count(), std::string_view(count) == "1" ? 1 : 3) << count;
@@ -213,14 +224,14 @@ TEST(Type1Decoder, ClearTextEncodingAndFontDirectoryTest) {
        {{65, "Bee"}, {66, "B"}, {44, "comma"}}},
   };
   for (const TCase& c : cases) {
-    auto font = LoadType1Font(MakeType1Font({.CharStrings = {{"a", kGlyph}}, .ClearExtra = c.Extra}));
+    auto font = LoadType1Font(MakeType1Font(Spec({{"a", kGlyph}}, {}, c.Extra)));
     for (const auto& [code, name] : c.Codes) EXPECT_EQ(font->Encoding[static_cast<size_t>(code)], name) << c.Name << " " << code;
     std::array<std::string, 256> names;
     font->GetEncoding(names);
     EXPECT_EQ(names, font->Encoding);
   }
   // A clear text that tests FontDirectory before its dict parses as without the test.
-  TType1FontFile file = MakeType1Font({.CharStrings = {{"a", kGlyph}}});
+  TType1FontFile file = MakeType1Font(Spec({{"a", kGlyph}}));
   file.Clear.insert(file.Clear.find("11 dict begin"),
                     "FontDirectory/Test known{/Test findfont dup/UniqueID known{dup/UniqueID get 5 eq exch/FontType get 1 eq and}"
                     "{pop false}ifelse {save true}{false}ifelse}{false}ifelse\n");
@@ -243,7 +254,7 @@ TEST(Type1Decoder, TokenizerReadsEachKindOfToken) {
 }
 
 TEST(Type1Decoder, HostileProgramsLoadWithoutHarm) {
-  const TType1FontFile good = MakeType1Font({.Subrs = {N(1) + Op(11)}, .CharStrings = {{"a", kGlyph}}});
+  const TType1FontFile good = MakeType1Font(Spec({{"a", kGlyph}}, {N(1) + Op(11)}));
   std::string plain;
   TPDFType1Decoder::DecryptEexec(55665, 4, plain, good.Cipher);
   const auto encrypt = [](const std::string& text) { return Type1Encrypt(55665, text.substr(4), 4); };
