@@ -169,4 +169,18 @@ std::string CompareContours(const std::vector<TContour>& expected, const std::ve
   return {};
 }
 
+std::string CompareContoursInAnyOrder(const std::vector<TContour>& expected, const std::vector<TContour>& actual,
+                                      double tolerance) {
+  if (expected.size() != actual.size()) return CompareContours(expected, actual, tolerance);
+  std::vector<bool> used(actual.size());
+  for (size_t e = 0; e < expected.size(); ++e) {
+    bool found = false;
+    for (size_t a = 0; a < actual.size() && !found; ++a) {
+      if (!used[a] && CompareContours({expected[e]}, {actual[a]}, tolerance).empty()) used[a] = found = true;
+    }
+    if (!found) return "contour " + std::to_string(e) + " has no match: " + CompareContours(expected, actual, tolerance);
+  }
+  return {};
+}
+
 }  // namespace zarvel::testing

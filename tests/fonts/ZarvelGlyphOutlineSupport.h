@@ -84,5 +84,8 @@ private:
 // "" when the contours agree within `tolerance`, else the first difference.
 std::string CompareContours(const std::vector<TContour>& expected, const std::vector<TContour>& actual,
                             double tolerance = 0.01);
+// The same with the contours matched in any order (each used once).
+std::string CompareContoursInAnyOrder(const std::vector<TContour>& expected, const std::vector<TContour>& actual,
+                                      double tolerance = 0.01);
 
 }  // namespace zarvel::testing

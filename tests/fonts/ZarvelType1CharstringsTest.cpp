@@ -93,6 +93,29 @@ TEST(Type1Charstrings, SeacDrawsTheBaseAndTheAccentAtItsOffset) {
   EXPECT_NE(std::find(canvas.Calls.begin(), canvas.Calls.end(), "MoveTo 220 50"), canvas.Calls.end());
 }
 
+// The URW fonts use neither flex nor seac: a hand-made font that does is
+// read by FreeType from the same bytes.
+TEST(Type1Charstrings, FlexSeacAndHintReplacementDrawAsFreeTypeReadsThem) {
+  std::string flex = N(0) + N(600) + Op(13) + N(100) + N(0) + Op(21) + N(1) + Op(10);
+  const int32_t points[7][2] = {{50, 20}, {-30, -20}, {10, 5}, {20, 5}, {10, 0}, {10, -5}, {20, -5}};
+  for (const auto& p : points) flex += N(p[0]) + N(p[1]) + Op(21) + N(2) + Op(10);
+  flex += N(50) + N(190) + N(0) + N(0) + Op(10) + N(0) + N(-200) + Op(5) + Op(9) + kEndChar;
+  const std::string box = N(0) + N(0) + Op(21) + N(100) + N(0) + Op(5) + N(0) + N(100) + Op(5) + Op(9) + kEndChar;
+  TType1FontSpec spec;
+  spec.Subrs = kStandardSubrs;
+  spec.CharStrings = {{".notdef", N(0) + N(250) + Op(13) + kEndChar},
+                      {"A", N(20) + N(600) + Op(13) + N(4) + N(1) + N(3) + Op(1216) + Op(1217) + Op(10) + box},
+                      {"acute", N(30) + N(300) + Op(13) + box},
+                      {"Aacute", N(20) + N(600) + Op(13) + N(30) + N(200) + N(50) + N(65) + N(194) + Op(1206)},
+                      {"f", flex}};
+  const TType1FontFile file = MakeType1Font(spec);
+  auto font = LoadType1Font(file);
+  int32_t count = 0;
+  const std::vector<std::string> failures = CompareAllGlyphs(*font, file.Clear + file.Cipher + file.Trailer, false, count);
+  EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
+  EXPECT_EQ(count, 5);
+}
+
 TEST(Type1Charstrings, UnencryptedCharstringsAreReadAsTheyStand) {
   TType1FontSpec spec;
   spec.LenIV = -1;

@@ -280,7 +280,7 @@ const std::vector<TEmbeddedProgram>& GhostscriptPrograms(bool cff) {
 }
 
 std::vector<std::string> CompareAllGlyphs(TPDFType1Decoder& decoder, const std::string& fontBytes, bool cidKeys,
-                                          int32_t& glyphCount, int32_t step) {
+                                          int32_t& glyphCount, int32_t step, bool anyOrder) {
   std::vector<std::string> failures;
   TFreeTypeFont font(fontBytes);
   glyphCount = 0;
@@ -292,7 +292,8 @@ std::vector<std::string> CompareAllGlyphs(TPDFType1Decoder& decoder, const std::
     ++glyphCount;
     TRecordingCanvas canvas;
     const bool drawn = decoder.DrawGlyph(canvas, TPDFMatrix{}, 0, 0, key);
-    std::string difference = CompareContours(expected, canvas.Contours.Finish());
+    const std::vector<TContour> actual = canvas.Contours.Finish();
+    std::string difference = anyOrder ? CompareContoursInAnyOrder(expected, actual) : CompareContours(expected, actual);
     if (!drawn && !expected.empty()) difference = "DrawGlyph false; " + difference;
     if (!difference.empty() && failures.size() < 5) failures.push_back(key + ": " + difference);
   }

@@ -85,7 +85,8 @@ const std::vector<TEmbeddedProgram>& GhostscriptPrograms(bool cff);
 // Draws every glyph FreeType reads from `fontBytes` with `decoder` and
 // compares outlines; `cidKeys` names glyphs "CID:" + index. Returns the
 // failures (at most a few, each with the glyph) and counts the glyphs.
+// `anyOrder` matches contours in any order.
 std::vector<std::string> CompareAllGlyphs(TPDFType1Decoder& decoder, const std::string& fontBytes, bool cidKeys,
-                                          int32_t& glyphCount, int32_t step = 1);
+                                          int32_t& glyphCount, int32_t step = 1, bool anyOrder = false);
 
 }  // namespace zarvel::testing

@@ -155,6 +155,32 @@ TEST(Type2Charstrings, TheFlexFamilyGivesTwoCurves) {
   EXPECT_EQ(canvas.Calls[3], "CurveTo 220 230 280 200 350 200");
 }
 
+// Accented characters and the flex family in a hand-made font, read by
+// FreeType from the same bytes. FreeType lays the accent's contours before
+// the base's; the outline is the same, so contours are matched in any order.
+TEST(Type2Charstrings, AccentsAndFlexDrawAsFreeTypeReadsThem) {
+  const std::string box = Nums({0, 0}) + Op(21) + Nums({100, 0}) + Op(5) + Nums({0, 100}) + Op(5);
+  TCFFFontSpec spec;
+  spec.Glyphs = {{".notdef", N(250) + kEndChar},
+                 {"A", N(600) + Nums({1, 2, 30, 4}) + Op(18) + Op(19) + "\xC0" + box + kEndChar},
+                 {"acute", Nums({300, 10, 20}) + Op(21) + Nums({40, 0}) + Op(5) + Nums({0, 30}) + Op(5) + kEndChar},
+                 {"Aacute", Nums({600, 200, 50, 65, 194}) + kEndChar},
+                 {"flex", Nums({100, 200}) + Op(21) + Nums({10, 20, 30, 40, 50, 60, 70}) + Op(1234) +
+                              Nums({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 50}) + Op(1235) + Nums({1, 2, 3, 4, 5, 6, 7, 8, 9}) +
+                              Op(1236) + Nums({10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 5}) + Op(1237) +
+                              Nums({1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 5}) + Op(1237) + Nums({0, -300}) + Op(5) + kEndChar},
+                 {"curves", Nums({10, 10}) + Op(21) + Nums({1, 2, 3, 4, 5, 6, 7, 8, 9}) + Op(30) + Nums({1, 2, 3, 4, 5}) + Op(31) +
+                                Nums({9, 1, 2, 3, 4}) + Op(26) + Nums({9, 1, 2, 3, 4}) + Op(27) +
+                                Nums({1, 2, 3, 4, 5, 6, 7, 8}) + Op(24) + Nums({1, 2, 3, 4, 5, 6, 7, 8}) + Op(25) + kEndChar}};
+  const std::string cff = MakeCFFFont(spec);
+  TPDFType1Decoder font;
+  font.ParseTopDICT(cff);
+  int32_t count = 0;
+  const std::vector<std::string> failures = CompareAllGlyphs(font, cff, false, count, 1, true);
+  EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
+  EXPECT_EQ(count, 6);
+}
+
 TEST(Type2Charstrings, PathOperatorsOfEveryForm) {
   struct TCase {
     std::string Program;
