@@ -39,6 +39,12 @@ class TPDFStructure;
 inline constexpr int32_t kMaxCharstringCallDepth = 10;
 inline constexpr int32_t kMaxType2Operands = 48;
 inline constexpr int64_t kMaxInterpretedBytes = 1 << 20;
+// The op text a glyph may produce. A few bytes of charstring can copy long
+// operand texts again and again (flex points, hint masks over many stems),
+// so the output needs a bound of its own; real glyphs write a few kilobytes.
+inline constexpr size_t kMaxOpTextBytes = 1 << 22;
+// Stems a Type 2 glyph may declare, as the format allows.
+inline constexpr int64_t kMaxType2Stems = 96;
 
 // Keys of the charstring encryption of Type 1 programs.
 inline constexpr uint16_t kEexecKey = 55665;

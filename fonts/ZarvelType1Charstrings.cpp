@@ -61,12 +61,17 @@ public:
       } else if (!Operator(v, depth)) {
         return false;
       }
+      if (fWritten > kMaxOpTextBytes) return false;
     }
     return true;
   }
 
 private:
-  void Push(int64_t value) { fOps.push_back(IntegerText(value)); }
+  void Push(int64_t value) { Append(IntegerText(value)); }
+  void Append(std::string line) {
+    fWritten += line.size() + 1;
+    fOps.push_back(std::move(line));
+  }
 
   std::string Pop() {
     if (fOps.empty()) return {};
@@ -81,7 +86,7 @@ private:
       fFlexY[static_cast<size_t>(fFlexCount)] = dy;
       return;
     }
-    fOps.push_back(OpLine("rmoveto", {dx, dy}));
+    Append(OpLine("rmoveto", {dx, dy}));
   }
 
   bool CallSubr(int32_t n, int32_t depth) {
@@ -96,7 +101,7 @@ private:
     switch (v) {
       case 1: case 3: {
         const std::string d = Pop(), s = Pop();
-        fOps.push_back(OpLine(v == 1 ? "hstem" : "vstem", {s, d}));
+        Append(OpLine(v == 1 ? "hstem" : "vstem", {s, d}));
         return true;
       }
       case 4: {
@@ -106,37 +111,37 @@ private:
       }
       case 5: {
         const std::string dy = Pop(), dx = Pop();
-        fOps.push_back(OpLine("rlineto", {dx, dy}));
+        Append(OpLine("rlineto", {dx, dy}));
         return true;
       }
       case 6: {
         const std::string dx = Pop();
-        fOps.push_back(OpLine("rlineto", {dx, "0"}));
+        Append(OpLine("rlineto", {dx, "0"}));
         return true;
       }
       case 7: {
         const std::string dy = Pop();
-        fOps.push_back(OpLine("rlineto", {"0", dy}));
+        Append(OpLine("rlineto", {"0", dy}));
         return true;
       }
       case 8: {
         std::array<std::string, 6> a;
         for (size_t k = 6; k-- > 0;) a[k] = Pop();
-        fOps.push_back(OpLine("rrcurveto", {a[0], a[1], a[2], a[3], a[4], a[5]}, " rr"));
+        Append(OpLine("rrcurveto", {a[0], a[1], a[2], a[3], a[4], a[5]}, " rr"));
         return true;
       }
       case 9:
-        fOps.emplace_back("closepath");
+        Append("closepath");
         return true;
       case 10:
         return CallSubr(IntegerOf(Pop()), depth);
       case 13: {
         const std::string wx = Pop(), sbx = Pop();
-        fOps.push_back(OpLine("hsbw", {sbx, wx}));
+        Append(OpLine("hsbw", {sbx, wx}));
         return true;
       }
       case 14:
-        fOps.emplace_back("endchar");
+        Append("endchar");
         return true;
       case 21: {
         const std::string dy = Pop(), dx = Pop();
@@ -150,12 +155,12 @@ private:
       }
       case 30: {
         const std::string dx3 = Pop(), dy2 = Pop(), dx2 = Pop(), dy1 = Pop();
-        fOps.push_back(OpLine("rrcurveto", {"0", dy1, dx2, dy2, dx3, "0"}, " vh"));
+        Append(OpLine("rrcurveto", {"0", dy1, dx2, dy2, dx3, "0"}, " vh"));
         return true;
       }
       case 31: {
         const std::string dy3 = Pop(), dy2 = Pop(), dx2 = Pop(), dx1 = Pop();
-        fOps.push_back(OpLine("rrcurveto", {dx1, "0", dx2, dy2, "0", dy3}, " hv"));
+        Append(OpLine("rrcurveto", {dx1, "0", dx2, dy2, "0", dy3}, " hv"));
         return true;
       }
       default:
@@ -166,24 +171,24 @@ private:
   bool Escape(uint8_t v, int32_t depth) {
     switch (v) {
       case 0:
-        fOps.emplace_back("dotsection");
+        Append("dotsection");
         return true;
       case 1:
-        fOps.emplace_back("vstem3");
+        Append("vstem3");
         return true;
       case 2:
-        fOps.emplace_back("hstem3");
+        Append("hstem3");
         return true;
       case 6:
         return Seac(depth);
       case 7: {
         const std::string wy = Pop(), wx = Pop(), sby = Pop(), sbx = Pop();
-        fOps.push_back(OpLine("sbw", {sbx, sby, wx, wy}));
+        Append(OpLine("sbw", {sbx, sby, wx, wy}));
         return true;
       }
       case 12: {
         const double b = charstring::NumberOf(Pop()), a = charstring::NumberOf(Pop());
-        fOps.push_back(charstring::ResultText(b == 0 ? 0 : a / b));
+        Append(charstring::ResultText(b == 0 ? 0 : a / b));
         return true;
       }
       case 16:
@@ -191,15 +196,15 @@ private:
         return true;
       case 17:
         if (fResults.empty()) {
-          fOps.emplace_back("0");
+          Append("0");
         } else {
-          fOps.push_back(std::move(fResults.back()));
+          Append(std::move(fResults.back()));
           fResults.pop_back();
         }
         return true;
       case 33: {
         const std::string y = Pop(), x = Pop();
-        fOps.push_back(OpLine("setcurrentpoint", {x, y}));
+        Append(OpLine("setcurrentpoint", {x, y}));
         return true;
       }
       default:
@@ -217,7 +222,7 @@ private:
         if (fFlexCount == 7) {
           const auto& x = fFlexX;
           const auto& y = fFlexY;
-          fOps.push_back(OpLine("flex", {x[0], y[0], x[1], y[1], x[2], y[2], x[3], y[3], x[4], y[4], x[5], y[5],
+          Append(OpLine("flex", {x[0], y[0], x[1], y[1], x[2], y[2], x[3], y[3], x[4], y[4], x[5], y[5],
                                          x[6], y[6]}));
         }
         fFlex = false;
@@ -251,7 +256,7 @@ private:
     fDecoder.DecryptCharstring(fDecoder.FindCharString(baseName), base);
     fDecoder.DecryptCharstring(fDecoder.FindCharString(accentName), accent);
     if (!Run(base, depth + 1)) return false;
-    fOps.push_back(OpLine("seac", {asb, adx, ady}));
+    Append(OpLine("seac", {asb, adx, ady}));
     return Run(accent, depth + 1);
   }
 
@@ -262,6 +267,7 @@ private:
   int32_t fFlexCount = 0;
   std::array<std::string, 7> fFlexX, fFlexY;
   int64_t fBudget = kMaxInterpretedBytes;
+  size_t fWritten = 0;  // bytes of op text appended, lines taken back included
 };
 
 }  // namespace

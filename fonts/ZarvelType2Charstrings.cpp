@@ -127,7 +127,7 @@ private:
       } else {
         ok = Operator(v, depth);
       }
-      if (!ok) return false;
+      if (!ok || fText.size() > kMaxOpTextBytes || fStems > kMaxType2Stems) return false;
     }
     return true;
   }

@@ -204,8 +204,12 @@ TEST(Type2Charstrings, PathOperatorsOfEveryForm) {
 }
 
 TEST(Type2Charstrings, HostileCharstringsStopAtTheBounds) {
-  std::string many;
+  std::string many, stems;
   for (int32_t i = 0; i < 49; ++i) many += N(1);
+  // 24 stems a call, five calls: past the 96 stems a glyph may have, with a
+  // mask after each that would otherwise grow with them.
+  for (int32_t i = 0; i < 48; ++i) stems += N(i);
+  const std::string addStems = stems + Op(18) + Op(19) + std::string(3, '\xFF') + Op(11);
   const struct {
     const char* Name;
     std::string CharString;
@@ -214,6 +218,9 @@ TEST(Type2Charstrings, HostileCharstringsStopAtTheBounds) {
       {"self-calling subroutine", kNoWidth + N(-107) + Op(10) + kEndChar, {N(-107) + Op(10)}},
       {"49 operands", many + Op(5) + kEndChar, {}},
       {"accent of itself", Nums({0, 0, 65, 65}) + kEndChar, {}},
+      {"too many stems", kNoWidth + N(-107) + Op(10) + N(-107) + Op(10) + N(-107) + Op(10) + N(-107) + Op(10) +
+                             N(-107) + Op(10) + kEndChar,
+       {addStems}},
   };
   for (const auto& c : cases) {
     TCFFFontSpec spec;
