@@ -19,6 +19,8 @@ constexpr uint16_t kDecryptC2 = 22719;
 // A segment length beyond this is a lie whatever the data holds.
 constexpr double kMaxSegmentLength = std::numeric_limits<int32_t>::max();
 
+constexpr size_t kMaxProcedureName = 64;
+
 bool IsWhite(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
 
 bool IsDelimiter(char c) {
@@ -208,8 +210,10 @@ private:
   void WatchProcedures(const std::string& token) {
     if (token == "/Private") fWatch = true;
     if (!fWatch) return;
+    // A procedure name is tried at every token; one of absurd length could
+    // make that quadratic, and no real font names its procedures so.
     if (token.starts_with('/') && !token.starts_with("/ps:")) {
-      fRemembered = token.substr(1);
+      fRemembered = token.size() <= kMaxProcedureName ? token.substr(1) : std::string();
     } else if (token == "{") {
       ++fProcedureDepth;
     } else if (token == "}") {
@@ -335,8 +339,12 @@ private:
 
 // The clear-text tokens rewritten into PDF dictionary syntax; removed
 // tokens become empty.
+// The forward searches resume where the last one stopped: the tokens
+// between hold nothing they look for, so a clear text of many "dict" or
+// "Encoding" tokens is still rewritten in one pass.
 void RewriteClearText(std::vector<std::string>& tokens) {
   const size_t n = tokens.size();
+  size_t beginFrom = 0, closeFrom = 0;
   for (size_t i = 0; i < n; ++i) {
     std::string& t = tokens[i];
     if (t == "/ps:FontDirectory") {
@@ -355,24 +363,20 @@ void RewriteClearText(std::vector<std::string>& tokens) {
     } else if (t == "/ps:dict") {
       t.clear();
       if (i > 0) tokens[i - 1].clear();
-      for (size_t j = i + 1; j < n; ++j) {
-        if (tokens[j] == "/ps:begin") {
-          tokens[j] = "<<";
-          break;
-        }
-      }
+      size_t j = std::max(i + 1, beginFrom);
+      while (j < n && tokens[j] != "/ps:begin") ++j;
+      if (j < n) tokens[j].assign(2, '<');
+      beginFrom = j + 1;
     } else if (t == "/Encoding" && i + 1 < n && tokens[i + 1] == "/ps:StandardEncoding") {
       tokens[i + 1] = "/StandardEncoding";
     } else if (t == "/Encoding" && i + 2 < n && tokens[i + 2] == "/ps:array") {
       tokens[i + 1] = "[";
       size_t j = i + 2;
       while (j < n && tokens[j] != "/ps:dup") tokens[j++].clear();
-      for (; j < n; ++j) {
-        if (tokens[j] == "/ps:def" || tokens[j] == "/ps:readonly") {
-          tokens[j] = "]";
-          break;
-        }
-      }
+      j = std::max(j, closeFrom);
+      while (j < n && tokens[j] != "/ps:def" && tokens[j] != "/ps:readonly") ++j;
+      if (j < n) tokens[j].assign(1, ']');
+      closeFrom = j + 1;
     }
   }
 }

@@ -276,6 +276,20 @@ TEST(Type1Decoder, HostileProgramsLoadWithoutHarm) {
   std::string empty;
   TPDFType1Decoder::DecryptEexec(55665, 4, empty, "eexec");
   EXPECT_TRUE(empty.empty());
+  // Clear texts of many "dict" tokens without "begin" and many encodings
+  // without "def", and a private part whose procedure name is one long run:
+  // each rewritten and read in one pass, so these end at once.
+  TType1FontFile manyDicts = good, manyEncodings = good, longName = good;
+  std::string dicts;
+  for (int32_t i = 0; i < 100000; ++i) dicts += "1 dict ";
+  manyDicts.Clear.insert(0, dicts);
+  for (int32_t i = 0; i < 50000; ++i) manyEncodings.Clear += "/Encoding 1 array dup ";
+  std::string name(200000, 'a');
+  longName.Cipher = Type1Encrypt(55665, "/Private /" + name + "{string currentfile exch readstring pop} " + name, 4);
+  for (const TType1FontFile* file : {&manyDicts, &manyEncodings, &longName}) {
+    auto font = LoadType1Font(*file);
+    EXPECT_LE(font->RDName.size(), 64u);
+  }
 }
 
 }  // namespace
