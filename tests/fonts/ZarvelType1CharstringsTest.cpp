@@ -1,6 +1,6 @@
-// Type 1 charstrings into op text: the Part's own cases (five lines, flex,
-// hint replacement, div, the 32-bit number, seac) and the limits that stop
-// hostile charstrings.
+// Type 1 charstrings into op text: number forms, the 32-bit number, div,
+// flex, hint replacement and seac, unencrypted charstrings, and the limits
+// that stop hostile charstrings.
 #include <gtest/gtest.h>
 
 #include "ZarvelGlyphOutlineSupport.h"

@@ -128,7 +128,7 @@ TEST(Type2Charstrings, RandomIsInTheUnitIntervalAndTheSameForEveryDecoding) {
   const std::string line = first.back();
   const size_t comma = line.find(',');
   ASSERT_TRUE(line.starts_with("rlineto(") && comma != std::string::npos);
-  for (const std::string value : {line.substr(8, comma - 8), line.substr(comma + 1, line.size() - comma - 2)}) {
+  for (const std::string& value : {line.substr(8, comma - 8), line.substr(comma + 1, line.size() - comma - 2)}) {
     EXPECT_GT(std::stod(value), 0) << line;
     EXPECT_LE(std::stod(value), 1) << line;
   }
