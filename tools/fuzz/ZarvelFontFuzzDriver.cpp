@@ -10,7 +10,7 @@
 // and memory limit. Build it against the sanitizer build of the engine:
 //
 //   g++ -std=c++20 -g -O1 -fsanitize=address,undefined -I. tools/fuzz/ZarvelFontFuzzDriver.cpp
-//       build/sanitize/libzarvel_engine.a -lcrypto -lz -o build/sanitize/zarvel_font_fuzz
+//       build/sanitize/libzarvel_engine.a -lcrypto -lz -lfontconfig -lfreetype -o build/sanitize/zarvel_font_fuzz
 //
 // The first argument may be --mode=truetype, --mode=type1 or --mode=cff (the
 // harness passes its mode on). With type1 each file is a Type 1 font file
