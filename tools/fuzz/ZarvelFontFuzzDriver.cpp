@@ -10,7 +10,7 @@
 // and memory limit. Build it against the sanitizer build of the engine:
 //
 //   g++ -std=c++20 -g -O1 -fsanitize=address,undefined -I. tools/fuzz/ZarvelFontFuzzDriver.cpp
-//       build/sanitize/libzarvel_engine.a -lcrypto -lz -o build/sanitize/zarvel_font_fuzz
+//       build/sanitize/libzarvel_engine.a -lcrypto -lz -lfontconfig -lfreetype -o build/sanitize/zarvel_font_fuzz
 //
 // The first argument may be --mode=truetype (the harness passes its mode on).
 // With --mode=cmap each file is read as a binary CMap instead: every code of
@@ -18,7 +18,13 @@
 // every predefined CMap. --write-cmap-seeds DIR writes the built-in tables
 // there as seeds. With --mode=tounicode each file is the text of a ToUnicode
 // CMap, read and asked for every code, its byte tables built and its own
-// bytes split into codes, both as a Type 0 font and as a simple one.
+// bytes split into codes, both as a Type 0 font and as a simple one. With
+// --mode=type1 each file is a Type 1 font file (.t1 with a binary or
+// hexadecimal eexec part), loaded as a FontFile with its true segment lengths
+// and with lying ones; with --mode=cff each file is a bare CFF font (name- or
+// CID-keyed). Every glyph is then drawn, with the keys of the standard codes
+// and "GID:" keys besides.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -27,11 +33,13 @@
 #include <string_view>
 
 #include "core/ZarvelStreams.h"
+#include "core/ZarvelStructure.h"
 #include "fonts/ZarvelCMap.h"
 #include "fonts/ZarvelCMapTables.h"
 #include "fonts/ZarvelTrueTypeCollection.h"
 #include "fonts/ZarvelToUnicode.h"
 #include "fonts/ZarvelTrueTypeParser.h"
+#include "fonts/ZarvelType1.h"
 
 namespace {
 
@@ -124,6 +132,63 @@ uint64_t RunToUnicodeCase(const std::string& bytes) {
   return sum;
 }
 
+class TSumCanvas final : public TPDFGenericCanvas {
+public:
+  void BeginPath() override {}
+  void MoveTo(double x, double y) override { Sum += static_cast<uint64_t>(x != y); }
+  void LineTo(double x, double y) override { Sum += static_cast<uint64_t>(x < y); }
+  void CurveTo(double, double, double, double, double x, double y) override { Sum += static_cast<uint64_t>(x > y); }
+  void QuadCurveTo(double, double, double, double) override {}
+  void ClosePath() override { ++Sum; }
+  void StrokePath() override {}
+  void FillPath() override {}
+  void FillStrokePath() override {}
+  void DrawImage(const TPDFCanvasImage&, double, double, double, double, double, double) override {}
+  uint64_t Sum = 0;
+};
+
+uint64_t DrawEveryGlyph(TPDFType1Decoder& decoder) {
+  TSumCanvas canvas;
+  const TPDFMatrix matrix{0.01, 0, 0, 0.01, 1, 2};
+  for (int32_t i = 0; i < decoder.GlyphNames.Count() && i < 70000; ++i) {
+    const std::string key = decoder.GlyphNames.GetString(i);
+    decoder.DrawGlyph(canvas, matrix, 0, 0, key);
+    decoder.DrawGlyph(canvas, matrix, 3, 4, key);
+  }
+  for (const std::string& name : decoder.Encoding) decoder.DrawGlyph(canvas, matrix, 0, 0, name);
+  for (int32_t gid = 0; gid < 300; ++gid) decoder.DrawGlyph(canvas, matrix, 0, 0, "GID:" + std::to_string(gid));
+  return canvas.Sum + static_cast<uint64_t>(decoder.GetFontMatrixScale());
+}
+
+uint64_t RunType1Case(const std::string& bytes) {
+  size_t clear = bytes.find("eexec");
+  clear = clear == std::string::npos ? bytes.size() / 3 : clear + 6;
+  const size_t zeros = std::min(bytes.size(), bytes.find(std::string(64, '0'), clear));
+  const double size = static_cast<double>(bytes.size());
+  const double lengths[][3] = {{static_cast<double>(clear), static_cast<double>(zeros - std::min(zeros, clear)), size - static_cast<double>(zeros)},
+                               {size / 3, size, 1e12}, {1, 1, 0}, {size, 5, 2}};
+  uint64_t sum = 0;
+  for (const auto& length : lengths) {
+    TPDFStructure store;
+    TPDFStream* stream = store.NewStream(bytes, false);
+    stream->Dictionary()->SetValue("Length1", store.NewNumeric(length[0]));
+    stream->Dictionary()->SetValue("Length2", store.NewNumeric(length[1]));
+    stream->Dictionary()->SetValue("Length3", store.NewNumeric(length[2]));
+    TPDFType1Decoder decoder;
+    decoder.LoadFromFontFile(*stream);
+    decoder.LoadFontProgram();
+    decoder.PrepareCharStrings();
+    sum += DrawEveryGlyph(decoder);
+  }
+  return sum;
+}
+
+uint64_t RunCFFCase(const std::string& bytes) {
+  TPDFType1Decoder decoder;
+  decoder.ParseTopDICT(bytes);
+  return DrawEveryGlyph(decoder);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,6 +202,8 @@ int main(int argc, char** argv) {
     first = 2;
     if (std::string_view(argv[1]) == "--mode=cmap") run = RunCMapCase;
     if (std::string_view(argv[1]) == "--mode=tounicode") run = RunToUnicodeCase;
+    if (std::string_view(argv[1]) == "--mode=type1") run = RunType1Case;
+    if (std::string_view(argv[1]) == "--mode=cff") run = RunCFFCase;
   }
   uint64_t sum = 0;
   for (int i = first; i < argc; ++i) {

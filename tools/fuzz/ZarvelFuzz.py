@@ -29,6 +29,13 @@ short; it writes no PDF fixtures.
 (which the driver writes into SEED_DIR), hand-made tables whose headers pass
 the limits or promise more than the bytes hold, and mutations of them that
 write extreme 32-bit values into the headers, flip bits and cut tables short.
+
+--mode type1 runs the same driver on the .t1 files of SEED_DIR (copy
+/usr/share/fonts/type1/urw-base35/*.t1 there): besides byte mutations, the
+eexec part is decrypted, its numbers (lenIV, RD counts, charstring numbers)
+and charstring bytes are rewritten, and it is encrypted again. --mode cff
+runs it on the .cff files of SEED_DIR (bare CFF fonts, e.g. the "CFF " table
+of an OpenType font or a FontFile3 stream) with the font mutations.
 """
 import argparse
 import concurrent.futures
@@ -538,6 +545,36 @@ def mutate_cmap(data, rng):
         else:
             data[at:at + 2] = rng.randrange(65536).to_bytes(2, "little")
     return bytes(data)
+def eexec(data, key, decrypt):
+    out = bytearray()
+    r = key
+    for c in data:
+        p = c ^ (r >> 8)
+        r = (((c if decrypt else p) + r) * 52845 + 22719) & 0xFFFF
+        out.append(p)
+    return bytes(out)
+
+
+def mutate_type1(data, rng):
+    """Mutations of the decrypted private part (numbers, RD counts, charstring
+    bytes), encrypted again; or the font mutations on the file as it is."""
+    at = data.find(b"eexec")
+    end = data.find(b"0" * 64, at)
+    if at < 0 or end < 0 or rng.random() < 0.3:
+        return mutate_font(data, rng)
+    start = at + 5
+    while start < len(data) and data[start] in b"\r\n":
+        start += 1
+    plain = bytearray(eexec(data[start:end], 55665, True))
+    for _ in range(rng.randint(1, 6)):
+        numbers = list(re.finditer(rb"-?\d+", bytes(plain)))
+        if numbers and rng.random() < 0.6:
+            m = rng.choice(numbers)
+            plain[m.start():m.end()] = rng.choice([b"-1", b"0", b"1", b"4", b"99999", b"2147483647", b"-5"])
+        elif plain:
+            where = rng.randrange(len(plain))
+            plain[where] = rng.choice([10, 11, 12, 14, 255, 28, 29, 19, 0, 139])
+    return data[:start] + eexec(bytes(plain), 55665, False) + data[end:]
 
 
 def run(driver, path, mode):
@@ -569,18 +606,20 @@ def main():
     parser.add_argument("--cases", type=int, default=2000)
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--mode", choices=["walk", "crypt", "draw", "fonts", "truetype", "cmap", "tounicode"],
-                        default="walk")
+    parser.add_argument("--mode", choices=["walk", "crypt", "draw", "fonts", "truetype", "type1", "cff", "cmap",
+                                           "tounicode"], default="walk")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     work = os.path.join(args.out, "cases")
     os.makedirs(work, exist_ok=True)
+    # Modes whose seeds are files of their own kind rather than PDF files.
+    fonts = ("truetype", "type1", "cff", "cmap", "tounicode")
     if args.mode == "cmap":
         subprocess.run([args.driver, "--write-cmap-seeds", args.seeds], check=True)
         for name, data in cmap_fixtures().items():
             with open(os.path.join(args.seeds, "fx_" + name + ".cmap"), "wb") as f:
                 f.write(data)
-    for name, data in (fixtures().items() if args.mode not in ("truetype", "cmap", "tounicode") else []):
+    for name, data in (fixtures().items() if args.mode not in fonts else []):
         with open(os.path.join(args.seeds, "fx_" + name + ".pdf"), "wb") as f:
             f.write(data)
     if args.mode in ("crypt", "draw"):
@@ -597,12 +636,10 @@ def main():
                 f.write(data)
     seeds = sorted(os.path.join(args.seeds, n) for n in os.listdir(args.seeds)
                    if not n.startswith("enc_") or args.mode == "crypt")
-    if args.mode == "truetype":
-        seeds = [p for p in seeds if p.lower().endswith((".ttf", ".ttc"))]
-    if args.mode == "cmap":
-        seeds = [p for p in seeds if p.endswith(".cmap")]
-    if args.mode == "tounicode":
-        seeds = [p for p in seeds if p.endswith(".tounicode")]
+    if args.mode in fonts:
+        kinds = {"truetype": (".ttf", ".ttc"), "type1": (".t1", ".pfa"), "cff": (".cff",), "cmap": (".cmap",),
+                 "tounicode": (".tounicode",)}[args.mode]
+        seeds = [p for p in seeds if p.lower().endswith(kinds)]
     if args.mode == "crypt":
         chosen = ("fx_rich.pdf", "fx_info_bad.pdf", "fx_page_resources_cycle.pdf", "draw_plain.pdf",
                   "draw_contents_mixed.pdf", "draw_flate_bad.pdf")
@@ -619,10 +656,12 @@ def main():
         # The big real file is slow under the sanitizers: mutate it less often.
         if len(pool[source]) > 100000 and rng.random() < 0.8:
             source = rng.randrange(len(pool))
-        suffix = os.path.splitext(pool_paths[source])[1] if args.mode in ("truetype", "cmap", "tounicode") else ".pdf"
+        suffix = os.path.splitext(pool_paths[source])[1] if args.mode in fonts else ".pdf"
         path = os.path.join(work, "m%d_%05d%s" % (args.seed, i, suffix))
         data = pool[source]
-        if args.mode == "truetype":
+        if args.mode == "type1":
+            data = mutate_type1(data, rng)
+        elif args.mode in ("truetype", "cff"):
             data = mutate_font(data, rng)
         elif args.mode == "cmap":
             data = mutate_cmap(data, rng)

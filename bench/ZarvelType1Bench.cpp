@@ -1,0 +1,188 @@
+// Decoding and drawing every glyph of the URW base-35 Type 1 fonts and of
+// the CID-keyed CFF of a Noto Sans CJK face into a counting canvas, against
+// FreeType loading the same outlines unscaled and unhinted and walking them
+// with FT_Outline_Decompose. Each iteration starts from the font's bytes in
+// memory: a new decoder loaded from them, or FT_New_Memory_Face.
+#include <benchmark/benchmark.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/ZarvelStructure.h"
+#include "fonts/ZarvelType1.h"
+
+namespace {
+
+using namespace zarvel;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+uint32_t Card32(std::string_view d, size_t at) {
+  if (at + 4 > d.size()) return 0;
+  return uint32_t{static_cast<uint8_t>(d[at])} << 24 | uint32_t{static_cast<uint8_t>(d[at + 1])} << 16 |
+         uint32_t{static_cast<uint8_t>(d[at + 2])} << 8 | static_cast<uint8_t>(d[at + 3]);
+}
+
+// The "CFF " table of the first face of a collection.
+std::string FirstFaceCFF(const std::string& ttc) {
+  const uint32_t face = Card32(ttc, 12);
+  const uint32_t tables = Card32(ttc, face + 4) >> 16;
+  for (uint32_t i = 0; i < tables; ++i) {
+    const size_t record = face + 12 + 16 * i;
+    if (ttc.compare(record, 4, "CFF ") == 0) return ttc.substr(Card32(ttc, record + 8), Card32(ttc, record + 12));
+  }
+  return {};
+}
+
+struct TType1Font {
+  std::string Clear, Cipher, Trailer;
+};
+
+const std::vector<TType1Font>& UrwFonts() {
+  static const std::vector<TType1Font> fonts = [] {
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/share/fonts/type1/urw-base35")) {
+      if (entry.path().extension() == ".t1") paths.push_back(entry.path());
+    }
+    std::sort(paths.begin(), paths.end());
+    std::vector<TType1Font> result;
+    for (const std::string& path : paths) {
+      const std::string bytes = ReadFile(path);
+      size_t clear = bytes.find("eexec") + 5;
+      while (clear < bytes.size() && (bytes[clear] == '\r' || bytes[clear] == '\n')) ++clear;
+      const size_t zeros = std::min(bytes.size(), bytes.find(std::string(64, '0'), clear));
+      result.push_back({bytes.substr(0, clear), bytes.substr(clear, zeros - clear), bytes.substr(zeros)});
+    }
+    return result;
+  }();
+  return fonts;
+}
+
+const std::string& NotoCFF() {
+  static const std::string cff = FirstFaceCFF(ReadFile("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"));
+  return cff;
+}
+
+class TCountingCanvas final : public TPDFGenericCanvas {
+public:
+  void BeginPath() override {}
+  void MoveTo(double x, double y) override { Add(x + y); }
+  void LineTo(double x, double y) override { Add(x + y); }
+  void CurveTo(double, double, double, double, double x3, double y3) override { Add(x3 + y3); }
+  void QuadCurveTo(double, double, double x, double y) override { Add(x + y); }
+  void ClosePath() override { ++Calls; }
+  void StrokePath() override {}
+  void FillPath() override {}
+  void FillStrokePath() override {}
+  void DrawImage(const TPDFCanvasImage&, double, double, double, double, double, double) override {}
+
+  int64_t Calls = 0;
+  double Sum = 0;
+
+private:
+  void Add(double v) {
+    ++Calls;
+    Sum += v;
+  }
+};
+
+int64_t DrawAll(TPDFType1Decoder& decoder) {
+  TCountingCanvas canvas;
+  for (const TZarvelStringItem& item : decoder.GlyphNames.Items()) decoder.DrawGlyph(canvas, TPDFMatrix{}, 0, 0, item.Text);
+  benchmark::DoNotOptimize(canvas.Sum);
+  return canvas.Calls;
+}
+
+int64_t FreeTypeAll(FT_Library library, const std::string& bytes) {
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()), static_cast<FT_Long>(bytes.size()), 0,
+                         &face) != 0) {
+    return 0;
+  }
+  FT_Outline_Funcs funcs{};
+  funcs.move_to = [](const FT_Vector* to, void* user) {
+    *static_cast<int64_t*>(user) += 1 + to->x;
+    return 0;
+  };
+  funcs.line_to = funcs.move_to;
+  funcs.conic_to = [](const FT_Vector*, const FT_Vector* to, void* user) {
+    *static_cast<int64_t*>(user) += 1 + to->x;
+    return 0;
+  };
+  funcs.cubic_to = [](const FT_Vector*, const FT_Vector*, const FT_Vector* to, void* user) {
+    *static_cast<int64_t*>(user) += 1 + to->x;
+    return 0;
+  };
+  int64_t sum = 0;
+  for (FT_Long i = 0; i < face->num_glyphs; ++i) {
+    if (FT_Load_Glyph(face, static_cast<FT_UInt>(i), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0) {
+      FT_Outline_Decompose(&face->glyph->outline, &funcs, &sum);
+    }
+  }
+  FT_Done_Face(face);
+  return sum;
+}
+
+void BM_Type1Decoder_UrwBase35(benchmark::State& state) {
+  int64_t glyphs = 0;
+  for (auto _ : state) {
+    for (const TType1Font& font : UrwFonts()) {
+      TPDFStructure store;
+      TPDFStream* stream = store.NewStream(font.Clear + font.Cipher + font.Trailer, false);
+      stream->Dictionary()->SetValue("Length1", store.NewNumeric(static_cast<double>(font.Clear.size())));
+      stream->Dictionary()->SetValue("Length2", store.NewNumeric(static_cast<double>(font.Cipher.size())));
+      stream->Dictionary()->SetValue("Length3", store.NewNumeric(static_cast<double>(font.Trailer.size())));
+      TPDFType1Decoder decoder;
+      decoder.LoadFromFontFile(*stream);
+      decoder.LoadFontProgram();
+      decoder.PrepareCharStrings();
+      DrawAll(decoder);
+      glyphs += decoder.GlyphNames.Count();
+    }
+  }
+  state.counters["glyphs/s"] = benchmark::Counter(static_cast<double>(glyphs), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Type1Decoder_UrwBase35)->Unit(benchmark::kMillisecond);
+
+void BM_FreeType_UrwBase35(benchmark::State& state) {
+  FT_Library library = nullptr;
+  FT_Init_FreeType(&library);
+  for (auto _ : state) {
+    for (const TType1Font& font : UrwFonts()) benchmark::DoNotOptimize(FreeTypeAll(library, font.Clear + font.Cipher + font.Trailer));
+  }
+  FT_Done_FreeType(library);
+}
+BENCHMARK(BM_FreeType_UrwBase35)->Unit(benchmark::kMillisecond);
+
+void BM_Type1Decoder_NotoSansCJK(benchmark::State& state) {
+  int64_t glyphs = 0;
+  for (auto _ : state) {
+    TPDFType1Decoder decoder;
+    decoder.ParseTopDICT(NotoCFF());
+    DrawAll(decoder);
+    glyphs += decoder.GlyphNames.Count();
+  }
+  state.counters["glyphs/s"] = benchmark::Counter(static_cast<double>(glyphs), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Type1Decoder_NotoSansCJK)->Unit(benchmark::kMillisecond);
+
+void BM_FreeType_NotoSansCJK(benchmark::State& state) {
+  FT_Library library = nullptr;
+  FT_Init_FreeType(&library);
+  for (auto _ : state) benchmark::DoNotOptimize(FreeTypeAll(library, NotoCFF()));
+  FT_Done_FreeType(library);
+}
+BENCHMARK(BM_FreeType_NotoSansCJK)->Unit(benchmark::kMillisecond);
+
+}  // namespace

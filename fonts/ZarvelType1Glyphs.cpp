@@ -1,0 +1,233 @@
+// Drawing Type 1 and CFF glyphs: the charstring of a glyph key, the op text
+// decoded once per key, and its execution into an outline that is recorded
+// once and replayed through each draw's matrix.
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "fonts/ZarvelCharstringText.h"
+#include "fonts/ZarvelType1.h"
+
+namespace zarvel {
+
+namespace {
+
+constexpr size_t kMaxArguments = 14;
+
+// One op line split into its name and up to 14 numbers, each read once.
+struct TOpLine {
+  std::string_view Name;
+  std::array<double, kMaxArguments> Args{};
+
+  explicit TOpLine(std::string_view line) {
+    const size_t open = line.find('(');
+    if (open == std::string_view::npos) {
+      Name = line;
+      return;
+    }
+    Name = line.substr(0, open);
+    const char* p = line.data() + open + 1;
+    const char* end = line.data() + line.size();
+    for (size_t k = 0; k < kMaxArguments && p < end; ++k) {
+      const char* stop = p;
+      while (stop < end && *stop != ',' && *stop != ')') ++stop;
+      Args[k] = charstring::NumberOf(std::string_view(p, static_cast<size_t>(stop - p)));
+      if (stop >= end || *stop == ')') break;
+      p = stop + 1;
+    }
+  }
+};
+
+// Executes op text into a shape: the current point, the side bearing and
+// the accent flag of seac.
+class TOpTextExecutor {
+public:
+  explicit TOpTextExecutor(TPDFGenericShape& shape) : fShape(shape) {}
+
+  // True when "endchar" was met.
+  bool Run(std::string_view text) {
+    for (size_t at = 0; at < text.size();) {
+      size_t end = text.find('\n', at);
+      if (end == std::string_view::npos) end = text.size();
+      Execute(TOpLine(text.substr(at, end - at)));
+      at = end + 1;
+    }
+    return fEndChar;
+  }
+
+private:
+  void MoveBy(double dx, double dy) {
+    fShape.AddClosePath();
+    fX += dx;
+    fY += dy;
+    fShape.AddMoveTo(fX, fY);
+  }
+
+  // Three points, each relative to the one before, starting at the current point.
+  void RelativeCurve(const double* d) {
+    const double x1 = fX + d[0], y1 = fY + d[1];
+    const double x2 = x1 + d[2], y2 = y1 + d[3];
+    fX = x2 + d[4];
+    fY = y2 + d[5];
+    fShape.AddCurveTo(x1, y1, x2, y2, fX, fY);
+  }
+
+  enum TOpKind { okOther, okCurve, okLine, okMove, okHsbw, okSbw, okClose, okEnd, okHMove, okVMove, okSetPoint, okFlex, okT2Flex, okSeac };
+
+  // The operator of a line, told apart by its length and first letter
+  // before the one comparison that decides it.
+  static TOpKind KindOf(std::string_view name) {
+    if (name.empty()) return okOther;
+    const auto is = [name](std::string_view text, TOpKind kind) { return name == text ? kind : okOther; };
+    switch (name[0]) {
+      case 'r':
+        return name.size() == 9 ? is("rrcurveto", okCurve) : name.size() == 7 ? (name[1] == 'l' ? is("rlineto", okLine) : is("rmoveto", okMove)) : okOther;
+      case 'h':
+        return name.size() == 4 ? is("hsbw", okHsbw) : is("hmoveto", okHMove);
+      case 's':
+        return name.size() == 3 ? is("sbw", okSbw) : name.size() == 4 ? is("seac", okSeac) : is("setcurrentpoint", okSetPoint);
+      case 'c':
+        return is("closepath", okClose);
+      case 'e':
+        return is("endchar", okEnd);
+      case 'v':
+        return is("vmoveto", okVMove);
+      case 'f':
+        return is("flex", okFlex);
+      case 't':
+        return is("t2flex", okT2Flex);
+      default:
+        return okOther;
+    }
+  }
+
+  void Execute(const TOpLine& op) {
+    const auto& a = op.Args;
+    switch (KindOf(op.Name)) {
+      case okCurve:
+        RelativeCurve(a.data());
+        fShape.AddLineTo(fX, fY);
+        break;
+      case okLine:
+        fX += a[0];
+        fY += a[1];
+        fShape.AddLineTo(fX, fY);
+        break;
+      case okMove:
+        MoveBy(a[0], a[1]);
+        break;
+      case okHsbw:
+        fSbx = a[0];
+        if (!fAccent) {
+          fX = fSbx;
+          fY = 0;
+        }
+        break;
+      case okSbw:
+        fSbx = a[0];
+        fSby = a[1];
+        if (!fAccent) {
+          fX = fSbx;
+          fY = fSby;
+        }
+        break;
+      case okClose:
+        fShape.AddClosePath();
+        break;
+      case okEnd:
+        fEndChar = true;
+        break;
+      case okHMove:
+        MoveBy(a[0], 0);
+        break;
+      case okVMove:
+        MoveBy(0, a[0]);
+        break;
+      case okSetPoint:
+        fX = a[0];
+        fY = a[1];
+        break;
+      case okFlex:
+        fX += a[0];
+        fY += a[1];
+        RelativeCurve(a.data() + 2);
+        RelativeCurve(a.data() + 8);
+        break;
+      case okT2Flex:
+        RelativeCurve(a.data());
+        RelativeCurve(a.data() + 6);
+        break;
+      case okSeac:
+        fAccent = true;
+        fX = fSbx + a[1];
+        fY = fSby + a[2];
+        break;
+      case okOther:
+        break;
+    }
+  }
+
+  TPDFGenericShape& fShape;
+  double fX = 0, fY = 0, fSbx = 0, fSby = 0;
+  bool fAccent = false;
+  bool fEndChar = false;
+};
+
+}  // namespace
+
+std::string_view TPDFType1Decoder::FindCharString(std::string_view key) {
+  CurrentFD = -1;
+  auto found = fGlyphIndex.find(key);
+  if (found == fGlyphIndex.end() && key.starts_with("GID:")) {
+    std::string cid = "CID:";
+    cid.append(key.substr(4));
+    found = fGlyphIndex.find(cid);
+  }
+  if (found == fGlyphIndex.end()) return {};
+  const int32_t index = found->second;
+  if (static_cast<size_t>(index) < FDSelect.size()) CurrentFD = FDSelect[static_cast<size_t>(index)];
+  return CharStrings.GetString(index);
+}
+
+const std::string& TPDFType1Decoder::GlyphOpText(std::string_view key, bool& decoded) {
+  if (auto cached = OpsCache.find(key); cached != OpsCache.end()) {
+    decoded = true;
+    return cached->second;
+  }
+  LimitReached = false;
+  std::string text;
+  if (CharstringType == 2) {
+    decoded = DecodeType2Text(key, text);
+  } else {
+    decoded = DecodeType1Glyph(key);
+    charstring::JoinOpText(Ops, text);
+  }
+  decoded = decoded && !LimitReached;
+  return OpsCache.emplace(std::string(key), std::move(text)).first->second;
+}
+
+bool TPDFType1Decoder::DecodeGlyph(std::string_view key) {
+  bool decoded = false;
+  const std::string& text = GlyphOpText(key, decoded);
+  charstring::SplitOpText(text, Ops);
+  return decoded;
+}
+
+bool TPDFType1Decoder::DrawGlyph(TPDFGenericCanvas& canvas, const TPDFMatrix& matrix, double x, double y,
+                                 std::string_view glyphKey) {
+  TPDFMatrix scaled = matrix;
+  if (Scale != 1.0) scaled = MatrixMultiply(TPDFMatrix{Scale, 0, 0, Scale, 0, 0}, matrix);
+  const TPDFMatrix placed = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, x, y}, scaled);
+  if (auto cached = ShapeCache.find(glyphKey); cached != ShapeCache.end()) {
+    cached->second.DrawTo(canvas, placed);
+    return true;
+  }
+  TPDFGenericShape& shape = ShapeCache.try_emplace(std::string(glyphKey)).first->second;
+  bool decoded = false;
+  const std::string& text = GlyphOpText(glyphKey, decoded);
+  const bool endChar = TOpTextExecutor(shape).Run(text);
+  shape.DrawTo(canvas, placed);
+  return endChar && decoded;
+}
+
+}  // namespace zarvel
