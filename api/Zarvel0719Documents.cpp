@@ -46,7 +46,10 @@ std::string Utf8LimitedToBmp(std::string_view text) {
 std::string CompatibilityToken(int32_t item) {
   std::array<char, 16> digits{};
   const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), item);
-  return "[" + std::string(digits.data(), written.ptr) + "]";
+  std::string token(1, '[');
+  token.append(digits.data(), written.ptr);
+  token += ']';
+  return token;
 }
 
 bool EndsWithSlash(std::u16string_view path) {

@@ -370,7 +370,7 @@ void RewriteClearText(std::vector<std::string>& tokens) {
     } else if (t == "/Encoding" && i + 1 < n && tokens[i + 1] == "/ps:StandardEncoding") {
       tokens[i + 1] = "/StandardEncoding";
     } else if (t == "/Encoding" && i + 2 < n && tokens[i + 2] == "/ps:array") {
-      tokens[i + 1] = "[";
+      tokens[i + 1].assign(1, '[');
       size_t j = i + 2;
       while (j < n && tokens[j] != "/ps:dup") tokens[j++].clear();
       j = std::max(j, closeFrom);
