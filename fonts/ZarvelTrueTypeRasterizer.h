@@ -12,10 +12,11 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "fonts/ZarvelFontConst.h"
 #include "fonts/ZarvelFontRasterizer.h"
@@ -71,7 +72,12 @@ private:
 
   TPDFRasterizerFont fFont;
   TPDFTrueTypeParser fParser;
-  std::map<std::string, TPDFGenericShape, std::less<>> fShapeCache;
+  struct TKeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+  };
+  // Hashed: a page's glyphs are found by one probe each, whatever the font's size.
+  std::unordered_map<std::string, TPDFGenericShape, TKeyHash, std::equal_to<>> fShapeCache;
   // Set when the outlines come from the platform instead of "glyf".
   std::optional<platform::TFontFaceKey> fOutlineFace;
   uint32_t fOutlineGlyphCount = 0;
