@@ -20,7 +20,8 @@ public:
   virtual void LineTo(double x, double y) = 0;
   virtual void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) = 0;
   virtual void ClosePath() = 0;
-  // Fills the open path ("f"); nothing without one.
+  // Fills the open path ("f"); nothing without one. No graphics state is
+  // ever written: a glyph procedure takes its colour from the text.
   virtual void FillPath() = 0;
   // The content written so far.
   virtual std::string Content() const = 0;

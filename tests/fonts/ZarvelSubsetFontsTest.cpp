@@ -84,6 +84,9 @@ TEST_F(SubsetFonts, ProcedureDeclaresWidthAndBoxThenFillsThePath) {
   EXPECT_NE(l.find(" d1\n"), std::string::npos);
   EXPECT_NE(l.find(" m\n"), std::string::npos);
   EXPECT_TRUE(l.ends_with("h\nf\n")) << l;
+  // After "d1" a procedure may set no colour, nor any other state.
+  EXPECT_EQ(l.find("rg"), std::string::npos) << l;
+  EXPECT_EQ(l.find(" w\n"), std::string::npos) << l;
   // A space has no outline: the box stays at its start corners.
   EXPECT_EQ(Procedure(font, "Zarvel0020").substr(0, Procedure(font, "Zarvel0020").find('\n')),
             std::to_string(platform::CharacterAdvance(Arial(), ' ')) + " 0 1000 1000 0 0 d1");
