@@ -315,13 +315,13 @@ ZARVEL_API int32_t ZarvelSetOpenActionJavaScript(int32_t id,
 
 ZARVEL_API int32_t ZarvelAddCJKFont(int32_t id, int32_t cjkFontID) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelAddStandardFont(int32_t id, int32_t standardFontID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelAddSubsettedFont(int32_t id, const char* fontName, int32_t charsetIndex,
+    const char* subsetChars /* UTF-16LE */) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelAddTrueTypeFont(int32_t id, const char* fontName,
     int32_t embed) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelAddTrueTypeFontFromFile(int32_t id,
     const char* fontFileName) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelAddType1Font(int32_t id, const char* fileName) ZARVEL_NOEXCEPT;
-ZARVEL_API int32_t ZarvelAddSubsettedFont(int32_t id, const char* fontName, int32_t charsetIndex,
-    const char* subsetChars /* UTF-16LE */) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelAppendSpace(int32_t id, double relativeSpace) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelAppendText(int32_t id, const char* text) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelApplyStyle(int32_t id, const char* styleName) ZARVEL_NOEXCEPT;
