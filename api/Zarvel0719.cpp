@@ -4,6 +4,7 @@
 
 #include "api/ZarvelVersion.h"
 #include "content/ZarvelPageTree.h"
+#include "content/ZarvelPainterGlyphPaths.h"
 #include "core/ZarvelHandles.h"
 #include "core/ZarvelUnicode.h"
 #include "fonts/ZarvelFontList.h"
@@ -22,6 +23,7 @@ TZarvelOpenDocument::~TZarvelOpenDocument() {
 }
 
 TZarvel0719::TZarvel0719() : fTempPath(Utf8ToUnicode(platform::TempDirectory())) {
+  InstallPainterGlyphPathWriter();
   // An instance always has a selected document, so there is no state without
   // one to guard against; failing here fails the instance's creation.
   if (NewDocument() == 0) throw std::runtime_error("no document id left for a new instance");

@@ -380,6 +380,14 @@ public:
   // embedded (TPDFFont::MakeType1Font); the new font is selected. 0 when
   // either file is missing or holds no program.
   int32_t AddType1Font(std::string_view fileName);
+  // A subset of an installed face written as Type 3 (TPDFFont::
+  // MakeSubsettedFont): `charsetIndex` 1..19 picks the Windows character set
+  // (ANSI, default, symbol, Shift-JIS, Hangul, GB2312, Big5, OEM, Johab,
+  // Hebrew, Arabic, Greek, Turkish, Vietnamese, Thai, Central European,
+  // Cyrillic, Mac, Baltic), and the first 255 distinct characters of
+  // `subsetChars` are drawn. The new font is selected; 0 when the index is
+  // outside 1..19 or the font cannot be made.
+  int32_t AddSubsettedFont(std::string_view fontName, int32_t charsetIndex, std::u16string_view subsetChars);
   // 0 for an id that is not a font of the selected document.
   int32_t SelectFont(int32_t fontID);
   int32_t SelectedFont();

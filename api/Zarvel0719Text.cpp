@@ -4,6 +4,7 @@
 // arrive in the document's units and origin and reach the painter as points;
 // measured lengths go back in the document's units.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -244,6 +245,30 @@ int32_t TZarvel0719::AddTrueTypeFontFromFile(std::string_view fontFileName) {
 int32_t TZarvel0719::AddType1Font(std::string_view fileName) {
   TPDFFontList* fonts = SelectedFontList();
   const TPDFFont* font = fonts != nullptr ? fonts->AddType1Font(Utf8ToUnicode(fileName)) : nullptr;
+  if (font == nullptr) return 0;
+  const int32_t id = fonts->FontId(font);
+  SelectFont(id);
+  return id;
+}
+
+// CharsetIndex 1..19 names a Windows character set; a font takes at most
+// the first 255 distinct characters, one per single-byte code.
+int32_t TZarvel0719::AddSubsettedFont(std::string_view fontName, int32_t charsetIndex, std::u16string_view subsetChars) {
+  static constexpr std::array<uint8_t, 19> kCharsets{0,   1,   2,   128, 129, 134, 136, 255, 130, 177,
+                                                     178, 161, 162, 163, 222, 238, 204, 77,  186};
+  if (charsetIndex < 1 || charsetIndex > static_cast<int32_t>(kCharsets.size())) return 0;
+  std::u16string distinct;
+  std::vector<bool> seen(65536, false);
+  for (const char16_t unit : subsetChars) {
+    if (distinct.size() >= 255) break;
+    if (seen[unit]) continue;
+    seen[unit] = true;
+    distinct.push_back(unit);
+  }
+  TPDFFontList* fonts = SelectedFontList();
+  const TPDFFont* font =
+      fonts != nullptr ? fonts->AddSubsettedFont(fontName, kCharsets[static_cast<size_t>(charsetIndex - 1)], distinct)
+                       : nullptr;
   if (font == nullptr) return 0;
   const int32_t id = fonts->FontId(font);
   SelectFont(id);

@@ -143,6 +143,14 @@ public:
   // when either file is missing or the program has no segment; a PFM that
   // fails its header checks gives a font without widths or metrics.
   bool MakeType1Font(std::u16string_view metricsFileName);
+  // A Type3 font of the installed face `fontName` names (a face name,
+  // optionally " [Bold]", " [Italic]" or " [BoldItalic]" after it), selected
+  // with the Windows character set `charSet`: one glyph procedure per
+  // character of `chars`, named "Zarvel" and its four hex digits, at the
+  // character's Windows-1252 code or, when that is taken or the character is
+  // beyond U+00FF, at the highest free code. False, nothing made, only when
+  // no face at all is installed or no glyph-path writer is installed.
+  bool MakeSubsettedFont(std::string_view fontName, uint8_t charSet, std::u16string_view chars);
 
   // Widths of codes 24..255 (232 entries) of a standard font in an encoding
   // (TFontEncodingId 0..3).

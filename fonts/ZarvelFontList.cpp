@@ -121,6 +121,12 @@ TPDFFont* TPDFFontList::AddType1Font(std::u16string_view metricsFileName) {
   return Append(std::move(font));
 }
 
+TPDFFont* TPDFFontList::AddSubsettedFont(std::string_view fontName, uint8_t charSet, std::u16string_view chars) {
+  std::unique_ptr<TPDFFont> font = NewFont(true);
+  if (!font->MakeSubsettedFont(fontName, charSet, chars)) return nullptr;
+  return Append(std::move(font));
+}
+
 TPDFFont* TPDFFontList::AddStandardFont(int32_t standardFont) {
   if (standardFont < 0 || standardFont >= static_cast<int32_t>(kStandardFontNames.size())) return nullptr;
   std::unique_ptr<TPDFFont> font = NewFont(false);

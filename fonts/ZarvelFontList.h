@@ -51,6 +51,9 @@ public:
   // A Type 1 font from a PFM file and the PFB beside it
   // (TPDFFont::MakeType1Font), the same way; nil when it cannot be made.
   TPDFFont* AddType1Font(std::u16string_view metricsFileName);
+  // A subset of an installed face written as Type 3
+  // (TPDFFont::MakeSubsettedFont), the same way; nil when it cannot be made.
+  TPDFFont* AddSubsettedFont(std::string_view fontName, uint8_t charSet, std::u16string_view chars);
 
   // The Japanese font (TPDFFont::MakeCJKFont) in `style` 1..4, under a new
   // "ZarvelF" name; nil only when no handle id is left.

@@ -315,6 +315,8 @@ ZARVEL_API int32_t ZarvelSetOpenActionJavaScript(int32_t id,
 
 ZARVEL_API int32_t ZarvelAddCJKFont(int32_t id, int32_t cjkFontID) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelAddStandardFont(int32_t id, int32_t standardFontID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelAddSubsettedFont(int32_t id, const char* fontName, int32_t charsetIndex,
+    const char* subsetChars /* UTF-16LE */) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelAddTrueTypeFont(int32_t id, const char* fontName,
     int32_t embed) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelAddTrueTypeFontFromFile(int32_t id,
