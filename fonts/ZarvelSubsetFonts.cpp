@@ -213,7 +213,12 @@ bool TPDFFont::MakeSubsettedFont(std::string_view fontName, uint8_t charSet, std
     if (name.empty()) continue;
     if (code == first || names[static_cast<size_t>(code - 1)].empty()) differences->Add(Structure->NewNumeric(code));
     differences->Add(Structure->NewName(name));
-    entries.push_back("<" + HexDigits(static_cast<uint32_t>(code), 2) + "> <" + name.substr(6) + ">\n");
+    std::string entry(1, '<');
+    entry += HexDigits(static_cast<uint32_t>(code), 2);
+    entry += "> <";
+    entry.append(name, 6);
+    entry += ">\n";
+    entries.push_back(std::move(entry));
   }
 
   Kind = TFontKind::Subset;
