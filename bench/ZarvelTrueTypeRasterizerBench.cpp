@@ -9,13 +9,13 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_OUTLINE_H
 
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "bench/ZarvelFreeTypeBaseline.h"
 #include "fonts/ZarvelTrueTypeCollection.h"
 #include "fonts/ZarvelTrueTypeRasterizer.h"
 
@@ -87,36 +87,6 @@ int64_t DrawAll(TPDFTrueTypeRasterizer2& rasterizer) {
   return count;
 }
 
-int64_t FreeTypeAll(FT_Library library, const std::string& bytes) {
-  FT_Face face = nullptr;
-  if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()), static_cast<FT_Long>(bytes.size()), 0,
-                         &face) != 0) {
-    return 0;
-  }
-  FT_Outline_Funcs funcs{};
-  funcs.move_to = [](const FT_Vector* to, void* user) {
-    *static_cast<int64_t*>(user) += 1 + to->x;
-    return 0;
-  };
-  funcs.line_to = funcs.move_to;
-  funcs.conic_to = [](const FT_Vector*, const FT_Vector* to, void* user) {
-    *static_cast<int64_t*>(user) += 1 + to->x;
-    return 0;
-  };
-  funcs.cubic_to = [](const FT_Vector*, const FT_Vector*, const FT_Vector* to, void* user) {
-    *static_cast<int64_t*>(user) += 1 + to->x;
-    return 0;
-  };
-  int64_t sum = 0;
-  for (FT_Long i = 0; i < face->num_glyphs; ++i) {
-    if (FT_Load_Glyph(face, static_cast<FT_UInt>(i), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0) {
-      FT_Outline_Decompose(&face->glyph->outline, &funcs, &sum);
-    }
-  }
-  FT_Done_Face(face);
-  return sum;
-}
-
 void BM_TrueTypeRasterizer_PinnedFaces(benchmark::State& state) {
   const TPinnedFace& pinned = PinnedFaces()[static_cast<size_t>(state.range(0))];
   int64_t glyphs = 0;
@@ -133,7 +103,7 @@ void BM_FreeType_PinnedFaces(benchmark::State& state) {
   const TPinnedFace& pinned = PinnedFaces()[static_cast<size_t>(state.range(0))];
   FT_Library library = nullptr;
   FT_Init_FreeType(&library);
-  for (auto _ : state) benchmark::DoNotOptimize(FreeTypeAll(library, pinned.File));
+  for (auto _ : state) benchmark::DoNotOptimize(bench::FreeTypeDecomposeAll(library, pinned.File));
   FT_Done_FreeType(library);
 }
 BENCHMARK(BM_FreeType_PinnedFaces)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

@@ -7,7 +7,6 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ZarvelFreeTypeBaseline.h"
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelType1.h"
 
@@ -104,36 +104,6 @@ int64_t DrawAll(TPDFType1Decoder& decoder) {
   return canvas.Calls;
 }
 
-int64_t FreeTypeAll(FT_Library library, const std::string& bytes) {
-  FT_Face face = nullptr;
-  if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()), static_cast<FT_Long>(bytes.size()), 0,
-                         &face) != 0) {
-    return 0;
-  }
-  FT_Outline_Funcs funcs{};
-  funcs.move_to = [](const FT_Vector* to, void* user) {
-    *static_cast<int64_t*>(user) += 1 + to->x;
-    return 0;
-  };
-  funcs.line_to = funcs.move_to;
-  funcs.conic_to = [](const FT_Vector*, const FT_Vector* to, void* user) {
-    *static_cast<int64_t*>(user) += 1 + to->x;
-    return 0;
-  };
-  funcs.cubic_to = [](const FT_Vector*, const FT_Vector*, const FT_Vector* to, void* user) {
-    *static_cast<int64_t*>(user) += 1 + to->x;
-    return 0;
-  };
-  int64_t sum = 0;
-  for (FT_Long i = 0; i < face->num_glyphs; ++i) {
-    if (FT_Load_Glyph(face, static_cast<FT_UInt>(i), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0) {
-      FT_Outline_Decompose(&face->glyph->outline, &funcs, &sum);
-    }
-  }
-  FT_Done_Face(face);
-  return sum;
-}
-
 void BM_Type1Decoder_UrwBase35(benchmark::State& state) {
   int64_t glyphs = 0;
   for (auto _ : state) {
@@ -159,7 +129,7 @@ void BM_FreeType_UrwBase35(benchmark::State& state) {
   FT_Library library = nullptr;
   FT_Init_FreeType(&library);
   for (auto _ : state) {
-    for (const TType1Font& font : UrwFonts()) benchmark::DoNotOptimize(FreeTypeAll(library, font.Clear + font.Cipher + font.Trailer));
+    for (const TType1Font& font : UrwFonts()) benchmark::DoNotOptimize(bench::FreeTypeDecomposeAll(library, font.Clear + font.Cipher + font.Trailer));
   }
   FT_Done_FreeType(library);
 }
@@ -180,7 +150,7 @@ BENCHMARK(BM_Type1Decoder_NotoSansCJK)->Unit(benchmark::kMillisecond);
 void BM_FreeType_NotoSansCJK(benchmark::State& state) {
   FT_Library library = nullptr;
   FT_Init_FreeType(&library);
-  for (auto _ : state) benchmark::DoNotOptimize(FreeTypeAll(library, NotoCFF()));
+  for (auto _ : state) benchmark::DoNotOptimize(bench::FreeTypeDecomposeAll(library, NotoCFF()));
   FT_Done_FreeType(library);
 }
 BENCHMARK(BM_FreeType_NotoSansCJK)->Unit(benchmark::kMillisecond);

@@ -103,16 +103,7 @@ inline std::string OpLine(std::string_view name, std::initializer_list<std::stri
   for (std::string_view a : args) size += a.size() + 1;
   std::string line;
   line.reserve(size);
-  line.append(name);
-  line.push_back('(');
-  bool first = true;
-  for (std::string_view a : args) {
-    if (!first) line.push_back(',');
-    first = false;
-    line.append(a);
-  }
-  line.push_back(')');
-  line.append(label);
+  AppendOpLine(line, name, args, label);
   return line;
 }
 

@@ -40,6 +40,22 @@ inline const char* BufferArgument(int32_t id, std::string_view bytes) {
   return reinterpret_cast<const char*>(static_cast<uintptr_t>(handle));
 }
 
+// The text of object `number` as the library wrote it (its saved files hold
+// plain objects), from "N 0 obj" to "endobj"; empty when it is not there.
+inline std::string ObjectText(const std::string& file, int32_t number) {
+  const std::string header = "\n" + std::to_string(number) + " 0 obj";
+  const size_t start = file.find(header);
+  if (start == std::string::npos) return {};
+  return file.substr(start + 1, file.find("endobj", start) - start - 1);
+}
+
+// The number after `key` in an object's text ("/FontFile2 12 0 R" -> 12); 0
+// when the key is missing.
+inline int32_t NumberAfter(const std::string& text, const std::string& key) {
+  const size_t at = text.find(key + " ");
+  return at == std::string::npos ? 0 : std::stoi(text.substr(at + key.size() + 1));
+}
+
 // Renders page 1 of `file` at 72 dpi with pdftoppm and, where it is
 // installed, MuPDF: some ink must lie inside the box (pixels, [left, right)
 // across, [top, bottom) down) and none outside it. `scratch` is a file name

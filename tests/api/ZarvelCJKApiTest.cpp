@@ -17,6 +17,7 @@
 namespace {
 
 using zarvel::testing::HasTool;
+using zarvel::testing::NumberAfter;
 using zarvel::testing::PdfFontsRows;
 using zarvel::testing::RunTool;
 using zarvel::testing::ShellQuote;
@@ -32,11 +33,6 @@ std::string ShowObject(const std::string& path, int32_t number) {
   std::string text;
   EXPECT_EQ(RunTool("qpdf --show-object=" + std::to_string(number) + " " + ShellQuote(path), &text), 0);
   return text;
-}
-
-int32_t NumberAfter(const std::string& text, const std::string& key) {
-  const size_t at = text.find(key + " ");
-  return at == std::string::npos ? 0 : std::stoi(text.substr(at + key.size() + 1));
 }
 
 const char kJapanese[] = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87";  // 日本語の文

@@ -17,6 +17,8 @@
 namespace {
 
 using zarvel::testing::HasTool;
+using zarvel::testing::NumberAfter;
+using zarvel::testing::ObjectText;
 using zarvel::testing::PdfFontsRows;
 using zarvel::testing::ReadWholeFile;
 using zarvel::testing::RunTool;
@@ -38,21 +40,6 @@ std::string Facts(const std::string& arguments) {
   EXPECT_EQ(RunTool(kPython + " " + ShellQuote(kFacts) + " " + arguments, &output), 0) << arguments;
   while (!output.empty() && output.back() == '\n') output.pop_back();
   return output;
-}
-
-// The text of object `number` as the library wrote it (the saved files hold
-// plain objects), from "N 0 obj" to "endobj".
-std::string ObjectText(const std::string& file, int32_t number) {
-  const std::string header = "\n" + std::to_string(number) + " 0 obj";
-  const size_t start = file.find(header);
-  if (start == std::string::npos) return {};
-  return file.substr(start + 1, file.find("endobj", start) - start - 1);
-}
-
-// The number after `key` in an object's text ("/FontFile2 12 0 R" -> 12).
-int32_t NumberAfter(const std::string& text, const std::string& key) {
-  const size_t at = text.find(key + " ");
-  return at == std::string::npos ? 0 : std::stoi(text.substr(at + key.size() + 1));
 }
 
 // The words of a text joined by single blanks.

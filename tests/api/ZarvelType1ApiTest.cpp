@@ -18,6 +18,8 @@
 namespace {
 
 using zarvel::testing::HasTool;
+using zarvel::testing::NumberAfter;
+using zarvel::testing::ObjectText;
 using zarvel::testing::PdfFontsRows;
 using zarvel::testing::ReadWholeFile;
 using zarvel::testing::RunTool;
@@ -77,21 +79,6 @@ std::string FontToolsLengths(const std::string& pfb) {
       "l1, l2 = len(chunks[0][1]), len(chunks[1][1])\n"
       "print(l1, l2, len(data) - l1 - l2)\n";
   return Python(script, ShellQuote(pfb));
-}
-
-// The text of object `number` as the library wrote it (the saved files hold
-// plain objects), from "N 0 obj" to "endobj".
-std::string ObjectText(const std::string& file, int32_t number) {
-  const std::string header = "\n" + std::to_string(number) + " 0 obj";
-  const size_t start = file.find(header);
-  if (start == std::string::npos) return {};
-  return file.substr(start + 1, file.find("endobj", start) - start - 1);
-}
-
-// The number after `key` in an object's text ("/FontFile 12 0 R" -> 12).
-int32_t NumberAfter(const std::string& text, const std::string& key) {
-  const size_t at = text.find(key + " ");
-  return at == std::string::npos ? 0 : std::stoi(text.substr(at + key.size() + 1));
 }
 
 std::vector<int32_t> ArrayAfter(const std::string& text, const std::string& key) {
