@@ -1,0 +1,120 @@
+// The fonts of a loaded document, as the renderer and the text extractor read
+// them back: one record per font dictionary selected by "Tf", holding the
+// width, glyph key and text of every code and the rasterizer that draws the
+// glyphs. A collection lives for one request and loads each font once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ZarvelLists.h"
+#include "fonts/ZarvelFontConst.h"
+#include "fonts/ZarvelFontRasterizer.h"
+#include "fonts/ZarvelToUnicode.h"
+#include "fonts/ZarvelTrueTypeRasterizer.h"
+
+namespace zarvel {
+
+class TPDFArray;
+class TPDFDictionary;
+
+// One loaded font. The code-related fields (IsType0, OneByteCodes,
+// ToUnicodeRanges, EncodingName, CIDSystemInfo, UnicodeText, AnsiText) are
+// those of the base.
+struct TPDFFontCollectionData : TPDFFontCodes {
+  // The object number of the reference the font was selected through; 0
+  // when it was given directly.
+  int32_t ObjectNumber = 0;
+  // Advance of each single-byte code in 1/1000 text space (glyph space for
+  // Type 3).
+  TGlyphWidthMap Widths{};
+  std::string FontName;
+  std::unique_ptr<TPDFFontRasterizer> Rasterizer;
+  TGlyphNameMap GlyphKeys;
+  // "Default" and "CID:<n>" entries, each with its width as the integer;
+  // nil for simple fonts.
+  std::unique_ptr<TZarvelStringList> CIDWidths;
+  double Ascent = 0;
+  double Descent = 0;
+  int32_t FirstChar = 0;
+  int32_t LastChar = 0;
+  // Two big-endian bytes per CID; empty for the identity.
+  std::string CIDToGIDMap;
+
+  // The glyph of a CID: the CID itself without a map, 0 past the map's end.
+  uint32_t GlyphOfCID(uint32_t cid) const;
+  // The divisor of advance widths: the rasterizer's, or 1 without one or
+  // when its value is 0 or not finite.
+  double FontMatrixScale() const;
+};
+
+class TPDFFontCollection {
+public:
+  // Type 0 fonts nest one level: a descendant that is itself Type 0 is not
+  // followed further.
+  static constexpr int32_t kMaxTypeNesting = 1;
+  // Entries of one CID width list at most; CIDs are 16-bit values.
+  static constexpr int32_t kMaxCIDWidthEntries = 4 * 65536;
+  static constexpr int64_t kMaxCID = 65535;
+
+  TPDFFontCollection() = default;
+  ~TPDFFontCollection();
+  TPDFFontCollection(const TPDFFontCollection&) = delete;
+  TPDFFontCollection& operator=(const TPDFFontCollection&) = delete;
+
+  // Makes the font of `reference` current, loading it on first use; a
+  // reference seen before (by object number) finds its record again.
+  void SelectFont(TPDFIndRef* reference);
+  // Makes a loaded font current; nothing when the number is not loaded.
+  void SelectFontByNumber(int32_t number);
+  // Position in Fonts of the record with `number`, -1 when none.
+  int32_t IndexOfFont(int32_t number) const;
+  // Brings every record not yet indexed into the sorted index.
+  void SortFontIndex();
+  // Appends the record of a font dictionary (or a reference to one). A
+  // Type 0 font flags its descendant's record instead of adding its own.
+  void LoadFont(TPDFObject* fontObject);
+  // Chooses the installed face for the font name being loaded.
+  void MapBaseFontName(TPDFRasterizerFont& font, std::string_view fontName, int32_t flags) const;
+
+  // The code functions on CurrentFont (nothing without one).
+  std::vector<uint16_t> DecodeCharCodes(std::string_view shown) const;
+  std::u16string CharCodeToUnicode(int32_t code) const;
+  void ParseToUnicodeCMap(std::string_view text);
+
+  // A reference through OnResolveReference when set, else its store; other
+  // values as they are. Chains of references are followed a few steps.
+  TPDFObject* ResolveObject(TPDFObject* obj) const;
+
+  std::vector<int32_t> FontNumbers;
+  std::vector<int32_t> FontPositions;
+  std::vector<std::unique_ptr<TPDFFontCollectionData>> Fonts;
+  TResolveReferenceEvent OnResolveReference;
+  TStreamReadEvent OnBeforeStreamRead;
+  TStreamReadEvent OnAfterStreamRead;
+  TPDFFontCollectionData* CurrentFont = nullptr;
+  // Off until the user switches it on: then embedded programs, Type 3
+  // fonts and installed faces are loaded.
+  bool LoadFontPrograms = false;
+  // Temporary font files registered with the system for this collection.
+  // Nothing makes such files yet, and the collection deletes no file it did
+  // not make, so destruction leaves the listed files alone.
+  TZarvelStringList TempFontFiles;
+
+private:
+  friend class TFontLoader;
+  // Read with the stream callbacks around it when reached through a reference.
+  std::string ReadStream(TPDFObject* value) const;
+  void LoadFontAt(TPDFObject* fontObject, int32_t nesting);
+};
+
+// "Default" -> defaultWidth, then the CIDs of a "W" array with their widths.
+std::unique_ptr<TZarvelStringList> ParseCIDWidths(const TPDFArray* widths, int32_t defaultWidth,
+                                                  const TPDFFontCollection* resolver = nullptr);
+// "Default" -> 0, then every code of the built-in HeiseiKakuGo-W5 table.
+std::unique_ptr<TZarvelStringList> LoadHeiseiKakuGoWidths();
+
+}  // namespace zarvel

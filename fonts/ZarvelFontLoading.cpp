@@ -1,0 +1,389 @@
+// Reading one font dictionary into a record of the font collection: the
+// encoding's glyph names, the rasterizer (embedded program, installed face or
+// Type 3 procedures), the widths and the text of each code.
+#include <cmath>
+
+#include "core/ZarvelStructure.h"
+#include "fonts/ZarvelCMap.h"
+#include "fonts/ZarvelFontCollection.h"
+#include "fonts/ZarvelType1.h"
+#include "fonts/ZarvelType3Fonts.h"
+
+namespace zarvel {
+
+namespace {
+
+constexpr std::string_view kHeiseiKakuGo = "HeiseiKakuGo-W5";
+// The Windows character set of Shift-JIS: makes a Japanese face win.
+constexpr int32_t kShiftJISCharset = 128;
+constexpr int32_t kSymbolCharset = 2;
+
+int32_t EncodingIdOfName(std::string_view name) {
+  static constexpr std::array<std::string_view, 5> kNames = {"StandardEncoding", "MacRomanEncoding",
+                                                              "WinAnsiEncoding", "PDFDocEncoding",
+                                                              "MacExpertEncoding"};
+  for (size_t i = 0; i < kNames.size(); ++i) {
+    if (kNames[i] == name) return static_cast<int32_t>(i);
+  }
+  return feStandard;
+}
+
+int32_t ClampedInt(const TPDFNumeric& number) {
+  return static_cast<int32_t>(std::clamp<int64_t>(number.GetInteger(), INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+// The state of one LoadFont call, in the order the dictionary is read.
+class TFontLoader {
+public:
+  TFontLoader(TPDFFontCollection& collection, int32_t nesting) : C(collection), Nesting(nesting) {}
+  void Load(TPDFObject* fontObject);
+
+private:
+  TPDFObject* Get(std::string_view key) const { return C.ResolveObject(Dict->GetValue(key, false)); }
+  template <class T>
+  T* GetAs(std::string_view key) const {
+    return As<T>(Get(key));
+  }
+  void ReadCommonKeys();
+  void ReadDescriptor(TPDFDictionary* descriptor);
+  void LoadType1Programs();
+  void LoadStandardFont();
+  void LoadTrueTypeProgram();
+  void LoadType3();
+  void LoadType0();
+  void FallBackToSystemFont();
+  void ReadWidths();
+  void ReadCIDWidths(bool heiseiTable);
+  TPDFFontCollectionData& AppendRecord();
+  void SetText(TPDFFontCollectionData& record);
+  std::unique_ptr<TPDFTrueTypeRasterizer2> SystemFont(std::string_view name);
+  template <class F>
+  bool Framed(TPDFObject* value, TPDFStream& stream, F read) {
+    auto* ref = As<TPDFIndRef>(value);
+    if (ref && C.OnBeforeStreamRead) C.OnBeforeStreamRead(&stream, ref);
+    const bool ok = read();
+    if (ref && C.OnAfterStreamRead) C.OnAfterStreamRead(&stream, ref);
+    return ok;
+  }
+
+  TPDFFontCollection& C;
+  const int32_t Nesting;
+  TPDFDictionary* Dict = nullptr;
+  int32_t ObjectNumber = 0;
+  TGlyphNameMap Names = BuildEncodingGlyphMap(feStandard);
+  std::string FontName = "Arial";
+  std::unique_ptr<TPDFFontRasterizer> Rasterizer;
+  double Ascent = 0, Descent = 0;
+  int32_t Flags = 0;
+  int32_t Standard = 0;
+  TGlyphWidthMap Widths{};
+  bool ToUnicode = false;
+  std::string EncodingName;
+  int32_t EncodingId = feStandard;
+  const TPDFArray* Differences = nullptr;
+  bool HoldDifferences = false;
+  std::string Subtype;
+  std::unique_ptr<TZarvelStringList> CIDWidths;
+  int32_t FirstChar = 0, LastChar = 0;
+  std::string CIDToGIDMap, CIDSystemInfo;
+};
+
+void TPDFFontCollection::LoadFontAt(TPDFObject* fontObject, int32_t nesting) {
+  TFontLoader(*this, nesting).Load(fontObject);
+}
+
+void TFontLoader::Load(TPDFObject* fontObject) {
+  if (auto* ref = As<TPDFIndRef>(fontObject)) ObjectNumber = ref->RefNumber();
+  Dict = As<TPDFDictionary>(C.ResolveObject(fontObject));
+  if (!Dict) {
+    SetText(AppendRecord());
+    return;
+  }
+  ReadCommonKeys();
+  if (auto* subtype = GetAs<TPDFName>("Subtype")) Subtype = subtype->GetValue();
+  // A Type 0 font inside a Type 0 font (or itself) is read as a plain font.
+  if (Subtype == "Type0" && Nesting >= TPDFFontCollection::kMaxTypeNesting) Subtype.clear();
+  if (Subtype == "Type1" || Subtype == "MMType1" || Subtype == "CIDFontType0") {
+    if (auto* descriptor = GetAs<TPDFDictionary>("FontDescriptor")) {
+      ReadDescriptor(descriptor);
+      LoadType1Programs();
+    } else {
+      LoadStandardFont();
+    }
+  } else if (Subtype == "TrueType" || Subtype == "CIDFontType2") {
+    if (auto* descriptor = GetAs<TPDFDictionary>("FontDescriptor")) ReadDescriptor(descriptor);
+    LoadTrueTypeProgram();
+  } else if (Subtype == "Type3") {
+    LoadType3();
+  } else if (Subtype == "Type0") {
+    LoadType0();
+    return;
+  }
+  FallBackToSystemFont();
+  if (Differences && !HoldDifferences) ApplyDifferences(Names, Differences);
+  if (Standard == sfZapfDingbats) {
+    // Its glyphs have no Latin names: the standard widths go by code.
+    const std::span<const int32_t> byCode = StandardFontWidths(sfZapfDingbats);
+    for (size_t i = 0; i < byCode.size() && kCodeWidthFirst + i < 256; ++i) {
+      if (byCode[i] != 0) Widths[kCodeWidthFirst + i] = byCode[i];
+    }
+  } else if (Standard != 0) {
+    StandardGlyphWidths(Standard, Names, Widths);
+  }
+  if (Subtype == "CIDFontType0" || Subtype == "CIDFontType2") {
+    if (auto* info = GetAs<TPDFDictionary>("CIDSystemInfo")) {
+      auto text = [&](std::string_view key) {
+        auto* s = As<TPDFString>(C.ResolveObject(info->GetValue(key, false)));
+        return s ? s->GetValue() : std::string();
+      };
+      auto* supplement = As<TPDFNumeric>(C.ResolveObject(info->GetValue("Supplement", false)));
+      CIDSystemInfo = text("Registry") + "-" + text("Ordering") + "-" +
+                      (supplement ? std::to_string(ClampedInt(*supplement)) : std::string());
+    }
+  }
+  ReadWidths();
+  SetText(AppendRecord());
+}
+
+void TFontLoader::ReadCommonKeys() {
+  const auto* dw = GetAs<TPDFNumeric>("DW");
+  Widths.fill(dw && std::isfinite(dw->GetValue()) ? dw->GetValue() : kMissingGlyphWidth);
+  if (auto* baseFont = GetAs<TPDFName>("BaseFont")) FontName = baseFont->GetValue();
+  TPDFObject* encoding = Get("Encoding");
+  if (auto* name = As<TPDFName>(encoding)) {
+    EncodingName = name->GetValue();
+    EncodingId = EncodingIdOfName(EncodingName);
+  } else if (auto* dict = As<TPDFDictionary>(encoding)) {
+    if (auto* base = As<TPDFName>(C.ResolveObject(dict->GetValue("BaseEncoding", false)))) {
+      EncodingName = base->GetValue();
+      EncodingId = EncodingIdOfName(EncodingName);
+    }
+    Differences = As<TPDFArray>(C.ResolveObject(dict->GetValue("Differences", false)));
+  }
+  Names = BuildEncodingGlyphMap(EncodingId);
+}
+
+void TFontLoader::ReadDescriptor(TPDFDictionary* descriptor) {
+  auto number = [&](std::string_view key) {
+    return As<TPDFNumeric>(C.ResolveObject(descriptor->GetValue(key, false)));
+  };
+  if (auto* ascent = number("Ascent")) Ascent = ClampedInt(*ascent);
+  if (auto* descent = number("Descent")) Descent = ClampedInt(*descent);
+  if (auto* flags = number("Flags")) Flags = ClampedInt(*flags);
+}
+
+void TFontLoader::LoadType1Programs() {
+  auto* descriptor = GetAs<TPDFDictionary>("FontDescriptor");
+  TPDFObject* fontFile = descriptor->GetValue("FontFile", false);
+  auto* program = As<TPDFStream>(C.ResolveObject(fontFile));
+  if (program && C.LoadFontPrograms) {
+    auto decoder = std::make_unique<TPDFType1Decoder>();
+    decoder->OnResolveReference = C.OnResolveReference;
+    const bool read = Framed(fontFile, *program, [&] { return decoder->LoadFromFontFile(*program); }) &&
+                      decoder->LoadFontProgram() && decoder->PrepareCharStrings();
+    // A program that cannot be read has no encoding worth taking.
+    if (read && (EncodingName.empty() || (Flags & 4))) decoder->GetEncoding(Names);
+    Rasterizer = std::move(decoder);
+  }
+  TPDFObject* fontFile3 = descriptor->GetValue("FontFile3", false);
+  if (auto* cff = As<TPDFStream>(C.ResolveObject(fontFile3))) {
+    // Beside a FontFile, this decoder wins and the first one is freed.
+    auto decoder = std::make_unique<TPDFType1Decoder>();
+    decoder->OnResolveReference = C.OnResolveReference;
+    const bool read = Framed(fontFile3, *cff, [&] { return decoder->LoadCFF(*cff); });
+    if (read && EncodingName.empty()) decoder->GetEncoding(Names);
+    Rasterizer = std::move(decoder);
+  }
+  if (!Rasterizer && FontName.starts_with(kHeiseiKakuGo)) {
+    auto gothic = std::make_unique<TPDFSimpleTrueTypeRasterizer>();
+    TPDFRasterizerFont& font = gothic->GetFont();
+    font.Name = "MS UI Gothic";
+    font.Charset = kShiftJISCharset;
+    const std::string_view style = std::string_view(FontName).substr(kHeiseiKakuGo.size());
+    if (style.starts_with(",Bold")) font.Bold = true;
+    if (style.starts_with(",Italic")) font.Italic = true;
+    if (style.starts_with(",BoldItalic")) font.Bold = font.Italic = true;
+    Rasterizer = std::move(gothic);
+  }
+}
+
+std::unique_ptr<TPDFTrueTypeRasterizer2> TFontLoader::SystemFont(std::string_view name) {
+  auto rasterizer = std::make_unique<TPDFTrueTypeRasterizer2>();
+  C.MapBaseFontName(rasterizer->GetFont(), name, Flags);
+  rasterizer->LoadSystemFont();
+  return rasterizer;
+}
+
+void TFontLoader::LoadStandardFont() {
+  Standard = 0;
+  const std::string key = FontName + "*";
+  for (int32_t i = sfCourier; i <= sfZapfDingbats; ++i) {
+    if (StandardFontAliases(i).find(key) != std::string_view::npos) Standard = i;
+  }
+  if (Standard == 0) return;
+  const TStandardFontMetrics metrics = StandardFontMetrics(Standard);
+  Ascent = metrics.Ascent;
+  Descent = metrics.Descent;
+  if (!C.LoadFontPrograms) return;
+  if (Standard == sfZapfDingbats) {
+    // The installed dingbats face stands in for a built-in program.
+    FontName = "TLWDingbats";
+    auto rasterizer = std::make_unique<TPDFTrueTypeRasterizer2>();
+    rasterizer->GetFont().Name = "D050000L";
+    rasterizer->GetFont().Charset = kSymbolCharset;
+    rasterizer->LoadSystemFont();
+    Rasterizer = std::move(rasterizer);
+    return;
+  }
+  FontName = StandardFontWindowsNames(Standard);
+  Rasterizer = SystemFont(FontName);
+}
+
+void TFontLoader::LoadTrueTypeProgram() {
+  auto* descriptor = GetAs<TPDFDictionary>("FontDescriptor");
+  if (!descriptor || !C.LoadFontPrograms) return;
+  TPDFObject* fontFile2 = descriptor->GetValue("FontFile2", false);
+  auto* stream = As<TPDFStream>(C.ResolveObject(fontFile2));
+  if (!stream) return;
+  std::string program;
+  Framed(fontFile2, *stream, [&] {
+    program = stream->GetDecodedData();
+    return true;
+  });
+  if (program.empty()) return;
+  auto rasterizer = std::make_unique<TPDFTrueTypeRasterizer2>();
+  rasterizer->LoadFromString(program);
+  rasterizer->SetFontFlags(Flags);
+  if (rasterizer->Symbolic()) {
+    ToUnicode = true;
+    for (int32_t i = 0; i < 256; ++i) Names[static_cast<size_t>(i)] = "CID:" + std::to_string(i);
+    HoldDifferences = true;
+  }
+  Rasterizer = std::move(rasterizer);
+}
+
+void TFontLoader::LoadType3() {
+  if (!C.LoadFontPrograms) return;
+  auto rasterizer = std::make_unique<TPDFType3Rasterizer>();
+  rasterizer->OnResolveReference = C.OnResolveReference;
+  rasterizer->OnBeforeStreamRead = C.OnBeforeStreamRead;
+  rasterizer->OnAfterStreamRead = C.OnAfterStreamRead;
+  rasterizer->LoadCharProcs(Dict);
+  Rasterizer = std::move(rasterizer);
+}
+
+void TFontLoader::LoadType0() {
+  const size_t before = C.Fonts.size();
+  auto* descendants = GetAs<TPDFArray>("DescendantFonts");
+  if (descendants && descendants->Count() == 1) C.LoadFontAt(descendants->GetItem(0), Nesting + 1);
+  // Without one descendant the font still gets a record, empty and drawing nothing.
+  if (C.Fonts.size() == before) C.Fonts.push_back(std::make_unique<TPDFFontCollectionData>());
+  TPDFFontCollectionData& record = *C.Fonts.back();
+  record.IsType0 = true;
+  record.EncodingName = EncodingName;
+  if (PredefinedCMapShowsCharacters(EncodingName) &&
+      !dynamic_cast<TPDFSimpleTrueTypeRasterizer*>(record.Rasterizer.get())) {
+    // The codes are characters, which only an installed face can draw; an
+    // embedded program would take them for CIDs.
+    record.Rasterizer.reset();
+    if (C.LoadFontPrograms) {
+      auto face = std::make_unique<TPDFSimpleTrueTypeRasterizer>();
+      C.MapBaseFontName(face->GetFont(), record.FontName, Flags);
+      face->GetFont().Charset = kShiftJISCharset;
+      record.Rasterizer = std::move(face);
+    }
+  }
+  ToUnicode = true;
+  SetText(record);
+}
+
+void TFontLoader::FallBackToSystemFont() {
+  if (!C.LoadFontPrograms || Rasterizer) return;
+  auto rasterizer = SystemFont(FontName);
+  rasterizer->LoadWidthsByName(Names, Widths);
+  Rasterizer = std::move(rasterizer);
+}
+
+void TFontLoader::ReadCIDWidths(bool heiseiTable) {
+  const auto* dw = GetAs<TPDFNumeric>("DW");
+  const int32_t defaultWidth = dw ? ClampedInt(*dw) : 1000;
+  if (heiseiTable) {
+    // One "Default" entry, the font's.
+    CIDWidths = LoadHeiseiKakuGoWidths();
+    CIDWidths->PutInteger(0, defaultWidth);
+  } else {
+    CIDWidths = ParseCIDWidths(GetAs<TPDFArray>("W"), defaultWidth, &C);
+  }
+}
+
+void TFontLoader::ReadWidths() {
+  if (Subtype == "CIDFontType0") {
+    ReadCIDWidths(FontName.starts_with(kHeiseiKakuGo));
+    return;
+  }
+  if (Subtype == "CIDFontType2") {
+    ReadCIDWidths(false);
+    TPDFObject* map = Dict->GetValue("CIDToGIDMap", false);
+    if (As<TPDFStream>(C.ResolveObject(map))) CIDToGIDMap = C.ReadStream(map);
+    return;
+  }
+  const auto* first = GetAs<TPDFNumeric>("FirstChar");
+  const auto* last = GetAs<TPDFNumeric>("LastChar");
+  if (!first || !last) return;
+  FirstChar = ClampedInt(*first);
+  LastChar = std::min(ClampedInt(*last), 255);
+  auto* widths = GetAs<TPDFArray>("Widths");
+  if (!widths) return;
+  for (int32_t i = 0; i < widths->Count(); ++i) {
+    const int64_t code = int64_t{FirstChar} + i;
+    if (code > LastChar) break;
+    if (code < 0) continue;
+    const auto* width = As<TPDFNumeric>(C.ResolveObject(widths->GetItem(i)));
+    const double value = width ? width->GetValue() : 0;
+    Widths[static_cast<size_t>(code)] = std::isfinite(value) ? value : 0;
+  }
+}
+
+TPDFFontCollectionData& TFontLoader::AppendRecord() {
+  auto record = std::make_unique<TPDFFontCollectionData>();
+  record->ObjectNumber = ObjectNumber;
+  record->Widths = Widths;
+  record->FontName = FontName;
+  record->Rasterizer = std::move(Rasterizer);
+  record->GlyphKeys = Names;
+  record->CIDWidths = std::move(CIDWidths);
+  record->Ascent = Ascent;
+  record->Descent = Descent;
+  record->FirstChar = FirstChar;
+  record->LastChar = LastChar;
+  record->CIDToGIDMap = std::move(CIDToGIDMap);
+  record->CIDSystemInfo = CIDSystemInfo;
+  C.Fonts.push_back(std::move(record));
+  return *C.Fonts.back();
+}
+
+void TFontLoader::SetText(TPDFFontCollectionData& record) {
+  TPDFObject* toUnicode = Dict ? Dict->GetValue("ToUnicode", false) : nullptr;
+  if (ToUnicode && As<TPDFStream>(C.ResolveObject(toUnicode))) {
+    TPDFToUnicode map = ParseToUnicodeCMap(C.ReadStream(toUnicode));
+    record.OneByteCodes = map.OneByteCodes;
+    record.ToUnicodeRanges = std::move(map.Ranges);
+    record.AnsiText = RangesToAnsiText(record.ToUnicodeRanges);
+    record.UnicodeText = RangesToUnicodeText(record.ToUnicodeRanges);
+  } else {
+    if (ToUnicode && HoldDifferences && Differences) ApplyDifferences(Names, Differences);
+    record.AnsiText = GlyphNamesToWinAnsi(Names);
+    record.UnicodeText = GlyphNamesToUnicodeChars(Names);
+  }
+  const bool noText = std::all_of(record.AnsiText.begin(), record.AnsiText.end(),
+                                  [](const std::string& text) { return text.empty(); });
+  if (!noText) return;
+  for (int32_t c = 0; c < 256; ++c) {
+    record.AnsiText[static_cast<size_t>(c)] = std::string(1, static_cast<char>(c));
+    record.UnicodeText[static_cast<size_t>(c)] = std::u16string(1, static_cast<char16_t>(c));
+  }
+}
+
+}  // namespace zarvel

@@ -1,0 +1,405 @@
+// The font collection: loading font dictionaries into records, the choice of
+// installed faces, CID widths, the index, hostile dictionaries, and the fonts
+// of files written by Ghostscript and cairo.
+#include "fonts/ZarvelFontCollection.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/ZarvelPageTree.h"
+#include "core/ZarvelDocument.h"
+#include "core/ZarvelStructure.h"
+#include "fonts/ZarvelType1.h"
+#include "fonts/ZarvelType3Fonts.h"
+#include "platform/ZarvelPlatformFonts.h"
+#include "support/ZarvelTestSupport.h"
+
+namespace zarvel {
+namespace {
+
+using testing::HasTool;
+using testing::ReadWholeFile;
+using testing::RunTool;
+using testing::ShellQuote;
+using testing::TTempDir;
+
+const char* kLiberationSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+
+// Font dictionaries in a store, reached through numbered references that the
+// collection's resolver answers.
+class FontCollection : public ::testing::Test {
+protected:
+  void SetUp() override {
+    fFonts.LoadFontPrograms = true;
+    fFonts.OnResolveReference = [this](TPDFObject* ref) -> TPDFObject* {
+      const auto found = fObjects.find(As<TPDFIndRef>(ref)->RefNumber());
+      return found == fObjects.end() ? nullptr : found->second;
+    };
+    fFonts.OnBeforeStreamRead = [this](TPDFStream*, TPDFIndRef*) { ++fOpenReads; };
+    fFonts.OnAfterStreamRead = [this](TPDFStream*, TPDFIndRef*) { --fOpenReads; };
+  }
+  TPDFIndRef* Ref(int32_t number, TPDFObject* obj) {
+    fObjects[number] = obj;
+    return fStore.NewIndRef(number, 0);
+  }
+  TPDFDictionary* Dict(const std::map<std::string, TPDFObject*>& pairs) {
+    TPDFDictionary* dict = fStore.NewDictionary();
+    for (const auto& [key, value] : pairs) dict->SetValue(key, value);
+    return dict;
+  }
+  TPDFName* Name(std::string_view text) { return fStore.NewName(text); }
+  TPDFNumeric* Num(double value) { return fStore.NewNumeric(value); }
+  TPDFArray* Array(std::vector<TPDFObject*> items) { return fStore.NewArrayOf(items); }
+  TPDFFontCollectionData& LoadOne(TPDFObject* font) {
+    const size_t before = fFonts.Fonts.size();
+    fFonts.LoadFont(font);
+    EXPECT_EQ(fFonts.Fonts.size(), before + 1);
+    EXPECT_EQ(fOpenReads, 0);
+    return *fFonts.Fonts.back();
+  }
+
+  TPDFStructure fStore;
+  std::map<int32_t, TPDFObject*> fObjects;
+  TPDFFontCollection fFonts;
+  int32_t fOpenReads = 0;
+};
+
+TEST_F(FontCollection, StandardFontsWithoutDescriptorTakeInstalledStandIns) {
+  struct Case {
+    const char* BaseFont;
+    const char* FontName;
+    const char* Family;  // fontconfig's answer for the chosen face
+    const char* Style;
+    double Ascent, Descent;
+  };
+  const Case cases[] = {
+      {"Helvetica-BoldOblique", "Arial,BoldItalic", "Liberation Sans", "Bold Italic", 718, -207},
+      {"Helvetica", "Arial", "Liberation Sans", "Regular", 718, -207},
+      {"Times-Bold", "TimesNewRoman,Bold", "Liberation Serif", "Bold", 676, -205},
+      {"Courier-Oblique", "CourierNew,Italic", "Liberation Mono", "Italic", 629, -157},
+      {"ZapfDingbats", "TLWDingbats", "D050000L", "Regular", 699, -205},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.BaseFont);
+    TPDFFontCollectionData& font = LoadOne(Dict({{"Subtype", Name("Type1")}, {"BaseFont", Name(c.BaseFont)}}));
+    EXPECT_EQ(font.FontName, c.FontName);
+    EXPECT_EQ(font.Ascent, c.Ascent);
+    EXPECT_EQ(font.Descent, c.Descent);
+    auto* rasterizer = dynamic_cast<TPDFTrueTypeRasterizer2*>(font.Rasterizer.get());
+    ASSERT_NE(rasterizer, nullptr);
+    const TPDFRasterizerFont& face = rasterizer->GetFont();
+    const auto match = platform::MatchFontFace({face.Name, face.Bold, face.Italic, face.Charset});
+    ASSERT_TRUE(match.has_value());
+    EXPECT_EQ(match->Family, c.Family);
+    EXPECT_EQ(match->Style, c.Style);
+  }
+  // Standard widths: Helvetica's by glyph name, ZapfDingbats' by code.
+  EXPECT_EQ(fFonts.Fonts[1]->Widths['A'], 667);
+  EXPECT_EQ(fFonts.Fonts[4]->Widths[0x21], 974);  // a1
+  EXPECT_EQ(fFonts.Fonts[4]->Widths[0x20], 278);  // space
+}
+
+TEST_F(FontCollection, MapBaseFontNameChoosesFamilyAndStyle) {
+  struct Case {
+    const char* Name;
+    int32_t Flags;
+    const char* Family;
+    bool Bold, Italic;
+  };
+  const Case cases[] = {
+      {"ABCDEF+ArialMT", 0, "Arial", false, false},
+      {"Arial-BoldMT", 0, "Arial", true, false},
+      {"Helvetica-BoldOblique", 0, "Arial", true, true},
+      {"Arial-BoldItalicMT", 0, "Arial", true, true},
+      {"TimesNewRoman-BoldItalic", 0, "Times New Roman", true, true},
+      {"DejaVuSans-Bold", 0, "DejaVu Sans", true, false},
+      {"DejaVuSans-BoldOblique", 0, "DejaVu Sans", true, true},
+      {"ArialItalic", 0, "Arial", false, true},
+      {"Abc+ArialMT", 0, "Arial", false, false},  // not a tag: cut from the "+"
+      {"NoSuchFace", 0, "Arial", false, false},
+      {"NoSuchFace-Bold", 1, "Courier", false, false},
+      {"NoSuchFace", 3, "Times New Roman", false, false},
+      {"NoSuchFace", 64, "Arial", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPDFRasterizerFont font;
+    fFonts.MapBaseFontName(font, c.Name, c.Flags);
+    EXPECT_EQ(font.Name, c.Family);
+    EXPECT_EQ(font.Bold, c.Bold);
+    EXPECT_EQ(font.Italic, c.Italic);
+  }
+}
+
+TEST_F(FontCollection, SubsetTrueTypeWithoutProgramFallsBackToInstalledFamily) {
+  TPDFFontCollectionData& font = LoadOne(Dict({{"Subtype", Name("TrueType")},
+                                               {"BaseFont", Name("ABCDEF+ArialMT")},
+                                               {"FontDescriptor", Dict({{"Flags", Num(32)}})}}));
+  auto* rasterizer = dynamic_cast<TPDFTrueTypeRasterizer2*>(font.Rasterizer.get());
+  ASSERT_NE(rasterizer, nullptr);
+  EXPECT_EQ(rasterizer->GetFont().Name, "Arial");
+  EXPECT_FALSE(rasterizer->GetFont().Bold);
+  EXPECT_NEAR(font.Widths['A'], 667, 1);  // from the installed face's advances
+}
+
+TEST_F(FontCollection, WidthsFromFirstCharClampedToLastChar255) {
+  std::vector<TPDFObject*> widths;
+  for (int32_t i = 0; i < 300; ++i) widths.push_back(Num(100 + i));
+  widths[5] = Name("x");  // a width of the wrong kind counts 0
+  const auto run = [&](TPDFObject* dw) {
+    TPDFDictionary* font = Dict({{"Subtype", Name("Type1")}, {"BaseFont", Name("Embedded")},
+                                 {"FirstChar", Num(32)}, {"LastChar", Num(300)}, {"Widths", Array(widths)},
+                                 {"FontDescriptor", Dict({{"FontFile", Ref(7, fStore.NewStream("junk", false))}})}});
+    if (dw) font->SetValue("DW", dw);
+    return &LoadOne(font);
+  };
+  TPDFFontCollectionData* font = run(nullptr);
+  EXPECT_NE(dynamic_cast<TPDFType1Decoder*>(font->Rasterizer.get()), nullptr);  // kept though unreadable
+  EXPECT_EQ(font->FirstChar, 32);
+  EXPECT_EQ(font->LastChar, 255);
+  EXPECT_EQ(font->Widths[0], 750);
+  EXPECT_EQ(font->Widths[31], 750);
+  EXPECT_EQ(font->Widths[32], 100);
+  EXPECT_EQ(font->Widths[37], 0);
+  EXPECT_EQ(font->Widths[255], 100 + 223);
+  EXPECT_EQ(run(Num(500))->Widths[31], 500);
+  EXPECT_GT(font->FontMatrixScale(), 0);
+}
+
+TEST_F(FontCollection, SymbolicTrueTypeKeysByCodeAndTextByDifferences) {
+  TPDFStream* program = fStore.NewStream(ReadWholeFile(kLiberationSans), true);
+  TPDFFontCollectionData& font = LoadOne(Dict(
+      {{"Subtype", Name("TrueType")}, {"BaseFont", Name("ABCDEF+LiberationSans")},
+       {"Encoding", Dict({{"Differences", Array({Num(65), Name("B"), Name("eacute")})}})},
+       {"FontDescriptor", Dict({{"Flags", Num(4)}, {"FontFile2", Ref(3, program)}})}}));
+  ASSERT_NE(dynamic_cast<TPDFTrueTypeRasterizer2*>(font.Rasterizer.get()), nullptr);
+  for (int32_t code : {0, 65, 66, 255}) EXPECT_EQ(font.GlyphKeys[code], "CID:" + std::to_string(code));
+  EXPECT_EQ(font.UnicodeText[65], u"B");
+  EXPECT_EQ(font.UnicodeText[66], u"\u00e9");
+}
+
+TEST_F(FontCollection, Type0WithCIDToGIDMapIsOneRecord) {
+  TPDFStream* map = fStore.NewStream(std::string("\0\3\0\7", 4), true);
+  TPDFDictionary* cidFont = Dict(
+      {{"Subtype", Name("CIDFontType2")}, {"BaseFont", Name("NoSuchFace")},
+       {"CIDToGIDMap", Ref(11, map)},
+       {"CIDSystemInfo", Dict({{"Registry", fStore.NewString("Adobe", false)},
+                               {"Ordering", fStore.NewString("Identity", false)}, {"Supplement", Num(0)}})},
+       {"W", Array({Num(1), Array({Num(500), Name("x"), Num(600.4)}), Num(10), Num(2147483647.0), Num(300)})}});
+  TPDFDictionary* type0 = Dict({{"Subtype", Name("Type0")}, {"Encoding", Name("Identity-H")},
+                                {"DescendantFonts", Array({Ref(10, cidFont)})}});
+  fFonts.SelectFont(Ref(9, type0));
+  ASSERT_EQ(fFonts.Fonts.size(), 1u);
+  const TPDFFontCollectionData& font = *fFonts.CurrentFont;
+  EXPECT_EQ(font.ObjectNumber, 9);
+  EXPECT_TRUE(font.IsType0);
+  EXPECT_EQ(font.EncodingName, "Identity-H");
+  EXPECT_EQ(font.CIDSystemInfo, "Adobe-Identity-0");
+  EXPECT_EQ(font.GlyphOfCID(1), 7u);
+  EXPECT_EQ(font.GlyphOfCID(2), 0u);  // past the map's end
+  const TZarvelStringList& widths = *font.CIDWidths;
+  EXPECT_EQ(widths.GetString(0), "Default");
+  EXPECT_EQ(widths.GetInteger(0), 1000);
+  EXPECT_EQ(widths.GetInteger(widths.IndexOf("CID:1")), 500);
+  EXPECT_EQ(widths.IndexOf("CID:2"), -1);
+  EXPECT_EQ(widths.GetInteger(widths.IndexOf("CID:3")), 600);
+  EXPECT_EQ(widths.GetInteger(widths.IndexOf("CID:65535")), 300);
+  EXPECT_EQ(widths.Count(), 1 + 2 + (65535 - 10 + 1));  // nothing past 65535
+  EXPECT_EQ(fFonts.DecodeCharCodes(std::string("\0\1", 2)), std::vector<uint16_t>{1});
+}
+
+TEST_F(FontCollection, EachReferenceLoadsOnceAndIsFoundAgain) {
+  const std::vector<int32_t> numbers = {40, 3, 17, 99, 8};
+  std::vector<TPDFIndRef*> refs;
+  for (int32_t n : numbers) refs.push_back(Ref(n, Dict({{"Subtype", Name("Type3")}})));
+  for (TPDFIndRef* ref : refs) fFonts.SelectFont(ref);
+  ASSERT_EQ(fFonts.Fonts.size(), numbers.size());
+  EXPECT_EQ(fFonts.FontNumbers, (std::vector<int32_t>{3, 8, 17, 40, 99}));
+  fFonts.SelectFont(fStore.NewIndRef(99, 0));
+  EXPECT_EQ(fFonts.Fonts.size(), numbers.size());
+  EXPECT_EQ(fFonts.CurrentFont->ObjectNumber, 99);
+  fFonts.SelectFontByNumber(3);
+  EXPECT_EQ(fFonts.CurrentFont, fFonts.Fonts[1].get());
+  fFonts.SelectFontByNumber(4);
+  EXPECT_EQ(fFonts.CurrentFont, fFonts.Fonts[1].get());
+  EXPECT_EQ(fFonts.IndexOfFont(100), -1);
+  EXPECT_EQ(fFonts.IndexOfFont(0), -1);
+  EXPECT_NE(dynamic_cast<TPDFType3Rasterizer*>(fFonts.Fonts[0]->Rasterizer.get()), nullptr);
+}
+
+TEST_F(FontCollection, WithoutFontProgramsNoRasterizerButCFFAndGothic) {
+  fFonts.LoadFontPrograms = false;
+  EXPECT_EQ(LoadOne(Dict({{"Subtype", Name("Type3")}})).Rasterizer, nullptr);
+  EXPECT_EQ(LoadOne(Dict({{"Subtype", Name("TrueType")}, {"BaseFont", Name("Arial")}})).Rasterizer, nullptr);
+  EXPECT_EQ(LoadOne(Dict({{"Subtype", Name("Type1")}, {"BaseFont", Name("Helvetica")}})).Rasterizer, nullptr);
+  TPDFFontCollectionData& cff = LoadOne(Dict({{"Subtype", Name("Type1")},
+      {"FontDescriptor", Dict({{"FontFile3", Ref(5, fStore.NewStream("not cff", false))}})}}));
+  EXPECT_NE(dynamic_cast<TPDFType1Decoder*>(cff.Rasterizer.get()), nullptr);
+  EXPECT_EQ(cff.FontMatrixScale(), cff.FontMatrixScale());  // finite
+  EXPECT_NE(cff.FontMatrixScale(), 0);
+}
+
+TEST_F(FontCollection, HeiseiKakuGoKeepsOneDefaultWidthAndDrawsFromTheGothicFace) {
+  TPDFDictionary* cidFont = Dict({{"Subtype", Name("CIDFontType0")}, {"BaseFont", Name("HeiseiKakuGo-W5,BoldItalic")},
+                                  {"DW", Num(1000)}, {"FontDescriptor", Dict({{"Flags", Num(4)}})}});
+  TPDFFontCollectionData& font = LoadOne(Dict({{"Subtype", Name("Type0")}, {"Encoding", Name("UniJIS-UCS2-H")},
+                                               {"DescendantFonts", Array({cidFont})}}));
+  const TZarvelStringList& widths = *font.CIDWidths;
+  EXPECT_EQ(widths.IndexOf("Default"), 0);
+  EXPECT_EQ(widths.GetInteger(0), 1000);
+  for (int32_t i = 1; i < widths.Count(); ++i) EXPECT_NE(widths.GetString(i), "Default");
+  EXPECT_EQ(widths.GetInteger(widths.IndexOf("CID:65")), 667);
+  EXPECT_EQ(widths.GetInteger(widths.IndexOf("CID:8226")), 350);
+  auto* gothic = dynamic_cast<TPDFSimpleTrueTypeRasterizer*>(font.Rasterizer.get());
+  ASSERT_NE(gothic, nullptr);
+  EXPECT_EQ(gothic->GetFont().Name, "MS UI Gothic");
+  EXPECT_TRUE(gothic->GetFont().Bold);
+  EXPECT_TRUE(gothic->GetFont().Italic);
+}
+
+TEST_F(FontCollection, CharacterCMapsNeverDrawThroughAnEmbeddedProgram) {
+  TPDFStream* program = fStore.NewStream(ReadWholeFile(kLiberationSans), true);
+  TPDFDictionary* cidFont = Dict({{"Subtype", Name("CIDFontType2")}, {"BaseFont", Name("Embedded")},
+                                  {"FontDescriptor", Dict({{"FontFile2", Ref(2, program)}})}});
+  TPDFFontCollectionData& font = LoadOne(Dict({{"Subtype", Name("Type0")}, {"Encoding", Name("UniJIS-UCS2-H")},
+                                               {"DescendantFonts", Array({cidFont})}}));
+  auto* face = dynamic_cast<TPDFSimpleTrueTypeRasterizer*>(font.Rasterizer.get());
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(face->GetFont().Charset, 128);
+}
+
+TEST_F(FontCollection, HostileDictionariesGiveOneRecordEach) {
+  TPDFIndRef* loop = Ref(50, nullptr);
+  fObjects[50] = fStore.NewIndRef(50, 0);  // a reference to itself
+  TPDFDictionary* selfType0 = Dict({{"Subtype", Name("Type0")}});
+  selfType0->SetValue("DescendantFonts", Array({Ref(51, selfType0)}));
+  std::vector<TPDFObject*> fonts = {
+      Num(3),
+      loop,
+      Dict({{"Subtype", Num(1)}, {"BaseFont", Array({})}, {"Encoding", Num(2)}, {"DW", Name("x")}}),
+      Dict({{"Subtype", Name("Type1")}, {"FontDescriptor", Array({})}, {"FirstChar", Name("a")},
+            {"LastChar", Num(5)}, {"Widths", Dict({})}}),
+      Dict({{"Subtype", Name("Type1")}, {"FirstChar", Num(-2147483647.0)}, {"LastChar", Num(1e12)},
+            {"Widths", Array({Num(1), Num(2)})}}),
+      Dict({{"Subtype", Name("TrueType")}, {"Encoding", Dict({{"Differences", Name("x")}})},
+            {"FontDescriptor", Dict({{"Flags", Name("x")}, {"FontFile2", Num(1)}, {"Ascent", Num(1e300)}})}}),
+      Dict({{"Subtype", Name("CIDFontType2")}, {"W", Array({Num(-1), Num(5), Num(5)})}, {"CIDToGIDMap", Num(2)},
+            {"CIDSystemInfo", Array({})}}),
+      Dict({{"Subtype", Name("CIDFontType0")}, {"W", Dict({})}}),
+      Dict({{"Subtype", Name("Type0")}, {"DescendantFonts", Name("x")}}),
+      Dict({{"Subtype", Name("Type0")}, {"DescendantFonts", Array({loop, loop})}}),
+      Dict({{"Subtype", Name("Type3")}, {"FontMatrix", Array({Num(0), Num(0), Num(0), Num(0), Num(0), Num(0)})}}),
+      selfType0,
+  };
+  for (size_t i = 0; i < fonts.size(); ++i) {
+    SCOPED_TRACE(i);
+    TPDFFontCollectionData& font = LoadOne(fonts[i]);
+    EXPECT_GT(font.FontMatrixScale(), 0);
+  }
+  EXPECT_TRUE(fFonts.Fonts[0]->AnsiText['A'] == "A");  // identity text for a font of nothing
+  EXPECT_EQ(fFonts.Fonts[0]->Rasterizer, nullptr);
+  EXPECT_EQ(fFonts.Fonts[6]->CIDWidths->Count(), 1);
+  EXPECT_TRUE(fFonts.Fonts[8]->IsType0);
+  EXPECT_TRUE(fFonts.Fonts.back()->IsType0);
+}
+
+// One line of tests/fonts/font-dictionary-facts.py: object number, subtype,
+// widths by code (simple fonts) or CID (Type 0).
+struct TFontFacts {
+  std::string Subtype;
+  std::map<int32_t, int32_t> Widths;
+};
+
+std::map<int32_t, TFontFacts> FontFacts(const std::string& file) {
+  const char* data = std::getenv("ZARVEL_TEST_DATA");
+  const std::filesystem::path root = data ? std::filesystem::path(data).parent_path() : std::filesystem::path("tests");
+  std::string output;
+  EXPECT_EQ(RunTool("/usr/bin/python3 " + ShellQuote((root / "fonts" / "font-dictionary-facts.py").string()) + " " +
+                        ShellQuote(file),
+                    &output),
+            0);
+  std::map<int32_t, TFontFacts> facts;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    int32_t number = 0;
+    std::string baseFont, program, width;
+    TFontFacts font;
+    words >> number >> font.Subtype >> baseFont >> program;
+    while (words >> width) {
+      const size_t at = width.find('=');
+      font.Widths[std::stoi(width.substr(0, at))] = std::stoi(width.substr(at + 1));
+    }
+    facts[number] = font;
+  }
+  return facts;
+}
+
+TEST(FontCollectionFiles, GhostscriptAndCairoFontsAgreeWithTheirDictionaries) {
+  if (!HasTool("pango-view") || !HasTool("gs") || !HasTool("qpdf")) GTEST_SKIP() << "pango-view, gs or qpdf missing";
+  TTempDir dir;
+  const std::string text = dir.File("text.txt");
+  testing::WriteWholeFile(text, "office fish Zürich 1234 日本\n");
+  const std::string cairo = dir.File("cairo.pdf");
+  const std::string ps = dir.File("text.ps");
+  testing::WriteWholeFile(ps, "/NimbusRoman-Regular findfont 14 scalefont setfont 72 700 moveto (Roman text) show\n"
+                              "/Helvetica findfont 12 scalefont setfont 72 660 moveto (Standard) show showpage\n");
+  ASSERT_EQ(RunTool("pango-view --no-display --font='DejaVu Serif 14' --output=" + ShellQuote(cairo) + " " +
+                    ShellQuote(text)),
+            0);
+  ASSERT_EQ(RunTool("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o " + ShellQuote(dir.File("gs.pdf")) + " " +
+                    ShellQuote(ps)),
+            0);
+  for (const std::string& file : {cairo, dir.File("gs.pdf")}) {
+    SCOPED_TRACE(file);
+    const std::map<int32_t, TFontFacts> facts = FontFacts(file);
+    ASSERT_FALSE(facts.empty());
+    TPDFDocument document(MakePageTree);
+    ASSERT_TRUE(document.LoadFromString(ReadWholeFile(file)));
+    TPDFFontCollection fonts;
+    fonts.LoadFontPrograms = true;
+    fonts.OnResolveReference = [&](TPDFObject* ref) {
+      auto* r = As<TPDFIndRef>(ref);
+      return document.DoResolveObject(r->RefNumber(), r->RefGeneration());
+    };
+    for (const auto& [number, fact] : facts) {
+      SCOPED_TRACE(number);
+      fonts.SelectFont(document.Store().NewIndRef(number, 0));
+      const TPDFFontCollectionData& font = *fonts.CurrentFont;
+      auto* dict = As<TPDFDictionary>(document.DoResolveObject(number, 0));
+      ASSERT_NE(dict, nullptr);
+      EXPECT_EQ(font.IsType0, dict->GetText("Subtype") == "Type0");
+      EXPECT_NE(font.Rasterizer, nullptr);
+      for (const auto& [code, width] : fact.Widths) {
+        if (font.IsType0) {
+          const int32_t at = font.CIDWidths->IndexOf("CID:" + std::to_string(code));
+          ASSERT_GE(at, 0) << code;
+          EXPECT_EQ(font.CIDWidths->GetInteger(at), width) << code;
+        } else {
+          EXPECT_EQ(font.Widths[static_cast<size_t>(code)], width) << code;
+        }
+      }
+      if (fact.Subtype == "TrueType" && font.Rasterizer) {
+        auto* truetype = dynamic_cast<TPDFTrueTypeRasterizer2*>(font.Rasterizer.get());
+        if (truetype && truetype->Symbolic()) {
+          EXPECT_EQ(font.GlyphKeys['a'], "CID:97");
+        }
+      }
+      if (!font.IsType0 && fact.Subtype.starts_with("Type1")) {
+        EXPECT_EQ(font.GlyphKeys['R'], "R");
+      }
+    }
+    EXPECT_EQ(fonts.Fonts.size(), facts.size());
+    EXPECT_EQ(fonts.FontNumbers.size(), facts.size());
+  }
+}
+
+}  // namespace
+}  // namespace zarvel
