@@ -23,7 +23,9 @@
 // hexadecimal eexec part), loaded as a FontFile with its true segment lengths
 // and with lying ones; with --mode=cff each file is a bare CFF font (name- or
 // CID-keyed). Every glyph is then drawn, with the keys of the standard codes
-// and "GID:" keys besides.
+// and "GID:" keys besides. With --mode=collection each file is a PDF file: every
+// font dictionary in it is loaded into a font collection, programs included,
+// and every code of every font is decoded, turned into text and drawn.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -32,10 +34,13 @@
 #include <string>
 #include <string_view>
 
+#include "content/ZarvelPageTree.h"
+#include "core/ZarvelDocument.h"
 #include "core/ZarvelStreams.h"
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelCMap.h"
 #include "fonts/ZarvelCMapTables.h"
+#include "fonts/ZarvelFontCollection.h"
 #include "fonts/ZarvelTrueTypeCollection.h"
 #include "fonts/ZarvelToUnicode.h"
 #include "fonts/ZarvelTrueTypeParser.h"
@@ -183,6 +188,37 @@ uint64_t RunType1Case(const std::string& bytes) {
   return sum;
 }
 
+// Every font dictionary of the file through the collection, and every code
+// of each drawn, decoded and turned into text.
+uint64_t RunCollectionCase(const std::string& bytes) {
+  TPDFDocument document(MakePageTree);
+  if (!document.LoadFromString(bytes)) return 0;
+  TPDFFontCollection collection;
+  collection.LoadFontPrograms = true;
+  TPDFStructure& store = document.Store();
+  TSumCanvas canvas;
+  const TPDFMatrix matrix{0.01, 0, 0, 0.01, 1, 2};
+  std::string shown;
+  for (int32_t code = 0; code < 256; ++code) shown.push_back(static_cast<char>(code));
+  for (int32_t i = 0; i < document.GetObjectCount() && i < 5000; ++i) {
+    TPDFIndObj* object = document.GetIndObj(i);
+    auto* font = object ? As<TPDFDictionary>(object->GetObject()) : nullptr;
+    if (font == nullptr || font->GetTypeName() != "Font") continue;
+    collection.SelectFont(store.NewIndRef(object->ObjectNumber, object->Generation));
+    TPDFFontCollectionData* record = collection.CurrentFont;
+    if (record == nullptr) continue;
+    for (const uint16_t code : collection.DecodeCharCodes(shown)) {
+      canvas.Sum += collection.CharCodeToUnicode(code).size();
+      if (record->Rasterizer) {
+        record->Rasterizer->DrawGlyph(canvas, matrix, 0, 0, "CID:" + std::to_string(code));
+        record->Rasterizer->DrawGlyph(canvas, matrix, 0, 0, record->GlyphKeys[code & 0xFF]);
+      }
+    }
+    canvas.Sum += static_cast<uint64_t>(record->FontMatrixScale()) + record->GlyphOfCID(7);
+  }
+  return canvas.Sum;
+}
+
 uint64_t RunCFFCase(const std::string& bytes) {
   TPDFType1Decoder decoder;
   decoder.ParseTopDICT(bytes);
@@ -204,6 +240,7 @@ int main(int argc, char** argv) {
     if (std::string_view(argv[1]) == "--mode=tounicode") run = RunToUnicodeCase;
     if (std::string_view(argv[1]) == "--mode=type1") run = RunType1Case;
     if (std::string_view(argv[1]) == "--mode=cff") run = RunCFFCase;
+    if (std::string_view(argv[1]) == "--mode=collection") run = RunCollectionCase;
   }
   uint64_t sum = 0;
   for (int i = first; i < argc; ++i) {

@@ -17,7 +17,9 @@ passed on to the driver.
 
 --mode fonts adds files with hostile font dictionaries (CID widths, descendants,
 ToUnicode maps) and also rewrites their values; the driver finds the fonts,
-reads and draws with each. --mode tounicode runs the font driver on hostile
+reads and draws with each. --mode collection runs the font driver on the same
+files: every font dictionary is loaded into a font collection, programs
+included, and every code decoded, turned into text and drawn. --mode tounicode runs the font driver on hostile
 ToUnicode CMap texts and on token-level mutations of them.
 
 --mode truetype runs the font driver (tools/fuzz/ZarvelFontFuzzDriver.cpp) on
@@ -606,8 +608,8 @@ def main():
     parser.add_argument("--cases", type=int, default=2000)
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--mode", choices=["walk", "crypt", "draw", "fonts", "truetype", "type1", "cff", "cmap",
-                                           "tounicode"], default="walk")
+    parser.add_argument("--mode", choices=["walk", "crypt", "draw", "fonts", "collection", "truetype", "type1", "cff",
+                                           "cmap", "tounicode"], default="walk")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     work = os.path.join(args.out, "cases")
@@ -626,7 +628,7 @@ def main():
         for name, data in content_fixtures().items():
             with open(os.path.join(args.seeds, name + ".pdf"), "wb") as f:
                 f.write(data)
-    if args.mode == "fonts":
+    if args.mode in ("fonts", "collection"):
         for name, data in font_fixtures().items():
             with open(os.path.join(args.seeds, name + ".pdf"), "wb") as f:
                 f.write(data)
@@ -667,7 +669,7 @@ def main():
             data = mutate_cmap(data, rng)
         elif args.mode == "tounicode":
             data = mutate_tounicode(data, rng)
-        elif args.mode == "fonts" and rng.random() < 0.6:
+        elif args.mode in ("fonts", "collection") and rng.random() < 0.6:
             data = mutate_with(FONT_EDITS, data, rng)
             if rng.random() < 0.7:
                 data = reflow(data)
