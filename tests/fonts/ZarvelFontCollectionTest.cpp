@@ -16,6 +16,7 @@
 #include "content/ZarvelPageTree.h"
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelStructure.h"
+#include "fonts/ZarvelFontList.h"
 #include "fonts/ZarvelType1.h"
 #include "fonts/ZarvelType3Fonts.h"
 #include "platform/ZarvelPlatformFonts.h"
@@ -342,7 +343,24 @@ std::map<int32_t, TFontFacts> FontFacts(const std::string& file) {
   return facts;
 }
 
-TEST(FontCollectionFiles, GhostscriptAndCairoFontsAgreeWithTheirDictionaries) {
+// A file the library writes itself, with an embedded TrueType face, the CJK
+// font and a standard font.
+std::string LibraryFontsFile(const TTempDir& dir) {
+  TPDFDocument document(MakePageTree);
+  document.FontListFactory = MakeFontList;
+  if (!document.NewDocument()) return {};
+  TPDFFontList* fonts = FontListOf(document);
+  if (fonts == nullptr || !fonts->AddTrueTypeFont("Arial", true, false, true) || !fonts->AddCJKFont(1) ||
+      !fonts->AddStandardFont(9))
+    return {};
+  std::string saved;
+  if (!document.SaveToString(saved)) return {};
+  const std::string path = dir.File("library.pdf");
+  testing::WriteWholeFile(path, saved);
+  return path;
+}
+
+TEST(FontCollectionFiles, FontsOfRealFilesAgreeWithTheirDictionaries) {
   if (!HasTool("pango-view") || !HasTool("gs") || !HasTool("qpdf")) GTEST_SKIP() << "pango-view, gs or qpdf missing";
   TTempDir dir;
   const std::string text = dir.File("text.txt");
@@ -357,7 +375,12 @@ TEST(FontCollectionFiles, GhostscriptAndCairoFontsAgreeWithTheirDictionaries) {
   ASSERT_EQ(RunTool("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o " + ShellQuote(dir.File("gs.pdf")) + " " +
                     ShellQuote(ps)),
             0);
-  for (const std::string& file : {cairo, dir.File("gs.pdf")}) {
+  std::vector<std::string> files{cairo, dir.File("gs.pdf"), LibraryFontsFile(dir)};
+  ASSERT_FALSE(files.back().empty());
+  // A real manual typeset by pdfTeX (embedded Type 1 subsets), where installed.
+  const char* manual = "/usr/share/doc/r-doc-pdf/manual/R-intro.pdf";
+  if (std::filesystem::exists(manual)) files.emplace_back(manual);
+  for (const std::string& file : files) {
     SCOPED_TRACE(file);
     const std::map<int32_t, TFontFacts> facts = FontFacts(file);
     ASSERT_FALSE(facts.empty());
@@ -377,13 +400,21 @@ TEST(FontCollectionFiles, GhostscriptAndCairoFontsAgreeWithTheirDictionaries) {
       ASSERT_NE(dict, nullptr);
       EXPECT_EQ(font.IsType0, dict->GetText("Subtype") == "Type0");
       EXPECT_NE(font.Rasterizer, nullptr);
+      // The library's own Japanese font shows UCS-2 codes, not CIDs: the
+      // collection measures them with the built-in table of characters.
+      if (dict->GetText("BaseFont").starts_with("HeiseiKakuGo-W5")) {
+        ASSERT_NE(font.CIDWidths, nullptr);
+        EXPECT_GE(font.CIDWidths->IndexOf("CID:65"), 0);  // "A"
+        continue;
+      }
       for (const auto& [code, width] : fact.Widths) {
         if (font.IsType0) {
           const int32_t at = font.CIDWidths->IndexOf("CID:" + std::to_string(code));
           ASSERT_GE(at, 0) << code;
           EXPECT_EQ(font.CIDWidths->GetInteger(at), width) << code;
         } else {
-          EXPECT_EQ(font.Widths[static_cast<size_t>(code)], width) << code;
+          // The facts round the file's widths; a file may give 937.5.
+          EXPECT_NEAR(font.Widths[static_cast<size_t>(code)], width, 0.5) << code;
         }
       }
       if (fact.Subtype == "TrueType" && font.Rasterizer) {
