@@ -1,8 +1,8 @@
 // Subset fonts written as Type 3 through the public header: pdffonts sees a
 // Type 3 font, pdftotext reads the characters back, qpdf finds the file
-// sound, and pdftoppm draws a line in the subset as it draws the same line
-// in the embedded TrueType face. The faces are the ones tests/fonts/fonts.conf
-// pins.
+// sound, and pdftoppm and MuPDF draw a line in the subset as they draw the
+// same line in the embedded TrueType face. The faces are the ones
+// tests/fonts/fonts.conf pins.
 #include <zarvel.h>
 
 #include "tests/api/ZarvelApiTestSupport.h"
@@ -70,10 +70,17 @@ struct TGreyImage {
   }
 };
 
-// Page 1 rendered at 150 dpi without anti-aliasing.
-TGreyImage Render(const std::string& pdf) {
-  const std::string base = pdf + ".render";
-  EXPECT_EQ(RunTool("pdftoppm -r 150 -gray -aa no -aaVector no -singlefile " + ShellQuote(pdf) + " " + ShellQuote(base)), 0);
+// Page 1 rendered at 150 dpi in grey without anti-aliasing, by poppler or
+// by MuPDF.
+TGreyImage Render(const std::string& pdf, bool mupdf = false) {
+  const std::string base = pdf + (mupdf ? ".mupdf" : ".render");
+  if (mupdf) {
+    EXPECT_EQ(RunTool("mutool draw -q -r 150 -A 0 -c gray -o " + ShellQuote(base + ".pgm") + " " + ShellQuote(pdf) + " 1"),
+              0);
+  } else {
+    EXPECT_EQ(RunTool("pdftoppm -r 150 -gray -aa no -aaVector no -singlefile " + ShellQuote(pdf) + " " + ShellQuote(base)),
+              0);
+  }
   std::istringstream pgm(ReadWholeFile(base + ".pgm"));
   std::string magic;
   int32_t maxValue = 0;
@@ -84,6 +91,25 @@ TGreyImage Render(const std::string& pdf) {
   image.Samples.resize(static_cast<size_t>(image.Width) * static_cast<size_t>(image.Height));
   pgm.read(image.Samples.data(), static_cast<std::streamsize>(image.Samples.size()));
   return image;
+}
+
+// The same line drawn in two fonts covers the same pixels. Without
+// anti-aliasing the two rasterizers still round edge pixels their own ways;
+// a pixel differs only when the other image has no ink at it or next to it.
+void ExpectSameInk(const TGreyImage& a, const TGreyImage& b) {
+  ASSERT_EQ(a.Width, b.Width);
+  ASSERT_EQ(a.Height, b.Height);
+  ASSERT_GT(a.Width, 0);
+  int32_t inkA = 0, inkB = 0, differ = 0;
+  for (int32_t y = 0; y < a.Height; ++y)
+    for (int32_t x = 0; x < a.Width; ++x) {
+      inkA += a.Dark(x, y), inkB += b.Dark(x, y);
+      differ += (a.Dark(x, y) && !b.DarkNear(x, y)) || (b.Dark(x, y) && !a.DarkNear(x, y));
+    }
+  EXPECT_GT(inkB, 1000);
+  EXPECT_GT(inkA, inkB * 9 / 10);
+  EXPECT_LT(inkA, inkB * 13 / 10);
+  EXPECT_LT(differ, inkB / 100) << "ink " << inkA << " / " << inkB;
 }
 
 TEST(SubsetApi, ReadsBackAsType3TextAndDrawsLikeTheEmbeddedFace) {
@@ -103,23 +129,11 @@ TEST(SubsetApi, ReadsBackAsType3TextAndDrawsLikeTheEmbeddedFace) {
   RunTool("pdftotext " + ShellQuote(subset) + " -", &text);
   EXPECT_NE(text.find("Hamburgefonstiv 0123"), std::string::npos) << text;
 
-  const TGreyImage a = Render(subset), b = Render(trueType);
-  ASSERT_EQ(a.Width, b.Width);
-  ASSERT_EQ(a.Height, b.Height);
-  ASSERT_GT(a.Width, 0);
-  // Without anti-aliasing the two rasterizers still round edge pixels their
-  // own ways; a pixel differs only when the other image has no ink at it or
-  // next to it.
-  int32_t inkA = 0, inkB = 0, differ = 0;
-  for (int32_t y = 0; y < a.Height; ++y)
-    for (int32_t x = 0; x < a.Width; ++x) {
-      inkA += a.Dark(x, y), inkB += b.Dark(x, y);
-      differ += (a.Dark(x, y) && !b.DarkNear(x, y)) || (b.Dark(x, y) && !a.DarkNear(x, y));
-    }
-  EXPECT_GT(inkB, 1000);
-  EXPECT_GT(inkA, inkB * 9 / 10);
-  EXPECT_LT(inkA, inkB * 13 / 10);
-  EXPECT_LT(differ, inkB / 100) << "ink " << inkA << " / " << inkB;
+  ExpectSameInk(Render(subset), Render(trueType));
+  if (HasTool("mutool")) {
+    SCOPED_TRACE("MuPDF");
+    ExpectSameInk(Render(subset, true), Render(trueType, true));
+  }
 }
 
 TEST(SubsetApi, NonLatinCharactersComeBackThroughTheToUnicodeMap) {
