@@ -54,13 +54,15 @@ struct TPDFShapeSegment {
 };
 
 // A path recorded in its own coordinates, played any number of times. The
-// array grows 20 records at a time, so recording a glyph allocates only on
-// every twentieth segment and playing never allocates.
+// array grows 20 records at a time, always keeping one free, and playing
+// never allocates. A recorder that knows how many records it will add says so
+// with Reserve first, so a large glyph grows once instead of every twentieth
+// segment.
 class TPDFGenericShape {
 public:
   static constexpr int32_t kGrowth = 20;
 
-  TPDFGenericShape() : fSegments(kGrowth) {}
+  TPDFGenericShape() { fSegments.reserve(kGrowth); }
 
   void AddMoveTo(double x, double y) { AddSegment({skMoveTo, {x, y}, {}, {}}); }
   void AddLineTo(double x, double y) { AddSegment({skLineTo, {x, y}, {}, {}}); }
@@ -70,17 +72,21 @@ public:
   void AddQuadCurveTo(double cx, double cy, double x, double y) { AddSegment({skQuadCurveTo, {cx, cy}, {x, y}, {}}); }
   void AddClosePath() { AddSegment({skClosePath, {}, {}, {}}); }
   void AddSegment(const TPDFShapeSegment& segment);
+  // Room for `extra` more records without growing: the capacity becomes the
+  // next step of 20 above the count they make. Negative asks nothing.
+  void Reserve(int32_t extra);
 
   // Path calls only: beginning, filling or stroking is the caller's.
   void DrawTo(TPDFGenericCanvas& canvas, const TPDFMatrix& matrix) const;
 
-  int32_t Count() const { return fCount; }
-  int32_t Capacity() const { return static_cast<int32_t>(fSegments.size()); }
+  int32_t Count() const { return static_cast<int32_t>(fSegments.size()); }
+  int32_t Capacity() const { return static_cast<int32_t>(fSegments.capacity()); }
   const TPDFShapeSegment& Segment(int32_t index) const { return fSegments[static_cast<size_t>(index)]; }
 
 private:
+  // Recorded segments only: the room past them is the vector's capacity, set
+  // in steps of 20 through reserve, so growing never clears records unused.
   std::vector<TPDFShapeSegment> fSegments;
-  int32_t fCount = 0;
 };
 
 }  // namespace zarvel

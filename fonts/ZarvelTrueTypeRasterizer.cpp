@@ -94,6 +94,9 @@ private:
     for (size_t i = 0; i < view.Points.size(); ++i)
       fPoints[i] = MatrixTransformPoint(matrix, TPDFPoint{double(view.Points[i].X), double(view.Points[i].Y)});
     const std::span<const TPDFPoint> points(fPoints);
+    // A contour adds at most one segment per point, its move, its closing
+    // line and its close.
+    fShape.Reserve(static_cast<int32_t>(points.size() + 3 * view.EndPtsOfContours.size()));
     size_t first = 0;
     for (const uint16_t endPoint : view.EndPtsOfContours) {
       const size_t last = endPoint;
