@@ -20,28 +20,43 @@ TPDFPoint PlaceIdentity(const TPDFMatrix& m, const TPDFPoint& p) {
   return {p.x + 0.0 * p.y + m.e, 0.0 * p.x + p.y + m.f};
 }
 
+// How many points a record of the kind carries; an unknown kind carries none.
+int32_t PointsOfKind(uint8_t kind) {
+  switch (kind) {
+    case skMoveTo:
+    case skLineTo:
+      return 1;
+    case skQuadCurveTo:
+      return 2;
+    case skCurveTo:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
 template <TPDFPoint (*Place)(const TPDFMatrix&, const TPDFPoint&)>
-void Play(const std::vector<TPDFShapeSegment>& segments, TPDFGenericCanvas& canvas, const TPDFMatrix& matrix) {
-  for (const TPDFShapeSegment& s : segments) {
-    switch (s.Kind) {
+void Play(const std::vector<uint8_t>& kinds, const TPDFPoint* p, TPDFGenericCanvas& canvas, const TPDFMatrix& matrix) {
+  for (const uint8_t kind : kinds) {
+    switch (kind) {
       case skMoveTo: {
-        const TPDFPoint p = Place(matrix, s.P1);
-        canvas.MoveTo(p.x, p.y);
+        const TPDFPoint q = Place(matrix, p[0]);
+        canvas.MoveTo(q.x, q.y);
         break;
       }
       case skLineTo: {
-        const TPDFPoint p = Place(matrix, s.P1);
-        canvas.LineTo(p.x, p.y);
+        const TPDFPoint q = Place(matrix, p[0]);
+        canvas.LineTo(q.x, q.y);
         break;
       }
       case skCurveTo: {
-        const TPDFPoint p1 = Place(matrix, s.P1), p2 = Place(matrix, s.P2), p3 = Place(matrix, s.P3);
+        const TPDFPoint p1 = Place(matrix, p[0]), p2 = Place(matrix, p[1]), p3 = Place(matrix, p[2]);
         canvas.CurveTo(p1.x, p1.y, p2.x, p2.y, p3.x, p3.y);
         break;
       }
       case skQuadCurveTo: {
-        const TPDFPoint c = Place(matrix, s.P1), p = Place(matrix, s.P2);
-        canvas.QuadCurveTo(c.x, c.y, p.x, p.y);
+        const TPDFPoint c = Place(matrix, p[0]), q = Place(matrix, p[1]);
+        canvas.QuadCurveTo(c.x, c.y, q.x, q.y);
         break;
       }
       case skClosePath:
@@ -50,6 +65,7 @@ void Play(const std::vector<TPDFShapeSegment>& segments, TPDFGenericCanvas& canv
       default:
         break;
     }
+    p += PointsOfKind(kind);
   }
 }
 
@@ -60,17 +76,28 @@ void TPDFGenericShape::Reserve(int32_t extra) {
   if (extra <= 0 || extra > INT32_MAX - kGrowth - count) return;
   const int32_t needed = count + extra;
   if (needed < Capacity()) return;
-  fSegments.reserve(static_cast<size_t>((needed / kGrowth + 1) * kGrowth));
+  fKinds.reserve(static_cast<size_t>((needed / kGrowth + 1) * kGrowth));
 }
 
 void TPDFGenericShape::AddSegment(const TPDFShapeSegment& segment) {
-  Reserve(1);
-  fSegments.push_back(segment);
+  AddKind(segment.Kind);
+  const TPDFPoint points[] = {segment.P1, segment.P2, segment.P3};
+  fPoints.insert(fPoints.end(), points, points + PointsOfKind(segment.Kind));
+}
+
+TPDFShapeSegment TPDFGenericShape::Segment(int32_t index) const {
+  size_t first = 0;
+  for (int32_t i = 0; i < index; ++i) first += static_cast<size_t>(PointsOfKind(fKinds[static_cast<size_t>(i)]));
+  TPDFShapeSegment segment;
+  segment.Kind = fKinds[static_cast<size_t>(index)];
+  TPDFPoint* points[] = {&segment.P1, &segment.P2, &segment.P3};
+  for (int32_t k = 0; k < PointsOfKind(segment.Kind); ++k) *points[k] = fPoints[first + static_cast<size_t>(k)];
+  return segment;
 }
 
 void TPDFGenericShape::DrawTo(TPDFGenericCanvas& canvas, const TPDFMatrix& matrix) const {
-  if (IsIdentity(matrix)) Play<PlaceIdentity>(fSegments, canvas, matrix);
-  else Play<Map>(fSegments, canvas, matrix);
+  if (IsIdentity(matrix)) Play<PlaceIdentity>(fKinds, fPoints.data(), canvas, matrix);
+  else Play<Map>(fKinds, fPoints.data(), canvas, matrix);
 }
 
 }  // namespace zarvel

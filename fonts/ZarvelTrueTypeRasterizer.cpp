@@ -263,8 +263,9 @@ bool TPDFTrueTypeRasterizer2::DrawGlyph(TPDFGenericCanvas& canvas, const TPDFMat
   const TPDFMatrix placed = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, x, y}, matrix);
   auto cached = fShapeCache.find(glyphKey);
   if (cached == fShapeCache.end()) {
-    cached = fShapeCache.try_emplace(std::string(glyphKey)).first;
-    ConvertGlyph(GlyphIndexOfKey(glyphKey), cached->second);
+    fScratch.Clear();
+    ConvertGlyph(GlyphIndexOfKey(glyphKey), fScratch);
+    cached = fShapeCache.try_emplace(std::string(glyphKey), fScratch).first;
     ++fConversions;
   }
   cached->second.DrawTo(canvas, placed);
