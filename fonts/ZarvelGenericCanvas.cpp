@@ -12,36 +12,51 @@ TPDFPoint Map(const TPDFMatrix& m, const TPDFPoint& p) {
           static_cast<double>(static_cast<long double>(m.b) * x + static_cast<long double>(m.d) * y + m.f)};
 }
 
-}  // namespace
+bool IsIdentity(const TPDFMatrix& m) { return m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && m.e == 0 && m.f == 0; }
 
-void TPDFGenericShape::AddSegment(const TPDFShapeSegment& segment) {
-  fSegments[static_cast<size_t>(fCount)] = segment;
-  ++fCount;
-  if (fCount == Capacity()) fSegments.resize(fSegments.size() + kGrowth);
+// Map for the identity, without extended precision: every step there is
+// exact, so doubles give the same result, signed zeros included.
+TPDFPoint PlaceIdentity(const TPDFMatrix& m, const TPDFPoint& p) {
+  return {p.x + 0.0 * p.y + m.e, 0.0 * p.x + p.y + m.f};
 }
 
-void TPDFGenericShape::DrawTo(TPDFGenericCanvas& canvas, const TPDFMatrix& matrix) const {
-  for (int32_t i = 0; i < fCount; ++i) {
-    const TPDFShapeSegment& s = fSegments[static_cast<size_t>(i)];
-    switch (s.Kind) {
+// How many points a record of the kind carries; an unknown kind carries none.
+int32_t PointsOfKind(uint8_t kind) {
+  switch (kind) {
+    case skMoveTo:
+    case skLineTo:
+      return 1;
+    case skQuadCurveTo:
+      return 2;
+    case skCurveTo:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+template <TPDFPoint (*Place)(const TPDFMatrix&, const TPDFPoint&)>
+void Play(const std::vector<uint8_t>& kinds, const TPDFPoint* p, TPDFGenericCanvas& canvas, const TPDFMatrix& matrix) {
+  for (const uint8_t kind : kinds) {
+    switch (kind) {
       case skMoveTo: {
-        const TPDFPoint p = Map(matrix, s.P1);
-        canvas.MoveTo(p.x, p.y);
+        const TPDFPoint q = Place(matrix, p[0]);
+        canvas.MoveTo(q.x, q.y);
         break;
       }
       case skLineTo: {
-        const TPDFPoint p = Map(matrix, s.P1);
-        canvas.LineTo(p.x, p.y);
+        const TPDFPoint q = Place(matrix, p[0]);
+        canvas.LineTo(q.x, q.y);
         break;
       }
       case skCurveTo: {
-        const TPDFPoint p1 = Map(matrix, s.P1), p2 = Map(matrix, s.P2), p3 = Map(matrix, s.P3);
+        const TPDFPoint p1 = Place(matrix, p[0]), p2 = Place(matrix, p[1]), p3 = Place(matrix, p[2]);
         canvas.CurveTo(p1.x, p1.y, p2.x, p2.y, p3.x, p3.y);
         break;
       }
       case skQuadCurveTo: {
-        const TPDFPoint c = Map(matrix, s.P1), p = Map(matrix, s.P2);
-        canvas.QuadCurveTo(c.x, c.y, p.x, p.y);
+        const TPDFPoint c = Place(matrix, p[0]), q = Place(matrix, p[1]);
+        canvas.QuadCurveTo(c.x, c.y, q.x, q.y);
         break;
       }
       case skClosePath:
@@ -50,7 +65,39 @@ void TPDFGenericShape::DrawTo(TPDFGenericCanvas& canvas, const TPDFMatrix& matri
       default:
         break;
     }
+    p += PointsOfKind(kind);
   }
+}
+
+}  // namespace
+
+void TPDFGenericShape::Reserve(int32_t extra) {
+  const int32_t count = Count();
+  if (extra <= 0 || extra > INT32_MAX - kGrowth - count) return;
+  const int32_t needed = count + extra;
+  if (needed < Capacity()) return;
+  fKinds.reserve(static_cast<size_t>((needed / kGrowth + 1) * kGrowth));
+}
+
+void TPDFGenericShape::AddSegment(const TPDFShapeSegment& segment) {
+  AddKind(segment.Kind);
+  const TPDFPoint points[] = {segment.P1, segment.P2, segment.P3};
+  fPoints.insert(fPoints.end(), points, points + PointsOfKind(segment.Kind));
+}
+
+TPDFShapeSegment TPDFGenericShape::Segment(int32_t index) const {
+  size_t first = 0;
+  for (int32_t i = 0; i < index; ++i) first += static_cast<size_t>(PointsOfKind(fKinds[static_cast<size_t>(i)]));
+  TPDFShapeSegment segment;
+  segment.Kind = fKinds[static_cast<size_t>(index)];
+  TPDFPoint* points[] = {&segment.P1, &segment.P2, &segment.P3};
+  for (int32_t k = 0; k < PointsOfKind(segment.Kind); ++k) *points[k] = fPoints[first + static_cast<size_t>(k)];
+  return segment;
+}
+
+void TPDFGenericShape::DrawTo(TPDFGenericCanvas& canvas, const TPDFMatrix& matrix) const {
+  if (IsIdentity(matrix)) Play<PlaceIdentity>(fKinds, fPoints.data(), canvas, matrix);
+  else Play<Map>(fKinds, fPoints.data(), canvas, matrix);
 }
 
 }  // namespace zarvel

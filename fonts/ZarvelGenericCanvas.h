@@ -53,34 +53,68 @@ struct TPDFShapeSegment {
   TPDFPoint P1, P2, P3;  // the points the kind uses; the others mean nothing
 };
 
-// A path recorded in its own coordinates, played any number of times. The
-// array grows 20 records at a time, so recording a glyph allocates only on
-// every twentieth segment and playing never allocates.
+// A path recorded in its own coordinates, played any number of times.
+// Records keep their kinds apart from their points, each record only the
+// points its kind uses: a line takes 17 bytes instead of a fixed
+// three-point record's 56, and a glyph replays from that much less memory. The kinds grow 20 records at a time, always keeping one free; the
+// points grow as a vector does. Playing never allocates. A recorder that
+// knows how many records it will add says so with Reserve first.
 class TPDFGenericShape {
 public:
   static constexpr int32_t kGrowth = 20;
 
-  TPDFGenericShape() : fSegments(kGrowth) {}
+  TPDFGenericShape() { fKinds.reserve(kGrowth); }
 
-  void AddMoveTo(double x, double y) { AddSegment({skMoveTo, {x, y}, {}, {}}); }
-  void AddLineTo(double x, double y) { AddSegment({skLineTo, {x, y}, {}, {}}); }
-  void AddCurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
-    AddSegment({skCurveTo, {x1, y1}, {x2, y2}, {x3, y3}});
+  // Inline: a glyph's recorder adds one segment per point.
+  void AddMoveTo(double x, double y) {
+    AddKind(skMoveTo);
+    fPoints.push_back({x, y});
   }
-  void AddQuadCurveTo(double cx, double cy, double x, double y) { AddSegment({skQuadCurveTo, {cx, cy}, {x, y}, {}}); }
-  void AddClosePath() { AddSegment({skClosePath, {}, {}, {}}); }
+  void AddLineTo(double x, double y) {
+    AddKind(skLineTo);
+    fPoints.push_back({x, y});
+  }
+  void AddCurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
+    AddKind(skCurveTo);
+    fPoints.push_back({x1, y1});
+    fPoints.push_back({x2, y2});
+    fPoints.push_back({x3, y3});
+  }
+  void AddQuadCurveTo(double cx, double cy, double x, double y) {
+    AddKind(skQuadCurveTo);
+    fPoints.push_back({cx, cy});
+    fPoints.push_back({x, y});
+  }
+  void AddClosePath() { AddKind(skClosePath); }
   void AddSegment(const TPDFShapeSegment& segment);
+  // Room for `extra` more records without growing: the capacity becomes the
+  // next step of 20 above the count they make. Negative asks nothing.
+  void Reserve(int32_t extra);
+  // Forgets every record and keeps the room, for a shape reused as scratch.
+  void Clear() {
+    fKinds.clear();
+    fPoints.clear();
+  }
 
   // Path calls only: beginning, filling or stroking is the caller's.
   void DrawTo(TPDFGenericCanvas& canvas, const TPDFMatrix& matrix) const;
 
-  int32_t Count() const { return fCount; }
-  int32_t Capacity() const { return static_cast<int32_t>(fSegments.size()); }
-  const TPDFShapeSegment& Segment(int32_t index) const { return fSegments[static_cast<size_t>(index)]; }
+  int32_t Count() const { return static_cast<int32_t>(fKinds.size()); }
+  int32_t Capacity() const { return static_cast<int32_t>(fKinds.capacity()); }
+  // The record at `index` rebuilt, points its kind does not use zero. Walks
+  // the records before it: for inspection, not for playing.
+  TPDFShapeSegment Segment(int32_t index) const;
 
 private:
-  std::vector<TPDFShapeSegment> fSegments;
-  int32_t fCount = 0;
+  void AddKind(uint8_t kind) {
+    if (fKinds.size() + 1 >= fKinds.capacity()) Reserve(1);
+    fKinds.push_back(kind);
+  }
+
+  // Recorded kinds only: the room past them is the vector's capacity, set in
+  // steps of 20 through reserve, so growing never clears records unused.
+  std::vector<uint8_t> fKinds;
+  std::vector<TPDFPoint> fPoints;  // each record's points in order
 };
 
 }  // namespace zarvel

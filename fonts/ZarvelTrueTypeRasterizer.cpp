@@ -94,6 +94,9 @@ private:
     for (size_t i = 0; i < view.Points.size(); ++i)
       fPoints[i] = MatrixTransformPoint(matrix, TPDFPoint{double(view.Points[i].X), double(view.Points[i].Y)});
     const std::span<const TPDFPoint> points(fPoints);
+    // A contour adds at most one segment per point, its move, its closing
+    // line and its close.
+    fShape.Reserve(static_cast<int32_t>(points.size() + 3 * view.EndPtsOfContours.size()));
     size_t first = 0;
     for (const uint16_t endPoint : view.EndPtsOfContours) {
       const size_t last = endPoint;
@@ -260,8 +263,9 @@ bool TPDFTrueTypeRasterizer2::DrawGlyph(TPDFGenericCanvas& canvas, const TPDFMat
   const TPDFMatrix placed = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, x, y}, matrix);
   auto cached = fShapeCache.find(glyphKey);
   if (cached == fShapeCache.end()) {
-    cached = fShapeCache.try_emplace(std::string(glyphKey)).first;
-    ConvertGlyph(GlyphIndexOfKey(glyphKey), cached->second);
+    fScratch.Clear();
+    ConvertGlyph(GlyphIndexOfKey(glyphKey), fScratch);
+    cached = fShapeCache.try_emplace(std::string(glyphKey), fScratch).first;
     ++fConversions;
   }
   cached->second.DrawTo(canvas, placed);

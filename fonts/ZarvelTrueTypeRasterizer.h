@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,8 +77,15 @@ private:
     using is_transparent = void;
     size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
   };
+  // The cache's entries side by side in blocks of their own, not scattered
+  // among the outlines they own: a probe, a rehash or freeing the cache then
+  // walks memory in order. Declared first, so it outlives the cache.
+  std::pmr::unsynchronized_pool_resource fCacheEntries;
   // Hashed: a page's glyphs are found by one probe each, whatever the font's size.
-  std::unordered_map<std::string, TPDFGenericShape, TKeyHash, std::equal_to<>> fShapeCache;
+  std::pmr::unordered_map<std::string, TPDFGenericShape, TKeyHash, std::equal_to<>> fShapeCache{&fCacheEntries};
+  // Where a conversion records, kept between conversions: the cached copy of
+  // the result takes exactly the room it needs.
+  TPDFGenericShape fScratch;
   // Set when the outlines come from the platform instead of "glyf".
   std::optional<platform::TFontFaceKey> fOutlineFace;
   uint32_t fOutlineGlyphCount = 0;
