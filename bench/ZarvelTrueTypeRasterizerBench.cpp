@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ZarvelCountingCanvas.h"
 #include "bench/ZarvelFreeTypeBaseline.h"
 #include "fonts/ZarvelTrueTypeCollection.h"
 #include "fonts/ZarvelTrueTypeRasterizer.h"
@@ -48,29 +49,6 @@ const std::vector<TPinnedFace>& PinnedFaces() {
   return faces;
 }
 
-class TCountingCanvas final : public TPDFGenericCanvas {
-public:
-  void BeginPath() override {}
-  void MoveTo(double x, double y) override { Add(x + y); }
-  void LineTo(double x, double y) override { Add(x + y); }
-  void CurveTo(double, double, double, double, double x3, double y3) override { Add(x3 + y3); }
-  void QuadCurveTo(double, double, double x, double y) override { Add(x + y); }
-  void ClosePath() override { ++Calls; }
-  void StrokePath() override {}
-  void FillPath() override {}
-  void FillStrokePath() override {}
-  void DrawImage(const TPDFCanvasImage&, double, double, double, double, double, double) override {}
-
-  int64_t Calls = 0;
-  double Sum = 0;
-
-private:
-  void Add(double v) {
-    ++Calls;
-    Sum += v;
-  }
-};
-
 const std::vector<std::string>& GlyphKeys(int32_t count) {
   static std::vector<std::string> keys;
   while (static_cast<int32_t>(keys.size()) < count) keys.push_back("GID:" + std::to_string(keys.size()));
@@ -78,7 +56,7 @@ const std::vector<std::string>& GlyphKeys(int32_t count) {
 }
 
 int64_t DrawAll(TPDFTrueTypeRasterizer2& rasterizer) {
-  TCountingCanvas canvas;
+  bench::TCountingCanvas canvas;
   const int32_t count = rasterizer.Parser().GlyphCount();
   const std::vector<std::string>& keys = GlyphKeys(count);
   for (int32_t glyph = 0; glyph < count; ++glyph)

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ZarvelCountingCanvas.h"
 #include "bench/ZarvelFreeTypeBaseline.h"
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelType1.h"
@@ -74,31 +75,8 @@ const std::string& NotoCFF() {
   return cff;
 }
 
-class TCountingCanvas final : public TPDFGenericCanvas {
-public:
-  void BeginPath() override {}
-  void MoveTo(double x, double y) override { Add(x + y); }
-  void LineTo(double x, double y) override { Add(x + y); }
-  void CurveTo(double, double, double, double, double x3, double y3) override { Add(x3 + y3); }
-  void QuadCurveTo(double, double, double x, double y) override { Add(x + y); }
-  void ClosePath() override { ++Calls; }
-  void StrokePath() override {}
-  void FillPath() override {}
-  void FillStrokePath() override {}
-  void DrawImage(const TPDFCanvasImage&, double, double, double, double, double, double) override {}
-
-  int64_t Calls = 0;
-  double Sum = 0;
-
-private:
-  void Add(double v) {
-    ++Calls;
-    Sum += v;
-  }
-};
-
 int64_t DrawAll(TPDFType1Decoder& decoder) {
-  TCountingCanvas canvas;
+  bench::TCountingCanvas canvas;
   for (const TZarvelStringItem& item : decoder.GlyphNames.Items()) decoder.DrawGlyph(canvas, TPDFMatrix{}, 0, 0, item.Text);
   benchmark::DoNotOptimize(canvas.Sum);
   return canvas.Calls;
