@@ -88,12 +88,16 @@ std::string TPDFFont::EncodeCIDText(std::string_view text) const {
   std::string key(2, '\0');
   for (const char c : text) {
     key[1] = c;
-    const int32_t found = UnicodeKeys.IndexOf(key);
-    if (found < 0) continue;
-    const intptr_t index = UnicodeKeys.GetInteger(found);
-    if (index >= 0 && index < CodeStrings.Count()) codes += CodeStrings.GetString(static_cast<int32_t>(index));
+    AppendCodeOfText(key, codes);
   }
   return codes;
+}
+
+void TPDFFont::AppendCodeOfText(const std::string& key, std::string& codes) const {
+  const int32_t found = UnicodeKeys.IndexOf(key);
+  if (found < 0) return;
+  const intptr_t index = UnicodeKeys.GetInteger(found);
+  if (index >= 0 && index < CodeStrings.Count()) codes += CodeStrings.GetString(static_cast<int32_t>(index));
 }
 
 std::string TPDFFont::EncodeUnicodeText(std::u16string_view text) const {
@@ -113,10 +117,7 @@ std::string TPDFFont::EncodeUnicodeText(std::u16string_view text) const {
       if (key.size() == 2) codes += key;  // Identity codes are 16 bits
       continue;
     }
-    const int32_t found = UnicodeKeys.IndexOf(key);
-    if (found < 0) continue;
-    const intptr_t index = UnicodeKeys.GetInteger(found);
-    if (index >= 0 && index < CodeStrings.Count()) codes += CodeStrings.GetString(static_cast<int32_t>(index));
+    AppendCodeOfText(key, codes);
   }
   return codes;
 }

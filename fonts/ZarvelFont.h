@@ -164,6 +164,8 @@ private:
   // reference to it; nil when the store has no numbering handler.
   TPDFIndRef* MakeIndirect(TPDFObject* obj);
   std::string EncodeCIDText(std::string_view text) const;
+  // Appends the code whose ToUnicode text is `key` (UTF-16BE), if any.
+  void AppendCodeOfText(const std::string& key, std::string& codes) const;
   void LoadType0Codes(TPDFDictionary& type0);
   void LoadDescriptor();
   void LoadSimpleWidths();

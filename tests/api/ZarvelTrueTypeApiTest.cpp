@@ -241,4 +241,21 @@ TEST(TrueTypeApi, ReplaceFontsTurnsTheLibrarysTrueTypeFontsIntoType1) {
   EXPECT_EQ(listing.find("TrueType"), std::string::npos) << listing;
 }
 
+// Odd names, braces without a code page and a name far too long: a font or
+// a clean 0, never a crash; a font made from them still saves a sound file.
+TEST(TrueTypeApi, OddFontNamesGiveAFontOrNothing) {
+  TLibrary lib;
+  const int32_t id = lib.Id();
+  const std::string longName(100000, 'x');
+  for (const std::string& name : {std::string(), std::string("{"), std::string("}{"), std::string("{}"),
+                                  std::string(" [Bold]"), std::string("Arial {99999999999}"), longName}) {
+    SCOPED_TRACE(name.substr(0, 20));
+    if (ZarvelAddTrueTypeFont(id, name.c_str(), 1) != 0) {
+      EXPECT_EQ(ZarvelDrawText(id, 10, 10, "x"), 1);
+    }
+  }
+  EXPECT_EQ(ZarvelAddTrueTypeFontFromFile(id, ""), 0);
+  EXPECT_NE(zarvel::testing::Result(id, ZarvelSaveToString(id)), "");
+}
+
 }  // namespace
