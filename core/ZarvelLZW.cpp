@@ -58,8 +58,8 @@ class TLZWState {
   const size_t fMaxOutput;
 
 public:
-  TLZWState(int32_t initialWidth, bool earlyChange, size_t maxOutput)
-      : fInitialWidth(initialWidth), fEarlyChange(earlyChange), fMaxOutput(maxOutput),
+  TLZWState(int32_t initialWidth, bool earlyChange, bool gifTable, size_t maxOutput)
+      : fInitialWidth(initialWidth), fEarlyChange(earlyChange), fMaxOutput(maxOutput), GifTable(gifTable),
         ClearCode(1u << (initialWidth - 1)), EodCode(ClearCode + 1) {
     Reset();
     NextCode = ClearCode + 2;
@@ -105,18 +105,22 @@ public:
     return true;
   }
 
-  void AddEntry(TLZWRun run) { fTable[NextCode] = run; }
+  void AddEntry(TLZWRun run) {
+    if (NextCode <= kLastCode) fTable[NextCode] = run;
+  }
 
   // Widens the codes when the table reaches the next power of two (one
-  // code early with EarlyChange); once full, the last entry is reused.
+  // code early with EarlyChange); once full, the last entry is reused, or
+  // with GIF's rules no entry is added any more.
   void Advance() {
     if (NextCode == fWidthLimit && Width < kMaxCodeWidth) {
       ++Width;
       SetWidthLimit();
     }
-    if (NextCode < kLastCode) ++NextCode;
+    if (NextCode < kLastCode || (GifTable && NextCode == kLastCode)) ++NextCode;
   }
 
+  const bool GifTable;
   int32_t Width = 9;
   const uint32_t ClearCode;
   const uint32_t EodCode;
@@ -149,6 +153,7 @@ void DecodeCodes(TLZWCodeReader& reader, TLZWState& state, TLZWRun previous) {
       room = state.AppendCode(code, appended);
       if (appended.Length > 0) state.AddEntry({previous.Offset, previous.Length + 1});
     } else {
+      if (state.GifTable && code > state.NextCode) return;
       // A code not yet in the table can only be the previous string plus
       // its own first byte; with no previous string the data is broken.
       if (previous.Length == 0) return;
@@ -167,7 +172,7 @@ std::string TPDFLZWDecompressor::Decode(std::string_view data, const TPDFPredict
                                         size_t maxOutput) const {
   if (InitialWidth < 2 || InitialWidth > 9) return {};
   TLZWCodeReader reader(data, MsbFirst);
-  TLZWState state(InitialWidth, EarlyChange, maxOutput);
+  TLZWState state(InitialWidth, EarlyChange, GifTable, maxOutput);
   try {
     uint32_t code = state.EodCode;
     if (reader.Read(state.Width, code) && code == state.ClearCode && !reader.Read(state.Width, code))

@@ -23,6 +23,12 @@ public:
   // 2 to 9 keep the codes below the clear code single bytes; other widths
   // decode nothing.
   int32_t InitialWidth = 9;
+  // GIF's table rules: a code past the next free code ends the data
+  // (only the next free code itself may name the string being built), and
+  // a full table takes no new entries, so codes stay 12 bits wide until a
+  // clear code. Off: a full table keeps reusing its last entry, as PDF and
+  // TIFF writers expect.
+  bool GifTable = false;
 
   // The decoded bytes, then the predictor of `params` undone. Data without
   // an end code ends with its last complete code; a code that repeats an

@@ -292,3 +292,33 @@ TEST(ZarvelLZW, WidthsThatCannotHoldBytesDecodeNothing) {
 
 }  // namespace
 }  // namespace zarvel
+
+TEST(ZarvelLZW, GifTableEndsAtACodePastTheNextFreeOne) {
+  // After "A" and "B" the next free code is 259: 259 may name "BB", 300 is broken.
+  const std::string broken = Pack({kClear, 'A', 'B', 300, 'C', kEod}, false, false);
+  const std::string kwkwk = Pack({kClear, 'A', 'B', 259, 'C', kEod}, false, false);
+  TPDFLZWDecompressor gif;
+  gif.MsbFirst = false;
+  gif.GifTable = true;
+  EXPECT_EQ(gif.Decode(broken, {}), "AB");
+  EXPECT_EQ(gif.Decode(kwkwk, {}), "ABBBC");
+}
+
+TEST(ZarvelLZW, GifTableKeepsAFullTableUntilAClear) {
+  // 3,839 literals fill codes 258 to 4095; code 4095 is then "the 3,838th
+  // literal and the first byte of the last one" for good: a literal after
+  // the table is full adds nothing, and the codes stay 12 bits wide.
+  std::vector<uint32_t> codes{kClear};
+  std::string expected;
+  for (uint32_t i = 0; i < 3839; ++i) {
+    codes.push_back('a' + i % 26);
+    expected += static_cast<char>('a' + i % 26);
+  }
+  const std::string entry4095 = expected.substr(3837, 2);
+  for (uint32_t code : {uint32_t{'Z'}, uint32_t{4095}, uint32_t{'Y'}, kEod}) codes.push_back(code);
+  expected += "Z" + entry4095 + "Y";
+  TPDFLZWDecompressor gif;
+  gif.MsbFirst = false;
+  gif.GifTable = true;
+  EXPECT_EQ(gif.Decode(Pack(codes, false, false), {}), expected);
+}

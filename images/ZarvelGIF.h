@@ -1,0 +1,79 @@
+// GIF87a and GIF89a reading: the logical screen and its image blocks, and
+// all blocks painted in file order onto one 24-bit raster. Animation,
+// transparency and disposal are read but do not change the picture: it is
+// the last state of the screen with every frame drawn opaque.
+#pragma once
+
+#include "images/ZarvelRaster.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zarvel {
+
+struct TPDFGIFGraphicControl {
+  bool HasGraphicControl = false;
+  int32_t Disposal = 0;
+  bool UserInput = false;
+  bool Transparent = false;
+  uint16_t Delay = 0;
+  uint8_t TransparentIndex = 0;
+};
+
+struct TPDFGIFImageBlock {
+  uint16_t Left = 0;
+  uint16_t Top = 0;
+  uint16_t Width = 0;
+  uint16_t Height = 0;
+  bool HasLocalColorTable = false;
+  bool Interlaced = false;
+  bool Sorted = false;
+  uint16_t LocalColorTableSize = 0;
+  std::string LocalColorTable;  // R, G, B per entry
+  uint8_t CodeSize = 0;
+  std::string Data;  // the data sub-blocks joined
+  TPDFGIFGraphicControl Control;
+};
+
+class TPDFGIFDecoder {
+public:
+  // The frames of one file together paint no more pixels than this; later
+  // frames are skipped.
+  static constexpr uint64_t kMaxFramePixels = uint64_t{512} << 20;
+
+  std::string Version;
+  bool Valid = false;
+  uint16_t ScreenWidth = 0;
+  uint16_t ScreenHeight = 0;
+  bool HasGlobalColorTable = false;
+  uint16_t ColorResolution = 0;
+  bool ScreenSorted = false;
+  uint16_t GlobalColorTableSize = 0;
+  uint8_t BackgroundIndex = 0;
+  double AspectRatio = 1.0;
+  std::string GlobalColorTable;
+  std::vector<TPDFGIFImageBlock> Blocks;
+  bool Stop = false;
+  TPDFGIFGraphicControl PendingControl;
+
+  void ReadBlocks(std::string_view data);
+  // The screen, filled with the background colour, every block painted on
+  // it; 0 x 0 for a file that is not a GIF.
+  void DecodeAll(TPDFRaster& bitmap);
+  // One block at its own size over the background colour; false for a
+  // block index out of range or a block too large to hold.
+  bool DecodeFrame(TPDFRaster& bitmap, size_t blockIndex);
+  // 0x00BBGGRR: the background entry of the global table, 0 without one.
+  uint32_t GetBackgroundColor() const;
+
+private:
+  void ReadGraphicControl(std::string_view data, size_t& at);
+  void ReadImageBlock(std::string_view data, size_t& at);
+};
+
+// The rows of an interlaced image in the order its data stores them.
+std::vector<int32_t> GIFInterlacedRowOrder(int32_t height);
+
+}  // namespace zarvel

@@ -1,0 +1,378 @@
+#include "images/ZarvelPNG.h"
+
+#include "core/ZarvelFlate.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+
+namespace zarvel {
+
+const std::string_view kPNGSignature("\x89PNG\r\n\x1A\n", 8);
+
+namespace {
+
+// PNG allows sizes up to 2^31 - 1 and these depths per colour type.
+constexpr uint32_t kMaxDimension = 0x7FFFFFFF;
+
+uint32_t BigEndian32(std::string_view data, size_t at) {
+  return (uint32_t{static_cast<uint8_t>(data[at])} << 24) | (uint32_t{static_cast<uint8_t>(data[at + 1])} << 16) |
+         (uint32_t{static_cast<uint8_t>(data[at + 2])} << 8) | static_cast<uint8_t>(data[at + 3]);
+}
+
+void PutBigEndian32(std::string& out, uint32_t value) {
+  out += static_cast<char>(value >> 24);
+  out += static_cast<char>(value >> 16);
+  out += static_cast<char>(value >> 8);
+  out += static_cast<char>(value);
+}
+
+uint32_t Channels(uint8_t colorType) {
+  switch (colorType) {
+    case 2: return 3;
+    case 4: return 2;
+    case 6: return 4;
+    default: return 1;
+  }
+}
+
+bool ValidDepth(uint8_t colorType, uint32_t depth) {
+  switch (colorType) {
+    case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case 2: case 4: case 6: return depth == 8 || depth == 16;
+    default: return false;
+  }
+}
+
+// The part of each pixel that the output keeps: a byte range of the pixel
+// (depths of 8 and 16), or the whole pixel for the packed depths.
+struct TKeptSamples {
+  size_t Offset = 0;
+  size_t Bytes = 0;
+};
+
+TKeptSamples KeptSamples(uint8_t colorType, uint32_t depth, int32_t alphaOnly) {
+  const size_t sample = depth / 8;
+  switch (colorType) {
+    case 2: return {0, 3 * sample};
+    case 4: return {0, sample};
+    case 6: return alphaOnly == 1 ? TKeptSamples{3 * sample, sample} : TKeptSamples{0, 3 * sample};
+    default: return {0, sample};
+  }
+}
+
+struct TPass {
+  uint32_t X0, Y0, DX, DY;
+};
+
+constexpr std::array<TPass, 7> kAdam7{{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                        {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}};
+constexpr std::array<TPass, 1> kWholeImage{{{0, 0, 1, 1}}};
+
+uint64_t PassExtent(uint32_t size, uint32_t start, uint32_t step) {
+  return size > start ? (uint64_t{size} - start + step - 1) / step : 0;
+}
+
+uint64_t RowBytes(uint64_t pixels, uint64_t bitsPerPixel) { return (pixels * bitsPerPixel + 7) / 8; }
+
+uint8_t Paeth(int a, int b, int c) {
+  const int p = a + b - c;
+  const int pa = std::abs(p - a);
+  const int pb = std::abs(p - b);
+  const int pc = std::abs(p - c);
+  if (pa <= pb && pa <= pc) return static_cast<uint8_t>(a);
+  return static_cast<uint8_t>(pb <= pc ? b : c);
+}
+
+// Undoes one row's filter in place; `prior` is the row above (zeros first).
+void UnfilterRow(uint8_t filter, uint8_t* row, const uint8_t* prior, size_t length, size_t distance) {
+  switch (filter) {
+    case 1:
+      for (size_t i = distance; i < length; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - distance]);
+      break;
+    case 2:
+      for (size_t i = 0; i < length; ++i) row[i] = static_cast<uint8_t>(row[i] + prior[i]);
+      break;
+    case 3:
+      for (size_t i = 0; i < length; ++i) {
+        const unsigned left = i >= distance ? row[i - distance] : 0;
+        row[i] = static_cast<uint8_t>(row[i] + ((left + prior[i]) >> 1));
+      }
+      break;
+    case 4:
+      for (size_t i = 0; i < length; ++i) {
+        const int left = i >= distance ? row[i - distance] : 0;
+        const int upperLeft = i >= distance ? prior[i - distance] : 0;
+        row[i] = static_cast<uint8_t>(row[i] + Paeth(left, prior[i], upperLeft));
+      }
+      break;
+    default: break;
+  }
+}
+
+void PutChunk(std::string& out, std::string_view type, std::string_view data) {
+  PutBigEndian32(out, static_cast<uint32_t>(data.size()));
+  std::string typed(type);
+  typed += data;
+  out += typed;
+  PutBigEndian32(out, PngCrc32(typed));
+}
+
+}  // namespace
+
+uint32_t PngCrc32(std::string_view bytes) {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  uint32_t crc = 0xFFFFFFFFu;
+  for (char byte : bytes) crc = table[(crc ^ static_cast<uint8_t>(byte)) & 0xFF] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
+}
+
+void TPNGReader::LoadFromStream(std::string_view data, int32_t alphaOnly) {
+  if (data.substr(0, kPNGSignature.size()) != kPNGSignature) return;
+  std::string idat;
+  ReadChunks(data, idat);
+  DecodeImageData(idat, alphaOnly);
+}
+
+// Every length is checked against the bytes left: a chunk that runs past
+// the end is taken as far as it goes and ends the loop, as a truncated file.
+void TPNGReader::ReadChunks(std::string_view data, std::string& idat) {
+  size_t at = kPNGSignature.size();
+  for (bool first = true; data.size() - at >= 8; first = false) {
+    const uint32_t length = BigEndian32(data, at);
+    const std::string_view type = data.substr(at + 4, 4);
+    at += 8;
+    if ((first && type != "IHDR") || type == "IEND") return;
+    const size_t left = data.size() - at;
+    const bool whole = length <= left && length <= kMaxDimension;
+    const std::string_view body = data.substr(at, std::min<size_t>(length, left));
+    if (type == "IHDR" && body.size() >= 13) {
+      Width = BigEndian32(body, 0);
+      Height = BigEndian32(body, 4);
+      BitDepth = static_cast<uint8_t>(body[8]);
+      ColorType = static_cast<uint8_t>(body[9]);
+      CompressionMethod = static_cast<uint8_t>(body[10]);
+      FilterMethod = static_cast<uint8_t>(body[11]);
+      InterlaceMethod = static_cast<uint8_t>(body[12]);
+    } else if (type == "PLTE") {
+      Palette = body;
+      PaletteCount = static_cast<int32_t>(body.size() / 3);
+    } else if (type == "IDAT") {
+      idat += body;
+    } else if (type == "pHYs" && whole) {
+      ReadPhys(body);
+    }
+    if (!whole) return;
+    at += body.size();
+    if (data.size() - at < 4) return;
+    at += 4;  // the CRC, not verified
+  }
+}
+
+void TPNGReader::ReadPhys(std::string_view chunk) {
+  if (chunk.size() < 9) return;
+  const int64_t x = BigEndian32(chunk, 0);
+  const int64_t y = BigEndian32(chunk, 4);
+  if (chunk[8] == 1) {
+    XResolution = static_cast<int32_t>(x * 254 / 10000);
+    YResolution = static_cast<int32_t>(y * 254 / 10000);
+  } else if (x != 0) {
+    // An aspect ratio only: 96 dpi across. Without X there is no ratio,
+    // and 96 x 96 stays.
+    XResolution = 96;
+    YResolution = static_cast<int32_t>(std::min<int64_t>(y * 96 / x, INT32_MAX));
+  }
+}
+
+void TPNGReader::Fail() {
+  Width = 0;
+  Height = 0;
+  ImageData.clear();
+  HasPredictors = false;
+}
+
+void TPNGReader::DecodeImageData(std::string_view idat, int32_t alphaOnly) {
+  ImageData.clear();
+  HasPredictors = false;
+  const bool plain = CompressionMethod == 0 && FilterMethod == 0;
+  if (Width == 0 || Height == 0 || Width > kMaxDimension || Height > kMaxDimension || idat.empty() || !plain ||
+      InterlaceMethod > 1 || !ValidDepth(ColorType, BitDepth) || (ColorType == 3 && PaletteCount == 0))
+    return Fail();
+  const uint64_t samplesRow = RowBytes(Width, BitDepth);
+  const uint64_t outputRow = ColorType == 2 || (ColorType == 6 && alphaOnly != 1) ? 3 * samplesRow : samplesRow;
+  if (outputRow > TPDFRaster::kMaxBytes / Height) return Fail();
+  if ((ColorType == 0 || ColorType == 2) && BitDepth < 16 && InterlaceMethod == 0) {
+    HasPredictors = true;
+    ImageData = idat;
+    return;
+  }
+  // Inflate no further than the rows need: a bomb stops there.
+  const uint64_t bitsPerPixel = uint64_t{Channels(ColorType)} * BitDepth;
+  uint64_t needed = 0;
+  for (const TPass& pass : InterlaceMethod == 1 ? std::span<const TPass>(kAdam7) : std::span<const TPass>(kWholeImage)) {
+    const uint64_t columns = PassExtent(Width, pass.X0, pass.DX);
+    if (columns > 0) needed += PassExtent(Height, pass.Y0, pass.DY) * (RowBytes(columns, bitsPerPixel) + 1);
+  }
+  if (needed > kMaxDecodedStreamSize) return Fail();
+  const std::string inflated = DecompressString(idat, static_cast<size_t>(needed));
+  if (inflated.size() < needed) return Fail();
+  std::string output(static_cast<size_t>(outputRow * Height), '\0');
+  if (!Unfilter(inflated, alphaOnly, output)) return Fail();
+  if (ColorType == 6 && alphaOnly == 1) ColorType = 0;
+  ImageData = CompressString(output);
+  if (ImageData.empty()) Fail();
+}
+
+// Undoes the row filters of every pass (distance: one whole pixel, which is
+// the same as undoing them on the kept channels alone) and places the kept
+// samples of each pixel at its place in the image.
+bool TPNGReader::Unfilter(std::string_view inflated, int32_t alphaOnly, std::string& output) const {
+  const uint64_t bitsPerPixel = uint64_t{Channels(ColorType)} * BitDepth;
+  const size_t distance = static_cast<size_t>(std::max<uint64_t>(bitsPerPixel / 8, 1));
+  const size_t outputRow = output.size() / Height;
+  const TKeptSamples kept = KeptSamples(ColorType, BitDepth, alphaOnly);
+  const bool wholePixel = BitDepth < 8 || (kept.Offset == 0 && kept.Bytes * 8 == bitsPerPixel);
+  auto* out = reinterpret_cast<uint8_t*>(output.data());
+  const auto* in = reinterpret_cast<const uint8_t*>(inflated.data());
+  size_t at = 0;
+  const bool interlaced = InterlaceMethod == 1;
+  for (const TPass& pass : interlaced ? std::span<const TPass>(kAdam7) : std::span<const TPass>(kWholeImage)) {
+    const auto columns = static_cast<size_t>(PassExtent(Width, pass.X0, pass.DX));
+    const auto rows = static_cast<size_t>(PassExtent(Height, pass.Y0, pass.DY));
+    if (columns == 0 || rows == 0) continue;
+    const auto length = static_cast<size_t>(RowBytes(columns, bitsPerPixel));
+    std::vector<uint8_t> prior(length, 0);
+    std::vector<uint8_t> row(length);
+    for (size_t r = 0; r < rows; ++r, at += length + 1) {
+      if (at + length + 1 > inflated.size()) return false;
+      std::memcpy(row.data(), in + at + 1, length);
+      UnfilterRow(in[at], row.data(), prior.data(), length, distance);
+      uint8_t* target = out + (pass.Y0 + r * pass.DY) * outputRow;
+      if (!interlaced && wholePixel) {
+        std::memcpy(target, row.data(), outputRow);
+      } else if (BitDepth < 8) {
+        const uint32_t mask = (1u << BitDepth) - 1;
+        for (size_t i = 0; i < columns; ++i) {
+          const size_t from = i * BitDepth;
+          const size_t to = (pass.X0 + i * pass.DX) * BitDepth;
+          const uint32_t value = (row[from / 8] >> (8 - BitDepth - from % 8)) & mask;
+          target[to / 8] = static_cast<uint8_t>(target[to / 8] | (value << (8 - BitDepth - to % 8)));
+        }
+      } else {
+        const size_t step = static_cast<size_t>(bitsPerPixel / 8);
+        const uint8_t* from = row.data() + kept.Offset;
+        for (size_t i = 0; i < columns; ++i, from += step)
+          std::memcpy(target + (pass.X0 + i * pass.DX) * kept.Bytes, from, kept.Bytes);
+      }
+      prior.swap(row);
+    }
+  }
+  return true;
+}
+
+std::string TPNGReader::GetIndexedColorSpace() const {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text = "/DeviceRGB " + std::to_string(PaletteCount - 1) + "<";
+  for (char byte : Palette) {
+    text += kDigits[static_cast<uint8_t>(byte) >> 4];
+    text += kDigits[static_cast<uint8_t>(byte) & 15];
+  }
+  return text + ">";
+}
+
+TPNGWriter::TPNGWriter(const TPDFRaster& source) : Bitmap(source) {
+  if (!Bitmap.ConvertTo24()) Bitmap.Clear();
+}
+
+void TPNGWriter::SetTransparentColor(uint32_t color) {
+  TransparentColor = color;
+  HasTransparentColor = true;
+}
+
+void TPNGWriter::SetICCProfile(std::string_view profile) { ICCProfile = CompressString(profile); }
+
+void TPNGWriter::SetAlphaMask(const TPDFRaster* mask, bool invert) {
+  if (mask == nullptr) return;
+  TPDFRaster grey = *mask;
+  if (!grey.ConvertTo24()) return;
+  AlphaRows.assign(static_cast<size_t>(grey.Height()), std::vector<uint8_t>(static_cast<size_t>(grey.Width())));
+  for (int32_t y = 0; y < grey.Height(); ++y) {
+    const uint8_t* pixel = grey.ScanLine(y);
+    for (int32_t x = 0; x < grey.Width(); ++x, pixel += 3)
+      AlphaRows[static_cast<size_t>(y)][static_cast<size_t>(x)] = invert ? static_cast<uint8_t>(~*pixel) : *pixel;
+  }
+  HasAlpha = true;
+}
+
+namespace {
+
+// Nearest mask position for an image position: the ends meet the ends.
+size_t MaskIndex(size_t position, size_t imageExtent, size_t maskExtent) {
+  if (imageExtent <= 1) return maskExtent <= 1 ? position : 0;
+  return static_cast<size_t>(uint64_t{position} * (maskExtent - 1) / (imageExtent - 1));
+}
+
+}  // namespace
+
+std::string TPNGWriter::BuildImageData() const {
+  const auto width = static_cast<size_t>(Bitmap.Width());
+  const auto height = static_cast<size_t>(Bitmap.Height());
+  const size_t channels = HasAlpha ? 4 : 3;
+  const size_t rowLength = 1 + width * channels;
+  std::string rows(rowLength * height, '\0');
+  for (size_t y = 0; y < height; ++y) {
+    const uint8_t* pixel = Bitmap.ScanLine(static_cast<int32_t>(y));
+    char* out = rows.data() + y * rowLength + 1;
+    const std::vector<uint8_t>* alphaRow = nullptr;
+    if (HasAlpha && !AlphaRows.empty()) alphaRow = &AlphaRows[MaskIndex(y, height, AlphaRows.size())];
+    for (size_t x = 0; x < width; ++x, pixel += 3) {
+      *out++ = static_cast<char>(pixel[2]);
+      *out++ = static_cast<char>(pixel[1]);
+      *out++ = static_cast<char>(pixel[0]);
+      if (!HasAlpha) continue;
+      // An empty mask has no alpha to give: the pixel stays opaque.
+      uint8_t alpha = 255;
+      if (alphaRow != nullptr && !alphaRow->empty()) alpha = (*alphaRow)[MaskIndex(x, width, alphaRow->size())];
+      *out++ = static_cast<char>(alpha);
+    }
+  }
+  return CompressString(rows);
+}
+
+std::string TPNGWriter::SaveToStream() const {
+  std::string out(kPNGSignature);
+  std::string header;
+  PutBigEndian32(header, static_cast<uint32_t>(Bitmap.Width()));
+  PutBigEndian32(header, static_cast<uint32_t>(Bitmap.Height()));
+  header += {'\x08', static_cast<char>(HasAlpha ? 6 : 2), '\0', '\0', '\0'};
+  PutChunk(out, "IHDR", header);
+  std::string phys;
+  const auto perMeter = static_cast<uint32_t>(int64_t{Resolution} * 10000 / 254 + 1);
+  PutBigEndian32(phys, perMeter);
+  PutBigEndian32(phys, perMeter);
+  phys += '\x01';
+  PutChunk(out, "pHYs", phys);
+  if (HasTransparentColor) {
+    const std::string trns{'\0', static_cast<char>(TransparentColor & 0xFF), '\0',
+                           static_cast<char>((TransparentColor >> 8) & 0xFF), '\0',
+                           static_cast<char>((TransparentColor >> 16) & 0xFF)};
+    PutChunk(out, "tRNS", trns);
+  }
+  if (!ICCProfile.empty()) PutChunk(out, "iCCP", std::string("ZVXProfile\0\0", 12) + ICCProfile);
+  PutChunk(out, "IDAT", BuildImageData());
+  PutChunk(out, "IEND", {});
+  return out;
+}
+
+}  // namespace zarvel
