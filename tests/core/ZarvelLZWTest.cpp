@@ -290,9 +290,6 @@ TEST(ZarvelLZW, WidthsThatCannotHoldBytesDecodeNothing) {
   }
 }
 
-}  // namespace
-}  // namespace zarvel
-
 TEST(ZarvelLZW, GifTableEndsAtACodePastTheNextFreeOne) {
   // After "A" and "B" the next free code is 259: 259 may name "BB", 300 is broken.
   const std::string broken = Pack({kClear, 'A', 'B', 300, 'C', kEod}, false, false);
@@ -322,3 +319,6 @@ TEST(ZarvelLZW, GifTableKeepsAFullTableUntilAClear) {
   gif.GifTable = true;
   EXPECT_EQ(gif.Decode(Pack(codes, false, false), {}), expected);
 }
+
+}  // namespace
+}  // namespace zarvel
