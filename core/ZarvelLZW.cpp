@@ -177,6 +177,9 @@ std::string TPDFLZWDecompressor::Decode(std::string_view data, const TPDFPredict
     uint32_t code = state.EodCode;
     if (reader.Read(state.Width, code) && code == state.ClearCode && !reader.Read(state.Width, code))
       code = state.EodCode;
+    // GIF: the first code has nothing before it to extend, so only a byte
+    // can stand there.
+    if (GifTable && code > state.EodCode) code = state.EodCode;
     if (code != state.EodCode) {
       // The first code has no previous string to extend; a code above the
       // bytes here names an empty entry and gives nothing.

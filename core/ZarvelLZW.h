@@ -24,7 +24,8 @@ public:
   // decode nothing.
   int32_t InitialWidth = 9;
   // GIF's table rules: a code past the next free code ends the data
-  // (only the next free code itself may name the string being built), and
+  // (only the next free code itself may name the string being built, and
+  // not as the first code of the data or after a clear code), and
   // a full table takes no new entries, so codes stay 12 bits wide until a
   // clear code. Off: a full table keeps reusing its last entry, as PDF and
   // TIFF writers expect.
