@@ -38,6 +38,12 @@ eexec part is decrypted, its numbers (lenIV, RD counts, charstring numbers)
 and charstring bytes are rewritten, and it is encrypted again. --mode cff
 runs it on the .cff files of SEED_DIR (bare CFF fonts, e.g. the "CFF " table
 of an OpenType font or a FontFile3 stream) with the font mutations.
+--mode bmp, png, gif (and the other codec modes of CODEC_MODES) run the codec
+driver (tools/fuzz/ZarvelCodecFuzzDriver.cpp) on images of that kind: seeds
+that ImageMagick makes into SEED_DIR (each type, depth, compression and
+interlacing), hand-made hostile files (lying sizes and lengths, huge
+dimensions over tiny data, broken codes), and mutations that write extreme
+8-, 16- and 32-bit values in both byte orders, flip bits and cut files short.
 """
 import argparse
 import concurrent.futures
@@ -510,6 +516,115 @@ def mutate_font(data, rng):
     return bytes(data)
 
 
+# The codec modes: the file suffix of their seeds, and the ImageMagick
+# arguments that make the seeds from one picture (written as "SOURCE" ->
+# "seedN.SUFFIX").
+CODEC_MODES = {
+    "bmp": (".bmp", ["BMP3:", "BMP2:", "-type palette BMP3:", "-type palette -compress RLE BMP3:",
+                     "-type bilevel BMP3:", "-define bmp:subtype=RGB565 BMP:", "-alpha set BMP:"]),
+    "png": (".png", ["PNG24:", "-interlace PNG PNG24:", "PNG48:", "PNG32:", "-interlace PNG PNG64:", "PNG8:",
+                     "-colorspace gray -depth 1 PNG:", "-colorspace gray -alpha set PNG:"]),
+    "gif": (".gif", ["GIF:", "-interlace GIF GIF:", "-colors 4 GIF:",
+                     "( +clone -roll +7+5 ) ( +clone -crop 20x10+3+3 ) -set delay 5 GIF:"]),
+}
+
+
+def codec_seeds(mode, seed_dir):
+    suffix, variants = CODEC_MODES[mode]
+    source = os.path.join(seed_dir, "source.ppm")
+    width, height = 48, 31
+    with open(source, "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % (width, height))
+        f.write(bytes(((x * 5) ^ (y * 3)) & 255 if c == 0 else (x * y + c * 40) & 255
+                     for y in range(height) for x in range(width) for c in range(3)))
+    for i, variant in enumerate(variants):
+        out = os.path.join(seed_dir, "seed%d%s" % (i, suffix))
+        args = variant.split()
+        subprocess.run(["convert", source] + args[:-1] + [args[-1] + out], check=True)
+    os.remove(source)
+
+
+def le(value, size):
+    return (value & ((1 << (8 * size)) - 1)).to_bytes(size, "little")
+
+
+def be(value, size):
+    return (value & ((1 << (8 * size)) - 1)).to_bytes(size, "big")
+
+
+def png_chunk(kind, data):
+    import zlib
+    return be(len(data), 4) + kind + data + be(zlib.crc32(kind + data), 4)
+
+
+def codec_fixtures(mode):
+    """Hostile files no mutation finds easily."""
+    import zlib
+    if mode == "png":
+        sig = b"\x89PNG\r\n\x1a\n"
+        ihdr = lambda w, h, depth, kind, interlace=0: png_chunk(b"IHDR", be(w, 4) + be(h, 4) + bytes([depth, kind, 0, 0, interlace]))
+        return {
+            "huge_one_byte": sig + ihdr(65535, 65535, 8, 6) + png_chunk(b"IDAT", b"x"),
+            "huge_interlaced": sig + ihdr(30000, 30000, 16, 6, 1) + png_chunk(b"IDAT", b"x"),
+            "bomb": sig + ihdr(4000, 4000, 8, 6) + png_chunk(b"IDAT", zlib.compress(bytes(64 << 20), 9)),
+            "no_plte": sig + ihdr(4, 4, 8, 3) + png_chunk(b"IDAT", zlib.compress(bytes(20))),
+            "lying_length": sig + ihdr(4, 4, 8, 2) + be(0x7FFFFFFF, 4) + b"IDAT" + b"abc",
+            "phys_zero": sig + ihdr(1, 1, 8, 0) + png_chunk(b"pHYs", bytes(9)) + png_chunk(b"IDAT", zlib.compress(bytes(2))),
+        }
+    if mode == "bmp":
+        def info(w, h, bits, compression, colors=0):
+            return le(40, 4) + le(w, 4) + le(h, 4) + le(1, 2) + le(bits, 2) + le(compression, 4) + bytes(12) + le(colors, 4) + bytes(4)
+        def bmp(dib, offset=None):
+            return b"BM" + le(14 + len(dib), 4) + bytes(4) + le(offset if offset is not None else 14 + 40, 4) + dib
+        return {
+            "int_min": bmp(info(4, -0x80000000, 24, 0) + bytes(64)),
+            "rle_huge": bmp(info(16000, 8000, 8, 1) + bytes(1024) + b"\x00\x02\xff\xff" * 50),
+            "rle_runs": bmp(info(5, 5, 8, 1) + bytes(1024) + b"\xff\x01\x00\x00\x00\xff\x05" * 20),
+            "colors_lie": bmp(info(4, 4, 8, 0, 0xFFFFFFFF) + bytes(80)),
+            "offset_lie": bmp(info(4, 4, 24, 0) + bytes(64), 0xFFFFFFF0),
+            "fields_empty": bmp(info(4, 4, 16, 3) + bytes(12) + bytes(64)),
+            "embedded_png": bmp(info(4, 4, 0, 5) + b"\x89PNG"),
+        }
+    if mode == "gif":
+        screen = lambda w, h: b"GIF89a" + le(w, 2) + le(h, 2) + b"\x81\x00\x00" + b"\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff"
+        image = lambda l, t, w, h, data, size=2: b"," + le(l, 2) + le(t, 2) + le(w, 2) + le(h, 2) + b"\x00" + bytes([size, len(data)]) + data + b"\x00"
+        return {
+            "self_reference": screen(8, 8) + image(0, 0, 8, 8, b"\x34\xff\xff\xff") + b";",
+            "full_table": screen(300, 300) + image(0, 0, 300, 300, bytes([0x00] * 250)[:250], 8) + b";",
+            "huge_frames": screen(65535, 65535) + image(0, 0, 65535, 65535, b"\x04") * 300 + b";",
+            "off_screen": screen(4, 4) + image(60000, 60000, 100, 100, b"\x04\x00") + b";",
+            "code_size_12": screen(4, 4) + image(0, 0, 4, 4, b"\x04\x00", 12) + b";",
+            "gce_bad": screen(4, 4) + b"!\xf9\x07" + bytes(8) + image(0, 0, 4, 4, b"\x04") + b";",
+        }
+    return {}
+
+
+def mutate_codec(data, rng):
+    """Header-like fields rewritten with extremes in either byte order, bit
+    flips, cuts and inserted bytes, mostly near the start."""
+    data = bytearray(data)
+    for _ in range(rng.randint(1, 6)):
+        if len(data) < 8:
+            break
+        span = len(data) if rng.random() < 0.3 else min(len(data), 256)
+        at = rng.randrange(span - 4)
+        kind = rng.randrange(6)
+        value = rng.choice(FONT_VALUES + [0x80000000, rng.randrange(1 << 32)])
+        if kind == 0:
+            data[at:at + 2] = le(value, 2) if rng.random() < 0.5 else be(value, 2)
+        elif kind == 1:
+            data[at:at + 4] = le(value, 4) if rng.random() < 0.5 else be(value, 4)
+        elif kind == 2:
+            data[at] ^= 1 << rng.randrange(8)
+        elif kind == 3:
+            del data[rng.randrange(len(data)):]
+        elif kind == 4:
+            data[at] = rng.choice([0, 1, 2, 3, 4, 5, 6, 8, 16, 0x21, 0x2C, 0x3B, 0xF9, 0xFF])
+        else:
+            data[at:at] = bytes(rng.randrange(256) for _ in range(rng.randint(1, 8)))
+    return bytes(data)
+
+
 def cmap_fixtures():
     """Binary CMaps whose counts, code lengths and widths lie."""
     def u32(*values):
@@ -609,13 +724,18 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--mode", choices=["walk", "crypt", "draw", "fonts", "collection", "truetype", "type1", "cff",
-                                           "cmap", "tounicode"], default="walk")
+                                           "cmap", "tounicode"] + sorted(CODEC_MODES), default="walk")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     work = os.path.join(args.out, "cases")
     os.makedirs(work, exist_ok=True)
     # Modes whose seeds are files of their own kind rather than PDF files.
-    fonts = ("truetype", "type1", "cff", "cmap", "tounicode")
+    fonts = ("truetype", "type1", "cff", "cmap", "tounicode") + tuple(CODEC_MODES)
+    if args.mode in CODEC_MODES:
+        codec_seeds(args.mode, args.seeds)
+        for name, data in codec_fixtures(args.mode).items():
+            with open(os.path.join(args.seeds, "fx_" + name + CODEC_MODES[args.mode][0]), "wb") as f:
+                f.write(data)
     if args.mode == "cmap":
         subprocess.run([args.driver, "--write-cmap-seeds", args.seeds], check=True)
         for name, data in cmap_fixtures().items():
@@ -640,7 +760,7 @@ def main():
                    if not n.startswith("enc_") or args.mode == "crypt")
     if args.mode in fonts:
         kinds = {"truetype": (".ttf", ".ttc"), "type1": (".t1", ".pfa"), "cff": (".cff",), "cmap": (".cmap",),
-                 "tounicode": (".tounicode",)}[args.mode]
+                 "tounicode": (".tounicode",), **{m: (v[0],) for m, v in CODEC_MODES.items()}}[args.mode]
         seeds = [p for p in seeds if p.lower().endswith(kinds)]
     if args.mode == "crypt":
         chosen = ("fx_rich.pdf", "fx_info_bad.pdf", "fx_page_resources_cycle.pdf", "draw_plain.pdf",
@@ -663,6 +783,8 @@ def main():
         data = pool[source]
         if args.mode == "type1":
             data = mutate_type1(data, rng)
+        elif args.mode in CODEC_MODES:
+            data = mutate_codec(data, rng)
         elif args.mode in ("truetype", "cff"):
             data = mutate_font(data, rng)
         elif args.mode == "cmap":

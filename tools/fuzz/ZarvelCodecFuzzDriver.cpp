@@ -1,0 +1,124 @@
+// A driver for hostile-input runs of the image codecs: each file named on
+// the command line is read by the codec of the mode, and what it yields is
+// written again and read back.
+//
+// Not part of the build and not a test, like ZarvelFuzzDriver.cpp: a crash, a
+// sanitizer report, a hang or a memory blow-up is the finding; the harness
+// (tools/fuzz/ZarvelFuzz.py --mode=png, bmp, gif, ...) runs it once per case
+// with a time and memory limit. Build it against the sanitizer build of the
+// engine:
+//
+//   g++ -std=c++20 -g -O1 -fsanitize=address,undefined -I. tools/fuzz/ZarvelCodecFuzzDriver.cpp
+//       build/sanitize/libzarvel_engine.a -lz -o build/sanitize/zarvel_codec_fuzz
+//
+// (add the engine's other libraries, -ljpeg -lopenjp2 ..., when the codecs
+// of the mode need them). The first argument is --mode=NAME, one row of
+// kModes. Exit 3 marks a broken invariant: a written file that its own
+// reader does not give back.
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "core/ZarvelFlate.h"
+#include "images/ZarvelBMP.h"
+#include "images/ZarvelGIF.h"
+#include "images/ZarvelGIFWriter.h"
+#include "images/ZarvelPNG.h"
+#include "images/ZarvelRaster.h"
+
+namespace {
+
+using namespace zarvel;
+
+constexpr int kInvariantBroken = 3;
+
+uint64_t Sum(const TPDFRaster& raster) {
+  uint64_t sum = static_cast<uint64_t>(raster.Width()) * 31 + static_cast<uint64_t>(raster.Height());
+  for (uint8_t byte : raster.Pixels()) sum = sum * 131 + byte;
+  return sum;
+}
+
+int RunBMP(const std::string& bytes) {
+  TPDFRaster raster, packed;
+  ReadBMP(bytes, raster);
+  if (bytes.size() > 14) ReadPackedDIB(std::string_view(bytes).substr(14), packed);
+  if (raster.Empty()) return 0;
+  TPDFRaster back;
+  if (!ReadBMP(WriteBMP(raster, 96), back) || Sum(back) != Sum(raster)) return kInvariantBroken;
+  return 0;
+}
+
+int RunPNG(const std::string& bytes) {
+  for (int32_t alphaOnly : {0, 1}) {
+    TPNGReader png;
+    png.LoadFromStream(bytes, alphaOnly);
+    if (!png.HasPredictors && !png.ImageData.empty()) DecompressString(png.ImageData);
+    png.GetIndexedColorSpace();
+  }
+  // The bytes as pixels of a small picture, written and read back.
+  TPDFRaster raster;
+  raster.Resize(static_cast<int32_t>(bytes.size() % 61) + 1, 7, 24);
+  for (size_t i = 0; i < raster.Pixels().size() && i < bytes.size(); ++i) raster.Pixels()[i] = static_cast<uint8_t>(bytes[i]);
+  TPNGWriter writer(raster);
+  writer.SetAlphaMask(&raster, bytes.size() % 2 == 0);
+  TPNGReader back;
+  back.LoadFromStream(writer.SaveToStream(), 1);
+  return back.Width == static_cast<uint32_t>(raster.Width()) ? 0 : kInvariantBroken;
+}
+
+int RunGIF(const std::string& bytes) {
+  TPDFGIFDecoder decoder;
+  decoder.ReadBlocks(bytes);
+  TPDFRaster screen;
+  decoder.DecodeAll(screen);
+  if (screen.Empty() || uint64_t(screen.Width()) * screen.Height() > (1u << 20)) return 0;
+  TPDFGIFWriter writer;
+  writer.SetBitmap(screen);
+  TPDFGIFDecoder again;
+  again.ReadBlocks(writer.SaveToStream());
+  TPDFRaster back;
+  again.DecodeAll(back);
+  return back.Width() == screen.Width() && back.Height() == screen.Height() ? 0 : kInvariantBroken;
+}
+
+struct TCodecMode {
+  std::string_view Name;
+  int (*Run)(const std::string& bytes);
+};
+
+// One row per codec.
+constexpr TCodecMode kModes[] = {
+    {"bmp", RunBMP},
+    {"png", RunPNG},
+    {"gif", RunGIF},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s --mode=NAME FILE...\n", argv[0]);
+    return 2;
+  }
+  const std::string_view mode = std::string_view(argv[1]).substr(std::string_view("--mode=").size());
+  const TCodecMode* chosen = nullptr;
+  for (const TCodecMode& row : kModes)
+    if (row.Name == mode) chosen = &row;
+  if (chosen == nullptr) {
+    std::fprintf(stderr, "unknown mode\n");
+    return 2;
+  }
+  int status = 0;
+  for (int i = 2; i < argc; ++i) {
+    std::ifstream file(argv[i], std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (const int result = chosen->Run(bytes); result != 0) {
+      std::fprintf(stderr, "INVARIANT: %s read back differently\n", argv[i]);
+      status = result;
+    }
+  }
+  return status;
+}
