@@ -33,7 +33,7 @@ std::unique_ptr<TOctreeNode> TColorQuantizer::NewNode(int32_t level) {
   return node;
 }
 
-void TColorQuantizer::AddColor(uint8_t red, uint8_t green, uint8_t blue) {
+TOctreeNode* TColorQuantizer::AddColor(uint8_t red, uint8_t green, uint8_t blue) {
   if (!fRoot) fRoot = NewNode(0);
   TOctreeNode* node = fRoot.get();
   for (int32_t level = 0; !node->IsLeaf; ++level) {
@@ -46,6 +46,7 @@ void TColorQuantizer::AddColor(uint8_t red, uint8_t green, uint8_t blue) {
   node->RedSum += red;
   node->GreenSum += green;
   node->BlueSum += blue;
+  return node;
 }
 
 bool TColorQuantizer::Reduce() {
@@ -95,7 +96,22 @@ TPDFRaster TColorQuantizer::Quantize(const TPDFRaster& source) {
   if (source.BitsPerPixel() != 24) return result;
   for (int32_t y = 0; y < source.Height(); ++y) {
     const uint8_t* pixel = source.ScanLine(y);
-    for (int32_t x = 0; x < source.Width(); ++x, pixel += 3) AddColor(pixel[2], pixel[1], pixel[0]);
+    // A run of one colour goes to the leaf of its first pixel without a
+    // walk down the tree; reductions happen only between rows.
+    TOctreeNode* leaf = nullptr;
+    uint32_t leafColor = 0;
+    for (int32_t x = 0; x < source.Width(); ++x, pixel += 3) {
+      const uint32_t color = pixel[0] | (uint32_t{pixel[1]} << 8) | (uint32_t{pixel[2]} << 16);
+      if (leaf != nullptr && color == leafColor) {
+        ++leaf->PixelCount;
+        leaf->RedSum += pixel[2];
+        leaf->GreenSum += pixel[1];
+        leaf->BlueSum += pixel[0];
+        continue;
+      }
+      leaf = AddColor(pixel[2], pixel[1], pixel[0]);
+      leafColor = color;
+    }
     // Once per row: memory grows with one row's colours at most.
     while (fLeafCount > fMaxColors && Reduce()) {
     }

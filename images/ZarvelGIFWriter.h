@@ -34,7 +34,8 @@ public:
   // the leaves) is the quantizer's; empty when `source` is not 24 bits.
   TPDFRaster Quantize(const TPDFRaster& source);
 
-  void AddColor(uint8_t red, uint8_t green, uint8_t blue);
+  // Counts the colour in its leaf, which it returns.
+  TOctreeNode* AddColor(uint8_t red, uint8_t green, uint8_t blue);
   // Folds the newest node of the deepest reducible level into a leaf;
   // false when nothing is left to fold.
   bool Reduce();
