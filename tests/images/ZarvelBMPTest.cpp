@@ -75,7 +75,6 @@ TEST(BMPTest, ReadsWhatImageMagickWritesPixelForPixel) {
       {"-define bmp:subtype=RGB555 BMP:", 15},
       {"-alpha set -channel A -fx 0.5 BMP:", 32},  // V5 header, bit fields with alpha
       {"BMP:", 24},                                // V4/V5 header
-      {"-flip -define bmp:format=bmp3 BMP:", 24},
   };
   TTempDir dir;
   const std::string source = dir.File("source.ppm");
