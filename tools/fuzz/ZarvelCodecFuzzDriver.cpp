@@ -45,7 +45,9 @@ int RunBMP(const std::string& bytes) {
   TPDFRaster raster, packed;
   ReadBMP(bytes, raster);
   if (bytes.size() > 14) ReadPackedDIB(std::string_view(bytes).substr(14), packed);
-  if (raster.Empty()) return 0;
+  // A run-length file of a few bytes may fill a raster up to the cap; the
+  // round trip would triple that.
+  if (raster.Empty() || raster.Pixels().size() > (size_t{64} << 20)) return 0;
   TPDFRaster back;
   if (!ReadBMP(WriteBMP(raster, 96), back) || Sum(back) != Sum(raster)) return kInvariantBroken;
   return 0;
