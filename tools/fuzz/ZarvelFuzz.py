@@ -38,6 +38,13 @@ eexec part is decrypted, its numbers (lenIV, RD counts, charstring numbers)
 and charstring bytes are rewritten, and it is encrypted again. --mode cff
 runs it on the .cff files of SEED_DIR (bare CFF fonts, e.g. the "CFF " table
 of an OpenType font or a FontFile3 stream) with the font mutations.
+
+--mode jpeg and --mode jpeg2000 run the codec driver
+(tools/fuzz/ZarvelCodecFuzzDriver.cpp) on pictures that the harness makes in
+SEED_DIR with cjpeg, convert and opj_compress (baseline, progressive, grey,
+CMYK, restart markers; JP2 and J2K, RGBA, 12-bit, subsampled) and on
+mutations that flip bits, write extreme values into the headers, cut the
+files short and repeat a stretch of them (thousands of scans).
 """
 import argparse
 import concurrent.futures
@@ -579,6 +586,71 @@ def mutate_type1(data, rng):
     return data[:start] + eexec(bytes(plain), 55665, False) + data[end:]
 
 
+def codec_tool(command, cwd):
+    subprocess.run(command, shell=True, cwd=cwd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def picture_ppm(width, height):
+    pixels = bytes(((x * 7 + y * 3) ^ (x * y)) & 255 for y in range(height) for x in range(width * 3))
+    return b"P6\n%d %d\n255\n" % (width, height) + pixels
+
+
+def jpeg_seeds(folder):
+    with open(os.path.join(folder, "picture.ppm"), "wb") as f:
+        f.write(picture_ppm(37, 23))
+    for name, options in (("baseline", "-quality 80"), ("progressive", "-progressive"), ("grey", "-grayscale"),
+                          ("restart", "-restart 1 -sample 1x1"), ("optimized", "-optimize -quality 30")):
+        codec_tool("cjpeg %s picture.ppm > seed_%s.jpg" % (options, name), folder)
+    codec_tool("convert picture.ppm -colorspace CMYK seed_cmyk.jpg", folder)
+    os.remove(os.path.join(folder, "picture.ppm"))
+
+
+def jpeg2000_seeds(folder):
+    with open(os.path.join(folder, "picture.ppm"), "wb") as f:
+        f.write(picture_ppm(37, 23))
+    raw12 = b"".join(((x * 97 + y * 31) & 4095).to_bytes(2, "big") for y in range(23) for x in range(37 * 3))
+    with open(os.path.join(folder, "picture12.raw"), "wb") as f:
+        f.write(raw12)
+    for command in ("opj_compress -i picture.ppm -o seed_rgb.jp2 -n 3",
+                    "opj_compress -i picture.ppm -o seed_rgb.j2k -n 3 -I -r 10",
+                    "opj_compress -i picture12.raw -F 37,23,3,12,u -o seed_12bit.jp2 -n 3",
+                    "opj_compress -i picture12.raw -F 37,23,3,8,u@1x1:2x2:2x2 -o seed_sub.jp2 -n 2",
+                    "convert picture.ppm -alpha set -channel A -fx i/w -depth 8 picture.png",
+                    "opj_compress -i picture.png -o seed_rgba.jp2 -n 3"):
+        codec_tool(command, folder)
+    for name in ("picture.ppm", "picture12.raw", "picture.png"):
+        os.remove(os.path.join(folder, name))
+
+
+# Each codec mode: the suffixes of its seeds and the maker of seeds.
+CODECS = {"jpeg": ((".jpg",), jpeg_seeds), "jpeg2000": ((".jp2", ".j2k"), jpeg2000_seeds)}
+
+
+def mutate_codec(data, rng):
+    """Bit flips, extreme values in the first bytes (the headers), cuts and
+    a stretch repeated many times."""
+    data = bytearray(data)
+    for _ in range(rng.randint(1, 4)):
+        if len(data) < 4:
+            data = bytearray(data) + b"\xff\xd8\x00\x00"
+        kind = rng.randrange(5)
+        head = min(len(data), 400)
+        at = rng.randrange(head) if rng.random() < 0.7 else rng.randrange(len(data))
+        if kind == 0:
+            data[at] ^= 1 << rng.randrange(8)
+        elif kind == 1:
+            data[at:at + 2] = rng.choice([b"\xff\xff", b"\x00\x00", b"\x80\x00", b"\x00\x01", b"\xff\xd9"])
+        elif kind == 2:
+            del data[rng.randrange(1, len(data)):]
+        elif kind == 3:
+            data[at:at + 4] = rng.choice([0, 1, 0x7FFFFFFF, 0xFFFFFFFF, 65535, 65536]).to_bytes(4, "big")
+        else:
+            start = rng.randrange(len(data))
+            piece = bytes(data[start:start + rng.randint(1, 200)])
+            data[start:start] = piece * rng.choice([2, 50, 1000])
+    return bytes(data)
+
+
 def run(driver, path, mode):
     try:
         done = subprocess.run([driver, "--mode=" + mode, path], capture_output=True, timeout=TIMEOUT, env=ENV)
@@ -609,13 +681,15 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--mode", choices=["walk", "crypt", "draw", "fonts", "collection", "truetype", "type1", "cff",
-                                           "cmap", "tounicode"], default="walk")
+                                           "cmap", "tounicode"] + sorted(CODECS), default="walk")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     work = os.path.join(args.out, "cases")
     os.makedirs(work, exist_ok=True)
     # Modes whose seeds are files of their own kind rather than PDF files.
-    fonts = ("truetype", "type1", "cff", "cmap", "tounicode")
+    fonts = ("truetype", "type1", "cff", "cmap", "tounicode") + tuple(CODECS)
+    if args.mode in CODECS:
+        CODECS[args.mode][1](args.seeds)
     if args.mode == "cmap":
         subprocess.run([args.driver, "--write-cmap-seeds", args.seeds], check=True)
         for name, data in cmap_fixtures().items():
@@ -640,7 +714,7 @@ def main():
                    if not n.startswith("enc_") or args.mode == "crypt")
     if args.mode in fonts:
         kinds = {"truetype": (".ttf", ".ttc"), "type1": (".t1", ".pfa"), "cff": (".cff",), "cmap": (".cmap",),
-                 "tounicode": (".tounicode",)}[args.mode]
+                 "tounicode": (".tounicode",), **{m: c[0] for m, c in CODECS.items()}}[args.mode]
         seeds = [p for p in seeds if p.lower().endswith(kinds)]
     if args.mode == "crypt":
         chosen = ("fx_rich.pdf", "fx_info_bad.pdf", "fx_page_resources_cycle.pdf", "draw_plain.pdf",
@@ -669,6 +743,8 @@ def main():
             data = mutate_cmap(data, rng)
         elif args.mode == "tounicode":
             data = mutate_tounicode(data, rng)
+        elif args.mode in CODECS:
+            data = mutate_codec(data, rng)
         elif args.mode in ("fonts", "collection") and rng.random() < 0.6:
             data = mutate_with(FONT_EDITS, data, rng)
             if rng.random() < 0.7:
