@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "images/ZarvelJPEG.h"
 #include "images/ZarvelJpeg2000Bitmap.h"
@@ -24,8 +24,12 @@ namespace {
 using namespace zarvel;
 
 std::string ReadFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  std::string bytes(static_cast<size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 
 bool WriteFile(const char* path, std::string_view bytes) {
@@ -61,7 +65,7 @@ bool WritePpm(const char* path, const TPDFRaster& raster) {
 
 bool ReadPpm(const char* path, TPDFRaster& raster) {
   const std::string bytes = ReadFile(path);
-  std::istringstream header(bytes);
+  std::istringstream header(bytes.substr(0, 64));
   std::string magic;
   int32_t width = 0, height = 0, maximum = 0;
   header >> magic >> width >> height >> maximum;
@@ -112,7 +116,7 @@ int Run(std::string_view mode, const char* in, const char* out) {
     if (!ReadPpm(in, raster)) return 1;
     TPDFJPEGImage image;
     image.Quality = 90;
-    image.Assign(raster);
+    image.Assign(std::move(raster));
     const std::string jpeg = image.SaveToString();
     return !jpeg.empty() && WriteFile(out, jpeg) ? 0 : 1;
   }

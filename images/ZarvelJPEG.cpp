@@ -79,10 +79,12 @@ void TPDFJPEGImage::Assign(const TPDFJPEGImage& source) {
   fBitmap = source.fBitmap ? std::make_unique<TPDFRaster>(*source.fBitmap) : nullptr;
 }
 
-void TPDFJPEGImage::Assign(const TPDFRaster& raster) {
+void TPDFJPEGImage::Assign(const TPDFRaster& raster) { Assign(TPDFRaster(raster)); }
+
+void TPDFJPEGImage::Assign(TPDFRaster&& raster) {
   fImage = EmptyData();
   fProgressive = false;
-  fBitmap = std::make_unique<TPDFRaster>(raster);
+  fBitmap = std::make_unique<TPDFRaster>(std::move(raster));
 }
 
 const TPDFRaster* TPDFJPEGImage::GetBitmap() {
@@ -143,8 +145,13 @@ void TPDFJPEGImage::ConvertCMYK(TPDFRaster& raster) const {
 
 bool TPDFJPEGImage::Compress() {
   if (!fBitmap || fBitmap->Empty()) return false;
-  TPDFRaster source = *fBitmap;
-  if (!source.ConvertTo24()) return false;
+  // Rasters of other depths go through a 24-bit copy; a 24-bit one as it is.
+  TPDFRaster converted;
+  if (fBitmap->BitsPerPixel() != 24) {
+    converted = *fBitmap;
+    if (!converted.ConvertTo24()) return false;
+  }
+  const TPDFRaster& source = fBitmap->BitsPerPixel() == 24 ? *fBitmap : converted;
   TJPEGEncodeOptions options;
   options.Quality = std::clamp<int32_t>(Quality, 1, 100);
   options.Grayscale = GrayscaleOutput;

@@ -78,6 +78,7 @@ public:
   void Assign(const TPDFJPEGImage& source);
   // Drops the bytes; the raster is compressed when the bytes are asked for.
   void Assign(const TPDFRaster& raster);
+  void Assign(TPDFRaster&& raster);
 
   // The decoded raster (8 bits with a palette, or 24 bits), decoded once and
   // kept; null when the bytes do not decode.

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+#include <cstdlib>
+#include <jpeglib.h>
+
 #include "ZarvelJpegFixtures.h"
 #include "support/ZarvelTestSupport.h"
 
@@ -183,6 +187,67 @@ TEST_F(JPEGTest, CmykFilesDecodeThroughTheColourManagerBothWays) {
   ASSERT_TRUE(image.LoadFromString(jpeg));
   const std::string rgb = Convert(ShellQuote(cmykFile) + " -colorspace sRGB -depth 8 rgb:-");
   EXPECT_LE(LargestDifference(RasterSamples(*image.GetBitmap(), 3), rgb), 2);
+}
+
+// No tool here writes YCCK: libjpeg itself does, from stored CMYK bytes.
+std::string YcckJpeg(const std::string& cmyk, int32_t width, int32_t height) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr error{};
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = 4;
+  info.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&info);
+  jpeg_set_colorspace(&info, JCS_YCCK);
+  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  for (int32_t y = 0; y < height; ++y) {
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<char*>(cmyk.data()) + static_cast<size_t>(y) * width * 4);
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::string jpeg(reinterpret_cast<const char*>(buffer), size);
+  std::free(buffer);
+  return jpeg;
+}
+
+TEST_F(JPEGTest, YcckFilesDecodeAsCmyk) {
+  // The stored bytes are what libjpeg gives back as CMYK; the writer marks
+  // the file with Adobe's transform 2.
+  const std::string stored = FixtureSamples(kWidth, kHeight, 4);
+  const std::string jpeg = YcckJpeg(stored, kWidth, kHeight);
+  const size_t adobe = jpeg.find("Adobe");
+  ASSERT_NE(adobe, std::string::npos);
+  ASSERT_EQ(jpeg[adobe + 11], 2);  // transform: YCCK
+  const std::string file = fDir.File("ycck.jpg");
+  WriteWholeFile(file, jpeg);
+  const std::string inks = Convert(ShellQuote(file) + " -depth 8 cmyk:-");
+  ASSERT_EQ(inks.size(), stored.size());
+  const TPDFSimpleColorManager manager;
+  for (bool storedAsInk : {false, true}) {
+    TPDFJPEGImage image;
+    ASSERT_TRUE(image.LoadFromString(jpeg));
+    if (storedAsInk) image.EnableCMYKInversion();
+    const TPDFRaster* raster = image.GetBitmap();
+    ASSERT_NE(raster, nullptr);
+    ASSERT_EQ(raster->BitsPerPixel(), 24);
+    std::string expected;
+    for (size_t i = 0; i < inks.size(); i += 4) {
+      TPDFCMYKValues cmyk{};
+      for (size_t k = 0; k < 4; ++k) {
+        const double ink = static_cast<uint8_t>(inks[i + k]) / 255.0;  // ImageMagick reads stored bytes inverted
+        cmyk[k] = storedAsInk ? 1.0 - ink : ink;
+      }
+      for (double value : manager.CMYKToRGB(cmyk)) expected.push_back(static_cast<char>(std::lround(value * 255.0)));
+    }
+    EXPECT_LE(LargestDifference(RasterSamples(*raster, 3), expected), 1) << storedAsInk;
+  }
 }
 
 TEST_F(JPEGTest, StoredZeroBytesAreBlackAsInvertedInkAndWhiteAsStored) {
