@@ -101,9 +101,8 @@ void JpegProgressMonitor(j_common_ptr info) {
   JpegErrorExit(info);
 }
 
-void InstallProgress(TJpegProgressRecord& progress, TPDFJPEGImage* owner, j_common_ptr info) {
+void InstallProgress(TJpegProgressRecord& progress, j_common_ptr info) {
   progress.Base.progress_monitor = JpegProgressMonitor;
-  progress.Owner = owner;
   progress.LastPercent = -1;
   info->progress = &progress.Base;
 }
@@ -165,6 +164,8 @@ void ApplyDecodeOptions(jpeg_decompress_struct& info, const TJPEGDecodeOptions& 
   info.scale_denom = 1u << options.Scale;
   info.do_block_smoothing = options.Smoothing ? TRUE : FALSE;
   if (IsFourComponent(info)) {
+    // Whatever the caller asked: libjpeg turns four components into CMYK
+    // only, and the colour manager does the rest.
     info.out_color_space = JCS_CMYK;
   } else if (options.GrayscaleOutput || info.jpeg_color_space == JCS_GRAYSCALE) {
     info.out_color_space = JCS_GRAYSCALE;
@@ -214,7 +215,7 @@ TJPEGCodecResult RunDecode(TJpegDecodeJob* job) {
   }
   jpeg_create_decompress(&job->Info);
   job->Info.mem->max_memory_to_use = TPDFJPEGImage::kMaxCodecMemory;
-  InstallProgress(job->Progress, job->Progress.Owner, reinterpret_cast<j_common_ptr>(&job->Info));
+  InstallProgress(job->Progress, reinterpret_cast<j_common_ptr>(&job->Info));
   jpeg_mem_src(&job->Info, job->Bytes, job->Size);
   jpeg_read_header(&job->Info, TRUE);
   ApplyDecodeOptions(job->Info, *job->Options);
@@ -251,7 +252,7 @@ TJPEGCodecResult RunEncode(TJpegEncodeJob* job) {
   }
   jpeg_create_compress(&job->Info);
   job->Info.mem->max_memory_to_use = TPDFJPEGImage::kMaxCodecMemory;
-  InstallProgress(job->Progress, job->Progress.Owner, reinterpret_cast<j_common_ptr>(&job->Info));
+  InstallProgress(job->Progress, reinterpret_cast<j_common_ptr>(&job->Info));
   jpeg_mem_dest(&job->Info, &job->Output, &job->OutputSize);
   job->Info.image_width = static_cast<JDIMENSION>(job->Raster->Width());
   job->Info.image_height = static_cast<JDIMENSION>(job->Raster->Height());
