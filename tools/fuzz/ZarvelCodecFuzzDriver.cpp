@@ -11,8 +11,7 @@
 //   g++ -std=c++20 -g -O1 -fsanitize=address,undefined -I. tools/fuzz/ZarvelCodecFuzzDriver.cpp
 //       build/sanitize/libzarvel_engine.a -lz -o build/sanitize/zarvel_codec_fuzz
 //
-// (add the engine's other libraries, -ljpeg -lopenjp2 ..., when the codecs
-// of the mode need them). The first argument is --mode=NAME, one row of
+// (with -lcrypto -lz -lfontconfig -lfreetype -ljpeg -lopenjp2 after the engine). The first argument is --mode=NAME, one row of
 // kModes. Exit 3 marks a broken invariant: a written file that its own
 // reader does not give back.
 #include <cstdint>
@@ -26,6 +25,8 @@
 #include "images/ZarvelBMP.h"
 #include "images/ZarvelGIF.h"
 #include "images/ZarvelGIFWriter.h"
+#include "images/ZarvelJPEG.h"
+#include "images/ZarvelJpeg2000Bitmap.h"
 #include "images/ZarvelPNG.h"
 #include "images/ZarvelRaster.h"
 
@@ -86,6 +87,78 @@ int RunGIF(const std::string& bytes) {
   return back.Width() == screen.Width() && back.Height() == screen.Height() ? 0 : kInvariantBroken;
 }
 
+volatile uint64_t gSink = 0;  // keeps the pixel reads
+
+int Fail(const char* what) {
+  std::fprintf(stderr, "INVARIANT: %s\n", what);
+  return kInvariantBroken;
+}
+
+uint64_t Touch(const TPDFRaster* raster) {
+  if (!raster) return 0;
+  uint64_t sum = 0;
+  for (int32_t y = 0; y < raster->Height(); y += 7) {
+    for (int32_t x = 0; x < raster->Width(); x += 5) sum += raster->PixelColor(x, y).Red;
+  }
+  return sum;
+}
+
+// Every decoding road of the JPEG class; what decodes is encoded again and
+// must decode to its size.
+int RunJpeg(const std::string& bytes) {
+  struct Setting {
+    TJPEGPixelFormat Format;
+    bool Grey;
+    uint8_t Scale;
+    TJPEGPerformance Performance;
+    bool Inverted;
+  };
+  const Setting settings[] = {
+      {TJPEGPixelFormat::Bits24, false, 0, TJPEGPerformance::BestQuality, false},
+      {TJPEGPixelFormat::Bits8, false, 0, TJPEGPerformance::BestSpeed, false},
+      {TJPEGPixelFormat::Bits24, true, 2, TJPEGPerformance::BestQuality, true},
+  };
+  uint64_t sum = 0;
+  for (const Setting& setting : settings) {
+    TPDFJPEGImage image;
+    image.PixelFormat = setting.Format;
+    image.GrayscaleOutput = setting.Grey;
+    image.Scale = setting.Scale;
+    image.Performance = setting.Performance;
+    image.LoadFromString(bytes);
+    if (setting.Inverted) image.EnableCMYKInversion();
+    const TPDFRaster* raster = image.GetBitmap();
+    sum += Touch(raster);
+    if (!raster || setting.Scale != 0) continue;
+    TPDFJPEGImage again;
+    again.Assign(*raster);
+    TPDFJPEGImage reread;
+    reread.LoadFromString(again.SaveToString());
+    const TPDFRaster* back = reread.GetBitmap();
+    if (!back || back->Width() != raster->Width() || back->Height() != raster->Height()) {
+      return Fail("a decoded JPEG did not survive encoding");
+    }
+  }
+  gSink = gSink + sum;
+  return 0;
+}
+
+int RunJpeg2000(const std::string& bytes) {
+  TJpeg2000Bitmap bitmap;
+  if (!bitmap.LoadFromString(bytes)) return 0;
+  gSink = gSink + Touch(&bitmap.Raster());
+  TJpeg2000Bitmap reread;
+  bitmap.Lossless = bitmap.Raster().Width() % 2 == 0;
+  if (!reread.LoadFromString(bitmap.SaveToString())) return Fail("our JP2 file did not read back");
+  const TPDFRaster& before = bitmap.Raster();
+  const TPDFRaster& after = reread.Raster();
+  if (after.Width() != before.Width() || after.Height() != before.Height()) return Fail("our JP2 file changed size");
+  if (bitmap.Lossless && before.BitsPerPixel() != 8 && after.Pixels() != before.Pixels()) {
+    return Fail("a lossless JP2 file changed pixels");
+  }
+  return 0;
+}
+
 struct TCodecMode {
   std::string_view Name;
   int (*Run)(const std::string& bytes);
@@ -95,6 +168,8 @@ struct TCodecMode {
 constexpr TCodecMode kModes[] = {
     {"bmp", RunBMP},
     {"png", RunPNG},
+    {"jpeg", RunJpeg},
+    {"jpeg2000", RunJpeg2000},
     {"gif", RunGIF},
 };
 

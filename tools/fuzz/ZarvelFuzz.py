@@ -38,12 +38,18 @@ eexec part is decrypted, its numbers (lenIV, RD counts, charstring numbers)
 and charstring bytes are rewritten, and it is encrypted again. --mode cff
 runs it on the .cff files of SEED_DIR (bare CFF fonts, e.g. the "CFF " table
 of an OpenType font or a FontFile3 stream) with the font mutations.
---mode bmp, png, gif (and the other codec modes of CODEC_MODES) run the codec
+--mode bmp, png and gif run the codec
 driver (tools/fuzz/ZarvelCodecFuzzDriver.cpp) on images of that kind: seeds
 that ImageMagick makes into SEED_DIR (each type, depth, compression and
 interlacing), hand-made hostile files (lying sizes and lengths, huge
 dimensions over tiny data, broken codes), and mutations that write extreme
 8-, 16- and 32-bit values in both byte orders, flip bits and cut files short.
+--mode jpeg and --mode jpeg2000 run the codec driver
+(tools/fuzz/ZarvelCodecFuzzDriver.cpp) on pictures that the harness makes in
+SEED_DIR with cjpeg, convert and opj_compress (baseline, progressive, grey,
+CMYK, restart markers; JP2 and J2K, RGBA, 12-bit, subsampled) and on
+mutations that flip bits, write extreme values into the headers, cut the
+files short and repeat a stretch of them (thousands of scans).
 """
 import argparse
 import concurrent.futures
@@ -516,10 +522,10 @@ def mutate_font(data, rng):
     return bytes(data)
 
 
-# The codec modes: the file suffix of their seeds, and the ImageMagick
+# The codec modes seeded by ImageMagick: the file suffix of their seeds, and the
 # arguments that make the seeds from one picture (written as "SOURCE" ->
 # "seedN.SUFFIX").
-CODEC_MODES = {
+CONVERT_SEEDS = {
     "bmp": (".bmp", ["BMP3:", "BMP2:", "-type palette BMP3:", "-type palette -compress RLE BMP3:",
                      "-type bilevel BMP3:", "-define bmp:subtype=RGB565 BMP:", "-alpha set BMP:"]),
     "png": (".png", ["PNG24:", "-interlace PNG PNG24:", "PNG48:", "PNG32:", "-interlace PNG PNG64:", "PNG8:",
@@ -530,7 +536,7 @@ CODEC_MODES = {
 
 
 def codec_seeds(mode, seed_dir):
-    suffix, variants = CODEC_MODES[mode]
+    suffix, variants = CONVERT_SEEDS[mode]
     source = os.path.join(seed_dir, "source.ppm")
     width, height = 48, 31
     with open(source, "wb") as f:
@@ -623,6 +629,77 @@ def mutate_codec(data, rng):
         else:
             data[at:at] = bytes(rng.randrange(256) for _ in range(rng.randint(1, 8)))
     return bytes(data)
+
+
+def codec_tool(command, cwd):
+    subprocess.run(command, shell=True, cwd=cwd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def picture_ppm(width, height):
+    pixels = bytes(((x * 7 + y * 3) ^ (x * y)) & 255 for y in range(height) for x in range(width * 3))
+    return b"P6\n%d %d\n255\n" % (width, height) + pixels
+
+
+def jpeg_seeds(folder):
+    with open(os.path.join(folder, "picture.ppm"), "wb") as f:
+        f.write(picture_ppm(37, 23))
+    for name, options in (("baseline", "-quality 80"), ("progressive", "-progressive"), ("grey", "-grayscale"),
+                          ("restart", "-restart 1 -sample 1x1"), ("optimized", "-optimize -quality 30")):
+        codec_tool("cjpeg %s picture.ppm > seed_%s.jpg" % (options, name), folder)
+    codec_tool("convert picture.ppm -colorspace CMYK seed_cmyk.jpg", folder)
+    os.remove(os.path.join(folder, "picture.ppm"))
+
+
+def jpeg2000_seeds(folder):
+    with open(os.path.join(folder, "picture.ppm"), "wb") as f:
+        f.write(picture_ppm(37, 23))
+    raw12 = b"".join(((x * 97 + y * 31) & 4095).to_bytes(2, "big") for y in range(23) for x in range(37 * 3))
+    with open(os.path.join(folder, "picture12.raw"), "wb") as f:
+        f.write(raw12)
+    for command in ("opj_compress -i picture.ppm -o seed_rgb.jp2 -n 3",
+                    "opj_compress -i picture.ppm -o seed_rgb.j2k -n 3 -I -r 10",
+                    "opj_compress -i picture12.raw -F 37,23,3,12,u -o seed_12bit.jp2 -n 3",
+                    "opj_compress -i picture12.raw -F 37,23,3,8,u@1x1:2x2:2x2 -o seed_sub.jp2 -n 2",
+                    "convert picture.ppm -alpha set -channel A -fx i/w -depth 8 picture.png",
+                    "opj_compress -i picture.png -o seed_rgba.jp2 -n 3"):
+        codec_tool(command, folder)
+    for name in ("picture.ppm", "picture12.raw", "picture.png"):
+        os.remove(os.path.join(folder, name))
+
+
+def mutate_stream(data, rng):
+    """Bit flips, extreme values in the first bytes (the headers), cuts and
+    a stretch repeated many times."""
+    data = bytearray(data)
+    for _ in range(rng.randint(1, 4)):
+        if len(data) < 4:
+            data = bytearray(data) + b"\xff\xd8\x00\x00"
+        kind = rng.randrange(5)
+        head = min(len(data), 400)
+        at = rng.randrange(head) if rng.random() < 0.7 else rng.randrange(len(data))
+        if kind == 0:
+            data[at] ^= 1 << rng.randrange(8)
+        elif kind == 1:
+            data[at:at + 2] = rng.choice([b"\xff\xff", b"\x00\x00", b"\x80\x00", b"\x00\x01", b"\xff\xd9"])
+        elif kind == 2:
+            del data[rng.randrange(1, len(data)):]
+        elif kind == 3:
+            data[at:at + 4] = rng.choice([0, 1, 0x7FFFFFFF, 0xFFFFFFFF, 65535, 65536]).to_bytes(4, "big")
+        else:
+            start = rng.randrange(len(data))
+            piece = bytes(data[start:start + rng.randint(1, 200)])
+            data[start:start] = piece * rng.choice([2, 50, 1000])
+    return bytes(data)
+
+
+# Each codec mode: the suffixes of its seeds, the maker of seeds and the
+# mutation.
+CODECS = {
+    **{mode: ((suffix,), lambda folder, mode=mode: codec_seeds(mode, folder), mutate_codec)
+       for mode, (suffix, _) in CONVERT_SEEDS.items()},
+    "jpeg": ((".jpg",), jpeg_seeds, mutate_stream),
+    "jpeg2000": ((".jp2", ".j2k"), jpeg2000_seeds, mutate_stream),
+}
 
 
 def cmap_fixtures():
@@ -724,17 +801,17 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--mode", choices=["walk", "crypt", "draw", "fonts", "collection", "truetype", "type1", "cff",
-                                           "cmap", "tounicode"] + sorted(CODEC_MODES), default="walk")
+                                           "cmap", "tounicode"] + sorted(CODECS), default="walk")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     work = os.path.join(args.out, "cases")
     os.makedirs(work, exist_ok=True)
     # Modes whose seeds are files of their own kind rather than PDF files.
-    fonts = ("truetype", "type1", "cff", "cmap", "tounicode") + tuple(CODEC_MODES)
-    if args.mode in CODEC_MODES:
-        codec_seeds(args.mode, args.seeds)
+    fonts = ("truetype", "type1", "cff", "cmap", "tounicode") + tuple(CODECS)
+    if args.mode in CODECS:
+        CODECS[args.mode][1](args.seeds)
         for name, data in codec_fixtures(args.mode).items():
-            with open(os.path.join(args.seeds, "fx_" + name + CODEC_MODES[args.mode][0]), "wb") as f:
+            with open(os.path.join(args.seeds, "fx_" + name + CODECS[args.mode][0][0]), "wb") as f:
                 f.write(data)
     if args.mode == "cmap":
         subprocess.run([args.driver, "--write-cmap-seeds", args.seeds], check=True)
@@ -760,7 +837,7 @@ def main():
                    if not n.startswith("enc_") or args.mode == "crypt")
     if args.mode in fonts:
         kinds = {"truetype": (".ttf", ".ttc"), "type1": (".t1", ".pfa"), "cff": (".cff",), "cmap": (".cmap",),
-                 "tounicode": (".tounicode",), **{m: (v[0],) for m, v in CODEC_MODES.items()}}[args.mode]
+                 "tounicode": (".tounicode",), **{m: c[0] for m, c in CODECS.items()}}[args.mode]
         seeds = [p for p in seeds if p.lower().endswith(kinds)]
     if args.mode == "crypt":
         chosen = ("fx_rich.pdf", "fx_info_bad.pdf", "fx_page_resources_cycle.pdf", "draw_plain.pdf",
@@ -783,8 +860,8 @@ def main():
         data = pool[source]
         if args.mode == "type1":
             data = mutate_type1(data, rng)
-        elif args.mode in CODEC_MODES:
-            data = mutate_codec(data, rng)
+        elif args.mode in CODECS:
+            data = CODECS[args.mode][2](data, rng)
         elif args.mode in ("truetype", "cff"):
             data = mutate_font(data, rng)
         elif args.mode == "cmap":
