@@ -142,7 +142,9 @@ TEST(PNGTest, DecodesEveryTypeAndDepthLikeImageMagick) {
       EXPECT_EQ(png.HasPredictors, c.PassThrough) << c.Options;
       const bool alphaWanted = alphaOnly == 1 && c.ColorType == 6;
       EXPECT_EQ(png.ColorType, alphaWanted ? 0 : c.ColorType) << c.Options;
-      if (c.PassThrough) EXPECT_EQ(png.ImageData, ChunkData(file, "IDAT")) << c.Options;
+      if (c.PassThrough) {
+        EXPECT_EQ(png.ImageData, ChunkData(file, "IDAT")) << c.Options;
+      }
       const bool colour = c.ColorType == 2 || c.ColorType == 3 || c.ColorType == 6;
       const std::string format = alphaWanted ? "-alpha extract gray:-" : colour ? "rgb:-" : "gray:-";
       const std::string reference = Output("convert " + ShellQuote(path) + raw + format);
