@@ -125,7 +125,7 @@ TPDFRaster DecodeTIFFToRaster(std::string_view bytes, int page) {
   if (!DecodeReaderPage(tiff, page)) return {};
   TPDFRaster raster = std::move(tiff.Bitmap);
   if (raster.Indexed()) SetPalette(raster, record);
-  if (record.Photometric == 5 && !CmykTo24(raster)) return {};
+  if (record.Photometric == 5 && (raster.BitsPerPixel() != 32 || !CmykTo24(raster))) return {};
   return raster;
 }
 

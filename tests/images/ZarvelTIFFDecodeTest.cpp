@@ -123,6 +123,13 @@ TEST(TIFFDecodeTest, OtherCompressionsFail) {
     ASSERT_FALSE(copy.empty()) << options;
     EXPECT_TRUE(DecodeTIFFToRaster(ReadWholeFile(copy), 1).Empty()) << options;
   }
+  // CMYK named for a page of one sample.
+  const std::string grey = Tiffcp(dir, "-c none", ShellQuote(dir.File("a.tif")), "g.tif");
+  ASSERT_EQ(RunTool("convert " + ShellQuote(dir.File("a.tif")) + " -colorspace gray -depth 8 " + ShellQuote(grey)), 0);
+  if (HasTool("tiffset")) {
+    ASSERT_EQ(RunTool("tiffset -s 262 5 " + ShellQuote(grey)), 0);
+    EXPECT_TRUE(DecodeTIFFToRaster(ReadWholeFile(grey), 1).Empty());
+  }
   EXPECT_TRUE(DecodeTIFFToRaster("", 1).Empty());
   EXPECT_TRUE(DecodeTIFFToRaster("GIF89a", 1).Empty());
 }

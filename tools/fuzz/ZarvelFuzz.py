@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Hostile-input harness for tools/fuzz/ZarvelFuzzDriver.cpp.
 
-  ZarvelFuzz.py DRIVER SEED_DIR OUT_DIR [--cases N] [--jobs J] [--seed S] [--mode walk|crypt|draw]
+  ZarvelFuzz.py DRIVER SEED_DIR OUT_DIR [--cases N] [--jobs J] [--seed S] [--mode walk|crypt|draw|...|tiff]
 
 Writes the structured hostile fixtures (cycles, lying counts, broken trees)
 next to the seeds, then runs the driver once per case: every fixture, and N
@@ -38,6 +38,13 @@ eexec part is decrypted, its numbers (lenIV, RD counts, charstring numbers)
 and charstring bytes are rewritten, and it is encrypted again. --mode cff
 runs it on the .cff files of SEED_DIR (bare CFF fonts, e.g. the "CFF " table
 of an OpenType font or a FontFile3 stream) with the font mutations.
+
+--mode tiff runs the codec driver (tools/fuzz/ZarvelCodecFuzzDriver.cpp) on
+the .tif files of SEED_DIR (make them with tiffcp: -c none, lzw:2, packbits,
+g3, g3:2d, g4, -r 1, -B, joined pages) and on hand-made hostile files (a
+directory chain that loops, strips and arrays past the end, counts that
+overflow); mutations write extreme 16- and 32-bit values in either byte
+order, mostly near the header and the directories, flip bits and cut files.
 """
 import argparse
 import concurrent.futures
@@ -510,6 +517,69 @@ def mutate_font(data, rng):
     return bytes(data)
 
 
+def tiff_fixtures():
+    """Small TIFF files whose directories lie: loops, offsets and counts past
+    the end, counts whose byte size overflows 32 bits, a huge page."""
+    def entry(tag, kind, count, value):
+        return tag.to_bytes(2, "little") + kind.to_bytes(2, "little") + count.to_bytes(4, "little") + \
+            value.to_bytes(4, "little")
+
+    def tiff(entries, next_ifd=0, pixels=b"\x00" * 12):
+        ifd = 8 + len(pixels)
+        return b"II*\x00" + ifd.to_bytes(4, "little") + pixels + len(entries).to_bytes(2, "little") + \
+            b"".join(entry(*e) for e in entries) + next_ifd.to_bytes(4, "little")
+
+    def page(**changes):
+        fields = {256: (3, 1, 2), 257: (3, 1, 2), 258: (3, 1, 8), 259: (3, 1, 1), 262: (3, 1, 1), 273: (4, 1, 8),
+                  277: (3, 1, 3), 278: (3, 1, 1), 279: (4, 1, 12)}
+        for tag, value in changes.items():
+            fields[int(tag[1:])] = value
+        return [(tag,) + fields[tag] for tag in sorted(fields)]
+
+    return {
+        "self_loop": tiff(page(), next_ifd=20),
+        "strip_past_end": tiff(page(t273=(4, 1, 0xFFFFFF00))),
+        "strips_overflow": tiff(page(t273=(4, 0x40000001, 8), t279=(4, 0x40000001, 12))),
+        "huge_page": tiff(page(t256=(4, 1, 0xFFFFFFFF), t257=(4, 1, 0xFFFFFFFF))),
+        "big_under_cap": tiff(page(t256=(4, 1, 12000), t257=(4, 1, 12000), t278=(4, 1, 1))),
+        "g4_huge": tiff(page(t259=(3, 1, 4), t258=(3, 1, 1), t277=(3, 1, 1), t256=(4, 1, 60000),
+                             t257=(4, 1, 60000))),
+        "g3_2d_rows_zero": tiff(page(t259=(3, 1, 3), t292=(4, 1, 5), t258=(3, 1, 1), t277=(3, 1, 1),
+                                     t278=(4, 1, 0))),
+        "lzw_four_bits": tiff(page(t259=(3, 1, 5), t258=(3, 1, 4), t277=(3, 1, 1))),
+        "colormap_short": tiff(page(t262=(3, 1, 3), t277=(3, 1, 1), t320=(3, 768, 0xFFFFFFF0))),
+    }
+
+
+def mutate_codec(data, rng):
+    """16- and 32-bit fields rewritten with extremes in either byte order,
+    mostly in the first and last 4 KB, where headers and directories lie."""
+    data = bytearray(data)
+    for _ in range(rng.randint(1, 8)):
+        if len(data) < 8:
+            break
+        where = rng.random()
+        if where < 0.4:
+            at = rng.randrange(min(len(data), 4096) - 4)
+        elif where < 0.8:
+            at = rng.randrange(max(0, len(data) - 4096), len(data) - 4)
+        else:
+            at = rng.randrange(len(data) - 4)
+        order = rng.choice(("little", "big"))
+        kind = rng.randrange(5)
+        if kind == 0:
+            data[at:at + 2] = (rng.choice(FONT_VALUES) & 0xFFFF).to_bytes(2, order)
+        elif kind == 1:
+            data[at:at + 4] = (rng.choice(FONT_VALUES) & 0xFFFFFFFF).to_bytes(4, order)
+        elif kind == 2:
+            data[at] ^= 1 << rng.randrange(8)
+        elif kind == 3:
+            del data[rng.randrange(len(data)):]
+        else:
+            data[at:at] = bytes(rng.randrange(256) for _ in range(rng.randint(1, 8)))
+    return bytes(data)
+
+
 def cmap_fixtures():
     """Binary CMaps whose counts, code lengths and widths lie."""
     def u32(*values):
@@ -609,19 +679,25 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--mode", choices=["walk", "crypt", "draw", "fonts", "collection", "truetype", "type1", "cff",
-                                           "cmap", "tounicode"], default="walk")
+                                           "cmap", "tounicode", "tiff"], default="walk")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     work = os.path.join(args.out, "cases")
     os.makedirs(work, exist_ok=True)
     # Modes whose seeds are files of their own kind rather than PDF files.
     fonts = ("truetype", "type1", "cff", "cmap", "tounicode")
+    # Modes of the codec driver, with the suffixes of their seeds.
+    codecs = {"tiff": (".tif", ".tiff")}
+    if args.mode == "tiff":
+        for name, data in tiff_fixtures().items():
+            with open(os.path.join(args.seeds, "fx_" + name + ".tif"), "wb") as f:
+                f.write(data)
     if args.mode == "cmap":
         subprocess.run([args.driver, "--write-cmap-seeds", args.seeds], check=True)
         for name, data in cmap_fixtures().items():
             with open(os.path.join(args.seeds, "fx_" + name + ".cmap"), "wb") as f:
                 f.write(data)
-    for name, data in (fixtures().items() if args.mode not in fonts else []):
+    for name, data in (fixtures().items() if args.mode not in fonts and args.mode not in codecs else []):
         with open(os.path.join(args.seeds, "fx_" + name + ".pdf"), "wb") as f:
             f.write(data)
     if args.mode in ("crypt", "draw"):
@@ -642,6 +718,8 @@ def main():
         kinds = {"truetype": (".ttf", ".ttc"), "type1": (".t1", ".pfa"), "cff": (".cff",), "cmap": (".cmap",),
                  "tounicode": (".tounicode",)}[args.mode]
         seeds = [p for p in seeds if p.lower().endswith(kinds)]
+    if args.mode in codecs:
+        seeds = [p for p in seeds if p.lower().endswith(codecs[args.mode])]
     if args.mode == "crypt":
         chosen = ("fx_rich.pdf", "fx_info_bad.pdf", "fx_page_resources_cycle.pdf", "draw_plain.pdf",
                   "draw_contents_mixed.pdf", "draw_flate_bad.pdf")
@@ -658,13 +736,15 @@ def main():
         # The big real file is slow under the sanitizers: mutate it less often.
         if len(pool[source]) > 100000 and rng.random() < 0.8:
             source = rng.randrange(len(pool))
-        suffix = os.path.splitext(pool_paths[source])[1] if args.mode in fonts else ".pdf"
+        suffix = os.path.splitext(pool_paths[source])[1] if args.mode in fonts or args.mode in codecs else ".pdf"
         path = os.path.join(work, "m%d_%05d%s" % (args.seed, i, suffix))
         data = pool[source]
         if args.mode == "type1":
             data = mutate_type1(data, rng)
         elif args.mode in ("truetype", "cff"):
             data = mutate_font(data, rng)
+        elif args.mode in codecs:
+            data = mutate_codec(data, rng) if rng.random() < 0.7 else mutate(data, rng, pool)
         elif args.mode == "cmap":
             data = mutate_cmap(data, rng)
         elif args.mode == "tounicode":
