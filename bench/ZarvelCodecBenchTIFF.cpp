@@ -7,10 +7,10 @@
 // It prints the milliseconds of the decode and of the encode, timed inside the
 // program so that reading and writing the files is left out; the script also
 // times the whole process, as it does ImageMagick's.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -31,8 +31,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s decode IN.tif | encode IN.tif OUT.tif\n", argv[0]);
     return 2;
   }
-  std::ifstream in(argv[2], std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ifstream in(argv[2], std::ios::binary | std::ios::ate);
+  std::string bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   auto start = std::chrono::steady_clock::now();
   const zarvel::TPDFRaster raster = zarvel::DecodeTIFFToRaster(bytes, 1);
   const double decode = MillisecondsSince(start);

@@ -3,6 +3,7 @@
 #include "images/ZarvelCCITTCodes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace zarvel {
@@ -57,6 +58,22 @@ private:
   uint64_t fBits;
   uint64_t fPosition = 0;
 };
+
+// Sets bits [start, end) of a row, the first bit the most significant.
+void SetBits(uint8_t* row, int32_t start, int32_t end) {
+  if (start >= end) return;
+  const int32_t first = start >> 3;
+  const int32_t last = (end - 1) >> 3;
+  const auto firstMask = static_cast<uint8_t>(0xFFu >> (start & 7));
+  const auto lastMask = static_cast<uint8_t>(0xFFu << (7 - ((end - 1) & 7)));
+  if (first == last) {
+    row[first] |= firstMask & lastMask;
+    return;
+  }
+  row[first] |= firstMask;
+  std::memset(row + first + 1, 0xFF, static_cast<size_t>(last - first - 1));
+  row[last] |= lastMask;
+}
 
 // The next code of a table, consumed; nothing when the bits start no code.
 const TFaxCode* ReadCode(TFaxBits& bits, const TFaxCodeTable& table) {
@@ -142,7 +159,7 @@ public:
   void Paint(uint8_t* row) const {
     for (size_t i = 0; i < fCoding.size(); i += 2) {
       const int32_t end = i + 1 < fCoding.size() ? fCoding[i + 1] : fColumns;
-      for (int32_t x = fCoding[i]; x < end; ++x) row[x >> 3] |= static_cast<uint8_t>(0x80u >> (x & 7));
+      SetBits(row, fCoding[i], end);
     }
   }
 

@@ -318,26 +318,39 @@ void UndoHorizontalPredictor(uint8_t* row, uint64_t rowBytes, uint32_t samples) 
   for (uint64_t i = samples; i < rowBytes; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - samples]);
 }
 
-// Draws a page strip by strip: `decode` gives a strip's bytes for `rows`
-// rows (at most `limit` bytes); each strip is padded by its shortfall with
-// 0xFF, and a strip that is missing reads as all 0xFF.
+// Draws a page strip by strip: `decode` gives the bytes of a strip's `rows`
+// rows (`need` bytes), padded by their shortfall with 0xFF, as a view of the
+// strip itself or of `scratch`. A strip that is missing reads as all 0xFF.
 template <typename Decode>
 bool DrawStrips(const TTIFFPage& page, const TRowLayout& layout, TPDFRaster& bitmap, Decode decode) {
   if (!bitmap.Resize(static_cast<int32_t>(page.Width), static_cast<int32_t>(page.Height), layout.BitsPerPixel)) return false;
   const uint32_t stripRows = std::max<uint32_t>(page.StripRows(), 1);
+  std::string scratch;
   for (uint64_t strip = 0, first = 0; first < page.Height; ++strip, first += stripRows) {
     const auto rows = static_cast<uint32_t>(std::min<uint64_t>(stripRows, page.Height - first));
     const uint64_t need = layout.RowBytes * rows;
-    std::string data = strip < page.Strips.size() ? decode(page.Strips[strip], need) : std::string();
-    if (data.size() > need) data.resize(need);
-    data.append(need - data.size(), '\xFF');
-    auto* source = reinterpret_cast<uint8_t*>(data.data());
+    std::string_view data;
+    if (strip < page.Strips.size()) {
+      data = decode(page.Strips[strip], need, scratch);
+    } else {
+      scratch.assign(static_cast<size_t>(need), '\xFF');
+      data = scratch;
+    }
+    const auto* source = reinterpret_cast<const uint8_t*>(data.data());
     for (uint32_t row = 0; row < rows; ++row, source += layout.RowBytes) {
-      if (page.Predictor == 2 && page.Compression == kTIFFLZW) UndoHorizontalPredictor(source, layout.RowBytes, layout.Samples);
       StoreRow(source, bitmap.ScanLine(static_cast<int32_t>(first + row)), layout, page.Width);
     }
   }
   return true;
+}
+
+// `bytes` cut or padded with 0xFF to `need` bytes, in `scratch` unless the
+// bytes are long enough as they are.
+std::string_view Padded(std::string_view bytes, uint64_t need, std::string& scratch) {
+  if (bytes.size() >= need) return bytes.substr(0, static_cast<size_t>(need));
+  if (bytes.data() != scratch.data()) scratch.assign(bytes);
+  scratch.append(static_cast<size_t>(need) - scratch.size(), '\xFF');
+  return scratch;
 }
 
 }  // namespace
@@ -372,7 +385,9 @@ bool TPDFTIFF::DecodeUncompressedPage(int32_t index) {
   if (page == nullptr) return false;
   const std::optional<TRowLayout> layout = LayoutOf(*page);
   if (!layout) return false;
-  return DrawStrips(*page, *layout, Bitmap, [](const std::string& strip, uint64_t) { return strip; });
+  return DrawStrips(*page, *layout, Bitmap, [](const std::string& strip, uint64_t need, std::string& scratch) {
+    return Padded(strip, need, scratch);
+  });
 }
 
 // One sample of other than 8 bits is refused: the LZW rows are read as bytes.
@@ -386,8 +401,17 @@ bool TPDFTIFF::DecodeLZWPage(int32_t index) {
   lzw.MsbFirst = true;
   lzw.EarlyChange = true;
   lzw.InitialWidth = 9;
-  return DrawStrips(*page, *layout, Bitmap, [&lzw](const std::string& strip, uint64_t need) {
-    return lzw.Decode(strip, TPDFPredictorParams{}, static_cast<size_t>(need));
+  const bool predicted = page->Predictor == 2;
+  return DrawStrips(*page, *layout, Bitmap, [&](const std::string& strip, uint64_t need, std::string& scratch) {
+    scratch = lzw.Decode(strip, TPDFPredictorParams{}, static_cast<size_t>(need));
+    const std::string_view rows = Padded(scratch, need, scratch);
+    if (predicted) {
+      auto* row = reinterpret_cast<uint8_t*>(scratch.data());
+      for (uint64_t at = 0; at < need; at += layout->RowBytes, row += layout->RowBytes) {
+        UndoHorizontalPredictor(row, layout->RowBytes, layout->Samples);
+      }
+    }
+    return rows;
   });
 }
 
