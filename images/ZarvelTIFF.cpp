@@ -224,7 +224,7 @@ private:
   }
 
   std::optional<double> Rational(const std::optional<TTIFFEntry>& entry) const {
-    if (!entry || entry->Type != 5) return std::nullopt;
+    if (!entry || entry->Type != 5 || entry->Count == 0) return std::nullopt;
     const std::optional<uint64_t> at = fBytes.ValuesAt(*entry);
     if (!at) return std::nullopt;
     const uint32_t numerator = *fBytes.Read32(*at);

@@ -55,6 +55,7 @@ uint64_t PackedRowBytes(const TTIFFPage& page) {
 }
 
 bool UnpackStrips(TTIFFPage& page) {
+  if (page.SamplesPerPixel > 4) return false;  // no page decoder reads more
   const uint64_t stripBytes = PackedRowBytes(page) * std::max<uint32_t>(page.StripRows(), 1);
   if (stripBytes > TPDFRaster::kMaxBytes) return false;
   for (std::string& strip : page.Strips) strip = DecodePackBits(strip, static_cast<size_t>(stripBytes));

@@ -249,14 +249,19 @@ TEST(TIFFTest, OffsetsAndCountsPastTheEndAreRefused) {
       {"count x size overflows 32 bits", {{273, 4, {8}, 0x40000001}, {279, 4, {12}, 0x40000001}}, true},
       {"bits per sample array past the end", {{258, 3, {8, 8, 8}, 0x7FFFFFFF}}},
       {"rational past the end", {{282, 5, {1, 1}, 0x20000000}, {283, 5, {1, 1}}}},
+      {"rationals of no values", {{282, 5, {}}, {283, 5, {}}}},
   };
   for (const Case& c : cases) {
     std::vector<TSpec> entries = RgbPage();
     for (const TSpec& change : c.Changes) {
-      for (TSpec& entry : entries) {
-        if (entry.Tag == change.Tag) entry = change;
+      const auto found = std::find_if(entries.begin(), entries.end(), [&](const TSpec& e) { return e.Tag == change.Tag; });
+      if (found != entries.end()) {
+        *found = change;
+      } else {
+        entries.push_back(change);
       }
     }
+    std::sort(entries.begin(), entries.end(), [](const TSpec& a, const TSpec& b) { return a.Tag < b.Tag; });
     TPDFTIFF tiff;
     std::string file = TTIFFBuilder(false).Build(entries, kRgbPixels);
     if (std::string(c.Name) == "offset array past the end") file.resize(file.size() - 4);
