@@ -26,12 +26,13 @@ constexpr TSource kSources[] = {
     {"rgba", "-seed 5 -size 31x17 plasma: -alpha set -channel A -fx 'i/w' +channel -depth 8 -compress none", 0},
     {"bilevel", "-size 83x45 xc:white -fill black -draw 'circle 40,22 30,10' -draw 'rectangle 0,0 9,44' "
                 "-type bilevel -depth 1 -compress none", 0},
+    {"palette", "-seed 8 -size 37x21 plasma: -colors 50 -type palette -depth 8 -compress none", 0},
     {"cmyk", "-seed 6 -size 23x19 plasma: -colorspace cmyk -depth 8 -compress none", 1},
 };
 
 constexpr const char* kCopies[] = {
     "-c none", "-c lzw", "-c lzw:2", "-c packbits", "-c none -r 1", "-c lzw:2 -r 1 -B", "-c packbits -r 3 -B",
-    "-c lzw -r 7", "-c none -B -r 2",
+    "-c lzw -r 7", "-c none -B -r 2", "-c lzw:2 -f lsb2msb",
 };
 
 constexpr const char* kFaxCopies[] = {
