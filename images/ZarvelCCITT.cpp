@@ -39,7 +39,17 @@ public:
   // false, reading nothing, when there is none.
   bool SkipEndOfLine() {
     uint64_t zeros = 0;
-    while (zeros < Left() && Bit(fPosition + zeros) == 0) ++zeros;
+    const uint64_t left = Left();
+    while (zeros < left) {
+      const uint64_t position = fPosition + zeros;
+      if ((position & 7) == 0 && left - zeros >= 8 && Byte(static_cast<size_t>(position >> 3)) == 0) {
+        zeros += 8;  // whole zero bytes of fill at once
+      } else if (Bit(position) == 0) {
+        ++zeros;
+      } else {
+        break;
+      }
+    }
     if (zeros < 11 || zeros >= Left()) return false;
     fPosition += zeros + 1;
     return true;

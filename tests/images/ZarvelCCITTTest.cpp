@@ -150,6 +150,18 @@ TEST(CCITTTest, RunsPastTheColumnsAreClipped) {
   EXPECT_EQ(Picture(DecodeCCITT(Bits("0000011" "1"), params))[0], "..........");
 }
 
+TEST(CCITTTest, FillBitsBeforeAnEndOfLineAreSkipped) {
+  TCCITTParams params;
+  params.K = 0;
+  params.Columns = 10;
+  params.Rows = 2;
+  // Fill, EOL, white 2, black 8; three fill bits, EOL, white 0, black 10.
+  const std::string data = std::string(1000, '\0') + Bits("1" "0111" "000101" "000" "000000000001" "00110101" "0000100");
+  EXPECT_EQ(Picture(DecodeCCITT(data, params)), (std::vector<std::string>{"..########", "##########"}));
+  params.EncodedByteAlign = true;
+  EXPECT_EQ(Picture(DecodeCCITT(data, params))[0], "..########");
+}
+
 TEST(CCITTTest, BlackIsZeroSwapsThePalette) {
   TCCITTParams params;
   params.K = -1;
