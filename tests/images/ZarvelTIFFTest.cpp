@@ -10,7 +10,7 @@ namespace {
 using namespace zarvel::testing;
 
 // One entry of a hand-made directory: RATIONAL values come in pairs.
-struct TSpec {
+struct TField {
   uint16_t Tag;
   uint16_t Type;
   std::vector<uint32_t> Values;
@@ -22,7 +22,7 @@ public:
   explicit TTIFFBuilder(bool bigEndian) : fBig(bigEndian) {}
 
   // The file: header, `pixels` at offset 8, the directory, its outside values.
-  std::string Build(const std::vector<TSpec>& entries, const std::string& pixels, uint32_t nextDirectory = 0) const {
+  std::string Build(const std::vector<TField>& entries, const std::string& pixels, uint32_t nextDirectory = 0) const {
     std::string file = fBig ? std::string("MM\0*", 4) : std::string("II*\0", 4);
     const auto directory = static_cast<uint32_t>(8 + pixels.size() + pixels.size() % 2);
     Number(file, directory, 4);
@@ -31,7 +31,7 @@ public:
     Number(file, static_cast<uint32_t>(entries.size()), 2);
     uint32_t outside = directory + 2 + 12 * static_cast<uint32_t>(entries.size()) + 4;
     std::string values;
-    for (const TSpec& entry : entries) {
+    for (const TField& entry : entries) {
       const uint32_t size = entry.Type == 3 ? 2 : entry.Type == 1 ? 1 : 4;
       const auto count = static_cast<uint32_t>(entry.Type == 5 ? entry.Values.size() / 2 : entry.Values.size());
       Number(file, entry.Tag, 2);
@@ -63,12 +63,12 @@ private:
 };
 
 // A 2 x 2 RGB page in one strip of 12 bytes at offset 8, plus `extra`.
-std::vector<TSpec> RgbPage(std::vector<TSpec> extra = {}) {
-  std::vector<TSpec> entries = {{256, 3, {2}},    {257, 3, {2}},   {258, 3, {8, 8, 8}}, {259, 3, {1}},
+std::vector<TField> RgbPage(std::vector<TField> extra = {}) {
+  std::vector<TField> entries = {{256, 3, {2}},    {257, 3, {2}},   {258, 3, {8, 8, 8}}, {259, 3, {1}},
                                 {262, 3, {2}},    {273, 4, {8}},   {277, 3, {3}},       {278, 3, {2}},
                                 {279, 4, {12}}};
   entries.insert(entries.end(), extra.begin(), extra.end());
-  std::sort(entries.begin(), entries.end(), [](const TSpec& a, const TSpec& b) { return a.Tag < b.Tag; });
+  std::sort(entries.begin(), entries.end(), [](const TField& a, const TField& b) { return a.Tag < b.Tag; });
   return entries;
 }
 
@@ -107,7 +107,7 @@ TEST(TIFFTest, HeadersOtherThanTheTwoByteOrdersAreInvalid) {
 TEST(TIFFTest, CompressionCodes) {
   struct Case {
     uint32_t Compression;
-    std::vector<TSpec> Extra;
+    std::vector<TField> Extra;
     uint8_t Code;
   };
   const Case cases[] = {{4, {}, kTIFFGroup4},           {3, {{292, 4, {1}}}, kTIFFGroup3TwoD},
@@ -115,8 +115,8 @@ TEST(TIFFTest, CompressionCodes) {
                         {5, {}, kTIFFLZW},              {32773, {}, kTIFFPackBits},
                         {7, {}, kTIFFUnsupported},      {2, {}, kTIFFUnsupported}};
   for (const Case& c : cases) {
-    std::vector<TSpec> entries = RgbPage(c.Extra);
-    for (TSpec& entry : entries) {
+    std::vector<TField> entries = RgbPage(c.Extra);
+    for (TField& entry : entries) {
       if (entry.Tag == 259) entry.Values = {c.Compression};
     }
     TPDFTIFF tiff;
@@ -154,8 +154,8 @@ TEST(TIFFTest, GetPageOutsideTheChainLeavesTheRecord) {
 
 TEST(TIFFTest, ShortStripShowsWhiteBelow) {
   TPDFTIFF tiff;
-  std::vector<TSpec> entries = RgbPage();
-  for (TSpec& entry : entries) {
+  std::vector<TField> entries = RgbPage();
+  for (TField& entry : entries) {
     if (entry.Tag == 279) entry.Values = {6};
   }
   tiff.LoadFromString(TTIFFBuilder(false).Build(entries, kRgbPixels));
@@ -176,7 +176,7 @@ TEST(TIFFTest, RowsPerStripOneAndShortStripArrays) {
       counts.push_back(6);
       for (int i = 0; i < 6; ++i) pixels.push_back(static_cast<char>(row * 40 + i));
     }
-    const std::vector<TSpec> entries = {{256, 3, {2}},       {257, 3, {rows}}, {258, 3, {8, 8, 8}}, {259, 3, {1}},
+    const std::vector<TField> entries = {{256, 3, {2}},       {257, 3, {rows}}, {258, 3, {8, 8, 8}}, {259, 3, {1}},
                                         {262, 3, {2}},       {273, 3, offsets}, {277, 3, {3}},      {278, 3, {1}},
                                         {279, 3, counts}};
     for (bool big : {false, true}) {
@@ -195,7 +195,7 @@ TEST(TIFFTest, RowsPerStripOneAndShortStripArrays) {
 }
 
 TEST(TIFFTest, LZWPagesOfOneSampleOtherThanEightBitsAreRefused) {
-  std::vector<TSpec> entries = {{256, 3, {8}}, {257, 3, {2}}, {258, 3, {4}},  {259, 3, {5}},
+  std::vector<TField> entries = {{256, 3, {8}}, {257, 3, {2}}, {258, 3, {4}},  {259, 3, {5}},
                                 {262, 3, {1}}, {273, 4, {8}}, {278, 3, {2}},  {279, 4, {8}}};
   TPDFTIFF tiff;
   tiff.LoadFromString(TTIFFBuilder(false).Build(entries, std::string(8, '\x80')));
@@ -240,7 +240,7 @@ TEST(TIFFTest, LongChainsStopAtThePageCap) {
 TEST(TIFFTest, OffsetsAndCountsPastTheEndAreRefused) {
   struct Case {
     const char* Name;
-    std::vector<TSpec> Changes;
+    std::vector<TField> Changes;
     bool StripsGone = false;
   };
   const Case cases[] = {
@@ -252,16 +252,16 @@ TEST(TIFFTest, OffsetsAndCountsPastTheEndAreRefused) {
       {"rationals of no values", {{282, 5, {}}, {283, 5, {}}}},
   };
   for (const Case& c : cases) {
-    std::vector<TSpec> entries = RgbPage();
-    for (const TSpec& change : c.Changes) {
-      const auto found = std::find_if(entries.begin(), entries.end(), [&](const TSpec& e) { return e.Tag == change.Tag; });
+    std::vector<TField> entries = RgbPage();
+    for (const TField& change : c.Changes) {
+      const auto found = std::find_if(entries.begin(), entries.end(), [&](const TField& e) { return e.Tag == change.Tag; });
       if (found != entries.end()) {
         *found = change;
       } else {
         entries.push_back(change);
       }
     }
-    std::sort(entries.begin(), entries.end(), [](const TSpec& a, const TSpec& b) { return a.Tag < b.Tag; });
+    std::sort(entries.begin(), entries.end(), [](const TField& a, const TField& b) { return a.Tag < b.Tag; });
     TPDFTIFF tiff;
     std::string file = TTIFFBuilder(false).Build(entries, kRgbPixels);
     if (std::string(c.Name) == "offset array past the end") file.resize(file.size() - 4);
