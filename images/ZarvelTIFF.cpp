@@ -255,7 +255,6 @@ private:
   uint32_t fResolutionUnit = 2;
 };
 
-
 // How the rows of a page land in the bitmap.
 struct TRowLayout {
   int32_t BitsPerPixel = 0;
