@@ -50,22 +50,26 @@ uint32_t RowsPerStripFor(uint64_t rowBytes) {
   return static_cast<uint32_t>(std::max<uint64_t>(1, 8192 / std::max<uint64_t>(rowBytes, 1)));
 }
 
-// The PackBits strips of a 24-bit raster, rows in R, G, B order.
-std::vector<std::string> PackStrips(const TPDFRaster& raster, uint32_t rowsPerStrip) {
-  std::vector<std::string> strips;
+// Appends the PackBits strips of a 24-bit raster, rows in R, G, B order, and
+// notes where each starts and how long it is.
+void AppendStrips(const TPDFRaster& raster, uint32_t rowsPerStrip, std::string& file, std::vector<uint32_t>& offsets,
+                  std::vector<uint32_t>& counts) {
   const auto rowBytes = static_cast<size_t>(raster.Width()) * 3;
   std::string row(rowBytes, '\0');
   for (int32_t y = 0; y < raster.Height(); ++y) {
-    if (static_cast<uint32_t>(y) % rowsPerStrip == 0) strips.emplace_back();
+    if (static_cast<uint32_t>(y) % rowsPerStrip == 0) {
+      if (!offsets.empty()) counts.push_back(static_cast<uint32_t>(file.size() - offsets.back()));
+      offsets.push_back(static_cast<uint32_t>(file.size()));
+    }
     const uint8_t* pixels = raster.ScanLine(y);
     for (size_t i = 0; i < rowBytes; i += 3) {
       row[i] = static_cast<char>(pixels[i + 2]);
       row[i + 1] = static_cast<char>(pixels[i + 1]);
       row[i + 2] = static_cast<char>(pixels[i]);
     }
-    AppendPackBits(row, strips.back());
+    AppendPackBits(row, file);
   }
-  return strips;
+  counts.push_back(static_cast<uint32_t>(file.size() - offsets.back()));
 }
 
 // Writes the values of a LONG array after the file so far; the entry's value
@@ -144,15 +148,11 @@ bool SaveBitmapAsTIFF(const TPDFRaster& bitmap, std::string& stream, const TTIFF
   }
   const TPDFRaster& raster = bitmap.BitsPerPixel() == 24 ? bitmap : converted;
   const uint32_t rowsPerStrip = RowsPerStripFor(uint64_t{static_cast<uint32_t>(raster.Width())} * 3);
-  const std::vector<std::string> strips = PackStrips(raster, rowsPerStrip);
-
   std::string file("II*\0\0\0\0\0", 8);
+  // Rows that do not repeat grow by a byte in 128 at most.
+  file.reserve(raster.Pixels().size() + raster.Pixels().size() / 128 + 4096);
   std::vector<uint32_t> offsets, counts;
-  for (const std::string& strip : strips) {
-    offsets.push_back(static_cast<uint32_t>(file.size()));
-    counts.push_back(static_cast<uint32_t>(strip.size()));
-    file += strip;
-  }
+  AppendStrips(raster, rowsPerStrip, file, offsets, counts);
   if (file.size() % 2 != 0) file.push_back('\0');
   const auto bitsPerSample = static_cast<uint32_t>(file.size());
   for (int i = 0; i < 3; ++i) Append16(file, 8);
@@ -164,7 +164,7 @@ bool SaveBitmapAsTIFF(const TPDFRaster& bitmap, std::string& stream, const TTIFF
   }
   const uint32_t offsetsValue = AppendLongArray(file, offsets);
   const uint32_t countsValue = AppendLongArray(file, counts);
-  const auto stripCount = static_cast<uint32_t>(strips.size());
+  const auto stripCount = static_cast<uint32_t>(offsets.size());
 
   Put32(file, 4, static_cast<uint32_t>(file.size()));
   Append16(file, 13);
@@ -182,7 +182,11 @@ bool SaveBitmapAsTIFF(const TPDFRaster& bitmap, std::string& stream, const TTIFF
   AppendEntry(file, 284, kShort, 1, 1);
   AppendEntry(file, 296, kShort, 1, 2);
   Append32(file, 0);
-  stream += file;
+  if (stream.empty()) {
+    stream = std::move(file);
+  } else {
+    stream += file;
+  }
   return true;
 }
 
