@@ -4,16 +4,16 @@
 //
 // Not part of the build and not a test, like ZarvelFuzzDriver.cpp: a crash, a
 // sanitizer report, a hang or a memory blow-up is the finding; the harness
-// (tools/fuzz/ZarvelFuzz.py --mode=png, bmp, gif, ...) runs it once per case
-// with a time and memory limit. Build it against the sanitizer build of the
-// engine:
+// (tools/fuzz/ZarvelFuzz.py --mode=bmp, png, gif, tiff, jpeg, jpeg2000) runs
+// it once per case with a time and memory limit. Build it against the
+// sanitizer build of the engine:
 //
 //   g++ -std=c++20 -g -O1 -fsanitize=address,undefined -I. tools/fuzz/ZarvelCodecFuzzDriver.cpp
-//       build/sanitize/libzarvel_engine.a -lz -o build/sanitize/zarvel_codec_fuzz
+//       build/sanitize/libzarvel_engine.a -lcrypto -lz -lfontconfig -lfreetype -ljpeg -lopenjp2
+//       -o build/sanitize/zarvel_codec_fuzz
 //
-// (with -lcrypto -lz -lfontconfig -lfreetype -ljpeg -lopenjp2 after the engine). The first argument is --mode=NAME, one row of
-// kModes. Exit 3 marks a broken invariant: a written file that its own
-// reader does not give back.
+// The first argument is --mode=NAME, one row of kModes. Exit 3 marks a broken
+// invariant: a written file that its own reader does not give back.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -23,12 +23,17 @@
 
 #include "core/ZarvelFlate.h"
 #include "images/ZarvelBMP.h"
+#include "images/ZarvelCCITT.h"
 #include "images/ZarvelGIF.h"
 #include "images/ZarvelGIFWriter.h"
 #include "images/ZarvelJPEG.h"
 #include "images/ZarvelJpeg2000Bitmap.h"
 #include "images/ZarvelPNG.h"
+#include "images/ZarvelPackBits.h"
 #include "images/ZarvelRaster.h"
+#include "images/ZarvelTIFF.h"
+#include "images/ZarvelTIFFDecode.h"
+#include "images/ZarvelTIFFWriter.h"
 
 namespace {
 
@@ -159,6 +164,53 @@ int RunJpeg2000(const std::string& bytes) {
   return 0;
 }
 
+uint64_t Touch(const TPDFRaster& raster) {
+  uint64_t sum = static_cast<uint64_t>(raster.Width()) ^ static_cast<uint64_t>(raster.Height());
+  for (uint8_t byte : raster.Pixels()) sum += byte;
+  for (const TRasterColor& color : raster.Palette()) sum += color.Red;
+  return sum;
+}
+
+// Pages past this many are only counted: a file may hold thousands.
+constexpr int32_t kPagesDecoded = 8;
+
+uint64_t RunStrips(const TTIFFPage& page) {
+  uint64_t sum = 0;
+  for (size_t i = 0; i < page.Strips.size() && i < 64; ++i) {
+    sum += DecodePackBits(page.Strips[i], 1 << 16).size();
+    for (int32_t k = -1; k <= 1; ++k) {
+      TCCITTParams params;
+      params.K = k;
+      params.Columns = static_cast<int32_t>(page.Width % 5000);
+      params.Rows = static_cast<int32_t>(page.StripRows() % 300);
+      params.EncodedByteAlign = (page.T4Options & 4u) != 0;
+      params.LsbFirst = page.FillOrder == 2;
+      sum += Touch(DecodeCCITT(page.Strips[i], params));
+    }
+  }
+  return sum;
+}
+
+int RunTIFF(const std::string& bytes) {
+  TPDFTIFF tiff;
+  tiff.LoadFromString(bytes);
+  uint64_t sum = tiff.PageCount;
+  for (int32_t index = 1; index <= tiff.PageCount && index <= kPagesDecoded; ++index) {
+    const TPDFRaster raster = DecodeTIFFToRaster(bytes, index);
+    sum += Touch(raster);
+    if (!raster.Empty() && static_cast<int64_t>(raster.Width()) * raster.Height() < 1 << 20) {
+      std::string again;
+      SaveBitmapAsTIFF(raster, again, {});
+      sum += Touch(DecodeTIFFToRaster(again, 1));
+    }
+    if (tiff.DecodeUncompressedPage(index)) sum += Touch(tiff.Bitmap);
+    if (tiff.DecodeLZWPage(index)) sum += Touch(tiff.Bitmap);
+    sum += RunStrips(tiff.Pages[static_cast<size_t>(index - 1)]);
+  }
+  gSink = gSink + sum;
+  return 0;
+}
+
 struct TCodecMode {
   std::string_view Name;
   int (*Run)(const std::string& bytes);
@@ -171,6 +223,7 @@ constexpr TCodecMode kModes[] = {
     {"jpeg", RunJpeg},
     {"jpeg2000", RunJpeg2000},
     {"gif", RunGIF},
+    {"tiff", RunTIFF},
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Hostile-input harness for tools/fuzz/ZarvelFuzzDriver.cpp.
 
-  ZarvelFuzz.py DRIVER SEED_DIR OUT_DIR [--cases N] [--jobs J] [--seed S] [--mode walk|crypt|draw]
+  ZarvelFuzz.py DRIVER SEED_DIR OUT_DIR [--cases N] [--jobs J] [--seed S] [--mode walk|crypt|draw|...|tiff]
 
 Writes the structured hostile fixtures (cycles, lying counts, broken trees)
 next to the seeds, then runs the driver once per case: every fixture, and N
@@ -50,6 +50,13 @@ SEED_DIR with cjpeg, convert and opj_compress (baseline, progressive, grey,
 CMYK, restart markers; JP2 and J2K, RGBA, 12-bit, subsampled) and on
 mutations that flip bits, write extreme values into the headers, cut the
 files short and repeat a stretch of them (thousands of scans).
+
+--mode tiff runs the codec driver (tools/fuzz/ZarvelCodecFuzzDriver.cpp) on
+pictures that the harness makes in SEED_DIR with convert and tiffcp (-c none,
+lzw:2, packbits, g3, g3:2d, g4, -r 1, -B, joined pages) and on hand-made hostile files (a
+directory chain that loops, strips and arrays past the end, counts that
+overflow); mutations write extreme 16- and 32-bit values in either byte
+order, mostly near the header and the directories, flip bits and cut files.
 """
 import argparse
 import concurrent.futures
@@ -602,6 +609,8 @@ def codec_fixtures(mode):
             "code_size_12": screen(4, 4) + image(0, 0, 4, 4, b"\x04\x00", 12) + b";",
             "gce_bad": screen(4, 4) + b"!\xf9\x07" + bytes(8) + image(0, 0, 4, 4, b"\x04") + b";",
         }
+    if mode == "tiff":
+        return tiff_fixtures()
     return {}
 
 
@@ -692,6 +701,84 @@ def mutate_stream(data, rng):
     return bytes(data)
 
 
+def tiff_seeds(folder):
+    with open(os.path.join(folder, "picture.ppm"), "wb") as f:
+        f.write(picture_ppm(37, 23))
+    codec_tool("convert picture.ppm -compress none picture.tif", folder)
+    codec_tool("convert picture.ppm -threshold 50% -type bilevel -compress none bilevel.tif", folder)
+    for name, options in (("none", "-c none"), ("lzw", "-c lzw:2"), ("packbits", "-c packbits -r 1"),
+                          ("big_endian", "-B -c lzw")):
+        codec_tool("tiffcp %s picture.tif seed_%s.tif" % (options, name), folder)
+    for name, options in (("g3", "-c g3"), ("g3_2d", "-c g3:2d -r 5"), ("g4", "-c g4")):
+        codec_tool("tiffcp %s bilevel.tif seed_%s.tif" % (options, name), folder)
+    codec_tool("tiffcp seed_lzw.tif seed_g4.tif seed_joined.tif", folder)
+    for name in ("picture.ppm", "picture.tif", "bilevel.tif"):
+        os.remove(os.path.join(folder, name))
+
+
+def tiff_fixtures():
+    """Small TIFF files whose directories lie: loops, offsets and counts past
+    the end, counts whose byte size overflows 32 bits, a huge page."""
+    def entry(tag, kind, count, value):
+        return tag.to_bytes(2, "little") + kind.to_bytes(2, "little") + count.to_bytes(4, "little") + \
+            value.to_bytes(4, "little")
+
+    def tiff(entries, next_ifd=0, pixels=b"\x00" * 12):
+        ifd = 8 + len(pixels)
+        return b"II*\x00" + ifd.to_bytes(4, "little") + pixels + len(entries).to_bytes(2, "little") + \
+            b"".join(entry(*e) for e in entries) + next_ifd.to_bytes(4, "little")
+
+    def page(**changes):
+        fields = {256: (3, 1, 2), 257: (3, 1, 2), 258: (3, 1, 8), 259: (3, 1, 1), 262: (3, 1, 1), 273: (4, 1, 8),
+                  277: (3, 1, 3), 278: (3, 1, 1), 279: (4, 1, 12)}
+        for tag, value in changes.items():
+            fields[int(tag[1:])] = value
+        return [(tag,) + fields[tag] for tag in sorted(fields)]
+
+    return {
+        "self_loop": tiff(page(), next_ifd=20),
+        "strip_past_end": tiff(page(t273=(4, 1, 0xFFFFFF00))),
+        "strips_overflow": tiff(page(t273=(4, 0x40000001, 8), t279=(4, 0x40000001, 12))),
+        "huge_page": tiff(page(t256=(4, 1, 0xFFFFFFFF), t257=(4, 1, 0xFFFFFFFF))),
+        "big_under_cap": tiff(page(t256=(4, 1, 12000), t257=(4, 1, 12000), t278=(4, 1, 1))),
+        "g4_huge": tiff(page(t259=(3, 1, 4), t258=(3, 1, 1), t277=(3, 1, 1), t256=(4, 1, 60000),
+                             t257=(4, 1, 60000))),
+        "g3_2d_rows_zero": tiff(page(t259=(3, 1, 3), t292=(4, 1, 5), t258=(3, 1, 1), t277=(3, 1, 1),
+                                     t278=(4, 1, 0))),
+        "lzw_four_bits": tiff(page(t259=(3, 1, 5), t258=(3, 1, 4), t277=(3, 1, 1))),
+        "colormap_short": tiff(page(t262=(3, 1, 3), t277=(3, 1, 1), t320=(3, 768, 0xFFFFFFF0))),
+    }
+
+
+def mutate_directories(data, rng):
+    """16- and 32-bit fields rewritten with extremes in either byte order,
+    mostly in the first and last 4 KB, where headers and directories lie."""
+    data = bytearray(data)
+    for _ in range(rng.randint(1, 8)):
+        if len(data) < 8:
+            break
+        where = rng.random()
+        if where < 0.4:
+            at = rng.randrange(min(len(data), 4096) - 4)
+        elif where < 0.8:
+            at = rng.randrange(max(0, len(data) - 4096), len(data) - 4)
+        else:
+            at = rng.randrange(len(data) - 4)
+        order = rng.choice(("little", "big"))
+        kind = rng.randrange(5)
+        if kind == 0:
+            data[at:at + 2] = (rng.choice(FONT_VALUES) & 0xFFFF).to_bytes(2, order)
+        elif kind == 1:
+            data[at:at + 4] = (rng.choice(FONT_VALUES) & 0xFFFFFFFF).to_bytes(4, order)
+        elif kind == 2:
+            data[at] ^= 1 << rng.randrange(8)
+        elif kind == 3:
+            del data[rng.randrange(len(data)):]
+        else:
+            data[at:at] = bytes(rng.randrange(256) for _ in range(rng.randint(1, 8)))
+    return bytes(data)
+
+
 # Each codec mode: the suffixes of its seeds, the maker of seeds and the
 # mutation.
 CODECS = {
@@ -699,6 +786,7 @@ CODECS = {
        for mode, (suffix, _) in CONVERT_SEEDS.items()},
     "jpeg": ((".jpg",), jpeg_seeds, mutate_stream),
     "jpeg2000": ((".jp2", ".j2k"), jpeg2000_seeds, mutate_stream),
+    "tiff": ((".tif", ".tiff"), tiff_seeds, mutate_directories),
 }
 
 
