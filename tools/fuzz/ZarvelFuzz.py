@@ -705,7 +705,7 @@ def tiff_seeds(folder):
     with open(os.path.join(folder, "picture.ppm"), "wb") as f:
         f.write(picture_ppm(37, 23))
     codec_tool("convert picture.ppm -compress none picture.tif", folder)
-    codec_tool("convert picture.ppm -threshold 50% -type bilevel -compress none bilevel.tif", folder)
+    codec_tool("convert picture.ppm -threshold 50% -monochrome -depth 1 -compress none bilevel.tif", folder)
     for name, options in (("none", "-c none"), ("lzw", "-c lzw:2"), ("packbits", "-c packbits -r 1"),
                           ("big_endian", "-B -c lzw")):
         codec_tool("tiffcp %s picture.tif seed_%s.tif" % (options, name), folder)
