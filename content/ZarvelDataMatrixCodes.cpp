@@ -187,7 +187,7 @@ void TECC200MappingMatrix::Place() {
     row += 3;
     col += 1;
   } while (row < fRows || col < fCols);
-  if (isFree(fRows - 1, fCols - 1)) {
+  if (fRows >= 2 && fCols >= 2 && isFree(fRows - 1, fCols - 1)) {
     fPlacement[static_cast<size_t>(fRows * fCols - 1)] = 1;
     fPlacement[static_cast<size_t>(fRows * fCols - fCols - 2)] = 1;
   }
