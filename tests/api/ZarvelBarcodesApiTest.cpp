@@ -397,4 +397,170 @@ TEST(Barcode, TextSettingsRestored) {
   EXPECT_EQ(digits, "4006381333931");
 }
 
+// ------------------------------------------------------------- Data Matrix
+
+constexpr int32_t kModule = 4;   // points, and pixels at 72 dpi
+constexpr int32_t kCorner = 8;   // the grid's top-left corner, from the page's
+
+bool HaveDataMatrixTools() { return HasTool("dmtxread") && HasTool("dmtxwrite") && HasTool("pdftoppm"); }
+
+struct TDataMatrixPage {
+  TLibrary Library;
+  TTempDir Dir;
+  TGrey Image;
+  int32_t Id() const { return Library.Id(); }
+  TDataMatrixPage() { ZarvelSetPageDimensions(Library.Id(), 600, 600); }
+  int32_t Draw(const std::string& text, int32_t size) {
+    return ZarvelDrawDataMatrixSymbol(Id(), kCorner, 600 - kCorner, kModule, text.c_str(), 1, size, 0);
+  }
+  std::string Render() {
+    const std::string pdf = Dir.File("matrix.pdf");
+    EXPECT_EQ(ZarvelSaveToFile(Id(), pdf.c_str()), 1);
+    const std::string image = RenderGrey(pdf, Dir, 72, false);
+    EXPECT_TRUE(Image.Read(ReadWholeFile(image)));
+    return image;
+  }
+  // The module grid (quiet zone included) sampled at module centres.
+  std::vector<std::string> Grid(int32_t rows, int32_t cols) const {
+    std::vector<std::string> grid;
+    for (int32_t r = 0; r < rows; ++r) {
+      std::string line;
+      for (int32_t c = 0; c < cols; ++c)
+        line.push_back(Image.Dark(kCorner + c * kModule + kModule / 2, kCorner + r * kModule + kModule / 2) ? '1' : '0');
+      grid.push_back(line);
+    }
+    return grid;
+  }
+};
+
+// dmtxwrite's preview: two characters a module, "XX" dark, after four blanks.
+std::vector<std::string> DmtxwriteGrid(const std::string& text, int32_t rows, int32_t cols, const TTempDir& dir) {
+  const std::string input = dir.File("message.bin");
+  WriteWholeFile(input, text);
+  std::string preview;
+  RunTool("dmtxwrite -e a -s " + std::to_string(rows) + "x" + std::to_string(cols) + " -p " + ShellQuote(input),
+          &preview);
+  std::vector<std::string> grid;
+  size_t start = 0;
+  while (start < preview.size()) {
+    size_t end = preview.find('\n', start);
+    if (end == std::string::npos) end = preview.size();
+    const std::string line = preview.substr(start, end - start);
+    start = end + 1;
+    if (line.find('X') == std::string::npos) continue;
+    std::string row;
+    for (int32_t c = 0; c < cols; ++c) row.push_back(line.compare(4 + 2 * static_cast<size_t>(c), 2, "XX") == 0 ? '1' : '0');
+    grid.push_back(row);
+  }
+  return grid;
+}
+
+struct TMatrixCase {
+  std::string Text;
+  int32_t Size;  // 0 automatic
+  int32_t Rows;
+  int32_t Cols;
+};
+
+constexpr int32_t kSizes[29][3] = {
+    {10, 10, 3},    {12, 12, 5},    {8, 18, 5},     {14, 14, 8},    {8, 32, 10},    {16, 16, 12},
+    {12, 26, 16},   {18, 18, 18},   {20, 20, 22},   {12, 36, 22},   {22, 22, 30},   {16, 36, 32},
+    {24, 24, 36},   {26, 26, 44},   {16, 48, 49},   {32, 32, 62},   {36, 36, 86},   {40, 40, 114},
+    {44, 44, 144},  {48, 48, 174},  {52, 52, 204},  {64, 64, 280},  {72, 72, 368},  {80, 80, 456},
+    {88, 88, 576},  {96, 96, 696},  {104, 104, 816}, {120, 120, 1050}, {132, 132, 1304}};
+
+// A text of `length` bytes with letters, digit pairs, blanks and a byte
+// above 127 (two codewords), fitting `capacity` codewords.
+std::string MatrixText(int32_t capacity) {
+  const std::string pattern = "Zarvel 2026 DataMatrix-\xE9 ";
+  std::string text;
+  for (size_t i = 0; text.size() + 2 < static_cast<size_t>(capacity) && i < 100000; ++i) text.push_back(pattern[i % pattern.size()]);
+  return text;
+}
+
+std::vector<TMatrixCase> MatrixCases() {
+  std::vector<TMatrixCase> cases;
+  for (int32_t size = 1; size <= 29; ++size) {
+    const auto& s = kSizes[size - 1];
+    cases.push_back({MatrixText(s[2]), size, s[0], s[1]});
+  }
+  cases.push_back({"123456", 0, 10, 10});
+  cases.push_back({"1A", 0, 10, 10});
+  cases.push_back({"\xE9", 0, 10, 10});
+  cases.push_back({"ABCDEFGHIJKL", 0, 16, 16});       // fills 16 x 16's 12 codewords exactly
+  cases.push_back({std::string(22, 'q'), 0, 20, 20});  // 22: 20 x 20, before 12 x 36
+  cases.push_back({std::string(1400, 'x'), 0, 144, 144});
+  return cases;
+}
+
+// dmtxread finds the text, and every module equals dmtxwrite's for the same
+// text and size: encodation, pads, error correction, interleaving and
+// placement at once. The quiet zone is light.
+TEST(DataMatrix, EverySizeAgreesWithLibdmtx) {
+  if (!HaveDataMatrixTools()) GTEST_SKIP() << "dmtx-utils or pdftoppm is missing";
+  for (const TMatrixCase& c : MatrixCases()) {
+    TDataMatrixPage page;
+    ASSERT_EQ(page.Draw(c.Text, c.Size), 1) << c.Size;
+    const std::string image = page.Render();
+    const std::string size = std::to_string(c.Rows) + "x" + std::to_string(c.Cols);
+    std::string read;
+    RunTool("dmtxread -N1 -s " + size + " " + ShellQuote(image), &read);
+    EXPECT_EQ(read, c.Text) << size;
+    const std::vector<std::string> grid = page.Grid(c.Rows + 2, c.Cols + 2);
+    EXPECT_EQ(grid.front(), std::string(static_cast<size_t>(c.Cols + 2), '0')) << size;
+    EXPECT_EQ(grid.back(), std::string(static_cast<size_t>(c.Cols + 2), '0')) << size;
+    std::vector<std::string> symbol;
+    for (int32_t r = 1; r <= c.Rows; ++r) {
+      EXPECT_EQ(grid[static_cast<size_t>(r)].front(), '0');
+      EXPECT_EQ(grid[static_cast<size_t>(r)].back(), '0');
+      symbol.push_back(grid[static_cast<size_t>(r)].substr(1, static_cast<size_t>(c.Cols)));
+    }
+    EXPECT_EQ(symbol, DmtxwriteGrid(c.Text, c.Rows, c.Cols, page.Dir)) << size << " " << c.Text.size();
+  }
+}
+
+// dmtxwrite refuses the empty text; dmtxread lists the codewords it reads.
+TEST(DataMatrix, EmptyTextPadsAsTheStandardSays) {
+  if (!HaveDataMatrixTools()) GTEST_SKIP() << "dmtx-utils or pdftoppm is missing";
+  TDataMatrixPage page;
+  ASSERT_EQ(page.Draw("", 0), 1);
+  std::string codewords;
+  RunTool("dmtxread -c -N1 " + ShellQuote(page.Render()), &codewords);
+  EXPECT_EQ(codewords.substr(0, 18), "d:129\np:175\np:070\n");
+}
+
+TEST(DataMatrix, RefusedCallsDrawNothing) {
+  TDataMatrixPage page;
+  const int32_t id = page.Id();
+  ZarvelDrawBox(id, 10, 10, 5, 5, 1);
+  const std::string before = Result(id, ZarvelGetPageContent(id));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(ZarvelDrawDataMatrixSymbol(id, 10, 500, 2, "A", 0, 0, 0), 0);   // encoding
+  EXPECT_EQ(ZarvelDrawDataMatrixSymbol(id, 10, 500, 2, "A", 2, 0, 0), 0);
+  EXPECT_EQ(ZarvelDrawDataMatrixSymbol(id, 10, 500, 2, "A", 1, 30, 0), 0);  // 144 x 144 only automatically
+  EXPECT_EQ(ZarvelDrawDataMatrixSymbol(id, 10, 500, 2, "A", 1, -1, 0), 0);
+  EXPECT_EQ(ZarvelDrawDataMatrixSymbol(id, 10, 500, 2, "A", 1, 0, 1), 0);   // options
+  EXPECT_EQ(ZarvelDrawDataMatrixSymbol(id, 10, 500, 2, "ABCDEF", 1, 3, 0), 0);  // 6 codewords in 8 x 18
+  EXPECT_EQ(ZarvelDrawDataMatrixSymbol(id, 10, 500, 2, "ab\xE9", 1, 1, 0), 0);  // would end on Upper Shift
+  EXPECT_EQ(page.Draw(std::string(1559, 'x'), 0), 0);
+  EXPECT_EQ(page.Draw(std::string(800, '\xE9'), 0), 0);
+  EXPECT_EQ(ZarvelDrawDataMatrixSymbol(id, nan, 500, 2, "A", 1, 0, 0), 0);
+  EXPECT_EQ(ZarvelDrawDataMatrixSymbol(id, 10, 500, std::numeric_limits<double>::infinity(), "A", 1, 0, 0), 0);
+  EXPECT_EQ(Result(id, ZarvelGetPageContent(id)), before);
+  EXPECT_EQ(ZarvelLastErrorCode(id), 0);
+}
+
+// After the symbol the content fills in black; a box in the chosen colour
+// must still come out in that colour.
+TEST(DataMatrix, FillColourWrittenAgainAfterTheSymbol) {
+  TDataMatrixPage page;
+  const int32_t id = page.Id();
+  ZarvelSetFillColor(id, 1, 0, 0);
+  ZarvelDrawBox(id, 300, 300, 50, 50, 1);
+  ASSERT_EQ(page.Draw("colour", 0), 1);
+  ZarvelDrawBox(id, 400, 300, 50, 50, 1);
+  const std::string content = Result(id, ZarvelGetPageContent(id));
+  EXPECT_GT(content.rfind("1 0 0 rg"), content.rfind("0 0 0 rg")) << content;
+}
+
 }  // namespace
