@@ -675,6 +675,27 @@ public:
   // 5 zoom in percent.
   double GetDestValue(int32_t destID, int32_t valueKey);
 
+  // ------------------------------------- barcodes (Zarvel0719Barcodes.cpp)
+  // Positions and sizes in the selected document's units and origin; the
+  // symbol is black unless a fill colour was chosen through the interface,
+  // and the painter's text settings are the same afterwards. Types: 1 Code
+  // 39, 2 EAN-13, 3 Code 128, 4 POSTNET, 5 Interleaved 2 of 5; options plus
+  // 10 narrow the bars by 10 %; a text ending in "/RC", "/RA" or "/RU" is
+  // turned clockwise, anticlockwise or upside down. 0 with last error 301
+  // for a type and option that do not go together, 302 (EAN-13 non-digit),
+  // 303 (EAN-13 check digit); 0 without a code for any other text the
+  // symbology cannot carry and for positions or sizes that are not finite.
+  int32_t DrawBarcode(double left, double top, double width, double height, std::string_view text,
+                      int32_t barcode, int32_t options);
+  // The symbol's width, in the caller's units, when its narrowest element is
+  // `nominalWidth` wide (POSTNET: bars times `nominalWidth`); 0 for a refused
+  // text or type.
+  double GetBarcodeWidth(double nominalWidth, std::string_view text, int32_t barcode);
+  // Encoding 1 (ASCII), size 0 (automatic) or 1..29, options 0; 0 (nothing
+  // drawn) otherwise and for a text too long for the size or for 144 x 144.
+  int32_t DrawDataMatrixSymbol(double left, double top, double moduleSize, std::string_view text,
+                               int32_t encoding, int32_t symbolSize, int32_t options);
+
   // ------------------------------------- helpers shared by every family
   TZarvelOpenDocument& Selected() { return *fSelected; }
   TPDFDocument& SelectedDoc() { return fSelected->Document; }

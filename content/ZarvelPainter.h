@@ -396,6 +396,24 @@ public:
   double PendingTextOffset() const { return fText.PendingTextOffset; }
   double PendingTextY() const { return fText.PendingTextY; }
 
+  // ---- Barcodes (ZarvelPainterBarcodes.cpp)
+  //
+  // Both return false, writing nothing, for a text their encoder refuses or
+  // an input that is not finite.
+
+  // A one-dimensional symbol (type codes of content/ZarvelBarcode.h) filling
+  // the box whose top-left corner is (left, top), in one "q ... Q" group in
+  // the current fill colour. Rotation 1 turns it 90 degrees clockwise, 2
+  // anticlockwise, 3 upside down, within the same box. Options: EAN-13 1
+  // long guard bars, 2 also the digits, 3 also the ">" mark; Interleaved 2
+  // of 5 2 or 3 bearer bars. `reduceBars` draws each bar 10 % narrower.
+  bool DrawBarcode(std::string_view text, int32_t barcodeType, double left, double top, double width, double height,
+                   int32_t options, uint8_t rotation, bool reduceBars);
+  // A Data Matrix symbol (size 0 automatic, 1..30) with its top-left quiet
+  // module at (x, y): white background, black modules. The fill colour is
+  // written again before the next fill.
+  bool DrawDataMatrixSymbol(std::string_view text, double x, double y, double moduleSize, int32_t symbolSize);
+
 private:
   struct TArcFrame;
 

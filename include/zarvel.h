@@ -426,12 +426,17 @@ ZARVEL_API int32_t ZarvelDeleteOptionalContentGroup(int32_t id,
     int32_t optionalContentGroupID) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawArc(int32_t id, double x, double y, double radius, double startAngle,
     double endAngle, int32_t pie, int32_t drawOptions) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawBarcode(int32_t id, double left, double top, double width,
+    double height, const char* text, int32_t barcode, int32_t options) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawBox(int32_t id, double left, double top, double width, double height,
     int32_t drawOptions) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawCapturedPage(int32_t id, int32_t captureID, double left, double top,
     double width, double height) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawCircle(int32_t id, double x, double y, double radius,
     int32_t drawOptions) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawDataMatrixSymbol(int32_t id, double left, double top,
+    double moduleSize, const char* text, int32_t encoding, int32_t symbolSize,
+    int32_t options) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawEllipse(int32_t id, double x, double y, double width, double height,
     int32_t drawOptions) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawEllipticArc(int32_t id, double x, double y, double width,
@@ -449,6 +454,8 @@ ZARVEL_API int32_t ZarvelDrawRoundedBox(int32_t id, double left, double top, dou
 ZARVEL_API int32_t ZarvelEditableLayer(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelEncapsulateLayer(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelEndPageUpdate(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API double ZarvelGetBarcodeWidth(int32_t id, double nominalWidth, const char* text,
+    int32_t barcode) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelGetOptionalContentGroupID(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelGetOptionalContentGroupName(int32_t id,
     int32_t optionalContentGroupID) ZARVEL_NOEXCEPT;

@@ -57,6 +57,11 @@ lzw:2, packbits, g3, g3:2d, g4, -r 1, -B, joined pages) and on hand-made hostile
 directory chain that loops, strips and arrays past the end, counts that
 overflow); mutations write extreme 16- and 32-bit values in either byte
 order, mostly near the header and the directories, flip bits and cut files.
+
+--mode barcode runs the driver on texts (.txt seeds, written by the harness:
+digits of each symbology's lengths, the Code 39 set with stray "*", all bytes,
+long digit runs, texts at and past the largest Data Matrix) and on byte
+mutations of them; each text is drawn and measured as every barcode kind.
 """
 import argparse
 import concurrent.futures
@@ -859,6 +864,18 @@ def mutate_type1(data, rng):
     return data[:start] + eexec(bytes(plain), 55665, False) + data[end:]
 
 
+def barcode_fixtures():
+    """Texts at the edges of what each symbology and Data Matrix size takes."""
+    return {
+        "ean13": b"4006381333931", "ean13_bad": b"400638133393A", "postnet": b"12345-6789",
+        "postnet11": b"12345678901", "i25": b"1234567", "code39": b"*0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%*",
+        "code39_star": b"AB*C", "code128": bytes(range(32, 127)), "all_bytes": bytes(range(256)),
+        "digits_odd": b"1" * 4095, "digits_mixed": b"12a345b6789c" * 50, "empty": b"",
+        "dm_full": b"x" * 1558, "dm_over": b"x" * 1559, "dm_shift": b"\xe9" * 779, "dm_shift_over": b"a" + b"\xe9" * 779,
+        "suffix": b"ABC/RU/RC",
+    }
+
+
 def run(driver, path, mode):
     try:
         done = subprocess.run([driver, "--mode=" + mode, path], capture_output=True, timeout=TIMEOUT, env=ENV)
@@ -889,17 +906,21 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--mode", choices=["walk", "crypt", "draw", "fonts", "collection", "truetype", "type1", "cff",
-                                           "cmap", "tounicode"] + sorted(CODECS), default="walk")
+                                           "cmap", "tounicode", "barcode"] + sorted(CODECS), default="walk")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     work = os.path.join(args.out, "cases")
     os.makedirs(work, exist_ok=True)
     # Modes whose seeds are files of their own kind rather than PDF files.
-    fonts = ("truetype", "type1", "cff", "cmap", "tounicode") + tuple(CODECS)
+    fonts = ("truetype", "type1", "cff", "cmap", "tounicode", "barcode") + tuple(CODECS)
     if args.mode in CODECS:
         CODECS[args.mode][1](args.seeds)
         for name, data in codec_fixtures(args.mode).items():
             with open(os.path.join(args.seeds, "fx_" + name + CODECS[args.mode][0][0]), "wb") as f:
+                f.write(data)
+    if args.mode == "barcode":
+        for name, data in barcode_fixtures().items():
+            with open(os.path.join(args.seeds, "bc_" + name + ".txt"), "wb") as f:
                 f.write(data)
     if args.mode == "cmap":
         subprocess.run([args.driver, "--write-cmap-seeds", args.seeds], check=True)
@@ -925,7 +946,7 @@ def main():
                    if not n.startswith("enc_") or args.mode == "crypt")
     if args.mode in fonts:
         kinds = {"truetype": (".ttf", ".ttc"), "type1": (".t1", ".pfa"), "cff": (".cff",), "cmap": (".cmap",),
-                 "tounicode": (".tounicode",), **{m: c[0] for m, c in CODECS.items()}}[args.mode]
+                 "tounicode": (".tounicode",), "barcode": (".txt",), **{m: c[0] for m, c in CODECS.items()}}[args.mode]
         seeds = [p for p in seeds if p.lower().endswith(kinds)]
     if args.mode == "crypt":
         chosen = ("fx_rich.pdf", "fx_info_bad.pdf", "fx_page_resources_cycle.pdf", "draw_plain.pdf",

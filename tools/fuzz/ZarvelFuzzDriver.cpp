@@ -22,6 +22,11 @@
 // --mode=fonts finds the fonts of each file and asks each one for its kind,
 // names, widths and program, draws with it and saves the document.
 //
+// --mode=barcode takes each file's bytes as a text (not a PDF): it is drawn
+// as every barcode type with every option, with and without a rotation
+// suffix, measured, and drawn as Data Matrix symbols of every size, with
+// sound and hostile geometry, then the document is saved and loaded again.
+//
 // Exit status: 0 when the case ran through, 3 when a document that loaded no
 // longer loads after it was saved (an invariant, not a crash).
 #include <zarvel.h>
@@ -598,6 +603,46 @@ int RunFontsCase(const std::string& bytes, const char* path) {
   return status;
 }
 
+// The file's bytes as barcode text: every type (and some that are none) with
+// every option, each rotation suffix, and Data Matrix of every size. One
+// buffer a text, used for every call and released at the end.
+int RunBarcodeCase(const std::string& bytes, const char* path) {
+  int status = 0;
+  const int32_t id = ZarvelCreateLibrary();
+  // Longer texts are refused as a whole; the cut keeps a case quick.
+  const std::string text = bytes.substr(0, 20000);
+  const double geometry[][4] = {{20, 700, 300, 60}, {0, 0, 0, 0}, {kNaN, 700, 300, 60},
+                                {20, kInf, 300, 60}, {20, 700, -1e308, 1e308}, {1e308, 1e308, 1e308, 1e308}};
+  for (const char* suffix : {"", "/RC", "/RA", "/RU"}) {
+    const char* item = Buffer(id, text + suffix);
+    for (int32_t type = -1; type <= 7; ++type) {
+      ZarvelGetBarcodeWidth(id, 1.5, item, type);
+      ZarvelGetBarcodeWidth(id, kNaN, item, type);
+      for (int32_t options : {0, 1, 2, 3, 4, 10, 11, 12, 13, 20, -1, kIntMax, kIntMin}) {
+        for (const auto& g : geometry) ZarvelDrawBarcode(id, g[0], g[1], g[2], g[3], item, type, options);
+      }
+    }
+    const auto handle = reinterpret_cast<uintptr_t>(item);
+    if (handle < 65536) ZarvelReleaseBuffer(id, static_cast<int32_t>(handle));
+  }
+  const char* item = Buffer(id, text);
+  for (int32_t size = -1; size <= 31; ++size) {
+    ZarvelDrawDataMatrixSymbol(id, 20, 700, 2, item, 1, size, 0);
+    ZarvelDrawDataMatrixSymbol(id, 20, 700, size, item, 1, size, 0);
+  }
+  for (const auto& g : geometry) ZarvelDrawDataMatrixSymbol(id, g[0], g[1], g[2], item, 1, 0, 0);
+  for (int32_t bad : kBadInts) {
+    ZarvelDrawDataMatrixSymbol(id, 20, 700, 2, item, bad, 0, 0);
+    ZarvelDrawDataMatrixSymbol(id, 20, 700, 2, item, 1, 0, bad);
+  }
+  if (!SavedReloads(id)) {
+    Fail("the document with barcodes does not load after SaveToString", path);
+    status = 3;
+  }
+  ZarvelReleaseLibrary(id);
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -609,6 +654,7 @@ int main(int argc, char** argv) {
     if (mode == "crypt") run = RunCryptCase;
     else if (mode == "draw") run = RunDrawCase;
     else if (mode == "fonts") run = RunFontsCase;
+    else if (mode == "barcode") run = RunBarcodeCase;
     else if (mode != "walk") return 2;
     first = 2;
   }
