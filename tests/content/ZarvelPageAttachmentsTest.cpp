@@ -108,7 +108,8 @@ TEST(PageAttachments, OnlyAnAttachedFileOfThisDocumentIsTaken) {
   ASSERT_TRUE(document.NewDocument());
   const std::string before = Saved(document);
   TPDFPageTree& tree = *TreeOf(document);
-  for (int32_t id : {0, -1, foreign, 12345, 65535}) EXPECT_FALSE(tree.AddLinkToEmbeddedFile(id, u"x", 0, 10, 10, 10, 1));
+  for (int32_t id : {0, -1, foreign, 12345, 65535})
+    EXPECT_FALSE(tree.AddLinkToEmbeddedFile(id, u"x", 0, 10, 10, 10, 1)) << id;
   EXPECT_EQ(tree.PageAnnots(), nullptr);
   EXPECT_EQ(Saved(document), before);
 }

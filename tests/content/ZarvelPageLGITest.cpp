@@ -62,8 +62,9 @@ TEST(PageLGI, MovedDictionariesOfAnEncryptedFileStayReadable) {
     WriteWholeFile(saved, Saved(document));
     std::string report;
     EXPECT_EQ(RunTool("qpdf --check --password=user " + ShellQuote(saved), &report), 0) << report;
-    for (const auto& [path, expected] :
-         {std::pair{std::string("pages/1/LGIDict/1/Name"), first}, std::pair{std::string("pages/1/LGIDict/2/Name"), std::string("(Neu)")}}) {
+    const std::pair<std::string, std::string> shown[] = {{"pages/1/LGIDict/1/Name", first},
+                                                         {"pages/1/LGIDict/2/Name", "(Neu)"}};
+    for (const auto& [path, expected] : shown) {
       std::string out;
       EXPECT_EQ(RunTool("mutool show -p user " + ShellQuote(saved) + " " + path, &out), 0);
       while (!out.empty() && out.back() == '\n') out.pop_back();
