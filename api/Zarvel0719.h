@@ -323,6 +323,15 @@ public:
   int32_t SaveState();
   int32_t LoadState();
 
+  // ------------------- LGI dictionaries of the page (Zarvel0719PageLGI.cpp)
+  // 1 when the text is one closed dictionary and was appended; else 0 and
+  // nothing changes.
+  int32_t AddLGIDictToPage(std::string_view dictionary);
+  // `index` is 1-based.
+  int32_t DeletePageLGIDict(int32_t index);
+  std::string GetPageLGIDictContent(int32_t index);
+  int32_t GetPageLGIDictCount();
+
   // --------------------------------------------------------------- security
   // The permission word: bits 0 to 7 allowed (print, copy, change, annotate,
   // fill in forms, copy for accessibility, assemble, print at full quality;

@@ -411,6 +411,7 @@ ZARVEL_API int32_t ZarvelAddArcToPath(int32_t id, double centerX, double centerY
     double totalAngle) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelAddCurveToPath(int32_t id, double cPX1, double cPY1, double cPX2,
     double cPY2, double endX, double endY) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelAddLGIDictToPage(int32_t id, const char* dictionary) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelAddLineToPath(int32_t id, double endX, double endY) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelAddSeparationColor(int32_t id, const char* colorName, double c, double m,
     double y, double k, int32_t options) ZARVEL_NOEXCEPT;
@@ -424,6 +425,7 @@ ZARVEL_API int32_t ZarvelCompressContent(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDeleteLayer(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDeleteOptionalContentGroup(int32_t id,
     int32_t optionalContentGroupID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDeletePageLGIDict(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawArc(int32_t id, double x, double y, double radius, double startAngle,
     double endAngle, int32_t pie, int32_t drawOptions) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawBarcode(int32_t id, double left, double top, double width,
@@ -461,6 +463,8 @@ ZARVEL_API const char* ZarvelGetOptionalContentGroupName(int32_t id,
     int32_t optionalContentGroupID) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelGetOrigin(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelGetPageContent(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetPageLGIDictContent(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetPageLGIDictCount(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelLayerCount(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelLayerSafe(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelMoveLayer(int32_t id, int32_t fromLayer, int32_t toLayer) ZARVEL_NOEXCEPT;

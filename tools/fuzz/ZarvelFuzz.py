@@ -12,7 +12,8 @@ save-and-reload invariant is kept in OUT_DIR with its log.
 
 --mode crypt adds files encrypted by qpdf (each cipher, with and without a
 user password) to the seeds and also mutates their /Encrypt dictionaries;
---mode draw adds pages whose contents and resources are damaged. The mode is
+--mode draw adds pages whose contents, resources, annotations and LGI
+dictionaries are damaged. The mode is
 passed on to the driver.
 
 --mode fonts adds files with hostile font dictionaries (CID widths, descendants,
@@ -268,6 +269,12 @@ def content_fixtures():
     page("big_layer", "/Contents 4 0 R", o4=stream("", "q 1 0 0 1 0 0 cm Q\n" * 40000))
     page("contents_is_xobject", "/Resources << /XObject << /X 4 0 R >> >> /Contents 4 0 R",
          o4=stream("/Type /XObject /Subtype /Form /BBox [0 0 9 9]", "/X Do q Q"))
+    page("annots_number", "/Annots 42 /LGIDict 7 /AA 3 /Contents 4 0 R")
+    page("annots_ref_cycle", "/Annots 5 0 R /LGIDict 5 0 R /AA 5 0 R /Contents 4 0 R", o5="[5 0 R 3 0 R 5 0 R]")
+    page("annots_mixed", "/Annots [3 0 R null 5 0 R << /Type /Page >> 99 0 R 1 (x) [5 0 R]] /Contents 4 0 R",
+         o5="<< /Type /Annot /Subtype /Link /Rect 5 0 R /Popup 5 0 R /Parent 3 0 R >>")
+    page("lgi_mixed", "/LGIDict [<< /A 1 >> 5 0 R 7 null [<< >>] 3 0 R] /Contents 4 0 R", o5="<< /B (x) >>")
+    page("lgi_direct_deep", "/LGIDict %s /Contents 4 0 R" % ("<< /A " * 400 + "1" + " >>" * 400))
     shared = {1: "<< /Type /Catalog /Pages 2 0 R >>", 2: "<< /Type /Pages /Kids [3 0 R 5 0 R 6 0 R] /Count 3 >>",
               3: "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents [4 0 R 4 0 R] /Resources 7 0 R >>",
               5: "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R /Resources 7 0 R >>",

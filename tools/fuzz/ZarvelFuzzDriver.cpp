@@ -17,7 +17,8 @@
 // is --mode=walk, the one above): crypt loads each file with right, wrong and
 // no passwords and then decrypts, encrypts again with each strength and with a
 // fingerprint, saving and loading after each; draw selects each page and draws
-// shapes and text, adds and combines layers and rewrites the content.
+// shapes and text, adds and combines layers, rewrites the content and adds
+// links and LGI dictionaries (with texts that are no dictionary).
 //
 // --mode=fonts finds the fonts of each file and asks each one for its kind,
 // names, widths and program, draws with it and saves the document.
@@ -102,6 +103,9 @@ void WalkPages(int32_t id) {
       for (int32_t dimension = 0; dimension <= 5; ++dimension) ZarvelGetPageBox(id, box, dimension);
     }
     Touch(id, ZarvelGetPageLabel(id, page));
+    const int32_t lgi = ZarvelGetPageLGIDictCount(id);
+    for (int32_t index = -1; index <= lgi + 1 && index <= 200; ++index)
+      Touch(id, ZarvelGetPageLGIDictContent(id, index));
   }
   for (int32_t bad : kBadInts) {
     Touch(id, ZarvelGetPageLabel(id, bad));
@@ -530,6 +534,24 @@ void DrawLayers(int32_t id) {
   ZarvelSetPageContent(id, Buffer(id, content));
 }
 
+// Links and LGI dictionaries on whatever the page holds under /Annots and
+// /LGIDict, and texts that must not parse to a dictionary.
+void DrawPageDictionaries(int32_t id) {
+  ZarvelAddLinkToJavaScript(id, 10, 100, 50, 20, "go();", 1);
+  static const char* const kTexts[] = {"<< /A 1", "[[[[[[[[", "<<", "7", "", "<< >> <<", "<< /A (x) /B [1 2] >>"};
+  for (const char* text : kTexts) ZarvelAddLGIDictToPage(id, text);
+  ZarvelAddLGIDictToPage(id, Buffer(id, std::string(1 << 20, '<')));
+  for (int32_t bad : kBadInts) {
+    ZarvelDeletePageLGIDict(id, bad);
+    Touch(id, ZarvelGetPageLGIDictContent(id, bad));
+  }
+  const int32_t count = ZarvelGetPageLGIDictCount(id);
+  for (int32_t index = 0; index <= count + 1 && index <= 200; ++index)
+    Touch(id, ZarvelGetPageLGIDictContent(id, index));
+  ZarvelDeletePageLGIDict(id, count);
+  ZarvelDeletePageLGIDict(id, 1);
+}
+
 void DrawBoxesAndRotation(int32_t id) {
   for (int32_t box = 1; box <= 5; ++box) ZarvelSetPageBox(id, box, 5, 5, 100, 100);
   ZarvelRotatePage(id, 90);
@@ -552,6 +574,7 @@ int RunDrawCase(const std::string& bytes, const char* path) {
         DrawTexts(id);
       }
       DrawLayers(id);
+      DrawPageDictionaries(id);
       DrawBoxesAndRotation(id);
       DrawTexts(id);
       const int32_t capture = ZarvelCapturePage(id, page);
