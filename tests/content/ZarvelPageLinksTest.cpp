@@ -125,7 +125,9 @@ TEST(PageLinks, EveryKindJoinsTheLinksOfARealFile) {
   EXPECT_NE(lines[36].find("GoTo named"), std::string::npos);
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[37 + i], expected[i]);
   // poppler reads the file as well.
-  if (HasTool("pdfinfo")) EXPECT_EQ(RunTool("pdfinfo " + ShellQuote(file) + " >/dev/null"), 0);
+  if (HasTool("pdfinfo")) {
+    EXPECT_EQ(RunTool("pdfinfo " + ShellQuote(file) + " >/dev/null"), 0);
+  }
 }
 
 TEST(PageLinks, ScriptLinkIsStoredAsTheDocumentSays) {
