@@ -20,8 +20,9 @@ namespace {
 
 // Fitting finds sizes to this step below the starting size.
 constexpr double kFitStep = 0.01;
-// Below the smallest step the size is halved at most this often.
-constexpr int32_t kMaxHalvings = 64;
+// Below the smallest step the size is halved at most this often (down to
+// a millionth of it).
+constexpr int32_t kMaxHalvings = 20;
 constexpr std::string_view kCellBreak = "\r\n";
 
 // The lines of `text` between occurrences of `breakForm` (only where a code
