@@ -137,9 +137,15 @@ TEST(TextBoxesApi, ColumnsReadBackByMuPDF) {
       if (c.alignment == 2 || c.alignment == 5 || (c.alignment == 3 && !last)) {
         EXPECT_NEAR(line.Right, 250, 0.5) << c.name << " " << line.Text;
       }
-      if (c.alignment != 1 && c.alignment != 2) EXPECT_NEAR(line.Left, 50, 0.5) << c.name;
-      if (c.alignment == 1) EXPECT_NEAR((line.Left + line.Right) / 2, 150, 0.5) << c.name;
-      if (c.alignment == 3 && last) EXPECT_LT(line.Right, 249) << c.name;
+      if (c.alignment != 1 && c.alignment != 2) {
+        EXPECT_NEAR(line.Left, 50, 0.5) << c.name;
+      }
+      if (c.alignment == 1) {
+        EXPECT_NEAR((line.Left + line.Right) / 2, 150, 0.5) << c.name;
+      }
+      if (c.alignment == 3 && last) {
+        EXPECT_LT(line.Right, 249) << c.name;
+      }
     }
   }
 }
@@ -275,7 +281,9 @@ TEST(TextBoxesApi, FlowAMegabyteAcrossPages) {
   while (start < wrapped.size()) {
     size_t end = start;
     for (int32_t i = 0; i < linesPerPage && end < wrapped.size(); ++i) end = wrapped.find('\n', end) + 1;
-    if (pages++ > 0) ASSERT_GT(ZarvelNewPage(id), 0);
+    if (pages++ > 0) {
+      ASSERT_GT(ZarvelNewPage(id), 0);
+    }
     const std::string page = wrapped.substr(start, end - start - 1);
     ASSERT_EQ(ZarvelDrawMultiLineText(id, 50, 750, "\n", page.c_str()), 1);
     start = end;
