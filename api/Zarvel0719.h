@@ -26,6 +26,8 @@
 //   Zarvel0719Security.cpp   encryption, passwords and permissions
 //   Zarvel0719Text.cpp       standard fonts, text state, one-line text,
 //                            measuring and text styles
+//   Zarvel0719TextBoxes.cpp  wrapped and multi-line text, text boxes and
+//                            fitting, the break string
 //   Zarvel0719Pages.cpp      new, inserted, cloned, deleted, moved and hidden
 //                            pages, page sizes, boxes, rotation and labels
 //   Zarvel0719Merge.cpp      merging documents, copying and extracting page
@@ -494,6 +496,40 @@ public:
   int32_t ApplyStyle(std::string_view styleName);
   int32_t RemoveStyle(std::string_view styleName);
 
+  // ------------------------------------- wrapped text and text boxes
+  // (Zarvel0719TextBoxes.cpp) Lines break at the selected document's break
+  // string (SetBreakString; CR LF at first), else at blanks; a word wider
+  // than the width is cut. Box options: vertical alignment 0 centre, 1 top,
+  // 2 bottom, 3..5 the same with the first line only; fitting takes 0..2
+  // and 100..102, which also refuse a size at which a word is cut.
+  // Positions, widths and heights are in the document's units; numbers that
+  // are not finite draw nothing and give 0.
+  // Lines split at `delimiter`, the first baseline at top; left is their
+  // start, centre or end by the alignment.
+  int32_t DrawMultiLineText(double left, double top, std::string_view delimiter, std::string_view text);
+  // 0 for an empty text or a width narrower than "W".
+  int32_t DrawWrappedText(double left, double top, double width, std::string_view text);
+  // The number of lines kept; 0 also for options outside 0..5.
+  int32_t DrawTextBox(double left, double top, double width, double height, std::string_view text,
+                      int32_t options);
+  // Turned `angle` degrees counter-clockwise about the upper left corner.
+  int32_t DrawRotatedTextBox(double left, double top, double width, double height, double angle,
+                             std::string_view text, int32_t options);
+  // At the largest size, to 0.01 point and at most the text size, at which
+  // the text fits; the text size stays.
+  int32_t FitTextBox(double left, double top, double width, double height, std::string_view text,
+                     int32_t options);
+  int32_t FitRotatedTextBox(double left, double top, double width, double height, double angle,
+                            std::string_view text, int32_t options);
+  // Every wrapped line (UTF-8) followed by `delimiter`; empty unless the
+  // width is wider than "W".
+  std::string GetWrappedText(double width, std::string_view delimiter, std::string_view text);
+  // The same with the break string after each line that ended at one.
+  std::string GetWrappedTextBreakString(double width, std::string_view delimiter, std::string_view text);
+  double GetWrappedTextHeight(double width, std::string_view text);
+  int32_t GetWrappedTextLineCount(double width, std::string_view text);
+  int32_t SetBreakString(std::string_view newBreakString);
+
   // ------------------------------------- merging, page ranges, captured pages
   // The other document is merged in and removed from the list.
   int32_t MergeDocument(int32_t documentID);
@@ -787,6 +823,17 @@ private:
   std::string EncodeForFont(std::string_view text);
   // DrawSpacedText for the two-byte codes of a CJK font.
   int32_t DrawSpacedCodes(double left, double top, double spacing, std::string_view codes);
+
+  // Wrapped-text helpers (Zarvel0719TextBoxes.cpp).
+  // The text encoded for the selected font between the break strings, which
+  // stay as they are; a CJK font's text is encoded whole.
+  std::string WrapText(std::string_view text, std::string_view breakString);
+  // The width of "W" in the selected font, in the document's units; 0
+  // without a selected font (none is added).
+  double WidthOfW();
+  // Codes of the selected font back to UTF-8.
+  std::string DecodeForFont(std::string_view codes);
+  std::string WrappedLines(double width, std::string_view delimiter, std::string_view text, bool withBreaks);
 };
 
 }  // namespace zarvel

@@ -328,15 +328,27 @@ ZARVEL_API int32_t ZarvelApplyStyle(int32_t id, const char* styleName) ZARVEL_NO
 ZARVEL_API int32_t ZarvelCharWidth(int32_t id, int32_t charCode) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelClearTextFormatting(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelCompressFonts(int32_t id, int32_t compress) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawMultiLineText(int32_t id, double left, double top,
+    const char* delimiter, const char* text) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawRotatedText(int32_t id, double left, double top, double angle,
     const char* text) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawRotatedTextBox(int32_t id, double left, double top, double width,
+    double height, double angle, const char* text, int32_t options) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawSpacedText(int32_t id, double left, double top, double spacing,
     const char* text) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawText(int32_t id, double left, double top,
     const char* text) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawTextArc(int32_t id, double left, double top, double radius,
     double angle, const char* text, int32_t options) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawTextBox(int32_t id, double left, double top, double width,
+    double height, const char* text, int32_t options) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawWrappedText(int32_t id, double left, double top, double width,
+    const char* text) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelFindFonts(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelFitRotatedTextBox(int32_t id, double left, double top, double width,
+    double height, double angle, const char* text, int32_t options) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelFitTextBox(int32_t id, double left, double top, double width,
+    double height, const char* text, int32_t options) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelFontCount(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelFontFamily(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelFontHasKerning(int32_t id) ZARVEL_NOEXCEPT;
@@ -355,6 +367,14 @@ ZARVEL_API double ZarvelGetTextDescent(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API double ZarvelGetTextHeight(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API double ZarvelGetTextSize(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API double ZarvelGetTextWidth(int32_t id, const char* text) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetWrappedText(int32_t id, double width, const char* delimiter,
+    const char* text) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetWrappedTextBreakString(int32_t id, double width,
+    const char* delimiter, const char* text) ZARVEL_NOEXCEPT;
+ZARVEL_API double ZarvelGetWrappedTextHeight(int32_t id, double width,
+    const char* text) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetWrappedTextLineCount(int32_t id, double width,
+    const char* text) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelHasFontResources(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelRemoveStyle(int32_t id, const char* styleName) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelReplaceFonts(int32_t id) ZARVEL_NOEXCEPT;
@@ -362,6 +382,7 @@ ZARVEL_API int32_t ZarvelSaveFontToFile(int32_t id, const char* fileName) ZARVEL
 ZARVEL_API int32_t ZarvelSaveStyle(int32_t id, const char* styleName) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSelectFont(int32_t id, int32_t fontID) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSelectedFont(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetBreakString(int32_t id, const char* newBreakString) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetCharWidth(int32_t id, int32_t charCode,
     int32_t newWidth) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetFontEncoding(int32_t id, int32_t encoding) ZARVEL_NOEXCEPT;

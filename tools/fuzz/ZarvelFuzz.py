@@ -23,6 +23,11 @@ files: every font dictionary is loaded into a font collection, programs
 included, and every code decoded, turned into text and drawn. --mode tounicode runs the font driver on hostile
 ToUnicode CMap texts and on token-level mutations of them.
 
+--mode wrap runs the driver on texts (.txt files of SEED_DIR and hand-made
+ones: a megabyte word, runs of blanks and break strings, odd two-byte text)
+through the wrapped-text, multi-line and text-box exports, with byte
+mutations.
+
 --mode truetype runs the font driver (tools/fuzz/ZarvelFontFuzzDriver.cpp) on
 the .ttf and .ttc files of SEED_DIR (copy installed fonts there) and on
 mutations that write extreme 16- and 32-bit values, flip bits and cut fonts
@@ -315,6 +320,20 @@ def tounicode_fixtures():
 
 CMAP_TOKENS = [b"<0000>", b"<FFFF>", b"<7FFFFFFF>", b"<FFFFFFFF>", b"<D835DC00>", b"<00660069>", b"[", b"]",
                b"<", b">", b"beginbfrange", b"endbfrange", b"beginbfchar", b"endbfchar", b"<>", b"<00>"]
+
+
+def wrap_fixtures():
+    """Texts for the wrapping driver: its first bytes pick the break string
+    (0 to 3 bytes) and the delimiter."""
+    words = b" ".join(b"word%d" % i for i in range(2000))
+    return {
+        "wrap_words": b"\x02\r\n" + words.replace(b"word19", b"word19\r\n"),
+        "wrap_long_word": b"\x01|" + b"x" * (1 << 18),
+        "wrap_blanks": b"\x04  " + b" " * 200000,
+        "wrap_breaks": b"\x01|" + b"|" * 100000 + b"a" + b"| " * 5000,
+        "wrap_utf8": b"\x03\xc3\xa9\xe2\x82\xac " * 3000 + b"\xff\xfe\xc3",
+        "wrap_odd": b"\x02\x00\x20\x00\x0d\x00\x0a\x41",
+    }
 
 
 def mutate_tounicode(data, rng):
@@ -913,13 +932,13 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--mode", choices=["walk", "crypt", "draw", "fonts", "collection", "truetype", "type1", "cff",
-                                           "cmap", "tounicode", "barcode"] + sorted(CODECS), default="walk")
+                                           "cmap", "tounicode", "wrap", "barcode"] + sorted(CODECS), default="walk")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     work = os.path.join(args.out, "cases")
     os.makedirs(work, exist_ok=True)
     # Modes whose seeds are files of their own kind rather than PDF files.
-    fonts = ("truetype", "type1", "cff", "cmap", "tounicode", "barcode") + tuple(CODECS)
+    fonts = ("truetype", "type1", "cff", "cmap", "tounicode", "wrap", "barcode") + tuple(CODECS)
     if args.mode in CODECS:
         CODECS[args.mode][1](args.seeds)
         for name, data in codec_fixtures(args.mode).items():
@@ -945,6 +964,10 @@ def main():
         for name, data in font_fixtures().items():
             with open(os.path.join(args.seeds, name + ".pdf"), "wb") as f:
                 f.write(data)
+    if args.mode == "wrap":
+        for name, data in wrap_fixtures().items():
+            with open(os.path.join(args.seeds, name + ".txt"), "wb") as f:
+                f.write(data)
     if args.mode == "tounicode":
         for name, data in tounicode_fixtures().items():
             with open(os.path.join(args.seeds, name + ".tounicode"), "wb") as f:
@@ -953,7 +976,7 @@ def main():
                    if not n.startswith("enc_") or args.mode == "crypt")
     if args.mode in fonts:
         kinds = {"truetype": (".ttf", ".ttc"), "type1": (".t1", ".pfa"), "cff": (".cff",), "cmap": (".cmap",),
-                 "tounicode": (".tounicode",), "barcode": (".txt",), **{m: c[0] for m, c in CODECS.items()}}[args.mode]
+                 "tounicode": (".tounicode",), "wrap": (".txt",), "barcode": (".txt",), **{m: c[0] for m, c in CODECS.items()}}[args.mode]
         seeds = [p for p in seeds if p.lower().endswith(kinds)]
     if args.mode == "crypt":
         chosen = ("fx_rich.pdf", "fx_info_bad.pdf", "fx_page_resources_cycle.pdf", "draw_plain.pdf",
@@ -984,6 +1007,8 @@ def main():
             data = mutate_cmap(data, rng)
         elif args.mode == "tounicode":
             data = mutate_tounicode(data, rng)
+        elif args.mode == "wrap":
+            data = mutate(data, rng, pool)
         elif args.mode in ("fonts", "collection") and rng.random() < 0.6:
             data = mutate_with(FONT_EDITS, data, rng)
             if rng.random() < 0.7:

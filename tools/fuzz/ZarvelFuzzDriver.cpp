@@ -28,6 +28,13 @@
 // suffix, measured, and drawn as Data Matrix symbols of every size, with
 // sound and hostile geometry, then the document is saved and loaded again.
 //
+// --mode=wrap takes each file as a text (any bytes, not a PDF): its first
+// bytes choose a break string and a delimiter, and the text is wrapped,
+// measured, drawn in columns, lines and boxes, fitted and turned, in
+// Helvetica and in the CJK font (also as UTF-16 in a buffer, odd lengths
+// included), with widths narrower than a character, empty break strings and
+// numbers that are not finite.
+//
 // Exit status: 0 when the case ran through, 3 when a document that loaded no
 // longer loads after it was saved (an invariant, not a crash).
 #include <zarvel.h>
@@ -664,6 +671,69 @@ int RunBarcodeCase(const std::string& bytes, const char* path) {
   }
   ZarvelReleaseLibrary(id);
   return status;
+//
+int RunWrapCase(const std::string& bytes, const char* /*path*/) {
+  const int32_t id = ZarvelCreateLibrary();
+  const std::string whole(bytes.c_str());  // string arguments end at a zero byte
+  // The matrix of calls runs on the head of a large case; the whole text
+  // goes through a few calls of each kind below.
+  const std::string text = whole.substr(0, 16384);
+  const std::string breakString = text.substr(0, text.empty() ? 0 : static_cast<size_t>(text[0] & 3));
+  const std::string delimiter = text.size() > 4 ? text.substr(3, static_cast<size_t>(text[2] & 1)) : "";
+  // Decorated lines and fitted boxes write output in proportion to the
+  // text: few enough calls that a large case stays within the harness's
+  // memory limit.
+  const double widths[] = {0.5, 100, 1e308, kNaN, kInf, -5};
+  const double heights[] = {1, 700, kNaN, -1};
+  for (const bool cjk : {false, true}) {
+    if (cjk && ZarvelAddCJKFont(id, 1) == 0) break;
+    ZarvelSetBreakString(id, breakString.c_str());
+    for (const double width : widths) {
+      Touch(id, ZarvelGetWrappedText(id, width, delimiter.c_str(), text.c_str()));
+      Touch(id, ZarvelGetWrappedTextBreakString(id, width, delimiter.c_str(), text.c_str()));
+      ZarvelGetWrappedTextHeight(id, width, text.c_str());
+      ZarvelGetWrappedTextLineCount(id, width, text.c_str());
+      for (int32_t align = 0; align <= 5; ++align) {
+        ZarvelSetTextAlign(id, align);
+        ZarvelSetTextHighlight(id, align % 3);
+        ZarvelSetTextUnderline(id, align % 5);
+        ZarvelDrawWrappedText(id, 20, 780, width, text.c_str());
+      }
+      ZarvelSetTextHighlight(id, 0);
+      ZarvelSetTextUnderline(id, 0);
+      ZarvelSetTextAlign(id, 2);
+      ZarvelDrawMultiLineText(id, 300, 700, delimiter.c_str(), text.c_str());
+      for (const double height : heights) {
+        for (const int32_t options : {0, 4, 101, 6}) {
+          ZarvelDrawTextBox(id, 20, 780, width, height, text.c_str(), options);
+          ZarvelFitTextBox(id, 20, 780, width, height, text.c_str(), options);
+        }
+        ZarvelDrawRotatedTextBox(id, 300, 400, width, height, 33, text.c_str(), 1);
+        ZarvelFitRotatedTextBox(id, 300, 400, width, height, kNaN, text.c_str(), 1);
+      }
+      ZarvelNewPage(id);
+    }
+    // The whole case as UTF-16 with its mark, odd last byte and zeros kept.
+    std::string wide = "\xFE\xFF" + bytes.substr(0, 4096);
+    const int32_t buffer = ZarvelCreateBuffer(id, static_cast<int32_t>(wide.size()));
+    if (buffer != 0 && ZarvelAddToBuffer(id, buffer, wide.data(), static_cast<int32_t>(wide.size())) == 0) {
+      const char* handle = reinterpret_cast<const char*>(static_cast<uintptr_t>(buffer));
+      ZarvelGetWrappedTextLineCount(id, 50, handle);
+      ZarvelDrawTextBox(id, 20, 780, 60, 200, handle, 1);
+      ZarvelFitTextBox(id, 20, 780, 60, 200, handle, 101);
+    }
+    if (buffer != 0) ZarvelReleaseBuffer(id, buffer);
+  }
+  ZarvelSetTextSize(id, 1e308);
+  ZarvelFitTextBox(id, 20, 780, 100, 100, text.c_str(), 1);
+  ZarvelSetTextSize(id, 10);
+  ZarvelGetWrappedTextLineCount(id, 100, whole.c_str());
+  Touch(id, ZarvelGetWrappedText(id, 450, "\n", whole.c_str()));
+  ZarvelDrawTextBox(id, 20, 780, 100, 700, whole.c_str(), 0);
+  ZarvelFitTextBox(id, 20, 780, 100, 700, whole.c_str(), 101);
+  Touch(id, ZarvelSaveToString(id));
+  ZarvelReleaseLibrary(id);
+  return 0;
 }
 
 }  // namespace
@@ -678,6 +748,7 @@ int main(int argc, char** argv) {
     else if (mode == "draw") run = RunDrawCase;
     else if (mode == "fonts") run = RunFontsCase;
     else if (mode == "barcode") run = RunBarcodeCase;
+    else if (mode == "wrap") run = RunWrapCase;
     else if (mode != "walk") return 2;
     first = 2;
   }
