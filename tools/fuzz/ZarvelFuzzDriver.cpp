@@ -671,7 +671,8 @@ int RunBarcodeCase(const std::string& bytes, const char* path) {
   }
   ZarvelReleaseLibrary(id);
   return status;
-//
+}
+
 int RunWrapCase(const std::string& bytes, const char* /*path*/) {
   const int32_t id = ZarvelCreateLibrary();
   const std::string whole(bytes.c_str());  // string arguments end at a zero byte
