@@ -163,7 +163,23 @@ std::optional<std::string> THTMLWordCursor::Produce() {
     return std::string();
   }
   std::string word;
-  while (fAt < fRun.size() && !AtBlank()) NextUnit(word);
+  while (fAt < fRun.size() && !AtBlank()) {
+    // Plain bytes are taken a stretch at a time.
+    size_t end = fAt;
+    if (fStep == 1) {
+      const char* const first = fRun.data();
+      const char* at = first + fAt;
+      const char* const last = first + fRun.size();
+      while (at < last && *at != '&' && *at != ' ' && *at != '\r' && *at != '\n' && *at != '\t') ++at;
+      end = static_cast<size_t>(at - first);
+    }
+    if (end > fAt) {
+      word.append(fRun.substr(fAt, end - fAt));
+      fAt = end;
+      continue;
+    }
+    NextUnit(word);
+  }
   if (fAt < fRun.size()) {
     SkipBlanks();
     fTrailing = fAt >= fRun.size();
@@ -252,7 +268,7 @@ std::optional<THTMLElement> THTMLParser::Produce() {
   element.Kind = THTMLElement::TKind::Words;
   // Text runs to the next "<" that may open a tag; a "<" with no ">" after
   // it, and a lone ">", are text.
-  element.End = fLess != npos && fLess > fAt ? fLess : fEnd;
+  element.End = fLess != npos && fLess > fAt && fGreater != npos ? fLess : fEnd;
   fAt = element.End;
   return element;
 }

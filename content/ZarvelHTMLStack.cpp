@@ -58,10 +58,11 @@ std::string Trimmed(std::string_view text) {
 
 }  // namespace
 
-std::string HTMLColorForm(std::string_view value) {
-  std::string text(value);
-  if (!text.empty() && text.front() == '#') text.insert(0, "#");
-  text = HTMLColorLookup(text);
+namespace {
+
+// A looked-up colour in the form it is kept in: upper-case digits, a digit
+// pair that is no number read as 00; any length but 8 is black.
+std::string LookedUpColorForm(std::string_view text) {
   if (text.size() != 8) return std::string(kBlackForm);
   const bool rgb = text.starts_with("##");
   std::string form = rgb ? "##" : "";
@@ -70,6 +71,14 @@ std::string HTMLColorForm(std::string_view value) {
     form.append(pair, 6, 2);
   }
   return form;
+}
+
+}  // namespace
+
+std::string HTMLColorForm(std::string_view value) {
+  std::string text(value);
+  if (!text.empty() && text.front() == '#') text.insert(0, "#");
+  return LookedUpColorForm(HTMLColorLookup(text));
 }
 
 // ------------------------------------------------------------------ colours
@@ -138,6 +147,7 @@ void THTMLRenderer::PopStyle() {
 }
 
 TPainterFont THTMLRenderer::ResolveFont(int32_t id) const {
+  if (fSettings == nullptr) return TPainterFont{};
   const TMarkupSettings& s = *fSettings;
   for (const TPainterFont* font : {&s.NormalFont, &s.BoldFont, &s.ItalicFont, &s.BoldItalicFont})
     if (font->Id == id && id != 0) return *font;
@@ -186,21 +196,21 @@ bool THTMLRenderer::TextToStack(std::string_view text) {
     item.Font = ResolveFont(static_cast<int32_t>(ReadHex(body.substr(0, 8))));
     const double size = PDFStrToFloat(Trimmed(body.substr(8, 8)));
     item.Size = std::isfinite(size) && size > 0 ? std::min(size, kMaxSize) : 1;
-    item.Colour = HTMLColorForm(Trimmed(body.substr(16, 8)));
+    item.Colour = LookedUpColorForm(Trimmed(body.substr(16, 8)));
     const std::string background = Trimmed(body.substr(24, 8));
-    item.Background = background.empty() ? std::string() : HTMLColorForm(background);
+    item.Background = background.empty() ? std::string() : LookedUpColorForm(background);
     const size_t decoration = kDecorationLetters.find(body[32]);
     item.Decoration = static_cast<uint8_t>(decoration == std::string_view::npos ? 0 : decoration);
     item.Flags = ReadHex(body.substr(33, 8)) & 7u;
     body.remove_prefix(kEntryLength);
     // The bottom entry takes the place of the first, so a text flowed through
     // many boxes keeps one stack of its own depth.
-    if (first) {
+    if (first && !fStack.empty()) {
       fStack.front() = std::move(item);
-      first = false;
     } else {
       PushStyle(std::move(item));
     }
+    first = false;
   }
   if (!body.empty()) {
     const size_t alignment = kAlignmentLetters.find(body.front());

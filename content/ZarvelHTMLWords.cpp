@@ -132,7 +132,8 @@ void THTMLRenderer::HandleWords(const THTMLElement& run) {
       heldIsLast = cursor.NextIsLast();
       held = TrimmedWord(WordToUtf8(cursor.Take()));
       // A run of blanks alone, between two tags, still parts their words.
-      if (firstItem && heldIsLast && held.empty()) heldIsLast = false;
+      if (firstItem && heldIsLast && held.empty())
+        heldIsLast = !fLine.empty() && fLine.back().Text.ends_with(blankCodes);
       firstItem = false;
       from = 0;
       holding = true;
