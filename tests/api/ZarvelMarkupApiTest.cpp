@@ -276,6 +276,37 @@ TEST(MarkupApi, MarkupFontsAreChosenOnceAndSettable) {
   EXPECT_EQ(Word(chars, "stillitalic").at(0).Font, "Helvetica-Oblique");
 }
 
+// A two-byte font: words are encoded as DrawText encodes them, blanks are
+// the code 00 20, and justified lines are spread by character spacing.
+TEST(MarkupApi, TwoByteFontsShowTheSameCharacters) {
+  TLibrary lib;
+  const int32_t id = lib.Id();
+  ASSERT_EQ(ZarvelSetOrigin(id, 1), 1);
+  const int32_t cjk = ZarvelAddCJKFont(id, 1);
+  ASSERT_NE(cjk, 0);
+  ASSERT_EQ(ZarvelSetHTMLNormalFont(id, "", cjk), 1);
+  ASSERT_EQ(ZarvelDrawHTMLText(id, 100, 100, 300, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E abc <b>"
+                                                "\xE6\x97\xA5\xE6\x9C\xAC</b> \xE6\x97\xA5\xE6\x9C\xAC"), 1);
+  ASSERT_EQ(ZarvelDrawHTMLText(id, 100, 200, 60, "<p align=forcejustified>\xE6\x97\xA5 abc</p>"), 1);
+  TTempDir dir;
+  const std::string file = Save(id, dir);
+  std::string out;
+  ASSERT_EQ(RunTool("pdftotext " + ShellQuote(file) + " -", &out), 0);
+  EXPECT_NE(out.find("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E abc"), std::string::npos) << out;
+  EXPECT_NE(out.find("\xE6\x97\xA5\xE6\x9C\xAC \xE6\x97\xA5\xE6\x9C\xAC"), std::string::npos) << out;
+  std::string content;
+  RunTool("qpdf --qdf --object-streams=disable " + ShellQuote(file) + " -", &content);
+  // Lines "c Tc w Tw": never a word spacing, some character spacing.
+  bool spread = false;
+  std::istringstream lines(content);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.ends_with(" Tw") || line.find(" Tc ") == std::string::npos) continue;
+    EXPECT_TRUE(line.ends_with(" 0 Tw")) << line;
+    spread = spread || !line.starts_with("0 Tc");
+  }
+  EXPECT_TRUE(spread);
+}
+
 TEST(MarkupApi, HostileArgumentsAreRefusedOrEnd) {
   TLibrary lib;
   const int32_t id = lib.Id();
