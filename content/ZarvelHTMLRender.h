@@ -109,7 +109,7 @@ private:
   };
   TWordFit FitWord(std::string_view word, double room, bool atLeastOne) const;
   std::string ToSource(std::string_view utf8) const;
-  std::string WordToUtf8(std::string_view item) const;
+  std::string WordToUtf8(std::string item) const;
 
   // Style stack (ZarvelHTMLStack.cpp).
   void ApplyTextColor(std::string_view form);

@@ -27,6 +27,17 @@ size_t NextCharEnd(std::string_view utf8, size_t at) {
   return at;
 }
 
+std::string TrimmedWord(std::string_view item);
+
+// Items hold no blanks inside; the copy is only made when there is
+// something to trim or a "&nbsp;" to replace.
+std::string TrimmedWord(std::string item) {
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  if ((item.empty() || (!blank(item.front()) && !blank(item.back()))) && item.find('&') == std::string::npos)
+    return item;
+  return TrimmedWord(std::string_view(item));
+}
+
 std::string TrimmedWord(std::string_view item) {
   while (!item.empty() && static_cast<unsigned char>(item.front()) <= ' ') item.remove_prefix(1);
   while (!item.empty() && static_cast<unsigned char>(item.back()) <= ' ') item.remove_suffix(1);
@@ -50,8 +61,8 @@ std::string THTMLRenderer::Encode(const TPainterFont& font, std::string_view tex
   return std::string(text);
 }
 
-std::string THTMLRenderer::WordToUtf8(std::string_view item) const {
-  if (!fParser.Wide()) return std::string(item);
+std::string THTMLRenderer::WordToUtf8(std::string item) const {
+  if (!fParser.Wide()) return item;
   std::u16string wide;
   wide.reserve(item.size() / 2);
   for (size_t i = 0; i + 1 < item.size(); i += 2)
@@ -178,7 +189,12 @@ void THTMLRenderer::HandleWords(const THTMLElement& run) {
     if (!BreakLine(MakeBlock(std::move(lineText), 0))) {
       fFull = true;
       const std::string sourceBlank = ToSource(" ");
-      fRest.append(ToSource(std::string_view(held).substr(from))).append(sourceBlank);
+      if (fParser.Wide()) {
+        fRest.append(ToSource(std::string_view(held).substr(from)));
+      } else {
+        fRest.append(held, from);
+      }
+      fRest.append(sourceBlank);
       while (cursor.HasNext()) fRest.append(cursor.Take()).append(sourceBlank);
       return;
     }
