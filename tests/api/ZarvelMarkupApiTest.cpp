@@ -233,7 +233,9 @@ TEST(MarkupApi, FlowsAMegabytePageByPage) {
     const int32_t n = std::stoi(word.substr(1)) % 100;
     const bool bold = n >= 17 && n <= 39;
     boldOpenings += bold ? 1 : 0;
-    if (bold) EXPECT_EQ(chars[i].Font, "Helvetica-Bold") << word;
+    if (bold) {
+      EXPECT_EQ(chars[i].Font, "Helvetica-Bold") << word;
+    }
   }
   EXPECT_GT(boldOpenings, 0);
   EXPECT_EQ(Word(chars, "bold199").at(0).Font, "Helvetica-Bold");
