@@ -105,14 +105,31 @@ public:
   void Stroke(const TSurfacePath& path, const TSurfacePen& pen, const TSurfaceColor& color) override {
     if (fFailed || !BuildPath(path)) return;
     SetSource(color);
-    const double width = std::isfinite(pen.Width) && pen.Width > 0 ? std::min(pen.Width, kPenLimit) : 1.0;
-    cairo_set_line_width(Cr(), width);
-    cairo_set_line_cap(Cr(), CapOf(pen.Cap));
-    cairo_set_line_join(Cr(), JoinOf(pen.Join));
-    cairo_set_miter_limit(Cr(), std::isfinite(pen.MiterLimit) ? std::clamp(pen.MiterLimit, 1.0, 1e4) : 10.0);
-    const std::vector<double> dashes = UsableDashes(pen.Dashes);
-    cairo_set_dash(Cr(), dashes.data(), static_cast<int>(dashes.size()), Clamped(pen.DashOffset, kCoordinateLimit));
+    SetPen(pen);
     cairo_stroke(Cr());
+    Check();
+  }
+
+  void FillStroke(const TSurfacePath& path, TSurfaceFillRule rule, const TSurfaceColor& fill, const TSurfacePen& pen,
+                  const TSurfaceColor& stroke) override {
+    if (Unit(fill.Alpha) >= 1 && Unit(stroke.Alpha) >= 1) {
+      Fill(path, rule, fill);
+      Stroke(path, pen, stroke);
+      return;
+    }
+    if (fFailed || !BuildPath(path)) return;
+    cairo_t* cr = Cr();
+    cairo_push_group(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    SetSource(fill);
+    cairo_set_fill_rule(cr, RuleOf(rule));
+    cairo_fill_preserve(cr);
+    SetSource(stroke);
+    SetPen(pen);
+    cairo_stroke(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_paint(cr);
     Check();
   }
 
@@ -182,6 +199,16 @@ private:
 
   static cairo_fill_rule_t RuleOf(TSurfaceFillRule rule) {
     return rule == TSurfaceFillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
+  }
+
+  void SetPen(const TSurfacePen& pen) {
+    const double width = std::isfinite(pen.Width) && pen.Width > 0 ? std::min(pen.Width, kPenLimit) : 1.0;
+    cairo_set_line_width(Cr(), width);
+    cairo_set_line_cap(Cr(), CapOf(pen.Cap));
+    cairo_set_line_join(Cr(), JoinOf(pen.Join));
+    cairo_set_miter_limit(Cr(), std::isfinite(pen.MiterLimit) ? std::clamp(pen.MiterLimit, 1.0, 1e4) : 10.0);
+    const std::vector<double> dashes = UsableDashes(pen.Dashes);
+    cairo_set_dash(Cr(), dashes.data(), static_cast<int>(dashes.size()), Clamped(pen.DashOffset, kCoordinateLimit));
   }
 
   void SetSource(const TSurfaceColor& color) {

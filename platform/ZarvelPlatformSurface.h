@@ -81,6 +81,11 @@ public:
 
   virtual void Fill(const TSurfacePath& path, TSurfaceFillRule rule, const TSurfaceColor& color) = 0;
   virtual void Stroke(const TSurfacePath& path, const TSurfacePen& pen, const TSurfaceColor& color) = 0;
+  // Fill then stroke of one path; where the stroke covers the fill it
+  // replaces it rather than blending over it, so a translucent stroke shows
+  // what lies under the shape, not the fill.
+  virtual void FillStroke(const TSurfacePath& path, TSurfaceFillRule rule, const TSurfaceColor& fill,
+                          const TSurfacePen& pen, const TSurfaceColor& stroke) = 0;
   // The clip becomes its intersection with the path.
   virtual void IntersectClip(const TSurfacePath& path, TSurfaceFillRule rule) = 0;
   virtual void ResetClip() = 0;

@@ -167,8 +167,11 @@ void TPDFDravin::Paint(bool fill, bool stroke) {
   if (Drawing()) {
     if (fMode == mdFull && fPathPoints == 2) LineTo(fCurrentX, fCurrentY);
     const bool full = fMode == mdFull;
-    if (fill) fSurface->Fill(fPath, Rule(), ColorOf(fFillColor, full ? fFillOpacity : 1.0));
-    if (stroke) fSurface->Stroke(fPath, Pen(), ColorOf(fStrokeColor, full ? fStrokeOpacity : 1.0));
+    const TSurfaceColor fillColor = ColorOf(fFillColor, full ? fFillOpacity : 1.0);
+    const TSurfaceColor strokeColor = ColorOf(fStrokeColor, full ? fStrokeOpacity : 1.0);
+    if (fill && stroke) fSurface->FillStroke(fPath, Rule(), fillColor, Pen(), strokeColor);
+    else if (fill) fSurface->Fill(fPath, Rule(), fillColor);
+    else if (stroke) fSurface->Stroke(fPath, Pen(), strokeColor);
   }
   FinishPath();
 }
