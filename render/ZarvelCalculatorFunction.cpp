@@ -212,12 +212,14 @@ void TMachine::Logic(TOpCode code) {
   const TValue b = Pop();
   if (code == TOpCode::Bitshift) {
     const int32_t shift = ToInt32(a.Number);
-    const uint32_t value = static_cast<uint32_t>(ToInt32(b.Number));
-    uint32_t result = value;
-    if (shift >= 32 || shift <= -32) result = 0;
-    else if (shift > 0) result = value << shift;
+    // 32-bit integers; a right shift keeps the sign, as PostScript's does.
+    const int32_t value = ToInt32(b.Number);
+    int32_t result = value;
+    if (shift >= 32) result = 0;
+    else if (shift <= -32) result = value < 0 ? -1 : 0;
+    else if (shift > 0) result = static_cast<int32_t>(static_cast<uint32_t>(value) << shift);
     else if (shift < 0) result = value >> -shift;
-    PushNumber(double(static_cast<int32_t>(result)));
+    PushNumber(double(result));
     return;
   }
   const int32_t ia = ToInt32(a.Number), ib = ToInt32(b.Number);
