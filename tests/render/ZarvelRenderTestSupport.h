@@ -84,12 +84,15 @@ inline void DumpOnRequest(std::string_view name, const TRgbImage& image) {
                  "P6\n" + std::to_string(image.Width) + " " + std::to_string(image.Height) + "\n255\n" + image.Pixels);
 }
 
-// mutool's rendering of page 1 at `dpi`; empty on failure.
-inline TRgbImage MutoolRender(const TTempDir& dir, std::string_view pdf, int32_t dpi, std::string_view name = "page") {
+// mutool's rendering of page 1 at `dpi`; empty on failure. `options` go
+// before the file (for spot colours: "-O 0", the alternate colour as the
+// tint transform gives it, rather than mutool's ink simulation).
+inline TRgbImage MutoolRender(const TTempDir& dir, std::string_view pdf, int32_t dpi, std::string_view name = "page",
+                              std::string_view options = "") {
   const std::string pdfPath = dir.File(std::string(name) + ".pdf"), ppmPath = dir.File(std::string(name) + ".ppm");
   WriteWholeFile(pdfPath, pdf);
   TRgbImage image;
-  if (RunTool("mutool draw -q -r " + std::to_string(dpi) + " -o " + ShellQuote(ppmPath) + " " +
+  if (RunTool("mutool draw -q " + std::string(options) + " -r " + std::to_string(dpi) + " -o " + ShellQuote(ppmPath) + " " +
               ShellQuote(pdfPath) + " 1") != 0)
     return image;
   TPixmap pixmap;
