@@ -69,7 +69,9 @@ bool DecodePNG(std::string_view bytes, TDecodedImage& image) {
       }
     }
   }
-  if (type == 4 || type == 6) {
+  // The reader hands out the alpha of RGBA files only; grey-with-alpha
+  // files draw opaque.
+  if (type == 6) {
     TPNGReader alpha;
     alpha.LoadFromStream(bytes, 1);
     const size_t alphaRow = (size_t(reader.Width) * reader.BitDepth + 7) / 8;

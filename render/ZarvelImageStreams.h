@@ -1,6 +1,6 @@
 // Image files handed to the raster canvas as bytes (BMP, PNG, GIF, JPEG,
-// JPEG 2000) turned into the library's bitmap, with an alpha plane where the
-// file carries one. Formats without a reader here decode to nothing.
+// JPEG 2000) turned into the library's bitmap, with an alpha plane for RGBA
+// PNG files and JPEG 2000 files with alpha. Formats without a reader here decode to nothing.
 #pragma once
 
 #include <cstdint>
