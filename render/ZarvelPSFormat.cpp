@@ -1,18 +1,25 @@
 #include "render/ZarvelPSFormat.h"
 
+#include <string_view>
+
 #include "core/ZarvelNumbers.h"
 
 namespace zarvel {
 
 namespace {
 
-std::string Trimmed(std::string text) {
-  if (text.find('.') != std::string::npos) {
-    while (!text.empty() && text.back() == '0') text.pop_back();
-    if (!text.empty() && text.back() == '.') text.pop_back();
+std::string Trimmed(const std::string& full) {
+  size_t end = full.size();
+  if (full.find('.') != std::string::npos) {
+    while (end > 0 && full[end - 1] == '0') --end;
+    if (end > 0 && full[end - 1] == '.') --end;
   }
-  if (text == "-0" || text.empty()) text = "0";
-  return text + ' ';
+  const std::string_view kept(full.data(), end);
+  std::string text;
+  if (kept.empty() || kept == "-0") text.push_back('0');
+  else text.append(kept);
+  text.push_back(' ');
+  return text;
 }
 
 }  // namespace

@@ -85,14 +85,20 @@ void TPDFSeparationColor::Convert(double tint) {
     inks.resize(4, 0.0);
     CurrentCommand.clear();
     for (const double ink : inks) CurrentCommand += FormatRealForPS(Unit(ink));
-    CurrentCommand += "(" + StringSafe(ColorantName) + ") findcmykcustomcolor " + FormatRealForPS(Unit(tint)) + "setcustomcolor";
+    CurrentCommand.push_back('(');
+    CurrentCommand.append(StringSafe(ColorantName));
+    CurrentCommand.append(") findcmykcustomcolor ");
+    CurrentCommand.append(FormatRealForPS(Unit(tint)));
+    CurrentCommand.append("setcustomcolor");
   } else if (out.size() == 3 && rgb) {
     CurrentColor = Pack(out[0], out[1], out[2]);
-    CurrentCommand = FormatRealForPS(Unit(out[0])) + FormatRealForPS(Unit(out[1])) + FormatRealForPS(Unit(out[2])) +
-                     "setrgbcolor";
+    CurrentCommand.clear();
+    for (int c = 0; c < 3; ++c) CurrentCommand.append(FormatRealForPS(Unit(out[size_t(c)])));
+    CurrentCommand.append("setrgbcolor");
   } else if (out.size() == 1 && gray) {
     CurrentColor = Pack(out[0], out[0], out[0]);
-    CurrentCommand = FormatRealForPS(Unit(out[0])) + "setgray";
+    CurrentCommand = FormatRealForPS(Unit(out[0]));
+    CurrentCommand.append("setgray");
   }
 }
 
