@@ -278,6 +278,7 @@ std::shared_ptr<TPDFDravinImage> TPDFDravin::ImageOfStream(std::string_view byte
   if (!DecodeImageStream(bytes, decoded)) return nullptr;
   auto image = std::make_shared<TPDFDravinImage>(std::move(decoded.Bitmap));
   image->Alpha = std::move(decoded.Alpha);
+  if (bytes.size() > kMaxCachedStreamBytes) return image;
   fStreamCache.push_front({hash, std::string(bytes), image});
   if (fStreamCache.size() > kImageCacheEntries) fStreamCache.pop_back();
   return image;

@@ -62,6 +62,8 @@ public:
   static constexpr int32_t kMaxSavedClips = 1 << 20;
   // Image files decoded from bytes, kept for the next draw of the same bytes.
   static constexpr size_t kImageCacheEntries = 16;
+  // Files larger than this are decoded for each draw rather than kept.
+  static constexpr size_t kMaxCachedStreamBytes = size_t{16} << 20;
 
   TPDFDravin() = default;
   ~TPDFDravin() override;

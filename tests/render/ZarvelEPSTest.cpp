@@ -141,7 +141,9 @@ TEST(EPSExport, ImagesAreWrittenOnceWithDitheredMasksAndShortLines) {
   eps.WriteImage(Noise(300, 200), nullptr, "B");
   for (const std::string& line : eps.Lines()) {
     EXPECT_LE(line.size(), TPDFEPSExport::kDataLineLength);
-    if (line.size() > 2) EXPECT_FALSE(line[0] == '%' && line[1] != '%' && line[1] != '!') << line;
+    if (line.size() > 2) {
+      EXPECT_FALSE(line[0] == '%' && line[1] != '%' && line[1] != '!') << line;
+    }
   }
 }
 

@@ -61,7 +61,9 @@ TEST(GDIPlus, TranscodesABitmapIntoEveryFormat) {
     ASSERT_TRUE(DecodeImageStream(out, image));
     EXPECT_EQ(image.Bitmap.Width(), 5);
     EXPECT_EQ(image.Bitmap.Height(), 3);
-    if (mime != u"image/jpeg") EXPECT_EQ(image.Bitmap.PixelColor(4, 2), (TRasterColor{200, 200, 77}));
+    if (mime != u"image/jpeg") {
+      EXPECT_EQ(image.Bitmap.PixelColor(4, 2), (TRasterColor{200, 200, 77}));
+    }
   }
   if (!testing::HasTool("tiffinfo") || !testing::HasTool("convert")) GTEST_SKIP() << "libtiff tools missing";
   TGdiPlusClsid tiff{};
