@@ -64,6 +64,7 @@
 #include "content/ZarvelPainter.h"
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelLists.h"
+#include "render/ZarvelGDIPlus.h"
 
 namespace zarvel {
 
@@ -765,6 +766,16 @@ public:
   bool WithMarkupPainter(std::string_view htmlText, bool clearFormatting, F&& run);
   void PrepareHTMLFonts(TPDFPainter& painter);
   int32_t SetHTMLFont(int32_t slot, int32_t fontID);
+
+  // ------------------------------- drawing settings (Zarvel0719Rendering.cpp)
+  // 1 and the name stored when the file exists, else 0. The drawing is
+  // built in: the name selects nothing.
+  int32_t SetGDIPlusFileName(std::string_view dllFileName);
+  // Option 0 the full canvas, 1 smoothing, 2 kept; NewValue 0 or 1. 0 for
+  // anything else, nothing changed.
+  int32_t SetGDIPlusOptions(int32_t optionID, int32_t newValue);
+  // Handed to every rendering; all three flags set at start.
+  TGDIPlusSettings GDIPlusSettings;
 
   // ------------------------------------- helpers shared by every family
   TZarvelOpenDocument& Selected() { return *fSelected; }

@@ -563,6 +563,12 @@ ZARVEL_API int32_t ZarvelSetTransparency(int32_t id, int32_t transparency) ZARVE
 ZARVEL_API int32_t ZarvelStartPath(int32_t id, double startX, double startY) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelUseUnsafeLayers(int32_t id, int32_t flag) ZARVEL_NOEXCEPT;
 
+/* Rendering: drawing settings. The GDI+ file name is kept but selects nothing on Linux: the drawing is built in */
+
+ZARVEL_API int32_t ZarvelSetGDIPlusFileName(int32_t id, const char* dllFileName) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetGDIPlusOptions(int32_t id, int32_t optionID,
+    int32_t newValue) ZARVEL_NOEXCEPT;
+
 #ifdef __cplusplus
 }
 #endif
