@@ -396,6 +396,17 @@ public:
   double PendingTextOffset() const { return fText.PendingTextOffset; }
   double PendingTextY() const { return fText.PendingTextY; }
 
+  // ---- Markup text (ZarvelPainterMarkupStandIn.cpp: a plain-text stand-in
+  // until the markup layout joins; it draws the text with its tags removed,
+  // one line per wrapped line in the current font and size)
+  //
+  // Points, y upwards; `y` is the top of the first line. A height below 0.1
+  // sets no limit; `rest` receives the text that did not fit.
+  void DrawHTMLText(double x, double y, double width, std::string_view text);
+  void DrawHTMLTextBox(double x, double y, double width, double height, std::string_view text, std::string& rest);
+  double GetHTMLTextHeight(double width, std::string_view text);
+  double GetHTMLTextBoxHeight(double width, double height, std::string_view text);
+
 private:
   struct TArcFrame;
 
