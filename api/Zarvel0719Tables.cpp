@@ -4,6 +4,7 @@
 // arrive in the document's units and positions also in its origin; drawn
 // rectangles, paddings, border widths and the height used go back the same
 // way. None of these sets the last error code.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -67,6 +68,8 @@ double TZarvel0719::DrawTableRows(int32_t tableID, double left, double top, doub
   TPDFTable* table = FindTable(tableID);
   TPDFPageTree* tree = SelectedPageTree();
   if (table == nullptr || tree == nullptr) return 0;
+  // Refused before anything is added to the document.
+  if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(height)) return 0;
   if (SelectedFontObject() == nullptr || FontCount() == 0) AddStandardFont(kHelvetica);
   double used = 0;
   {
