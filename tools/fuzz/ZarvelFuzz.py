@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Hostile-input harness for tools/fuzz/ZarvelFuzzDriver.cpp.
 
-  ZarvelFuzz.py DRIVER SEED_DIR OUT_DIR [--cases N] [--jobs J] [--seed S] [--mode walk|crypt|draw]
+  ZarvelFuzz.py DRIVER SEED_DIR OUT_DIR [--cases N] [--jobs J] [--seed S] [--mode walk|crypt|draw|tables]
 
 Writes the structured hostile fixtures (cycles, lying counts, broken trees)
 next to the seeds, then runs the driver once per case: every fixture, and N
@@ -13,7 +13,8 @@ save-and-reload invariant is kept in OUT_DIR with its log.
 --mode crypt adds files encrypted by qpdf (each cipher, with and without a
 user password) to the seeds and also mutates their /Encrypt dictionaries;
 --mode draw adds pages whose contents and resources are damaged. The mode is
-passed on to the driver.
+passed on to the driver. --mode tables mutates the same files byte by byte;
+the driver reads their bytes as a script of table calls.
 
 --mode fonts adds files with hostile font dictionaries (CID widths, descendants,
 ToUnicode maps) and also rewrites their values; the driver finds the fonts,
@@ -609,7 +610,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--mode", choices=["walk", "crypt", "draw", "fonts", "collection", "truetype", "type1", "cff",
-                                           "cmap", "tounicode"], default="walk")
+                                           "cmap", "tounicode", "tables"], default="walk")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     work = os.path.join(args.out, "cases")
