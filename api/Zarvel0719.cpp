@@ -9,6 +9,7 @@
 #include "core/ZarvelUnicode.h"
 #include "fonts/ZarvelFontList.h"
 #include "forms/ZarvelForm.h"
+#include "images/ZarvelDocumentImages.h"
 #include "platform/ZarvelPlatformFiles.h"
 
 namespace zarvel {
@@ -16,6 +17,7 @@ namespace zarvel {
 TZarvelOpenDocument::TZarvelOpenDocument() : Document(MakePageTree) {
   Document.FormFactory = MakeForm;
   Document.FontListFactory = MakeFontList;
+  Document.ImageListFactory = MakeImageList;
 }
 
 TZarvelOpenDocument::~TZarvelOpenDocument() {
