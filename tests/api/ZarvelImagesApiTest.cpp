@@ -198,6 +198,19 @@ TEST(Images, EveryFormatIsAddedDrawnSavedAndComesBackAsItWent) {
       // The JPEG comes back byte for byte.
       ASSERT_EQ(RunTool("pdfimages -all " + ShellQuote(pdf) + " " + ShellQuote(pdf + "-x")), 0);
       EXPECT_EQ(ReadWholeFile(pdf + "-x-000.jpg"), ReadWholeFile(file));
+      // MuPDF agrees (it names the file after the image's object); it writes
+      // CMYK JPEGs with a Decode array as decoded samples.
+      if (HasTool("mutool") && std::string(format.Color) != "cmyk") {
+        const std::string folder = pdf + "-mupdf";
+        std::string listing;
+        ASSERT_EQ(RunTool("mkdir -p " + ShellQuote(folder) + " && cd " + ShellQuote(folder) + " && mutool extract " +
+                              ShellQuote(pdf) + " > /dev/null && ls",
+                          &listing),
+                  0);
+        const std::string name = listing.substr(0, listing.find('\n'));
+        EXPECT_TRUE(name.ends_with(".jpg")) << listing;
+        EXPECT_EQ(ReadWholeFile(folder + "/" + name), ReadWholeFile(file)) << name;
+      }
       continue;
     }
     ASSERT_EQ(RunTool("pdfimages -png " + ShellQuote(pdf) + " " + ShellQuote(pdf + "-x")), 0);
