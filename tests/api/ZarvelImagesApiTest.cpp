@@ -160,6 +160,11 @@ const TFormatCase kFormats[] = {
     {"lzw.tif", "convert IN -compress none TIFF:OUT.t && tiffcp -c lzw:2 OUT.t OUT", 1, 3, "rgb", "8", "image", true},
     {"packbits.tif", "convert IN -compress none TIFF:OUT.t && tiffcp -c packbits OUT.t OUT", 1, 3, "rgb", "8", "image",
      true},
+    {"rgb.tif", "convert IN -type TrueColor -compress none OUT", 1, 3, "rgb", "8", "image", true},
+    {"rgbpackbits.tif", "convert IN -type TrueColor -compress none TIFF:OUT.t && tiffcp -c packbits OUT.t OUT", 1, 3,
+     "rgb", "8", "image", true},
+    {"greypackbits.tif", "convert IN -colorspace Gray -type Grayscale -compress none TIFF:OUT.t && tiffcp -c packbits OUT.t OUT",
+     1, 3, "gray", "8", "image", true},
     {"g4.tif", "convert IN -monochrome -compress Group4 OUT", 1, 3, "gray", "1", "ccitt", true},
     {"g3.tif", "convert IN -monochrome -compress Fax OUT", 1, 3, "gray", "1", "ccitt", true},
     {"firstpage.tif", "convert IN -compress none OUT", -1, 2, "rgb", "8", "image", true},
@@ -424,6 +429,12 @@ TEST(Images, BadInputAndBadSizesLeaveEverythingAsItWas) {
     EXPECT_EQ(ZarvelAddImageFromString(id, zarvel::testing::BufferArgument(id, bytes), 0), 0) << bytes;
     EXPECT_EQ(ZarvelSelectedImage(id), image);
   }
+  // A TIFF page in a compression the writers do not read becomes no image
+  // rather than an image without data.
+  const std::string jpegTiff =
+      fixtures.Make("jpeg.tif", "convert IN -type TrueColor -depth 8 -compress none TIFF:OUT.t && tiffcp -c jpeg OUT.t OUT");
+  EXPECT_EQ(ZarvelAddImageFromFile(id, jpegTiff.c_str(), 1), 0);
+  EXPECT_EQ(ZarvelSelectedImage(id), image);
   EXPECT_EQ(ZarvelImageCount(id), 1);
   const int32_t size = static_cast<int32_t>(ReadWholeFile(good).size());
   EXPECT_EQ(ZarvelAddImageFromFileOffset(id, good.c_str(), -1, 10, 0), 0);
