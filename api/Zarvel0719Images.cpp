@@ -46,7 +46,8 @@ int32_t TZarvel0719::AddImageBytes(std::string bytes, int32_t options) {
   if (!images || bytes.empty()) return 0;
   TPDFImage* image = images->AddImageFromStream(std::move(bytes), options);
   if (!image) return 0;
-  fSelectedImage = images->ImageId(image);
+  // The new image is the list's last: its id without a search.
+  fSelectedImage = images->IdAt(images->ImageCount() - 1);
   return fSelectedImage;
 }
 
