@@ -26,6 +26,8 @@
 //   Zarvel0719Security.cpp   encryption, passwords and permissions
 //   Zarvel0719Text.cpp       standard fonts, text state, one-line text,
 //                            measuring and text styles
+//   Zarvel0719TextBoxes.cpp  wrapped and multi-line text, text boxes and
+//                            fitting, the break string
 //   Zarvel0719Pages.cpp      new, inserted, cloned, deleted, moved and hidden
 //                            pages, page sizes, boxes, rotation and labels
 //   Zarvel0719Merge.cpp      merging documents, copying and extracting page
@@ -328,6 +330,15 @@ public:
   int32_t SaveState();
   int32_t LoadState();
 
+  // ------------------- LGI dictionaries of the page (Zarvel0719PageLGI.cpp)
+  // 1 when the text is one closed dictionary and was appended; else 0 and
+  // nothing changes.
+  int32_t AddLGIDictToPage(std::string_view dictionary);
+  // `index` is 1-based.
+  int32_t DeletePageLGIDict(int32_t index);
+  std::string GetPageLGIDictContent(int32_t index);
+  int32_t GetPageLGIDictCount();
+
   // --------------------------------------------------------------- security
   // The permission word: bits 0 to 7 allowed (print, copy, change, annotate,
   // fill in forms, copy for accessibility, assemble, print at full quality;
@@ -489,6 +500,40 @@ public:
   // 0 for a name never saved (or removed).
   int32_t ApplyStyle(std::string_view styleName);
   int32_t RemoveStyle(std::string_view styleName);
+
+  // ------------------------------------- wrapped text and text boxes
+  // (Zarvel0719TextBoxes.cpp) Lines break at the selected document's break
+  // string (SetBreakString; CR LF at first), else at blanks; a word wider
+  // than the width is cut. Box options: vertical alignment 0 centre, 1 top,
+  // 2 bottom, 3..5 the same with the first line only; fitting takes 0..2
+  // and 100..102, which also refuse a size at which a word is cut.
+  // Positions, widths and heights are in the document's units; numbers that
+  // are not finite draw nothing and give 0.
+  // Lines split at `delimiter`, the first baseline at top; left is their
+  // start, centre or end by the alignment.
+  int32_t DrawMultiLineText(double left, double top, std::string_view delimiter, std::string_view text);
+  // 0 for an empty text or a width narrower than "W".
+  int32_t DrawWrappedText(double left, double top, double width, std::string_view text);
+  // The number of lines kept; 0 also for options outside 0..5.
+  int32_t DrawTextBox(double left, double top, double width, double height, std::string_view text,
+                      int32_t options);
+  // Turned `angle` degrees counter-clockwise about the upper left corner.
+  int32_t DrawRotatedTextBox(double left, double top, double width, double height, double angle,
+                             std::string_view text, int32_t options);
+  // At the largest size, to 0.01 point and at most the text size, at which
+  // the text fits; the text size stays.
+  int32_t FitTextBox(double left, double top, double width, double height, std::string_view text,
+                     int32_t options);
+  int32_t FitRotatedTextBox(double left, double top, double width, double height, double angle,
+                            std::string_view text, int32_t options);
+  // Every wrapped line (UTF-8) followed by `delimiter`; empty unless the
+  // width is wider than "W".
+  std::string GetWrappedText(double width, std::string_view delimiter, std::string_view text);
+  // The same with the break string after each line that ended at one.
+  std::string GetWrappedTextBreakString(double width, std::string_view delimiter, std::string_view text);
+  double GetWrappedTextHeight(double width, std::string_view text);
+  int32_t GetWrappedTextLineCount(double width, std::string_view text);
+  int32_t SetBreakString(std::string_view newBreakString);
 
   // ------------------------------------- merging, page ranges, captured pages
   // The other document is merged in and removed from the list.
@@ -680,6 +725,27 @@ public:
   // 5 zoom in percent.
   double GetDestValue(int32_t destID, int32_t valueKey);
 
+  // ------------------------------------- barcodes (Zarvel0719Barcodes.cpp)
+  // Positions and sizes in the selected document's units and origin; the
+  // symbol is black unless a fill colour was chosen through the interface,
+  // and the painter's text settings are the same afterwards. Types: 1 Code
+  // 39, 2 EAN-13, 3 Code 128, 4 POSTNET, 5 Interleaved 2 of 5; options plus
+  // 10 narrow the bars by 10 %; a text ending in "/RC", "/RA" or "/RU" is
+  // turned clockwise, anticlockwise or upside down. 0 with last error 301
+  // for a type and option that do not go together, 302 (EAN-13 non-digit),
+  // 303 (EAN-13 check digit); 0 without a code for any other text the
+  // symbology cannot carry and for positions or sizes that are not finite.
+  int32_t DrawBarcode(double left, double top, double width, double height, std::string_view text,
+                      int32_t barcode, int32_t options);
+  // The symbol's width, in the caller's units, when its narrowest element is
+  // `nominalWidth` wide (POSTNET: bars times `nominalWidth`); 0 for a refused
+  // text or type.
+  double GetBarcodeWidth(double nominalWidth, std::string_view text, int32_t barcode);
+  // Encoding 1 (ASCII), size 0 (automatic) or 1..29, options 0; 0 (nothing
+  // drawn) otherwise and for a text too long for the size or for 144 x 144.
+  int32_t DrawDataMatrixSymbol(double left, double top, double moduleSize, std::string_view text,
+                               int32_t encoding, int32_t symbolSize, int32_t options);
+
   // ------------------------------------------- images (Zarvel0719Images.cpp)
   // Adding selects the new image; 0 (selection kept) when nothing was added.
   // Options: the 1-based TIFF page, -1 for the TIFF's first page as a bitmap,
@@ -810,6 +876,17 @@ private:
   std::string EncodeForFont(std::string_view text);
   // DrawSpacedText for the two-byte codes of a CJK font.
   int32_t DrawSpacedCodes(double left, double top, double spacing, std::string_view codes);
+
+  // Wrapped-text helpers (Zarvel0719TextBoxes.cpp).
+  // The text encoded for the selected font between the break strings, which
+  // stay as they are; a CJK font's text is encoded whole.
+  std::string WrapText(std::string_view text, std::string_view breakString);
+  // The width of "W" in the selected font, in the document's units; 0
+  // without a selected font (none is added).
+  double WidthOfW();
+  // Codes of the selected font back to UTF-8.
+  std::string DecodeForFont(std::string_view codes);
+  std::string WrappedLines(double width, std::string_view delimiter, std::string_view text, bool withBreaks);
 
   // Image helpers and state (Zarvel0719Images.cpp).
   // The selected image of the selected document; nil when none is.

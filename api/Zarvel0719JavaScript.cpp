@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/ZarvelPageTree.h"
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelUnicode.h"
 
@@ -88,11 +89,10 @@ std::string TZarvel0719::GetPageJavaScript(std::string_view actionType) {
 
 int32_t TZarvel0719::AddLinkToJavaScript(double left, double top, double width, double height,
                                          std::string_view javaScript, int32_t options) {
-  TPDFDocument& pdf = SelectedDoc();
-  TPDFDictionary* page = pdf.PageTree() ? pdf.PageTree()->CurrentPage() : nullptr;
-  if (!page) return 0;
-  return pdf.AddLinkToJavaScript(page, UserToPointsX(left), UserToPointsY(top), UnitsToPoints(width),
-                                 UnitsToPoints(height), Utf8ToUnicode(javaScript), options)
+  TPDFPageTree* tree = SelectedPageTree();
+  if (!tree) return 0;
+  return tree->AddLinkToJavaScript(Utf8ToUnicode(javaScript), options, UserToPointsX(left), UserToPointsY(top),
+                                   UnitsToPoints(width), UnitsToPoints(height))
              ? 1
              : 0;
 }

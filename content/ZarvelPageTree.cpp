@@ -106,9 +106,14 @@ void TPDFPageTree::SelectPage(int32_t index) {
   fSelectedLayer = 0;
   fLayerEditable = false;
   fLayersLoaded = false;
-  if (!page) return;
+  ForgetAnnotRefs();
+  if (!page) {
+    TellAnnots(nullptr);
+    return;
+  }
   fCurrentPageNumber = index;
-  // The page's annotation list is loaded here once it exists.
+  // Resolved only for a listener: selecting pages should not load objects.
+  if (OnAnnotsChanged) TellAnnots(PageAnnots());
   LoadPainter({});
 }
 

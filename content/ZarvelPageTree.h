@@ -11,11 +11,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "content/ZarvelPainter.h"
@@ -117,6 +119,81 @@ public:
   // Enters an optional-content group under /Properties with a name made from
   // the group's /Name and reference, and returns that name ("" for nil).
   std::string AddOptionalContentProperty(TPDFIndRef* ocgRef);
+
+  // ---- Annotations of the current page (ZarvelPageAnnots.cpp)
+  //
+  // Every adder goes through one /Annots upkeep: /Annots as stored with one
+  // reference followed; a missing or malformed value is replaced by a new
+  // array; new references are appended without looking at the others.
+  // Positions are in points; a rectangle given by its top-left corner, width
+  // and height is written lower-left then upper-right whichever way width and
+  // height point. The adders do nothing without a current page or an
+  // object-number callback, and report whether they added anything.
+
+  // The annotation list of the current page attaches here: it is called with
+  // the page's /Annots array when a page is selected, and after every
+  // annotation added or removed through the tree; nil when the page has
+  // none (or no page is selected).
+  using TAnnotsHook = std::function<void(TPDFArray* annots)>;
+  TAnnotsHook OnAnnotsChanged;
+
+  // The current page's /Annots array (one reference followed), or nil;
+  // makes nothing.
+  TPDFArray* PageAnnots() const;
+
+  // Links: a border of width 1 when bit 0 of `options` is set.
+  bool AddLinkToWeb(std::string_view url, int32_t options, double left, double top, double width, double height);
+  // GoTo to /XYZ 0 destTop 0 on page `page` of this document; nothing for a
+  // page that does not exist.
+  bool AddLinkToPage(int32_t page, int32_t options, double destTop, double left, double top, double width,
+                     double height);
+  // GoToR to 1-based `page` of another file (written 0-based).
+  bool AddLinkToFile(std::u16string_view fileName, int32_t page, int32_t options, bool newWindow, double destTop,
+                     double left, double top, double width, double height);
+  bool AddLinkToLocalFile(std::u16string_view fileName, int32_t options, double left, double top, double width,
+                          double height);
+  // A link running the script, stored as the document's JavaScriptMode says.
+  bool AddLinkToJavaScript(std::u16string_view script, int32_t options, double left, double top, double width,
+                           double height);
+  // A text note at (x, y) (its icon's top-left corner) with its popup. Icons
+  // 0..6 (Note, Comment, Help, Insert, Key, NewParagraph, Paragraph; others
+  // are Note); 100 added to the icon leaves out the modification date.
+  bool AddNoteAnnotation(int32_t icon, std::u16string_view title, double x, double y, double popupLeft,
+                         double popupTop, double popupWidth, double popupHeight, std::u16string_view contents,
+                         double red, double green, double blue, bool open);
+  // A file attachment for an attached file of this document, by the id
+  // TPDFDocument::AddEmbeddedFile gave; icon option 1 gives it our icon.
+  bool AddLinkToEmbeddedFile(int32_t embeddedFileId, std::u16string_view title, double left, double top,
+                             double width, double height, int32_t iconOption);
+  // An SVG annotation embedding the file's bytes under its name.
+  bool AddSVGAnnotation(std::string_view svg, std::u16string_view fileName, double left, double top, double width,
+                        double height);
+  // A 3D annotation holding the U3D bytes; activated on open when bit 0 of
+  // `options` is set.
+  bool AddU3DAnnotation(std::string_view u3d, double left, double top, double width, double height,
+                        int32_t options);
+  // Appends a reference to the indirect annotation or field `item` unless
+  // /Annots already holds one to it.
+  bool AddAnnotation(const TPDFObject* item);
+  // Takes the references to the field and to its /Kids out of /Annots.
+  void RemoveFieldAnnots(const TPDFDictionary* field);
+  // Removes /Annots entry `index` (0-based); false when there is none.
+  bool DeleteAnnotation(int32_t index);
+  // Removes the /Annots entries that lead to dictionaries that are not
+  // annotations (another /Type, or a /Rect that is no array); true when the
+  // page's annotations were checked.
+  bool CheckPageAnnots();
+
+  // ---- LGI dictionaries of the current page (ZarvelPageLGI.cpp)
+  //
+  // /LGIDict holds a dictionary or an array of them.
+  // Appends the dictionary `text` holds; false (nothing changed) for text
+  // that is not one closed dictionary.
+  bool AddLGIDict(std::string_view text);
+  // `index` is 1-based throughout.
+  bool DeleteLGIDict(int32_t index);
+  std::string GetLGIDictContent(int32_t index);
+  int32_t GetLGIDictCount();
 
   // ---- Images of the current page (ZarvelPageImages.cpp)
   //
@@ -284,15 +361,40 @@ private:
   // rewritten: in an encrypted document a body not yet edited is enciphered.
   void BeginLayerEdit(int32_t index);
 
+  // Annotations (ZarvelPageAnnots.cpp).
+  // What every adder needs: a current page and an object-number callback.
+  bool CanAddAnnotations() const;
+  // Makes `annot` indirect, appends its reference to /Annots (made when
+  // missing or malformed) and tells the hook; nil when it could not.
+  TPDFIndRef* AppendAnnotation(TPDFDictionary* annot);
+  bool AppendAnnotationRef(TPDFIndRef* ref);
+  // A new reference to `obj` made an indirect object; nil without a callback.
+  TPDFIndRef* NewIndirectRef(TPDFObject* obj);
+  // /Annots, replaced by a new empty array when missing or not an array.
+  TPDFArray* PrepareAnnotsArray();
+  void TellAnnots(TPDFArray* annots);
+  // A new /Type /Annot dictionary of `subtype` with its /Rect.
+  TPDFDictionary* NewAnnotation(std::string_view subtype, double left, double top, double width, double height);
+  bool AddLink(TPDFDictionary* action, int32_t options, double left, double top, double width, double height);
+  // The references /Annots holds, kept for AddAnnotation's duplicate test
+  // while the array is the same and has the count seen last.
+  void SyncAnnotRefs(TPDFArray* annots);
+  void ForgetAnnotRefs();
+  // LGI (ZarvelPageLGI.cpp): has the object holding `obj` read in clear
+  // before direct dictionaries move out of it into objects of their own.
+  void EditInClear(const TPDFObject* holder);
+
   // Page operations (ZarvelPageTreeEdit.cpp).
   TPDFDictionary* NewPageDictionary(TPDFDictionary* parent, double width, double height);
   void CopyAnnotations(TPDFDictionary& copy, int32_t copyNumber, int32_t copyGeneration);
   void ReplaceBox(std::string_view name, double width, double height);
 
   // The page-selected and page-event hooks are left out: nothing in the
-  // library assigns them. The annotation list of the current page attaches
-  // with page selection once it exists.
+  // library assigns them.
   TPDFPainter fPainter{this};
+  const TPDFArray* fAnnotRefsArray = nullptr;
+  int32_t fAnnotRefsCount = -1;
+  std::unordered_set<uint64_t> fAnnotRefs;
   std::vector<TPDFStream*> fLayers;
   int32_t fSelectedLayer = 0;
   // The painter's text length when a layer that cannot be edited was

@@ -25,6 +25,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/ZarvelCapturedPage.h"
 
@@ -125,6 +126,22 @@ struct TPainterStyle {
   bool KerningEnabled = false;
 
   bool operator==(const TPainterStyle&) const = default;
+};
+
+// What wrapping learnt about each line it made.
+struct TPDFTextBlockFlag {
+  int32_t WordCount = 0;     // blanks of the line plus one
+  bool EndsAtBreak = false;  // closed by the break string
+  bool SplitWord = false;    // the head of a word cut because it did not fit
+  bool operator==(const TPDFTextBlockFlag&) const = default;
+};
+using TPDFTextBlockFlags = std::vector<TPDFTextBlockFlag>;
+
+// Wrapped text: the lines in the font's codes, blanks between the words of a
+// line collapsed to one, and a record for each.
+struct TPDFWrappedLines {
+  std::vector<std::string> Lines;
+  TPDFTextBlockFlags Flags;
 };
 
 class TPDFPainter {
@@ -405,6 +422,67 @@ public:
   bool DrawAngledText(std::string_view text, double x, double y, double angle,
                       std::span<const double> advances);
 
+  // ---- Wrapped text (ZarvelPainterWrap.cpp)
+  //
+  // Text is in the selected font's codes (two bytes per code for a CJK font,
+  // whose blank is 00 20 and whose break string is the caller's with a zero
+  // byte before each of its bytes; blanks and break strings of two-byte text
+  // count only on code boundaries). Lines break at the break string, else at
+  // blanks, and a word wider than the column is cut between characters; a
+  // line always takes at least one character. An empty break string breaks
+  // nothing. Widths are in points.
+
+  // At most `maxLines` lines (the walk stops there).
+  TPDFWrappedLines WrapText(std::string_view text, double width, std::string_view breakString,
+                            size_t maxLines = SIZE_MAX) const;
+  // Every line followed by the separator (two-byte form for two-byte text).
+  std::string GetWrappedText(std::string_view text, std::string_view separator, double width,
+                             std::string_view breakString) const;
+  // Every line, then the break string where the line ended at one, then the
+  // separator; both as given, also for two-byte text.
+  std::string GetWrappedTextBreakString(std::string_view text, std::string_view separator, double width,
+                                        std::string_view breakString) const;
+  // Lines x text height + gaps x line spacing.
+  double GetWrappedTextHeight(std::string_view text, double width, std::string_view breakString) const;
+  int32_t GetWrappedTextLineCount(std::string_view text, double width, std::string_view breakString) const;
+  // A column with its left edge at x and the first baseline at y, aligned,
+  // justified, highlighted and underlined as the text state says. False,
+  // writing nothing, without a font or for a number that is not finite.
+  bool DrawWrappedText(std::string_view text, std::string_view breakString, double x, double y, double width);
+  // The break string in the form the selected font's text uses.
+  std::string TextFormOf(std::string_view breakString) const;
+
+  // ---- Multi-line text, text boxes, fitting, comb text (ZarvelPainterTextBoxes.cpp)
+  //
+  // Box options: vertical alignment 0 centre, 1 top, 2 bottom; 3..5 the same
+  // with only the first line; fitting also takes these plus 100, which
+  // refuses a size at which a word had to be cut. Left, top is the box's
+  // upper left corner. All return false (or 0 lines), writing nothing, for a
+  // number that is not finite or without a font.
+
+  // Lines split at the break string, the first baseline at y; x is the left
+  // end, the centre (alignment 1) or the right end (alignment 2) of the
+  // lines. `width` only justifies (0 justifies nothing); `flags` may be
+  // shorter than the lines.
+  bool DrawTextLines(std::string_view breakString, std::string_view text, double x, double y,
+                     const TPDFTextBlockFlags& flags, double width);
+  bool DrawMultiLineText(std::string_view breakString, std::string_view text, double x, double y, double width);
+  // The number of lines kept in the box.
+  int32_t DrawTextBox(std::string_view text, int32_t options, double left, double top, double width, double height,
+                      std::string_view breakString);
+  // The largest size, to 0.01 point and at most the current one, at which
+  // the text fits; the current size is selected again afterwards.
+  bool FitTextBox(std::string_view text, int32_t options, double left, double top, double width, double height,
+                  std::string_view breakString);
+  // The box turned `angle` degrees counter-clockwise about its upper left corner.
+  int32_t DrawRotatedTextBox(std::string_view text, int32_t options, double left, double top, double width,
+                             double height, double angle, std::string_view breakString);
+  bool FitRotatedTextBox(std::string_view text, int32_t options, double left, double top, double width,
+                         double height, double angle, std::string_view breakString);
+  // One character (one code of two-byte text) centred in each of `cells`
+  // equal cells across the box, shrunk to the cell's height where needed.
+  bool DrawCombText(std::string_view text, int32_t cells, double left, double top, double width, double height);
+
   // The current text state under `name`.
   TPainterStyle SaveStyle(std::string_view name) const;
   // Sets every value of `style` through the setters, with `font` (the
@@ -414,6 +492,24 @@ public:
 
   double PendingTextOffset() const { return fText.PendingTextOffset; }
   double PendingTextY() const { return fText.PendingTextY; }
+
+  // ---- Barcodes (ZarvelPainterBarcodes.cpp)
+  //
+  // Both return false, writing nothing, for a text their encoder refuses or
+  // an input that is not finite.
+
+  // A one-dimensional symbol (type codes of content/ZarvelBarcode.h) filling
+  // the box whose top-left corner is (left, top), in one "q ... Q" group in
+  // the current fill colour. Rotation 1 turns it 90 degrees clockwise, 2
+  // anticlockwise, 3 upside down, within the same box. Options: EAN-13 1
+  // long guard bars, 2 also the digits, 3 also the ">" mark; Interleaved 2
+  // of 5 2 or 3 bearer bars. `reduceBars` draws each bar 10 % narrower.
+  bool DrawBarcode(std::string_view text, int32_t barcodeType, double left, double top, double width, double height,
+                   int32_t options, uint8_t rotation, bool reduceBars);
+  // A Data Matrix symbol (size 0 automatic, 1..30) with its top-left quiet
+  // module at (x, y): white background, black modules. The fill colour is
+  // written again before the next fill.
+  bool DrawDataMatrixSymbol(std::string_view text, double x, double y, double moduleSize, int32_t symbolSize);
 
 private:
   struct TArcFrame;
@@ -458,6 +554,23 @@ private:
   bool DrawRotatedCore(std::string_view text, double x, double y, double angle);
   void WriteTurn(double x, double y, double angle);
   void WriteUnturn(double x, double y, double angle);
+
+  // Wrapped text and boxes.
+  struct TWidthSums;
+  struct TLineColumn;
+  TWidthSums MeasureSums(std::string_view text, double limit, const TWidthSums& start) const;
+  double WidthOfSums(const TWidthSums& sums) const;
+  bool LineJustified(const TLineColumn& column, size_t line) const;
+  double ColumnLineLeft(const TLineColumn& column, double lineWidth) const;
+  bool DrawLineColumn(const TLineColumn& column);
+  void WriteColumnText(const TLineColumn& column, std::span<const double> widths);
+  void WriteColumnHighlights(const TLineColumn& column, std::span<const double> widths);
+  void WriteColumnUnderlines(const TLineColumn& column, std::span<const double> widths);
+  int32_t DrawBoxCore(std::string_view text, int32_t options, double left, double top, double width, double height,
+                      std::string_view breakString);
+  bool FitBoxCore(std::string_view text, int32_t options, double left, double top, double width, double height,
+                  std::string_view breakString);
+  void SelectFontSize(double size);
 
   std::string fContent;
   std::string fPathBuffer;

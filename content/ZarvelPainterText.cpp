@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "content/ZarvelPainter.h"
+#include "content/ZarvelPainterLines.h"
 #include "core/ZarvelNumbers.h"
 #include "fonts/ZarvelFont.h"
 
@@ -77,13 +78,6 @@ std::string SepText(const TPDFPainter& painter, std::string_view name, double ti
 }
 
 }  // namespace
-
-// Where a line of text goes once aligned, with what its decoration needs.
-struct TPDFPainter::TTextPlacement {
-  double X = 0, Y = 0;
-  double DecoratedWidth = 0;  // without the trailing character spacing
-  double FullWidth = 0;       // with it: where the next text starts
-};
 
 // ------------------------------------------------------------------ state
 

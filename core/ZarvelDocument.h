@@ -556,10 +556,9 @@ public:
   // changed) without a page.
   bool SetPageJavaScriptAction(TPDFDictionary* page, std::string_view trigger, std::u16string_view script);
   std::u16string GetPageJavaScript(TPDFDictionary* page, std::string_view trigger);
-  // A link annotation on `page` that runs the script: rectangle in points
-  // (top-left corner, width, height), a border when bit 0 of `options` is set.
-  bool AddLinkToJavaScript(TPDFDictionary* page, double left, double top, double width, double height,
-                           std::u16string_view script, int32_t options);
+  // An action dictionary running the script, its text stored as
+  // JavaScriptMode says (links of the page tree use it).
+  TPDFDictionary* NewJavaScriptAction(std::u16string_view script);
 
   // ---------- optional content (ZarvelOptionalContent.cpp) -- "scripts" block
   // Groups are known by a new reference to their dictionary (compared with
@@ -782,9 +781,8 @@ private:
     int32_t Generation = 0;
   };
   std::vector<std::unique_ptr<TOptionalContentRecord>> fOptionalContentRecords;
-  // New script text as JavaScriptMode stores it, and an action running it.
+  // New script text as JavaScriptMode stores it.
   TPDFObject* ScriptValue(std::u16string_view script);
-  TPDFDictionary* NewJavaScriptAction(std::u16string_view script);
 
   // ------------------------------------ embedded file ids -- "meta" block
   // By numbers, as above; a load or clear forgets the ids and the records.

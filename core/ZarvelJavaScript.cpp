@@ -1,14 +1,13 @@
 // Document scripts: named scripts in the catalog's "Names" -> "JavaScript"
 // tree (run when the document opens), the catalog's trigger actions "AA",
-// the open action, the open and close actions of a page, and link
-// annotations that run a script.
+// the open action, and the open and close actions of a page. Links that
+// run a script are the page tree's, with the action made here.
 //
 // New script text is stored as JavaScriptMode says: a text string, or an
 // indirect text stream (Flate-compressed in mode 2). Readers take either
 // kind, directly or through a reference, and make nothing.
 #include "core/ZarvelDocument.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -211,32 +210,6 @@ bool TPDFDocument::SetPageJavaScriptAction(TPDFDictionary* page, std::string_vie
 std::u16string TPDFDocument::GetPageJavaScript(TPDFDictionary* page, std::string_view trigger) {
   const TPDFDictionary* actions = page ? page->GetValueAs<TPDFDictionary>("AA") : nullptr;
   return actions && !trigger.empty() ? ScriptOfAction(actions->GetValue(trigger)) : std::u16string();
-}
-
-bool TPDFDocument::AddLinkToJavaScript(TPDFDictionary* page, double left, double top, double width,
-                                       double height, std::u16string_view script, int32_t options) {
-  if (!page) return false;
-  TPDFStructure& store = *fStore;
-  TPDFDictionary* link = store.NewDictionary();
-  link->SetValue("Type", store.NewName("Annot"));
-  link->SetValue("Subtype", store.NewName("Link"));
-  // Written lower-left then upper-right, whichever way the caller's width
-  // and height point, as readers that do not normalize expect.
-  const double x1 = left, x2 = left + width, y1 = top - height, y2 = top;
-  const double corners[4] = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-  link->SetValue("Rect", store.NewNumberArray(corners));
-  const int32_t border[3] = {0, 0, (options & 1) != 0 ? 1 : 0};
-  link->SetValue("Border", store.NewIntegerArray(border));
-  link->SetValue("A", NewJavaScriptAction(script));
-  TPDFIndRef* ref = NewObjectRef(link);
-  TPDFArray* annots = page->GetValueAs<TPDFArray>("Annots");
-  if (!annots) {
-    annots = store.NewArray();
-    page->DeleteKey("Annots");
-    page->SetValue("Annots", annots);
-  }
-  annots->Add(ref);
-  return true;
 }
 
 }  // namespace zarvel

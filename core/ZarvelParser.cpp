@@ -114,6 +114,8 @@ public:
   void Skip();
   TPDFObject* ParseValue();
   size_t Position() const { return fPos; }
+  // A container ended without its closing bytes, or nesting went too deep.
+  bool OpenEnded() const { return fOpenEnded || fTooDeep; }
 
 private:
   bool Has(size_t more) const { return fPos + more < fText.size(); }
@@ -144,6 +146,7 @@ private:
   size_t fUnterminatedString = kNone;
   size_t fReserveBudget;
   TRefCountRegion fRegion;
+  bool fOpenEnded = false;
 };
 
 // White space and comments, in any order: a comment may be followed by more
@@ -218,7 +221,10 @@ TPDFObject* TPDFParser::ParseDictionary() {
     if (!name || !value) break;
     dictionary->SetPair(name, value);
   }
-  if (Has(1) && fText[fPos] == '>' && fText[fPos + 1] == '>') fPos += 2;
+  if (Has(1) && fText[fPos] == '>' && fText[fPos + 1] == '>')
+    fPos += 2;
+  else
+    fOpenEnded = true;
   Leave();
   return dictionary;
 }
@@ -237,7 +243,10 @@ TPDFObject* TPDFParser::ParseArray() {
     // all of them at once instead of growing item by item.
     if (array->Count() == 1 && As<TPDFIndRef>(item)) array->Reserve(ReserveFor(fPos + 1));
   }
-  if (fPos < fText.size() && fText[fPos] == ']') ++fPos;
+  if (fPos < fText.size() && fText[fPos] == ']')
+    ++fPos;
+  else
+    fOpenEnded = true;
   Leave();
   return array;
 }
@@ -344,7 +353,10 @@ TPDFObject* TPDFParser::ParseLiteralString() {
 TPDFObject* TPDFParser::ParseHexString() {
   const size_t open = fPos;
   size_t end = fText.find('>', open + 1);
-  if (end == kNone) end = fText.size() - 1;
+  if (end == kNone) {
+    end = fText.size() - 1;
+    fOpenEnded = true;
+  }
   std::string_view digits = fText.substr(open + 1, end - open - 1);
   fPos = end + 1;
   std::string bytes;
@@ -407,6 +419,20 @@ TPDFObject* ParsePDFObjectAt(TPDFStructure& store, std::string_view text, int32_
   consumed = static_cast<int32_t>(
       std::min<size_t>(parser.Position(), std::numeric_limits<int32_t>::max()));
   return result ? result : store.NewNull();
+}
+
+TPDFObject* ParseCompletePDFObject(TPDFStructure& store, std::string_view text) {
+  TPDFParser parser(store, text);
+  parser.Skip();
+  TPDFObject* result = parser.ParseValue();
+  if (!result) return nullptr;
+  const bool restBlank = std::all_of(text.begin() + static_cast<std::ptrdiff_t>(parser.Position()), text.end(),
+                                     [](char c) { return IsPDFWhiteSpace(c); });
+  if (parser.OpenEnded() || !restBlank) {
+    result->Release();
+    return nullptr;
+  }
+  return result;
 }
 
 TPDFObject* TPDFStructure::ParseObject(std::string_view text) {

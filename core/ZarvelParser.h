@@ -50,6 +50,12 @@ inline constexpr int32_t kPDFMaxNesting = 512;
 // stay registered in the store.
 TPDFObject* ParsePDFObjectAt(TPDFStructure& store, std::string_view text, int32_t& consumed);
 
+// The one value `text` holds, for text that callers hand in whole: nil (and
+// what was read handed back to the store) unless every dictionary, array and
+// string in it is closed, nesting stays within kPDFMaxNesting and nothing but
+// white space follows the value.
+TPDFObject* ParseCompletePDFObject(TPDFStructure& store, std::string_view text);
+
 // The bytes of a literal string given with its parentheses (the first and
 // the last byte are dropped unread). Escapes are undone; raw CR bytes are
 // kept as they are, unlike in the object parser.

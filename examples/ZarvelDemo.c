@@ -111,6 +111,36 @@ static void DrawPictures(int32_t id, const char* folder) {
   }
 }
 
+/* One symbol of each kind on a page of their own, in black: Code 39, EAN-13
+ * with its digits, Code 128, POSTNET, Interleaved 2 of 5 with a check digit
+ * and bearer bars, each as wide as a 0.35 mm narrow bar makes it, and a Data
+ * Matrix symbol of 1 mm modules. */
+static void DrawBarcodeSamples(int32_t id) {
+  static const struct {
+    const char* Text;
+    int32_t Type;
+    int32_t Options;
+  } samples[] = {
+      {"ZARVEL-39", 1, 0}, {"4006381333931", 2, 3}, {"Zarvel 128", 3, 0}, {"12345-6789", 4, 0}, {"1234567", 5, 3},
+  };
+  size_t i;
+  double top = 20;
+  ZarvelNewPage(id);
+  ZarvelSetFillColor(id, 0, 0, 0);
+  for (i = 0; i < sizeof samples / sizeof samples[0]; ++i) {
+    double width = ZarvelGetBarcodeWidth(id, 0.35, samples[i].Text, samples[i].Type);
+    if (samples[i].Type == 4) width = 70; /* POSTNET bars have a fixed size: the box only centres them */
+    if (ZarvelDrawBarcode(id, 25, top, width, 15, samples[i].Text, samples[i].Type, samples[i].Options) == 1) {
+      printf("Drew barcode type %d for \"%s\", ", (int)samples[i].Type, samples[i].Text);
+      PrintPoints(width);
+      printf(" mm wide\n");
+    }
+    top += 30;
+  }
+  if (ZarvelDrawDataMatrixSymbol(id, 25, top, 1, "Zarvel Data Matrix", 1, 0, 0) == 1)
+    printf("Drew a Data Matrix symbol\n");
+}
+
 int main(int argc, char** argv) {
   const char* folder = argc > 1 ? argv[1] : ".";
   const int32_t id = 0; /* the default instance: no create call needed */
@@ -138,6 +168,7 @@ int main(int argc, char** argv) {
   DrawTextSamples(id);
   DrawTrueTypeSamples(id);
   DrawPictures(id, folder);
+  DrawBarcodeSamples(id);
 
   if (ZarvelSaveToFile(id, demoPath) != 1) {
     fprintf(stderr, "zarvel_demo: cannot save %s\n", demoPath);

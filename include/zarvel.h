@@ -328,15 +328,27 @@ ZARVEL_API int32_t ZarvelApplyStyle(int32_t id, const char* styleName) ZARVEL_NO
 ZARVEL_API int32_t ZarvelCharWidth(int32_t id, int32_t charCode) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelClearTextFormatting(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelCompressFonts(int32_t id, int32_t compress) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawMultiLineText(int32_t id, double left, double top,
+    const char* delimiter, const char* text) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawRotatedText(int32_t id, double left, double top, double angle,
     const char* text) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawRotatedTextBox(int32_t id, double left, double top, double width,
+    double height, double angle, const char* text, int32_t options) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawSpacedText(int32_t id, double left, double top, double spacing,
     const char* text) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawText(int32_t id, double left, double top,
     const char* text) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawTextArc(int32_t id, double left, double top, double radius,
     double angle, const char* text, int32_t options) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawTextBox(int32_t id, double left, double top, double width,
+    double height, const char* text, int32_t options) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawWrappedText(int32_t id, double left, double top, double width,
+    const char* text) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelFindFonts(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelFitRotatedTextBox(int32_t id, double left, double top, double width,
+    double height, double angle, const char* text, int32_t options) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelFitTextBox(int32_t id, double left, double top, double width,
+    double height, const char* text, int32_t options) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelFontCount(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelFontFamily(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelFontHasKerning(int32_t id) ZARVEL_NOEXCEPT;
@@ -355,6 +367,14 @@ ZARVEL_API double ZarvelGetTextDescent(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API double ZarvelGetTextHeight(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API double ZarvelGetTextSize(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API double ZarvelGetTextWidth(int32_t id, const char* text) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetWrappedText(int32_t id, double width, const char* delimiter,
+    const char* text) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetWrappedTextBreakString(int32_t id, double width,
+    const char* delimiter, const char* text) ZARVEL_NOEXCEPT;
+ZARVEL_API double ZarvelGetWrappedTextHeight(int32_t id, double width,
+    const char* text) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetWrappedTextLineCount(int32_t id, double width,
+    const char* text) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelHasFontResources(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelRemoveStyle(int32_t id, const char* styleName) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelReplaceFonts(int32_t id) ZARVEL_NOEXCEPT;
@@ -362,6 +382,7 @@ ZARVEL_API int32_t ZarvelSaveFontToFile(int32_t id, const char* fileName) ZARVEL
 ZARVEL_API int32_t ZarvelSaveStyle(int32_t id, const char* styleName) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSelectFont(int32_t id, int32_t fontID) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSelectedFont(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetBreakString(int32_t id, const char* newBreakString) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetCharWidth(int32_t id, int32_t charCode,
     int32_t newWidth) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetFontEncoding(int32_t id, int32_t encoding) ZARVEL_NOEXCEPT;
@@ -411,6 +432,7 @@ ZARVEL_API int32_t ZarvelAddArcToPath(int32_t id, double centerX, double centerY
     double totalAngle) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelAddCurveToPath(int32_t id, double cPX1, double cPY1, double cPX2,
     double cPY2, double endX, double endY) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelAddLGIDictToPage(int32_t id, const char* dictionary) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelAddLineToPath(int32_t id, double endX, double endY) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelAddSeparationColor(int32_t id, const char* colorName, double c, double m,
     double y, double k, int32_t options) ZARVEL_NOEXCEPT;
@@ -424,14 +446,20 @@ ZARVEL_API int32_t ZarvelCompressContent(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDeleteLayer(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDeleteOptionalContentGroup(int32_t id,
     int32_t optionalContentGroupID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDeletePageLGIDict(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawArc(int32_t id, double x, double y, double radius, double startAngle,
     double endAngle, int32_t pie, int32_t drawOptions) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawBarcode(int32_t id, double left, double top, double width,
+    double height, const char* text, int32_t barcode, int32_t options) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawBox(int32_t id, double left, double top, double width, double height,
     int32_t drawOptions) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawCapturedPage(int32_t id, int32_t captureID, double left, double top,
     double width, double height) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawCircle(int32_t id, double x, double y, double radius,
     int32_t drawOptions) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawDataMatrixSymbol(int32_t id, double left, double top,
+    double moduleSize, const char* text, int32_t encoding, int32_t symbolSize,
+    int32_t options) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawEllipse(int32_t id, double x, double y, double width, double height,
     int32_t drawOptions) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawEllipticArc(int32_t id, double x, double y, double width,
@@ -449,11 +477,15 @@ ZARVEL_API int32_t ZarvelDrawRoundedBox(int32_t id, double left, double top, dou
 ZARVEL_API int32_t ZarvelEditableLayer(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelEncapsulateLayer(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelEndPageUpdate(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API double ZarvelGetBarcodeWidth(int32_t id, double nominalWidth, const char* text,
+    int32_t barcode) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelGetOptionalContentGroupID(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelGetOptionalContentGroupName(int32_t id,
     int32_t optionalContentGroupID) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelGetOrigin(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelGetPageContent(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetPageLGIDictContent(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetPageLGIDictCount(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelLayerCount(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelLayerSafe(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelMoveLayer(int32_t id, int32_t fromLayer, int32_t toLayer) ZARVEL_NOEXCEPT;

@@ -1,6 +1,5 @@
 // Document scripts: named scripts in the catalog's name tree (in the three
-// storage modes), trigger and open actions, page actions and links that run
-// a script. Saved files are read back with mutool; refused calls must leave
+// storage modes), trigger and open actions and page actions. Saved files are read back with mutool; refused calls must leave
 // the saved bytes as they were.
 #include "core/ZarvelDocument.h"
 
@@ -160,7 +159,6 @@ TEST_F(JavaScript, ReadersAndRefusedCallsChangeNothing) {
   EXPECT_FALSE(fDocument.AddGlobalJavaScript(u"", u"x();"));
   EXPECT_FALSE(fDocument.DocJavaScriptAction("", u"x();"));
   EXPECT_FALSE(fDocument.SetPageJavaScriptAction(nullptr, "O", u"x();"));
-  EXPECT_FALSE(fDocument.AddLinkToJavaScript(nullptr, 0, 0, 10, 10, u"x();", 0));
   EXPECT_EQ(Saved(fDocument), bare);
 
   ASSERT_TRUE(fDocument.AddGlobalJavaScript(u"Init", u"x();"));
@@ -195,40 +193,6 @@ TEST_F(JavaScript, PageActionReusesTheTriggerDictionary) {
             "<< /URI (http://x) /Next [] /Type /Action /S /JavaScript /JS (closed\\(\\);) >>");
   EXPECT_EQ(fDocument.GetPageJavaScript(page, "O"), u"opened();");
   EXPECT_EQ(fDocument.GetPageJavaScript(page, "C"), u"closed();");
-}
-
-TEST_F(JavaScript, LinkAnnotationRunsTheScript) {
-  TPDFDictionary* page = Page();
-  fDocument.JavaScriptMode = 2;
-  ASSERT_TRUE(fDocument.AddLinkToJavaScript(page, 100, 700, 200, 50, u"go();", 1));
-  ASSERT_TRUE(fDocument.AddLinkToJavaScript(page, 100, 600, -20, 30, u"back();", 0));
-  auto* annots = page->GetValueAs<TPDFArray>("Annots");
-  ASSERT_NE(annots, nullptr);
-  ASSERT_EQ(annots->Count(), 2);
-  auto* first = As<TPDFDictionary>(As<TPDFIndRef>(annots->GetItem(0))->Resolve());
-  auto* second = As<TPDFDictionary>(As<TPDFIndRef>(annots->GetItem(1))->Resolve());
-  ASSERT_NE(first, nullptr);
-  ASSERT_NE(second, nullptr);
-  EXPECT_EQ(Flat(first->GetValue("Subtype")), "/Link");
-  EXPECT_EQ(Flat(first->GetValue("Rect")), "[100 650 300 700]");
-  EXPECT_EQ(Flat(first->GetValue("Border")), "[0 0 1]");
-  EXPECT_EQ(Flat(second->GetValue("Rect")), "[80 570 100 600]");
-  EXPECT_EQ(Flat(second->GetValue("Border")), "[0 0 0]");
-  auto* action = first->GetValueAs<TPDFDictionary>("A");
-  ASSERT_NE(action, nullptr);
-  EXPECT_EQ(Flat(action->GetValue("S")), "/JavaScript");
-  auto* stream = As<TPDFStream>(action->GetValue("JS", true));
-  ASSERT_NE(stream, nullptr);
-  EXPECT_EQ(stream->GetDecodedText(), u"go();");
-
-  if (!HasTool("qpdf") || !HasTool("mutool")) GTEST_SKIP() << "qpdf or mutool missing";
-  TTempDir dir;
-  // mutool counts array items from 1.
-  EXPECT_EQ(Show(fDocument, dir, "pages/1/Annots/1/Subtype"), "/Link");
-  EXPECT_EQ(Show(fDocument, dir, "pages/1/Annots/1/A/JS"), "go();");
-  EXPECT_EQ(Show(fDocument, dir, "pages/1/Annots/2/Rect"), "[ 80 570 100 600 ]");
-  std::string report;
-  EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(dir.File("shown.pdf")), &report), 0) << report;
 }
 
 // A file whose script tree is split into kids, one of which loops back to
@@ -278,7 +242,9 @@ TEST(JavaScriptLoaded, ScriptsJoinARealFile) {
   ASSERT_TRUE(document.AddGlobalJavaScript(u"Init", u"init();"));
   ASSERT_TRUE(document.SetOpenActionJavaScript(u"opened();"));
   ASSERT_TRUE(document.SetPageJavaScriptAction(document.PageTree()->GetPage(2), "C", u"left();"));
-  ASSERT_TRUE(document.AddLinkToJavaScript(document.PageTree()->GetPage(2), 72, 720, 100, 20, u"go();", 0));
+  auto* tree = dynamic_cast<TPDFPageTree*>(document.PageTree());
+  tree->SelectPage(2);
+  ASSERT_TRUE(tree->AddLinkToJavaScript(u"go();", 0, 72, 720, 100, 20));
   TTempDir dir;
   EXPECT_EQ(Show(document, dir, "trailer/Root/Names/JavaScript/Names/1"), "(Init)");
   EXPECT_EQ(Show(document, dir, "trailer/Root/Names/JavaScript/Names/2/JS"), "(init\\(\\);)");

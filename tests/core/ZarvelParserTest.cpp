@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/ZarvelStructure.h"
+#include "tests/support/ZarvelObjectTestSupport.h"
 
 namespace zarvel {
 namespace {
@@ -444,6 +445,47 @@ TEST(ParsePDFObjectAt, UnterminatedValuesDeepInside) {
     EXPECT_NE(parsed.Obj->TypeTag(), ttNull) << open;
     EXPECT_EQ(parsed.Consumed, static_cast<int32_t>(at)) << open;
   }
+}
+
+// Text handed in whole is taken only as one closed value: what the lenient
+// parse would have made of the rest is refused.
+TEST(ParseCompletePDFObject, TakesOnlyOneClosedValue) {
+  struct TCase {
+    std::string Text;
+    const char* Expected;  // nullptr: refused
+  };
+  const TCase cases[] = {
+      {"<< /A 1 /B [1 2 (x)] >>", "<< /A 1 /B [1 2 (x)] >>"},
+      {"  <</A<</B 2>>>>\r\n", "<< /A << /B 2 >> >>"},
+      {"42", "42"},
+      {"<< /A 1", nullptr},
+      {"<< /A << /B 2 >>", nullptr},
+      {"<< /A [1 2 >>", nullptr},
+      {"<< /A (open >>", nullptr},
+      {"<< /A <41> >>", "<< /A <41> >>"},
+      {"<< /A <41 >>", nullptr},
+      {"<< /A <41", nullptr},
+      {"<<", nullptr},
+      {"<< >> trailing", nullptr},
+      {"<< >> << >>", nullptr},
+      {"", nullptr},
+      {std::string(2000, '['), nullptr},
+      {std::string(kPDFMaxNesting + 1, '[') + std::string(kPDFMaxNesting + 1, ']'), nullptr},
+  };
+  for (const TCase& c : cases) {
+    TPDFStructure store;
+    TPDFObject* obj = ParseCompletePDFObject(store, c.Text);
+    if (!c.Expected) {
+      EXPECT_EQ(obj, nullptr) << c.Text.substr(0, 40);
+    } else {
+      ASSERT_NE(obj, nullptr) << c.Text;
+      EXPECT_EQ(testing::Flat(obj), c.Expected);
+    }
+  }
+  std::string many;
+  for (int i = 0; i < 500000; ++i) many += "<<";
+  TPDFStructure store;
+  EXPECT_EQ(ParseCompletePDFObject(store, many), nullptr);
 }
 
 TEST(ParsePDFObjectAt, HugeHexString) {

@@ -12,7 +12,8 @@ save-and-reload invariant is kept in OUT_DIR with its log.
 
 --mode crypt adds files encrypted by qpdf (each cipher, with and without a
 user password) to the seeds and also mutates their /Encrypt dictionaries;
---mode draw adds pages whose contents and resources are damaged. The mode is
+--mode draw adds pages whose contents, resources, annotations and LGI
+dictionaries are damaged. The mode is
 passed on to the driver.
 
 --mode fonts adds files with hostile font dictionaries (CID widths, descendants,
@@ -21,6 +22,11 @@ reads and draws with each. --mode collection runs the font driver on the same
 files: every font dictionary is loaded into a font collection, programs
 included, and every code decoded, turned into text and drawn. --mode tounicode runs the font driver on hostile
 ToUnicode CMap texts and on token-level mutations of them.
+
+--mode wrap runs the driver on texts (.txt files of SEED_DIR and hand-made
+ones: a megabyte word, runs of blanks and break strings, odd two-byte text)
+through the wrapped-text, multi-line and text-box exports, with byte
+mutations.
 
 --mode truetype runs the font driver (tools/fuzz/ZarvelFontFuzzDriver.cpp) on
 the .ttf and .ttc files of SEED_DIR (copy installed fonts there) and on
@@ -57,6 +63,11 @@ lzw:2, packbits, g3, g3:2d, g4, -r 1, -B, joined pages) and on hand-made hostile
 directory chain that loops, strips and arrays past the end, counts that
 overflow); mutations write extreme 16- and 32-bit values in either byte
 order, mostly near the header and the directories, flip bits and cut files.
+
+--mode barcode runs the driver on texts (.txt seeds, written by the harness:
+digits of each symbology's lengths, the Code 39 set with stray "*", all bytes,
+long digit runs, texts at and past the largest Data Matrix) and on byte
+mutations of them; each text is drawn and measured as every barcode kind.
 """
 import argparse
 import concurrent.futures
@@ -288,6 +299,12 @@ def content_fixtures():
     page("big_layer", "/Contents 4 0 R", o4=stream("", "q 1 0 0 1 0 0 cm Q\n" * 40000))
     page("contents_is_xobject", "/Resources << /XObject << /X 4 0 R >> >> /Contents 4 0 R",
          o4=stream("/Type /XObject /Subtype /Form /BBox [0 0 9 9]", "/X Do q Q"))
+    page("annots_number", "/Annots 42 /LGIDict 7 /AA 3 /Contents 4 0 R")
+    page("annots_ref_cycle", "/Annots 5 0 R /LGIDict 5 0 R /AA 5 0 R /Contents 4 0 R", o5="[5 0 R 3 0 R 5 0 R]")
+    page("annots_mixed", "/Annots [3 0 R null 5 0 R << /Type /Page >> 99 0 R 1 (x) [5 0 R]] /Contents 4 0 R",
+         o5="<< /Type /Annot /Subtype /Link /Rect 5 0 R /Popup 5 0 R /Parent 3 0 R >>")
+    page("lgi_mixed", "/LGIDict [<< /A 1 >> 5 0 R 7 null [<< >>] 3 0 R] /Contents 4 0 R", o5="<< /B (x) >>")
+    page("lgi_direct_deep", "/LGIDict %s /Contents 4 0 R" % ("<< /A " * 400 + "1" + " >>" * 400))
     shared = {1: "<< /Type /Catalog /Pages 2 0 R >>", 2: "<< /Type /Pages /Kids [3 0 R 5 0 R 6 0 R] /Count 3 >>",
               3: "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents [4 0 R 4 0 R] /Resources 7 0 R >>",
               5: "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R /Resources 7 0 R >>",
@@ -328,6 +345,20 @@ def tounicode_fixtures():
 
 CMAP_TOKENS = [b"<0000>", b"<FFFF>", b"<7FFFFFFF>", b"<FFFFFFFF>", b"<D835DC00>", b"<00660069>", b"[", b"]",
                b"<", b">", b"beginbfrange", b"endbfrange", b"beginbfchar", b"endbfchar", b"<>", b"<00>"]
+
+
+def wrap_fixtures():
+    """Texts for the wrapping driver: its first bytes pick the break string
+    (0 to 3 bytes) and the delimiter."""
+    words = b" ".join(b"word%d" % i for i in range(2000))
+    return {
+        "wrap_words": b"\x02\r\n" + words.replace(b"word19", b"word19\r\n"),
+        "wrap_long_word": b"\x01|" + b"x" * (1 << 18),
+        "wrap_blanks": b"\x04  " + b" " * 200000,
+        "wrap_breaks": b"\x01|" + b"|" * 100000 + b"a" + b"| " * 5000,
+        "wrap_utf8": b"\x03\xc3\xa9\xe2\x82\xac " * 3000 + b"\xff\xfe\xc3",
+        "wrap_odd": b"\x02\x00\x20\x00\x0d\x00\x0a\x41",
+    }
 
 
 def mutate_tounicode(data, rng):
@@ -884,6 +915,18 @@ def mutate_type1(data, rng):
     return data[:start] + eexec(bytes(plain), 55665, False) + data[end:]
 
 
+def barcode_fixtures():
+    """Texts at the edges of what each symbology and Data Matrix size takes."""
+    return {
+        "ean13": b"4006381333931", "ean13_bad": b"400638133393A", "postnet": b"12345-6789",
+        "postnet11": b"12345678901", "i25": b"1234567", "code39": b"*0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%*",
+        "code39_star": b"AB*C", "code128": bytes(range(32, 127)), "all_bytes": bytes(range(256)),
+        "digits_odd": b"1" * 4095, "digits_mixed": b"12a345b6789c" * 50, "empty": b"",
+        "dm_full": b"x" * 1558, "dm_over": b"x" * 1559, "dm_shift": b"\xe9" * 779, "dm_shift_over": b"a" + b"\xe9" * 779,
+        "suffix": b"ABC/RU/RC",
+    }
+
+
 def run(driver, path, mode):
     try:
         done = subprocess.run([driver, "--mode=" + mode, path], capture_output=True, timeout=TIMEOUT, env=ENV)
@@ -914,17 +957,21 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--mode", choices=["walk", "crypt", "draw", "fonts", "collection", "truetype", "type1", "cff",
-                                           "cmap", "tounicode"] + sorted(CODECS), default="walk")
+                                           "cmap", "tounicode", "wrap", "barcode"] + sorted(CODECS), default="walk")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     work = os.path.join(args.out, "cases")
     os.makedirs(work, exist_ok=True)
     # Modes whose seeds are files of their own kind rather than PDF files.
-    fonts = ("truetype", "type1", "cff", "cmap", "tounicode") + tuple(CODECS)
+    fonts = ("truetype", "type1", "cff", "cmap", "tounicode", "wrap", "barcode") + tuple(CODECS)
     if args.mode in CODECS:
         CODECS[args.mode][1](args.seeds)
         for name, data in codec_fixtures(args.mode).items():
             with open(os.path.join(args.seeds, "fx_" + name + CODECS[args.mode][0][0]), "wb") as f:
+                f.write(data)
+    if args.mode == "barcode":
+        for name, data in barcode_fixtures().items():
+            with open(os.path.join(args.seeds, "bc_" + name + ".txt"), "wb") as f:
                 f.write(data)
     if args.mode == "cmap":
         subprocess.run([args.driver, "--write-cmap-seeds", args.seeds], check=True)
@@ -942,6 +989,10 @@ def main():
         for name, data in font_fixtures().items():
             with open(os.path.join(args.seeds, name + ".pdf"), "wb") as f:
                 f.write(data)
+    if args.mode == "wrap":
+        for name, data in wrap_fixtures().items():
+            with open(os.path.join(args.seeds, name + ".txt"), "wb") as f:
+                f.write(data)
     if args.mode == "tounicode":
         for name, data in tounicode_fixtures().items():
             with open(os.path.join(args.seeds, name + ".tounicode"), "wb") as f:
@@ -950,7 +1001,7 @@ def main():
                    if not n.startswith("enc_") or args.mode == "crypt")
     if args.mode in fonts:
         kinds = {"truetype": (".ttf", ".ttc"), "type1": (".t1", ".pfa"), "cff": (".cff",), "cmap": (".cmap",),
-                 "tounicode": (".tounicode",), **{m: c[0] for m, c in CODECS.items()}}[args.mode]
+                 "tounicode": (".tounicode",), "wrap": (".txt",), "barcode": (".txt",), **{m: c[0] for m, c in CODECS.items()}}[args.mode]
         seeds = [p for p in seeds if p.lower().endswith(kinds)]
     if args.mode == "crypt":
         chosen = ("fx_rich.pdf", "fx_info_bad.pdf", "fx_page_resources_cycle.pdf", "draw_plain.pdf",
@@ -981,6 +1032,8 @@ def main():
             data = mutate_cmap(data, rng)
         elif args.mode == "tounicode":
             data = mutate_tounicode(data, rng)
+        elif args.mode == "wrap":
+            data = mutate(data, rng, pool)
         elif args.mode in ("fonts", "collection") and rng.random() < 0.6:
             data = mutate_with(FONT_EDITS, data, rng)
             if rng.random() < 0.7:

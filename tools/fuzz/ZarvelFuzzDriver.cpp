@@ -17,13 +17,26 @@
 // is --mode=walk, the one above): crypt loads each file with right, wrong and
 // no passwords and then decrypts, encrypts again with each strength and with a
 // fingerprint, saving and loading after each; draw selects each page and draws
-// shapes and text, adds and combines layers and rewrites the content.
+// shapes and text, adds and combines layers, rewrites the content and adds
+// links and LGI dictionaries (with texts that are no dictionary).
 //
 // --mode=fonts finds the fonts of each file and asks each one for its kind,
 // names, widths and program, draws with it and saves the document.
 //
-// Every mode's walk also finds the images of each file (--mode=walk) and
-// selects, draws, masks and saves each one.
+// --mode=barcode takes each file's bytes as a text (not a PDF): it is drawn
+// as every barcode type with every option, with and without a rotation
+// suffix, measured, and drawn as Data Matrix symbols of every size, with
+// sound and hostile geometry, then the document is saved and loaded again.
+//
+// --mode=wrap takes each file as a text (any bytes, not a PDF): its first
+// bytes choose a break string and a delimiter, and the text is wrapped,
+// measured, drawn in columns, lines and boxes, fitted and turned, in
+// Helvetica and in the CJK font (also as UTF-16 in a buffer, odd lengths
+// included), with widths narrower than a character, empty break strings and
+// numbers that are not finite.
+//
+// The walk (--mode=walk) also finds the images of each file and selects,
+// draws, masks and saves each one.
 //
 // Exit status: 0 when the case ran through, 3 when a document that loaded no
 // longer loads after it was saved (an invariant, not a crash).
@@ -100,6 +113,9 @@ void WalkPages(int32_t id) {
       for (int32_t dimension = 0; dimension <= 5; ++dimension) ZarvelGetPageBox(id, box, dimension);
     }
     Touch(id, ZarvelGetPageLabel(id, page));
+    const int32_t lgi = ZarvelGetPageLGIDictCount(id);
+    for (int32_t index = -1; index <= lgi + 1 && index <= 200; ++index)
+      Touch(id, ZarvelGetPageLGIDictContent(id, index));
   }
   for (int32_t bad : kBadInts) {
     Touch(id, ZarvelGetPageLabel(id, bad));
@@ -560,6 +576,24 @@ void DrawLayers(int32_t id) {
   ZarvelSetPageContent(id, Buffer(id, content));
 }
 
+// Links and LGI dictionaries on whatever the page holds under /Annots and
+// /LGIDict, and texts that must not parse to a dictionary.
+void DrawPageDictionaries(int32_t id) {
+  ZarvelAddLinkToJavaScript(id, 10, 100, 50, 20, "go();", 1);
+  static const char* const kTexts[] = {"<< /A 1", "[[[[[[[[", "<<", "7", "", "<< >> <<", "<< /A (x) /B [1 2] >>"};
+  for (const char* text : kTexts) ZarvelAddLGIDictToPage(id, text);
+  ZarvelAddLGIDictToPage(id, Buffer(id, std::string(1 << 20, '<')));
+  for (int32_t bad : kBadInts) {
+    ZarvelDeletePageLGIDict(id, bad);
+    Touch(id, ZarvelGetPageLGIDictContent(id, bad));
+  }
+  const int32_t count = ZarvelGetPageLGIDictCount(id);
+  for (int32_t index = 0; index <= count + 1 && index <= 200; ++index)
+    Touch(id, ZarvelGetPageLGIDictContent(id, index));
+  ZarvelDeletePageLGIDict(id, count);
+  ZarvelDeletePageLGIDict(id, 1);
+}
+
 void DrawBoxesAndRotation(int32_t id) {
   for (int32_t box = 1; box <= 5; ++box) ZarvelSetPageBox(id, box, 5, 5, 100, 100);
   ZarvelRotatePage(id, 90);
@@ -582,6 +616,7 @@ int RunDrawCase(const std::string& bytes, const char* path) {
         DrawTexts(id);
       }
       DrawLayers(id);
+      DrawPageDictionaries(id);
       DrawBoxesAndRotation(id);
       DrawTexts(id);
       const int32_t capture = ZarvelCapturePage(id, page);
@@ -633,6 +668,110 @@ int RunFontsCase(const std::string& bytes, const char* path) {
   return status;
 }
 
+// The file's bytes as barcode text: every type (and some that are none) with
+// every option, each rotation suffix, and Data Matrix of every size. One
+// buffer a text, used for every call and released at the end.
+int RunBarcodeCase(const std::string& bytes, const char* path) {
+  int status = 0;
+  const int32_t id = ZarvelCreateLibrary();
+  // Longer texts are refused as a whole; the cut keeps a case quick.
+  const std::string text = bytes.substr(0, 20000);
+  const double geometry[][4] = {{20, 700, 300, 60}, {0, 0, 0, 0}, {kNaN, 700, 300, 60},
+                                {20, kInf, 300, 60}, {20, 700, -1e308, 1e308}, {1e308, 1e308, 1e308, 1e308}};
+  for (const char* suffix : {"", "/RC", "/RA", "/RU"}) {
+    const char* item = Buffer(id, text + suffix);
+    for (int32_t type = -1; type <= 7; ++type) {
+      ZarvelGetBarcodeWidth(id, 1.5, item, type);
+      ZarvelGetBarcodeWidth(id, kNaN, item, type);
+      for (int32_t options : {0, 1, 2, 3, 4, 10, 11, 12, 13, 20, -1, kIntMax, kIntMin}) {
+        for (const auto& g : geometry) ZarvelDrawBarcode(id, g[0], g[1], g[2], g[3], item, type, options);
+      }
+    }
+    const auto handle = reinterpret_cast<uintptr_t>(item);
+    if (handle < 65536) ZarvelReleaseBuffer(id, static_cast<int32_t>(handle));
+  }
+  const char* item = Buffer(id, text);
+  for (int32_t size = -1; size <= 31; ++size) {
+    ZarvelDrawDataMatrixSymbol(id, 20, 700, 2, item, 1, size, 0);
+    ZarvelDrawDataMatrixSymbol(id, 20, 700, size, item, 1, size, 0);
+  }
+  for (const auto& g : geometry) ZarvelDrawDataMatrixSymbol(id, g[0], g[1], g[2], item, 1, 0, 0);
+  for (int32_t bad : kBadInts) {
+    ZarvelDrawDataMatrixSymbol(id, 20, 700, 2, item, bad, 0, 0);
+    ZarvelDrawDataMatrixSymbol(id, 20, 700, 2, item, 1, 0, bad);
+  }
+  if (!SavedReloads(id)) {
+    Fail("the document with barcodes does not load after SaveToString", path);
+    status = 3;
+  }
+  ZarvelReleaseLibrary(id);
+  return status;
+}
+
+int RunWrapCase(const std::string& bytes, const char* /*path*/) {
+  const int32_t id = ZarvelCreateLibrary();
+  const std::string whole(bytes.c_str());  // string arguments end at a zero byte
+  // The matrix of calls runs on the head of a large case; the whole text
+  // goes through a few calls of each kind below.
+  const std::string text = whole.substr(0, 16384);
+  const std::string breakString = text.substr(0, text.empty() ? 0 : static_cast<size_t>(text[0] & 3));
+  const std::string delimiter = text.size() > 4 ? text.substr(3, static_cast<size_t>(text[2] & 1)) : "";
+  // Decorated lines and fitted boxes write output in proportion to the
+  // text: few enough calls that a large case stays within the harness's
+  // memory limit.
+  const double widths[] = {0.5, 100, 1e308, kNaN, kInf, -5};
+  const double heights[] = {1, 700, kNaN, -1};
+  for (const bool cjk : {false, true}) {
+    if (cjk && ZarvelAddCJKFont(id, 1) == 0) break;
+    ZarvelSetBreakString(id, breakString.c_str());
+    for (const double width : widths) {
+      Touch(id, ZarvelGetWrappedText(id, width, delimiter.c_str(), text.c_str()));
+      Touch(id, ZarvelGetWrappedTextBreakString(id, width, delimiter.c_str(), text.c_str()));
+      ZarvelGetWrappedTextHeight(id, width, text.c_str());
+      ZarvelGetWrappedTextLineCount(id, width, text.c_str());
+      for (int32_t align = 0; align <= 5; ++align) {
+        ZarvelSetTextAlign(id, align);
+        ZarvelSetTextHighlight(id, align % 3);
+        ZarvelSetTextUnderline(id, align % 5);
+        ZarvelDrawWrappedText(id, 20, 780, width, text.c_str());
+      }
+      ZarvelSetTextHighlight(id, 0);
+      ZarvelSetTextUnderline(id, 0);
+      ZarvelSetTextAlign(id, 2);
+      ZarvelDrawMultiLineText(id, 300, 700, delimiter.c_str(), text.c_str());
+      for (const double height : heights) {
+        for (const int32_t options : {0, 4, 101, 6}) {
+          ZarvelDrawTextBox(id, 20, 780, width, height, text.c_str(), options);
+          ZarvelFitTextBox(id, 20, 780, width, height, text.c_str(), options);
+        }
+        ZarvelDrawRotatedTextBox(id, 300, 400, width, height, 33, text.c_str(), 1);
+        ZarvelFitRotatedTextBox(id, 300, 400, width, height, kNaN, text.c_str(), 1);
+      }
+      ZarvelNewPage(id);
+    }
+    // The whole case as UTF-16 with its mark, odd last byte and zeros kept.
+    std::string wide = "\xFE\xFF" + bytes.substr(0, 4096);
+    const int32_t buffer = ZarvelCreateBuffer(id, static_cast<int32_t>(wide.size()));
+    if (buffer != 0 && ZarvelAddToBuffer(id, buffer, wide.data(), static_cast<int32_t>(wide.size())) == 0) {
+      const char* handle = reinterpret_cast<const char*>(static_cast<uintptr_t>(buffer));
+      ZarvelGetWrappedTextLineCount(id, 50, handle);
+      ZarvelDrawTextBox(id, 20, 780, 60, 200, handle, 1);
+      ZarvelFitTextBox(id, 20, 780, 60, 200, handle, 101);
+    }
+    if (buffer != 0) ZarvelReleaseBuffer(id, buffer);
+  }
+  ZarvelSetTextSize(id, 1e308);
+  ZarvelFitTextBox(id, 20, 780, 100, 100, text.c_str(), 1);
+  ZarvelSetTextSize(id, 10);
+  ZarvelGetWrappedTextLineCount(id, 100, whole.c_str());
+  Touch(id, ZarvelGetWrappedText(id, 450, "\n", whole.c_str()));
+  ZarvelDrawTextBox(id, 20, 780, 100, 700, whole.c_str(), 0);
+  ZarvelFitTextBox(id, 20, 780, 100, 700, whole.c_str(), 101);
+  Touch(id, ZarvelSaveToString(id));
+  ZarvelReleaseLibrary(id);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -644,6 +783,8 @@ int main(int argc, char** argv) {
     if (mode == "crypt") run = RunCryptCase;
     else if (mode == "draw") run = RunDrawCase;
     else if (mode == "fonts") run = RunFontsCase;
+    else if (mode == "barcode") run = RunBarcodeCase;
+    else if (mode == "wrap") run = RunWrapCase;
     else if (mode != "walk") return 2;
     first = 2;
   }
