@@ -118,7 +118,8 @@ int32_t TZarvel0719::ImageCount() {
 int32_t TZarvel0719::GetImageID(int32_t index) {
   fLastErrorCode = 0;
   TPDFDocumentImages* images = SelectedImageList();
-  return images ? images->IdAt(index - 1) : 0;
+  if (!images || index < 1) return 0;
+  return images->IdAt(index - 1);
 }
 
 // ------------------------------------------------------------------ facts

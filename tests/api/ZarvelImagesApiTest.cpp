@@ -458,6 +458,8 @@ TEST(Images, BadInputAndBadSizesLeaveEverythingAsItWas) {
   // Ids of another document are refused.
   EXPECT_EQ(ZarvelSelectImage(id, image + 100000), 0);
   EXPECT_EQ(ZarvelCompressImages(id, 2), 0);
+  for (const int32_t index : {0, -1, 3, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()})
+    EXPECT_EQ(ZarvelGetImageID(id, index), 0) << index;
 }
 
 TEST(Images, SettingsForRenderingAreClampedAndPacked) {
