@@ -68,8 +68,8 @@ TPDFField* TZarvel0719::MakeFormField(std::string_view title, int32_t type) {
   TPDFField* field = form->NewField(Utf8ToUnicode(title), type, pdf.NewIndirectDictionary());
   if (!field) return nullptr;
   TPDFPageTree* tree = SelectedPageTree();
-  if (type != ftRadioGroup && tree && tree->CurrentPage()) {
-    tree->AddAnnotation(field->Reference);
+  if (type != ftRadioGroup && type != ftNode && tree && tree->CurrentPage()) {
+    tree->AddAnnotation(field->Dictionary);
     field->SetPage(tree->CurrentPageNumber(), tree->CurrentPageRef());
     form->PagesChanged();
   }

@@ -120,7 +120,7 @@ int32_t TZarvel0719::AddFormFieldSub(int32_t index, std::string_view subName) {
   TPDFPageTree* tree = SelectedPageTree();
   std::unique_ptr<TPDFField> widget = field->GetKid(field->GetKidCount());
   if (widget && tree && tree->CurrentPage()) {
-    tree->AddAnnotation(widget->Reference);
+    tree->AddAnnotation(widget->Dictionary);
     widget->SetPage(tree->CurrentPageNumber(), tree->CurrentPageRef());
     SelectedForm()->PagesChanged();
   }
@@ -314,7 +314,7 @@ int32_t TZarvel0719::SetFormFieldPage(int32_t index, int32_t newPage) {
   const bool moved = tree->CurrentPageNumber() == newPage;
   if (moved) {
     field->SetPage(newPage, tree->CurrentPageRef());
-    tree->AddAnnotation(field->Reference);
+    tree->AddAnnotation(field->Dictionary);
   }
   if (selected > 0) tree->SelectPage(selected);
   if (TPDFForm* form = SelectedForm()) form->PagesChanged();

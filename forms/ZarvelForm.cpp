@@ -149,7 +149,8 @@ TPDFDictionary* CheckBoxAppearance(TPDFForm& form) {
 
 void FillNewField(TPDFForm& form, TPDFDictionary& field, std::u16string_view title, int32_t type) {
   TPDFStructure& store = form.Store();
-  if (type != ftRadioGroup) {
+  // Groups and nodes are never widgets: their kids are.
+  if (type != ftRadioGroup && type != ftNode) {
     field.SetValue("Type", store.NewName("Annot"));
     field.SetValue("Subtype", store.NewName("Widget"));
   }
