@@ -98,7 +98,8 @@ public:
 
   // ------------------------------------------- pages (ZarvelFieldPages.cpp)
   // The 1-based page of the widget: cached, else from "P", else from the
-  // form's map of page annotations; 0 when none holds it.
+  // form's map of page annotations; a group without a page of its own gives
+  // its first widget's. 0 when no page holds it.
   int32_t GetPage();
   // "P" becomes `pageRef` (when given) and the cache `number`.
   void SetPage(int32_t number, TPDFIndRef* pageRef);

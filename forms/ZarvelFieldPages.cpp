@@ -1,5 +1,6 @@
 // Which page shows a widget: "P" walked up the page tree, or the page whose
 // "Annots" holds the widget; and taking widgets off their pages.
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -127,8 +128,16 @@ int32_t TPDFField::GetPage() {
   if (!Dictionary) return 0;
   int32_t page = Form->PageNumberOfPageRef(As<TPDFIndRef>(Dictionary->GetValue("P")));
   if (page <= 0) page = Form->PageNumberOfWidget(Reference);
+  // A group without a page of its own is where its first widget is.
+  const auto* kids = page <= 0 ? Dictionary->GetValueAs<TPDFArray>("Kids") : nullptr;
+  auto* first = kids ? As<TPDFIndRef>(kids->GetItem(0)) : nullptr;
+  const auto* widget = first ? As<TPDFDictionary>(first->Resolve()) : nullptr;
+  if (widget && widget != Dictionary) {
+    page = Form->PageNumberOfPageRef(As<TPDFIndRef>(widget->GetValue("P")));
+    if (page <= 0) page = Form->PageNumberOfWidget(first);
+  }
   if (page > 0) fPageNumber = page;
-  return page;
+  return std::max(page, 0);
 }
 
 void TPDFField::SetPage(int32_t number, TPDFIndRef* pageRef) {

@@ -332,6 +332,98 @@ TEST(FormsApi, ChangeRuleOverTheSetters) {
   EXPECT_EQ(SavedWithoutDate(id).find("/AP"), std::string::npos);
 }
 
+// A form as document writers lay it out: fields merged with their widgets,
+// a radio group whose kids carry the states, choice options as pairs, the
+// standard short font names in DR and an inherited DA.
+std::string WriterForm() {
+  TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm 4 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] "
+                "/Annots [5 0 R 6 0 R 8 0 R 9 0 R 10 0 R 11 0 R 12 0 R] >>");
+  pdf.Object(4, "<< /Fields [5 0 R 6 0 R 7 0 R 10 0 R 11 0 R 12 0 R] /DA (/Helv 0 Tf 0 g) "
+                "/DR << /Font << /Helv 13 0 R /ZaDb 14 0 R >> >> >>");
+  pdf.Object(5, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (Name) /V (old) /Rect [100 700 300 720] /P 3 0 R "
+                "/DA (/Helv 10 Tf 0 0 1 rg) /MaxLen 20 >>");
+  pdf.Object(6, "<< /Type /Annot /Subtype /Widget /FT /Btn /T (Agree) /V /Off /AS /Off /Rect [100 660 115 675] "
+                "/P 3 0 R /AP << /N << /On 15 0 R >> /D << /On 15 0 R /Off 15 0 R >> >> /MK << /CA (4) >> "
+                "/DA (/ZaDb 0 Tf 0 g) >>");
+  pdf.Object(7, "<< /FT /Btn /Ff 49152 /T (Size) /V /M /Kids [8 0 R 9 0 R] >>");
+  pdf.Object(8, "<< /Type /Annot /Subtype /Widget /Parent 7 0 R /AS /Off /Rect [100 620 115 635] /P 3 0 R "
+                "/AP << /N << /S 15 0 R /Off 15 0 R >> >> >>");
+  pdf.Object(9, "<< /Type /Annot /Subtype /Widget /Parent 7 0 R /AS /M /Rect [130 620 145 635] /P 3 0 R "
+                "/AP << /N << /M 15 0 R /Off 15 0 R >> >> >>");
+  pdf.Object(10, "<< /Type /Annot /Subtype /Widget /FT /Ch /Ff 131072 /T (Fruit) /V (a) /Rect [100 580 200 595] "
+                 "/P 3 0 R /Opt [[(a) (Apple)] [(p) (Pear)]] >>");
+  pdf.Object(11, "<< /Type /Annot /Subtype /Widget /FT /Ch /Ff 2097152 /T (Days) /Rect [100 500 200 560] "
+                 "/P 3 0 R /Opt [(Mon) (Tue) (Wed)] >>");
+  pdf.Object(12, "<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 65536 /T (Send) /Rect [100 450 160 470] "
+                 "/P 3 0 R /MK << /CA (Send) /BG [0.9] >> /A << /S /JavaScript /JS (submit()) >> >>");
+  pdf.Object(13, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  pdf.Object(14, "<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>");
+  pdf.Object(15, "<< /Length 0 >>\nstream\n\nendstream");
+  pdf.Table("/Size 16 /Root 1 0 R");
+  return pdf.Text();
+}
+
+TEST(FormsApi, WriterFormIsListedFilledAndReadBack) {
+  if (!ToolsPresent()) GTEST_SKIP() << "qpdf or mutool missing";
+  TTempDir dir;
+  const std::string original = dir.File("writer.pdf");
+  zarvel::testing::WriteWholeFile(original, WriterForm());
+  ASSERT_EQ(QpdfFields(original),
+            "Agree|/Btn|0|/Off|None||0|1\n"
+            "Days|/Ch|2097152|None|None|Mon,Tue,Wed|0|1\n"
+            "Fruit|/Ch|131072|a|None||0|1\n"
+            "Name|/Tx|0|old|None||0|1\n"
+            "Send|/Btn|65536|None|None||0|1\n"
+            "Size|/Btn|49152|/M|None||0|1\n");
+  TLibrary library;
+  const int32_t id = library.Id();
+  ASSERT_EQ(ZarvelLoadFromFile(id, original.c_str()), 1);
+  ASSERT_EQ(ZarvelFormFieldCount(id), 6);
+  std::string listing;
+  for (int32_t i = 1; i <= 6; ++i) {
+    listing += Result(id, ZarvelGetFormFieldTitle(id, i)) + ":" + std::to_string(ZarvelGetFormFieldType(id, i)) + ":";
+    listing += Result(id, ZarvelGetFormFieldValue(id, i)) + ":" + std::to_string(ZarvelGetFormFieldPage(id, i)) + " ";
+  }
+  EXPECT_EQ(listing, "Name:1:old:1 Agree:3:Off:1 Size:4:M:1 Fruit:5:a:1 Days:5::1 Send:2::1 ");
+  EXPECT_EQ(Result(id, ZarvelGetFormFieldFontName(id, 1)), "Helvetica");
+  EXPECT_DOUBLE_EQ(ZarvelGetFormFieldColor(id, 1, 3), 1);
+  EXPECT_EQ(ZarvelGetFormFieldMaxLen(id, 1), 20);
+  EXPECT_EQ(Result(id, ZarvelGetFormFieldCaption(id, 6)), "Send");
+  EXPECT_EQ(Result(id, ZarvelGetFormFieldJavaScript(id, 6, "U")), "submit()");
+  EXPECT_EQ(ZarvelGetFormFieldSubCount(id, 2), 2);  // Off, On
+  EXPECT_EQ(ZarvelGetFormFieldSubCount(id, 3), 3);  // Off, S, M
+  EXPECT_EQ(Result(id, ZarvelGetFormFieldSubName(id, 4, 2)), "p");  // the export value of a pair
+  EXPECT_EQ(ZarvelGetFormFieldBound(id, ZarvelGetFormFieldSubTempIndex(id, 3, 2), 0), 100);
+
+  ZarvelSetFormFieldValueByTitle(id, "Name", "Ann \xC3\x85" "berg");
+  ZarvelSetFormFieldValueByTitle(id, "Agree", "On");
+  ZarvelSetFormFieldValueByTitle(id, "Size", "S");
+  ZarvelSetFormFieldValueByTitle(id, "Fruit", "p");
+  ZarvelSetFormFieldValueByTitle(id, "Days", "Tue");
+  ZarvelSetFormFieldValueByTitle(id, "Days", "Wed");
+  const std::string filled = dir.File("filled.pdf");
+  ASSERT_EQ(ZarvelSaveToFile(id, filled.c_str()), 1);
+  ExpectQpdfClean(filled);
+  EXPECT_EQ(QpdfFields(filled),
+            "Agree|/Btn|0|/On|None||0|1\n"
+            "Days|/Ch|2097152|['Tue', 'Wed']|None|Mon,Tue,Wed|0|1\n"
+            "Fruit|/Ch|131072|p|None||0|1\n"
+            "Name|/Tx|0|Ann \xC3\x85" "berg|None||0|1\n"
+            "Send|/Btn|65536|None|None||0|1\n"
+            "Size|/Btn|49152|/S|None||0|1\n");
+  EXPECT_EQ(MutoolWidgets(filled),
+            "1|text|Ann \xC3\x85" "berg|100 72 300 92\n"
+            "1|checkbox|On|100 117 115 132\n"
+            "1|radiobutton|S|100 157 115 172\n"
+            "1|radiobutton|S|130 157 145 172\n"
+            "1|combobox|p|100 197 200 212\n"
+            "1|listbox||100 232 200 292\n"
+            "1|button||100 322 160 342\n");
+}
+
 // ------------------------------------------------------------ hostile forms
 
 void ListReadDelete(int32_t id) {
