@@ -116,6 +116,7 @@ std::unique_ptr<TPDFField> TPDFField::GetKid(int32_t k) {
   if (!kids || k < 1 || k > kids->Count()) return nullptr;
   auto* ref = As<TPDFIndRef>(kids->GetItem(k - 1));
   if (!ref) return nullptr;
+  Form->EnterNode(ref);
   auto kid = std::make_unique<TPDFField>(*Form, As<TPDFDictionary>(ref->Resolve()), ref, nullptr);
   kid->Temporary = true;
   return kid;

@@ -17,7 +17,19 @@ uint64_t RefKey(const TPDFIndRef* ref) {
          static_cast<uint32_t>(ref->RefGeneration());
 }
 
-TPDFForm::TPDFForm(TPDFStructure& store, TPDFDictionary* acroForm) : fStore(&store), fAcroForm(acroForm) {
+TPDFForm::TPDFForm(TPDFDocument& document, TPDFIndRef* acroFormRef, TPDFDictionary* acroForm)
+    : Document(&document), fStore(&document.Store()), fAcroForm(acroForm) {
+  document.BeginStringEdit(acroFormRef);
+  Init();
+}
+
+TPDFForm::TPDFForm(TPDFStructure& store, TPDFDictionary* acroForm) : fStore(&store), fAcroForm(acroForm) { Init(); }
+
+void TPDFForm::EnterNode(const TPDFIndRef* ref) {
+  if (Document) Document->BeginStringEdit(ref);
+}
+
+void TPDFForm::Init() {
   if (!fAcroForm) return;
   fFields = fAcroForm->GetValueAs<TPDFArray>("Fields");
   if (fAcroForm->IndexOfKey("CO") < 0) fAcroForm->SetValue("CO", fStore->NewArray());
@@ -55,6 +67,7 @@ void TPDFForm::BuildFieldList() {
     pending.pop_back();
     if (next.Depth >= kMaxFieldDepth) continue;
     if (!visited.insert({next.Reference->RefNumber(), next.Reference->RefGeneration()}).second) continue;
+    EnterNode(next.Reference);
     auto* dictionary = As<TPDFDictionary>(next.Reference->Resolve());
     if (!dictionary) continue;
     fList.push_back(std::make_unique<TPDFField>(*this, dictionary, next.Reference, next.Parent));
@@ -216,6 +229,7 @@ TPDFField* TPDFForm::NewField(std::u16string_view title, int32_t type, TPDFIndRe
 
 bool TPDFForm::AttachAnnotToForm(TPDFIndRef* ref) {
   if (!fAcroForm || !ref || FindFieldByRef(ref)) return false;
+  EnterNode(ref);
   auto* dictionary = As<TPDFDictionary>(ref->Resolve());
   if (!dictionary) return false;
   if (!fFields) {
@@ -334,9 +348,9 @@ TPDFIndRef* TPDFForm::AddIndirectObject(TPDFObject* obj) {
 
 std::unique_ptr<TPDFFormBase> MakeForm(TPDFDocument& document, TPDFDictionary* acroForm) {
   if (!acroForm) return nullptr;
-  auto form = std::make_unique<TPDFForm>(document.Store(), acroForm);
-  form->Document = &document;
-  return form;
+  const auto* root = document.Trailer() ? document.Trailer()->GetValueAs<TPDFDictionary>("Root") : nullptr;
+  auto* ref = root ? As<TPDFIndRef>(root->GetValue("AcroForm")) : nullptr;
+  return std::make_unique<TPDFForm>(document, ref, acroForm);
 }
 
 }  // namespace zarvel

@@ -38,6 +38,10 @@ public:
   // array) and "DR" (an empty dictionary) are made when the keys are absent.
   // A nil AcroForm gives an empty form that changes nothing.
   TPDFForm(TPDFStructure& store, TPDFDictionary* acroForm);
+  // The same over a document's store; on an encrypted document the AcroForm
+  // and every listed node are entered for editing, so that their strings
+  // read and write as text.
+  TPDFForm(TPDFDocument& document, TPDFIndRef* acroFormRef, TPDFDictionary* acroForm);
   TPDFForm(const TPDFForm&) = delete;
   TPDFForm& operator=(const TPDFForm&) = delete;
 
@@ -113,8 +117,11 @@ public:
   TPDFStructure& Store() const { return *fStore; }
   // The document the form belongs to; nil for a form made over a bare store.
   TPDFDocument* Document = nullptr;
+  // A node about to be listed: its strings are made editable.
+  void EnterNode(const TPDFIndRef* ref);
 
 private:
+  void Init();
   void BuildFieldList();
   void AddToMaps(TPDFField* field);
   void RebuildTitles();

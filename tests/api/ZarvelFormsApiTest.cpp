@@ -424,6 +424,29 @@ TEST(FormsApi, WriterFormIsListedFilledAndReadBack) {
             "1|button||100 322 160 342\n");
 }
 
+// An AES-128 form opened with its password: its fields read as text, and
+// qpdf reads the new value from the saved file.
+TEST(FormsApi, EncryptedFormReadsAndWritesText) {
+  if (!ToolsPresent()) GTEST_SKIP() << "qpdf or mutool missing";
+  TTempDir dir;
+  const std::string plain = dir.File("plain.pdf");
+  const std::string locked = dir.File("locked.pdf");
+  zarvel::testing::WriteWholeFile(plain, WriterForm());
+  ASSERT_EQ(RunTool("qpdf --encrypt user owner 128 --use-aes=y -- " + ShellQuote(plain) + " " + ShellQuote(locked)), 0);
+  TLibrary library;
+  const int32_t id = library.Id();
+  ASSERT_EQ(ZarvelLoadFromFile(id, locked.c_str()), 2);
+  ASSERT_EQ(ZarvelSetAdvancePassword(id, "user"), 1);
+  ASSERT_EQ(ZarvelLoadFromFile(id, locked.c_str()), 1);
+  EXPECT_EQ(ZarvelFindFormFieldByTitle(id, "Name"), 1);
+  EXPECT_EQ(Result(id, ZarvelGetFormFieldValue(id, 1)), "old");
+  ASSERT_EQ(ZarvelSetFormFieldValue(id, 1, "new"), 1);
+  const std::string saved = dir.File("saved.pdf");
+  ASSERT_EQ(ZarvelSaveToFile(id, saved.c_str()), 1);
+  ASSERT_EQ(RunTool("qpdf --password=user --decrypt " + ShellQuote(saved) + " " + ShellQuote(plain)), 0);
+  EXPECT_NE(QpdfFields(plain).find("Name|/Tx|0|new|"), std::string::npos) << QpdfFields(plain);
+}
+
 // ------------------------------------------------------------ hostile forms
 
 void ListReadDelete(int32_t id) {
