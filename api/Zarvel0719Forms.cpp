@@ -45,7 +45,7 @@ TPDFForm* TZarvel0719::MakeSelectedForm() {
 }
 
 TPDFField* TZarvel0719::PlainField(int32_t index) {
-  TPDFForm* form = SelectedForm();
+  TPDFForm* form = index >= 1 ? SelectedForm() : nullptr;
   return form ? form->GetField(index - 1) : nullptr;
 }
 
@@ -146,9 +146,8 @@ int32_t TZarvel0719::NewChildFormField(int32_t index, std::string_view title, in
 }
 
 int32_t TZarvel0719::DeleteFormField(int32_t index) {
-  TPDFForm* form = SelectedForm();
-  if (!form || !form->GetField(index - 1)) return 0;
-  form->DeleteField(index - 1);
+  if (!PlainField(index)) return 0;
+  SelectedForm()->DeleteField(index - 1);
   return 1;
 }
 

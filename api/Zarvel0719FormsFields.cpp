@@ -95,7 +95,7 @@ int32_t TZarvel0719::GetFormFieldSubCount(int32_t index) {
 
 std::string TZarvel0719::GetFormFieldSubName(int32_t index, int32_t subIndex) {
   TPDFField* field = PlainField(index);
-  return field ? field->GetSubName(subIndex - 1) : std::string();
+  return field && subIndex >= 1 ? field->GetSubName(subIndex - 1) : std::string();
 }
 
 int32_t TZarvel0719::GetFormFieldSubTempIndex(int32_t index, int32_t subIndex) {

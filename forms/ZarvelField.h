@@ -55,6 +55,10 @@ inline constexpr int32_t kMaxFieldDepth = 100;
 // resolved.
 TPDFObject* GetInheritedFieldKey(const TPDFDictionary* dictionary, std::string_view key);
 
+// Whether a dictionary may be a field node or widget: it has no "Type" or
+// is an annotation (a page, the catalog or a font named in "Kids" is not).
+bool IsFieldDictionary(const TPDFDictionary* dictionary);
+
 // A name's bytes as text: UTF-8 when they are valid UTF-8, else Latin-1.
 std::u16string NameBytesToText(std::string_view bytes);
 

@@ -40,6 +40,12 @@ TPDFObject* GetInheritedFieldKey(const TPDFDictionary* dictionary, std::string_v
   return nullptr;
 }
 
+bool IsFieldDictionary(const TPDFDictionary* dictionary) {
+  if (!dictionary) return false;
+  const std::string type = dictionary->GetTypeName();
+  return type.empty() || type == "Annot";
+}
+
 std::u16string NameBytesToText(std::string_view bytes) {
   std::u16string text;
   if (Utf8BytesToUnicode(bytes, text, 0, ueStop, ubDrop, ufNative)) return text;
@@ -117,7 +123,9 @@ std::unique_ptr<TPDFField> TPDFField::GetKid(int32_t k) {
   auto* ref = As<TPDFIndRef>(kids->GetItem(k - 1));
   if (!ref) return nullptr;
   Form->EnterNode(ref);
-  auto kid = std::make_unique<TPDFField>(*Form, As<TPDFDictionary>(ref->Resolve()), ref, nullptr);
+  auto* dictionary = As<TPDFDictionary>(ref->Resolve());
+  if (!IsFieldDictionary(dictionary)) return nullptr;
+  auto kid = std::make_unique<TPDFField>(*Form, dictionary, ref, nullptr);
   kid->Temporary = true;
   return kid;
 }

@@ -177,7 +177,7 @@ void TPDFField::SetKidsState(std::string_view state) {
   for (TPDFObject* item : kids->Items()) {
     auto* ref = As<TPDFIndRef>(item);
     auto* kid = ref ? As<TPDFDictionary>(ref->Resolve()) : nullptr;
-    if (!kid || kid == Dictionary || !seen.insert(kid).second) continue;
+    if (!IsFieldDictionary(kid) || kid == Dictionary || !seen.insert(kid).second) continue;
     const bool on = HasAppearanceState(kid->GetValueAs<TPDFDictionary>("AP"), state);
     kid->SetValue("AS", store.NewName(on ? state : std::string_view("Off")));
   }

@@ -67,9 +67,9 @@ void TPDFForm::BuildFieldList() {
     pending.pop_back();
     if (next.Depth >= kMaxFieldDepth) continue;
     if (!visited.insert({next.Reference->RefNumber(), next.Reference->RefGeneration()}).second) continue;
-    EnterNode(next.Reference);
     auto* dictionary = As<TPDFDictionary>(next.Reference->Resolve());
-    if (!dictionary) continue;
+    if (!IsFieldDictionary(dictionary)) continue;
+    EnterNode(next.Reference);
     fList.push_back(std::make_unique<TPDFField>(*this, dictionary, next.Reference, next.Parent));
     TPDFField* field = fList.back().get();
     field->Index = FieldCount() - 1;
@@ -229,9 +229,9 @@ TPDFField* TPDFForm::NewField(std::u16string_view title, int32_t type, TPDFIndRe
 
 bool TPDFForm::AttachAnnotToForm(TPDFIndRef* ref) {
   if (!fAcroForm || !ref || FindFieldByRef(ref)) return false;
-  EnterNode(ref);
   auto* dictionary = As<TPDFDictionary>(ref->Resolve());
-  if (!dictionary) return false;
+  if (!IsFieldDictionary(dictionary)) return false;
+  EnterNode(ref);
   if (!fFields) {
     fFields = fStore->NewArray();
     fAcroForm->SetValue("Fields", fFields);

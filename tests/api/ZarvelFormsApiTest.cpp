@@ -460,7 +460,12 @@ void ListReadDelete(int32_t id) {
     ZarvelSetFormFieldValue(id, i, "x");
   }
   while (ZarvelFormFieldCount(id) > 0) ASSERT_EQ(ZarvelDeleteFormField(id, 1), 1);
-  EXPECT_FALSE(Result(id, ZarvelSaveToString(id)).empty());
+  // Pages and the catalog named as fields were never listed, so never
+  // emptied: the saved file loads with its page.
+  const std::string saved = Result(id, ZarvelSaveToString(id));
+  TLibrary again;
+  ASSERT_EQ(ZarvelLoadFromString(again.Id(), BufferArgument(again.Id(), saved)), 1);
+  EXPECT_EQ(ZarvelPageCount(again.Id()), 1);
 }
 
 TEST(FormsApi, HostileFormsEndCleanly) {
@@ -494,11 +499,11 @@ TEST(FormsApi, HostileFormsEndCleanly) {
       // a page tree whose Parent loops.
       [] {
         TPdfBuilder pdf;
-        pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R 6 0 R 3 0 R] >> >>");
+        pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R 6 0 R 3 0 R 1 0 R] >> >>");
         pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /Parent 2 0 R >>");
         pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [4 0 R 6 0 R] >>");
-        pdf.Object(4, "<< /T (n) /Kids [3 0 R 7 0 R 2 0 R] >>");
-        pdf.Object(6, "<< /T (r) /FT /Btn /Ff 32768 /Kids [6 0 R 4 0 R] /P 3 0 R /Rect [] >>");
+        pdf.Object(4, "<< /T (n) /Kids [3 0 R 7 0 R 2 0 R 1 0 R] >>");
+        pdf.Object(6, "<< /T (r) /FT /Btn /Ff 32768 /Kids [6 0 R 4 0 R 3 0 R] /P 3 0 R /Rect [] >>");
         pdf.Object(7, "42");
         pdf.Table("/Size 8 /Root 1 0 R");
         return pdf.Text();
