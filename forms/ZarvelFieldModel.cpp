@@ -106,9 +106,10 @@ std::u16string TPDFField::GetTitle() const {
 }
 
 void TPDFField::SetTitle(std::u16string_view title) {
+  const std::u16string old = GetTitle();
   fTitle.assign(title);
   if (Dictionary) Dictionary->SetValue("T", Form->Store().NewUnicodeString(title));
-  if (!Temporary) Form->TitlesChanged();
+  if (!Temporary) Form->Retitled(*this, old);
   Changed();
 }
 

@@ -2,6 +2,7 @@
 // "Annots" holds the widget; and taking widgets off their pages.
 #include <algorithm>
 #include <set>
+#include <vector>
 #include <utility>
 
 #include "content/ZarvelPageTree.h"
@@ -102,10 +103,12 @@ void TPDFForm::RemoveWidgetsFromPages(TPDFField& field) {
   TPDFPageTree* tree = PageTreeOf(*this);
   if (!tree || !field.Dictionary) return;
   std::set<int32_t> pages;
-  const auto note = [this, &pages](TPDFDictionary* widget, TPDFIndRef* ref) {
+  std::vector<uint64_t> widgets;
+  const auto note = [this, &pages, &widgets](TPDFDictionary* widget, TPDFIndRef* ref) {
     int32_t page = widget ? PageNumberOfPageRef(As<TPDFIndRef>(widget->GetValue("P"))) : 0;
     if (page <= 0) page = PageNumberOfWidget(ref);
     if (page > 0) pages.insert(page);
+    widgets.push_back(RefKey(ref));
   };
   note(field.Dictionary, field.Reference);
   if (const auto* kids = field.Dictionary->GetValueAs<TPDFArray>("Kids"))
@@ -118,7 +121,8 @@ void TPDFForm::RemoveWidgetsFromPages(TPDFField& field) {
     if (tree->CurrentPageNumber() == page) tree->RemoveFieldAnnots(field.Dictionary);
   }
   if (selected > 0) tree->SelectPage(selected);
-  PagesChanged();
+  // The pages themselves did not change: only these widgets left them.
+  for (uint64_t key : widgets) fWidgetPages.erase(key);
 }
 
 // ------------------------------------------------------------------ field

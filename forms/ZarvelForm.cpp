@@ -90,6 +90,27 @@ void TPDFForm::AddToMaps(TPDFField* field) {
   if (fTitlesCurrent) fByTitle[field->GetTitle()].push_back(field);
 }
 
+void TPDFForm::RemoveFromTitles(TPDFField* field, const std::u16string& title) {
+  const auto found = fByTitle.find(title);
+  if (found == fByTitle.end()) return;
+  std::erase(found->second, field);
+  if (found->second.empty()) fByTitle.erase(found);
+}
+
+void TPDFForm::Retitled(TPDFField& field, const std::u16string& oldTitle) {
+  if (!fTitlesCurrent) return;
+  if (field.HasKids) {
+    fTitlesCurrent = false;
+    return;
+  }
+  RemoveFromTitles(&field, oldTitle);
+  // Kept in list order, so that the first of a title is the lowest index.
+  std::vector<TPDFField*>& fields = fByTitle[field.GetTitle()];
+  const auto at = std::lower_bound(fields.begin(), fields.end(), &field,
+                                   [](const TPDFField* a, const TPDFField* b) { return a->Index < b->Index; });
+  fields.insert(at, &field);
+}
+
 void TPDFForm::RebuildTitles() {
   fByTitle.clear();
   for (const auto& field : fList) fByTitle[field->GetTitle()].push_back(field.get());
@@ -312,6 +333,8 @@ int32_t TPDFForm::DeleteField(int32_t index) {
     RemoveFromTopLevel(*field);
   }
   std::set<TPDFField*> gone(doomed.begin(), doomed.end());
+  if (fTitlesCurrent)
+    for (TPDFField* field : doomed) RemoveFromTitles(field, field->GetTitle());
   for (TPDFField* field : doomed) {
     if (field->Reference) {
       const auto found = fByRef.find(RefKey(field->Reference));
@@ -319,10 +342,8 @@ int32_t TPDFForm::DeleteField(int32_t index) {
     }
     if (field->Dictionary) field->Dictionary->ReleaseAll();
   }
-  fTitlesCurrent = false;
   std::erase_if(fList, [&gone](const std::unique_ptr<TPDFField>& field) { return gone.count(field.get()) > 0; });
   RenumberFrom(index);
-  PagesChanged();
   return static_cast<int32_t>(doomed.size());
 }
 

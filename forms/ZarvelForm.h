@@ -79,8 +79,11 @@ public:
   bool AttachAnnotToForm(TPDFIndRef* ref);
   // Puts `ref` at 0-based `position` of "CO" (last for a position outside it).
   void SetCalcOrder(TPDFIndRef* ref, int32_t position);
-  // A retitled or re-parented node: full titles are looked at again.
+  // A re-parented node: full titles are looked at again on the next lookup.
   void TitlesChanged() { fTitlesCurrent = false; }
+  // A node whose full title was `oldTitle`: a leaf moves to its new entry
+  // of the title map; a node with kids has the map rebuilt on next use.
+  void Retitled(TPDFField& field, const std::u16string& oldTitle);
 
   // ------------------------------- resources (ZarvelFormResources.cpp)
   int32_t FormFontCount() const;
@@ -124,6 +127,7 @@ private:
   void Init();
   void BuildFieldList();
   void AddToMaps(TPDFField* field);
+  void RemoveFromTitles(TPDFField* field, const std::u16string& title);
   void RebuildTitles();
   void RenumberFrom(int32_t index);
   void BuildWidgetPages();
