@@ -140,9 +140,14 @@ TEST(FormsApi, EveryKindReadsBackThroughQpdfAndMutool) {
             "1|listbox||50 292 150 332\n"
             "1|button||50 372 110 392\n"
             "1|text|Oslo|50 412 250 432\n");
+  // mutool's own list of the form walks every node: the radio group and its
+  // two widgets, and the address node without a type of its own.
   std::string shown;
-  EXPECT_EQ(RunTool("mutool show " + ShellQuote(path) + " Root/AcroForm/Fields", &shown), 0);
-  EXPECT_NE(shown.find(" 0 R"), std::string::npos);
+  EXPECT_EQ(RunTool("mutool show " + ShellQuote(path) + " form", &shown), 0);
+  std::string kinds;
+  for (size_t at = shown.find("Type: "); at != std::string::npos; at = shown.find("Type: ", at + 1))
+    kinds += shown.substr(at + 6, shown.find('\n', at) - at - 6) + " ";
+  EXPECT_EQ(kinds, "Tx Btn Btn Btn Btn Ch Ch Btn  Tx ") << shown;
 
   // Loaded again, the library reads what it wrote.
   TLibrary reader;
