@@ -72,7 +72,9 @@
 
 namespace zarvel {
 
+class TPDFField;
 class TPDFFont;
+class TPDFForm;
 class TPDFFontList;
 class TPDFDocumentImages;
 class TPDFImage;
@@ -896,6 +898,101 @@ public:
   uint32_t PNGTransparencyColor() const { return fPNGTransparencyColor; }
   bool PNGTransparencyEnabled() const { return fPNGTransparencyEnabled; }
 
+  // ------------------ form fields (Zarvel0719Forms*.cpp)
+  // Indexes are 1-based. "Plain" exports take 1..FormFieldCount; the others
+  // also take a sub-item index (0x55 in the top byte, the field in bits 8..23,
+  // the 1-based sub name in bits 0..7), which stands for the widget of a
+  // check box or radio group that carries that state. Titles, values,
+  // captions, descriptions and scripts are UTF-8; names, font names, links
+  // and sub names pass as bytes. Positions and lengths are in the document's
+  // units and origin.
+  int32_t AddFormFieldSub(int32_t index, std::string_view subName);
+  int32_t AddFormFont(int32_t fontID);
+  int32_t DeleteFormField(int32_t index);
+  int32_t FindFormFieldByTitle(std::string_view title);
+  int32_t FormFieldCount();
+  int32_t FormFieldHasParent(int32_t index);
+  int32_t FormFieldJavaScriptAction(int32_t index, std::string_view actionType, std::string_view javaScript);
+  int32_t FormFieldWebLinkAction(int32_t index, std::string_view actionType, std::string_view link);
+  int32_t GetFormFieldAlignment(int32_t index);
+  int32_t GetFormFieldAnnotFlags(int32_t index);
+  double GetFormFieldBackgroundColor(int32_t index, int32_t colorComponent);
+  double GetFormFieldBorderColor(int32_t index, int32_t colorComponent);
+  double GetFormFieldBorderProperty(int32_t index, int32_t propKey);
+  int32_t GetFormFieldBorderStyle(int32_t index);
+  double GetFormFieldBound(int32_t index, int32_t edge);
+  std::string GetFormFieldCaption(int32_t index);
+  std::string GetFormFieldChildTitle(int32_t index);
+  int32_t GetFormFieldChoiceType(int32_t index);
+  double GetFormFieldColor(int32_t index, int32_t colorComponent);
+  int32_t GetFormFieldComb(int32_t index);
+  std::string GetFormFieldDefaultValue(int32_t index);
+  std::string GetFormFieldDescription(int32_t index);
+  int32_t GetFormFieldFlags(int32_t index);
+  std::string GetFormFieldFontName(int32_t index);
+  std::string GetFormFieldJavaScript(int32_t index, std::string_view actionType);
+  int32_t GetFormFieldKidCount(int32_t index);
+  int32_t GetFormFieldMaxLen(int32_t index);
+  int32_t GetFormFieldPage(int32_t index);
+  int32_t GetFormFieldPrintable(int32_t index);
+  int32_t GetFormFieldReadOnly(int32_t index);
+  int32_t GetFormFieldRotation(int32_t index);
+  int32_t GetFormFieldSubCount(int32_t index);
+  std::string GetFormFieldSubName(int32_t index, int32_t subIndex);
+  int32_t GetFormFieldSubTempIndex(int32_t index, int32_t subIndex);
+  int32_t GetFormFieldTabOrder(int32_t index);
+  int32_t GetFormFieldTextFlags(int32_t index, int32_t valueKey);
+  double GetFormFieldTextSize(int32_t index);
+  std::string GetFormFieldTitle(int32_t index);
+  int32_t GetFormFieldType(int32_t index);
+  std::string GetFormFieldValue(int32_t index);
+  std::string GetFormFieldValueByTitle(std::string_view title);
+  int32_t GetFormFieldVisible(int32_t index);
+  std::string GetFormFieldWebLink(int32_t index, std::string_view actionType);
+  int32_t GetFormFontCount();
+  std::string GetFormFontName(int32_t fontIndex);
+  int32_t NewChildFormField(int32_t index, std::string_view title, int32_t fieldType);
+  int32_t NewFormField(std::string_view title, int32_t fieldType);
+  int32_t RemoveAppearanceStream(int32_t index);
+  int32_t SetFormFieldAlignment(int32_t index, int32_t alignment);
+  int32_t SetFormFieldAnnotFlags(int32_t index, int32_t newFlags);
+  int32_t SetFormFieldBackgroundColor(int32_t index, double red, double green, double blue);
+  int32_t SetFormFieldBackgroundColorCMYK(int32_t index, double c, double m, double y, double k);
+  int32_t SetFormFieldBackgroundColorSep(int32_t index, std::string_view colorName, double tint);
+  int32_t SetFormFieldBorderColor(int32_t index, double red, double green, double blue);
+  int32_t SetFormFieldBorderColorCMYK(int32_t index, double c, double m, double y, double k);
+  int32_t SetFormFieldBorderColorSep(int32_t index, std::string_view colorName, double tint);
+  int32_t SetFormFieldBorderStyle(int32_t index, double borderWidth, int32_t borderStyle, double dashOn, double dashOff);
+  int32_t SetFormFieldBounds(int32_t index, double left, double top, double width, double height);
+  int32_t SetFormFieldCalcOrder(int32_t index, int32_t order);
+  int32_t SetFormFieldCaption(int32_t index, std::string_view newCaption);
+  int32_t SetFormFieldChildTitle(int32_t index, std::string_view newTitle);
+  int32_t SetFormFieldColor(int32_t index, double red, double green, double blue);
+  int32_t SetFormFieldColorCMYK(int32_t index, double c, double m, double y, double k);
+  int32_t SetFormFieldColorSep(int32_t index, std::string_view colorName, double tint);
+  int32_t SetFormFieldComb(int32_t index, int32_t comb);
+  int32_t SetFormFieldDefaultValue(int32_t index, std::string_view newDefaultValue);
+  int32_t SetFormFieldDescription(int32_t index, std::string_view newDescription);
+  int32_t SetFormFieldFlags(int32_t index, int32_t newFlags);
+  int32_t SetFormFieldFont(int32_t index, int32_t fontIndex);
+  int32_t SetFormFieldHighlightMode(int32_t index, int32_t newMode);
+  int32_t SetFormFieldIcon(int32_t index, int32_t iconType, int32_t captureID);
+  int32_t SetFormFieldIconStyle(int32_t index, int32_t placement, int32_t scale, int32_t scaleType, int32_t horizontalShift, int32_t verticalShift);
+  int32_t SetFormFieldMaxLen(int32_t index, int32_t newMaxLen);
+  int32_t SetFormFieldOptional(int32_t index, int32_t optionalContentGroupID);
+  int32_t SetFormFieldPage(int32_t index, int32_t newPage);
+  int32_t SetFormFieldPrintable(int32_t index, int32_t newPrintable);
+  int32_t SetFormFieldReadOnly(int32_t index, int32_t readOnly);
+  int32_t SetFormFieldRotation(int32_t index, int32_t angle);
+  int32_t SetFormFieldStandardFont(int32_t index, int32_t standardFontID);
+  int32_t SetFormFieldTabOrder(int32_t index, int32_t order);
+  int32_t SetFormFieldTextFlags(int32_t index, int32_t multiline, int32_t password, int32_t fileSelect, int32_t checkSpelling, int32_t scrollText);
+  int32_t SetFormFieldTextSize(int32_t index, double newTextSize);
+  int32_t SetFormFieldValue(int32_t index, std::string_view newValue);
+  int32_t SetFormFieldValueByTitle(std::string_view title, std::string_view newValue);
+  int32_t SetFormFieldVisible(int32_t index, int32_t newVisible);
+  int32_t SetNeedAppearances(int32_t needAppearances);
+
   // ------------------------------------- helpers shared by every family
   TZarvelOpenDocument& Selected() { return *fSelected; }
   TPDFDocument& SelectedDoc() { return fSelected->Document; }
@@ -965,6 +1062,22 @@ private:
   std::string fCompatibility;
   // UseKerning: 0, 1 or 2.
   int32_t fKerning = 0;
+
+  // Form helpers (Zarvel0719Forms.cpp).
+  // The selected document's form; nil without one (nothing is made).
+  TPDFForm* SelectedForm();
+  // The form, made with an AcroForm and a default font when missing.
+  TPDFForm* MakeSelectedForm();
+  // List entry `index` (1-based); nil outside the list.
+  TPDFField* PlainField(int32_t index);
+  // A plain or sub-item index; a widget of a group is made for the call
+  // and held by `temporary`.
+  TPDFField* AnyField(int32_t index, std::unique_ptr<TPDFField>& temporary);
+  // Makes a field of `type` (1..7) on the selected page; its list entry or nil.
+  TPDFField* MakeFormField(std::string_view title, int32_t type);
+  // Enters separation colour `colorName` in the form's resources; its
+  // resource name, empty when the document has no such colour.
+  std::string FormSeparation(std::string_view colorName);
 
   // Text helpers (Zarvel0719Text.cpp).
   // Nil only for a document made without the font list factory.

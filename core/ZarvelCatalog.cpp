@@ -129,6 +129,11 @@ bool TPDFDocument::StringsWritable() {
   return status == 0 || (status == 1 && ActiveCipher() != nullptr);
 }
 
+void TPDFDocument::BeginStringEdit(const TPDFIndRef* ref) {
+  if (!ref || EncryptionStatus() == 0 || !StringsWritable()) return;
+  if (TPDFIndObj* indObj = FindIndObj(ref->RefNumber(), ref->RefGeneration())) indObj->BeginEdit();
+}
+
 TPDFDictionary* TPDFDocument::EditableRoot() {
   TPDFDictionary* root = GetRoot();
   // Entering the object for editing decrypts it, and it is encrypted again

@@ -204,6 +204,10 @@ public:
   TPDFIndObj* GetIndObj(int32_t index) const;
   // The first indirect object in list order with both numbers equal, or nil.
   TPDFIndObj* FindIndObj(int32_t number, int32_t generation) const;
+  // Enters the object `ref` leads to for a change of its strings: on an
+  // encrypted document whose key is known its strings are decrypted once
+  // (and encrypted again when saved); elsewhere nothing happens.
+  void BeginStringEdit(const TPDFIndRef* ref);
   // Adds `obj` as a new loaded indirect object numbered one above the highest
   // number present; the trailer's "Size" follows.
   TPDFIndObj* NewIndObj(TPDFObject* obj);

@@ -179,6 +179,23 @@ static void DrawTableSample(int32_t id) {
   printf("Drew a table of %d rows on %d pages\n", (int)rows, (int)ZarvelPageCount(id));
 }
 
+/* A text field and a check box on page 1, filled and read back. */
+static void AddFormFields(int32_t id) {
+  int32_t name, agree;
+  ZarvelSelectPage(id, 1);
+  name = ZarvelNewFormField(id, "name", 1);
+  ZarvelSetFormFieldBounds(id, name, 20, 130, 80, 8);
+  ZarvelSetFormFieldValue(id, name, "Zarvel");
+  agree = ZarvelNewFormField(id, "agree", 3);
+  ZarvelSetFormFieldBounds(id, agree, 110, 130, 8, 8);
+  ZarvelSetFormFieldValue(id, agree, "Yes");
+  /* A string result lasts until the next call of the instance. */
+  printf("Form fields: %s = ", ZarvelGetFormFieldTitle(id, name));
+  printf("\"%s\", ", ZarvelGetFormFieldValue(id, name));
+  printf("%s = ", ZarvelGetFormFieldTitle(id, agree));
+  printf("%s\n", ZarvelGetFormFieldValue(id, agree));
+}
+
 int main(int argc, char** argv) {
   const char* folder = argc > 1 ? argv[1] : ".";
   const int32_t id = 0; /* the default instance: no create call needed */
@@ -207,6 +224,7 @@ int main(int argc, char** argv) {
   DrawTrueTypeSamples(id);
   DrawPictures(id, folder);
   DrawBarcodeSamples(id);
+  AddFormFields(id);
 
   DrawTableSample(id);
 
@@ -224,6 +242,7 @@ int main(int argc, char** argv) {
   printf(" x ");
   PrintPoints(ZarvelPageHeight(id));
   printf(" points, %d objects, %d image(s)\n", (int)ZarvelGetObjectCount(id), (int)ZarvelFindImages(id));
+  printf("Read back: name = \"%s\"\n", ZarvelGetFormFieldValueByTitle(id, "name"));
 
   if (ZarvelSaveToFile(id, copyPath) != 1) {
     fprintf(stderr, "zarvel_demo: cannot save %s\n", copyPath);

@@ -674,6 +674,148 @@ ZARVEL_API int32_t ZarvelSetJPEGQuality(int32_t id, int32_t quality) ZARVEL_NOEX
 ZARVEL_API int32_t ZarvelSetPNGTransparencyColor(int32_t id, int32_t red, int32_t green,
     int32_t blue) ZARVEL_NOEXCEPT;
 
+/* Form fields: fields, values, states, actions, fonts and styling */
+
+ZARVEL_API int32_t ZarvelAddFormFieldSub(int32_t id, int32_t index,
+    const char* subName) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelAddFormFont(int32_t id, int32_t fontID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDeleteFormField(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelFindFormFieldByTitle(int32_t id, const char* title) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelFormFieldCount(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelFormFieldHasParent(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelFormFieldJavaScriptAction(int32_t id, int32_t index,
+    const char* actionType, const char* javaScript) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelFormFieldWebLinkAction(int32_t id, int32_t index, const char* actionType,
+    const char* link) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetFormFieldAlignment(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetFormFieldAnnotFlags(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API double ZarvelGetFormFieldBackgroundColor(int32_t id, int32_t index,
+    int32_t colorComponent) ZARVEL_NOEXCEPT;
+ZARVEL_API double ZarvelGetFormFieldBorderColor(int32_t id, int32_t index,
+    int32_t colorComponent) ZARVEL_NOEXCEPT;
+ZARVEL_API double ZarvelGetFormFieldBorderProperty(int32_t id, int32_t index,
+    int32_t propKey) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetFormFieldBorderStyle(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API double ZarvelGetFormFieldBound(int32_t id, int32_t index, int32_t edge) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetFormFieldCaption(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetFormFieldChildTitle(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetFormFieldChoiceType(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API double ZarvelGetFormFieldColor(int32_t id, int32_t index,
+    int32_t colorComponent) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetFormFieldComb(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetFormFieldDefaultValue(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetFormFieldDescription(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetFormFieldFlags(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetFormFieldFontName(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetFormFieldJavaScript(int32_t id, int32_t index,
+    const char* actionType) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetFormFieldKidCount(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetFormFieldMaxLen(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetFormFieldPage(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetFormFieldPrintable(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetFormFieldReadOnly(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetFormFieldRotation(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetFormFieldSubCount(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetFormFieldSubName(int32_t id, int32_t index,
+    int32_t subIndex) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetFormFieldSubTempIndex(int32_t id, int32_t index,
+    int32_t subIndex) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetFormFieldTabOrder(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetFormFieldTextFlags(int32_t id, int32_t index,
+    int32_t valueKey) ZARVEL_NOEXCEPT;
+ZARVEL_API double ZarvelGetFormFieldTextSize(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetFormFieldTitle(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetFormFieldType(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetFormFieldValue(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetFormFieldValueByTitle(int32_t id,
+    const char* title) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetFormFieldVisible(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetFormFieldWebLink(int32_t id, int32_t index,
+    const char* actionType) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetFormFontCount(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetFormFontName(int32_t id, int32_t fontIndex) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelNewChildFormField(int32_t id, int32_t index, const char* title,
+    int32_t fieldType) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelNewFormField(int32_t id, const char* title,
+    int32_t fieldType) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelRemoveAppearanceStream(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldAlignment(int32_t id, int32_t index,
+    int32_t alignment) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldAnnotFlags(int32_t id, int32_t index,
+    int32_t newFlags) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldBackgroundColor(int32_t id, int32_t index, double red,
+    double green, double blue) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldBackgroundColorCMYK(int32_t id, int32_t index, double c,
+    double m, double y, double k) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldBackgroundColorSep(int32_t id, int32_t index,
+    const char* colorName, double tint) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldBorderColor(int32_t id, int32_t index, double red,
+    double green, double blue) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldBorderColorCMYK(int32_t id, int32_t index, double c, double m,
+    double y, double k) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldBorderColorSep(int32_t id, int32_t index,
+    const char* colorName, double tint) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldBorderStyle(int32_t id, int32_t index, double borderWidth,
+    int32_t borderStyle, double dashOn, double dashOff) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldBounds(int32_t id, int32_t index, double left, double top,
+    double width, double height) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldCalcOrder(int32_t id, int32_t index,
+    int32_t order) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldCaption(int32_t id, int32_t index,
+    const char* newCaption) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldChildTitle(int32_t id, int32_t index,
+    const char* newTitle) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldColor(int32_t id, int32_t index, double red, double green,
+    double blue) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldColorCMYK(int32_t id, int32_t index, double c, double m,
+    double y, double k) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldColorSep(int32_t id, int32_t index, const char* colorName,
+    double tint) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldComb(int32_t id, int32_t index, int32_t comb) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldDefaultValue(int32_t id, int32_t index,
+    const char* newDefaultValue) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldDescription(int32_t id, int32_t index,
+    const char* newDescription) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldFlags(int32_t id, int32_t index,
+    int32_t newFlags) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldFont(int32_t id, int32_t index,
+    int32_t fontIndex) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldHighlightMode(int32_t id, int32_t index,
+    int32_t newMode) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldIcon(int32_t id, int32_t index, int32_t iconType,
+    int32_t captureID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldIconStyle(int32_t id, int32_t index, int32_t placement,
+    int32_t scale, int32_t scaleType, int32_t horizontalShift,
+    int32_t verticalShift) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldMaxLen(int32_t id, int32_t index,
+    int32_t newMaxLen) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldOptional(int32_t id, int32_t index,
+    int32_t optionalContentGroupID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldPage(int32_t id, int32_t index,
+    int32_t newPage) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldPrintable(int32_t id, int32_t index,
+    int32_t newPrintable) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldReadOnly(int32_t id, int32_t index,
+    int32_t readOnly) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldRotation(int32_t id, int32_t index,
+    int32_t angle) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldStandardFont(int32_t id, int32_t index,
+    int32_t standardFontID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldTabOrder(int32_t id, int32_t index,
+    int32_t order) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldTextFlags(int32_t id, int32_t index, int32_t multiline,
+    int32_t password, int32_t fileSelect, int32_t checkSpelling,
+    int32_t scrollText) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldTextSize(int32_t id, int32_t index,
+    double newTextSize) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldValue(int32_t id, int32_t index,
+    const char* newValue) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldValueByTitle(int32_t id, const char* title,
+    const char* newValue) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldVisible(int32_t id, int32_t index,
+    int32_t newVisible) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetNeedAppearances(int32_t id, int32_t needAppearances) ZARVEL_NOEXCEPT;
+
 /* Rendering: drawing settings. The GDI+ file name is kept but selects nothing on Linux: the drawing is built in */
 
 ZARVEL_API int32_t ZarvelSetGDIPlusFileName(int32_t id, const char* dllFileName) ZARVEL_NOEXCEPT;

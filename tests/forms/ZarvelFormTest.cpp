@@ -294,3 +294,34 @@ TEST(FormAcroForm, NewObjectsBecomeIndirectThroughTheDocument) {
 
 }  // namespace
 }  // namespace zarvel
+
+namespace zarvel {
+namespace {
+
+TEST(FormLookups, TitlesFollowAddsDeletesAndRetitles) {
+  TFormFile file;
+  file.Object(4, "<< /T (a) /Kids [5 0 R] >>")
+      .Object(5, "<< /T (b) /FT /Tx /Parent 4 0 R >>")
+      .Object(6, "<< /T (c) /FT /Tx >>")
+      .Object(7, "<< /T (c) /FT /Tx >>");
+  auto form = file.Form("<< /Fields [4 0 R 6 0 R 7 0 R] >>");
+  EXPECT_EQ(form->FindFieldByTitle(u"a.b"), 1);
+  EXPECT_EQ(form->FindFieldByTitle(u"c"), 2);
+  form->GetField(2)->SetTitle(u"c2");  // a leaf moves in the map
+  EXPECT_EQ(form->FindFieldByTitle(u"c2"), 2);
+  form->GetField(3)->SetTitle(u"c2");  // and keeps list order
+  EXPECT_EQ(form->FindFieldByTitle(u"c2"), 2);
+  EXPECT_EQ(form->FindFieldByTitle(u"c"), -1);
+  form->GetField(0)->SetTitle(u"z");   // a node retitles its kids
+  EXPECT_EQ(form->FindFieldByTitle(u"z.b"), 1);
+  EXPECT_EQ(form->FindFieldByTitle(u"a.b"), -1);
+  EXPECT_EQ(form->DeleteField(0), 2);  // the node and its kid
+  EXPECT_EQ(form->FindFieldByTitle(u"z.b"), -1);
+  EXPECT_EQ(form->FindFieldByTitle(u"c2"), 0);
+  EXPECT_EQ(form->FieldCount(), 2);
+  EXPECT_EQ(form->GetField(1)->Index, 1);
+  EXPECT_EQ(form->FieldsArray()->Count(), 2);
+}
+
+}  // namespace
+}  // namespace zarvel

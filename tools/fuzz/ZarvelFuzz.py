@@ -320,6 +320,37 @@ def content_fixtures():
     return cases
 
 
+def form_fixtures():
+    """AcroForms with loops, deep chains, wrong kinds and damaged entries."""
+    cases = {}
+
+    def form(name, fields, **extra):
+        objects = {1: "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [%s] /DA (/Helv 0 Tf 0 g) >> >>" % fields,
+                   2: "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   3: "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Annots [5 0 R 6 0 R 7 0 R] >>"}
+        objects.update({int(k[1:]): v for k, v in extra.items()})
+        cases["form_" + name] = pdf(objects)
+
+    form("plain", "5 0 R 6 0 R 7 0 R",
+         o5="<< /T (t) /FT /Tx /V (x) /Rect [10 10 100 30] /P 3 0 R /DA (/Book 9 Tf 1 0 0 rg) >>",
+         o6="<< /T (c) /FT /Btn /AP << /N << /Yes 8 0 R /Off 8 0 R >> >> /Rect [10 40 30 60] >>",
+         o7="<< /T (l) /FT /Ch /Ff 2097152 /Opt [(a) [(b) (B)] 9] /V [(a) (a)] /I [0 0] /Rect [50 50 10 10] >>",
+         o8="<< /Length 0 >>\nstream\n\nendstream")
+    form("kids_loop", "5 0 R", o5="<< /T (a) /Kids [6 0 R] /Parent 6 0 R >>",
+         o6="<< /T (b) /FT /Tx /Kids [5 0 R 6 0 R] /Parent 5 0 R /Rect [1] >>")
+    form("radio_loop", "5 0 R", o5="<< /T (r) /FT /Btn /Ff 32768 /Kids [5 0 R 6 0 R] /AS /Off /Parent 5 0 R >>",
+         o6="<< /Parent 5 0 R /AP << /N << /On 6 0 R >> /D 5 0 R >> /P 2 0 R >>")
+    form("kids_wrong", "5 0 R 3 0 R 2 0 R 42 (x)", o5="<< /T (n) /Kids [3 0 R 1 0 R 9 0 R 7 0 R null] >>",
+         o7="<< /T 5 /FT /Sig /V << /Contents <00> >> /MK 7 0 R /BS 7 0 R /AA 7 0 R /A 7 0 R >>", o9="42")
+    form("fields_not_array", "", o1="<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields 5 0 R /DR 7 /CO (x) >> >>",
+         o5="<< /T (x) >>")
+    form("page_tree_loop", "5 0 R", o2="<< /Type /Pages /Kids [3 0 R 2 0 R] /Count 99999999 /Parent 2 0 R >>",
+         o5="<< /T (t) /FT /Tx /P 3 0 R /Rect [0 0 1 1] >>")
+    deep = {"o%d" % n: "<< /T (p%d) /Parent %d 0 R >>" % (n, n + 1) for n in range(10, 3010)}
+    form("deep_parent", "5 0 R", o5="<< /T (w) /FT /Tx /Parent 10 0 R /Rect [0 0 5 5] >>", **deep)
+    return cases
+
+
 CMAP_HEAD = ("/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
              "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n")
 
@@ -999,7 +1030,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--mode", choices=["walk", "crypt", "draw", "fonts", "collection", "truetype", "type1", "cff",
-                                           "cmap", "tounicode", "tables", "markup", "wrap", "barcode"] + sorted(CODECS), default="walk")
+                                           "cmap", "tounicode", "forms", "tables", "markup", "wrap", "barcode"] + sorted(CODECS), default="walk")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     work = os.path.join(args.out, "cases")
@@ -1025,6 +1056,10 @@ def main():
             f.write(data)
     if args.mode in ("crypt", "draw"):
         for name, data in content_fixtures().items():
+            with open(os.path.join(args.seeds, name + ".pdf"), "wb") as f:
+                f.write(data)
+    if args.mode == "forms":
+        for name, data in form_fixtures().items():
             with open(os.path.join(args.seeds, name + ".pdf"), "wb") as f:
                 f.write(data)
     if args.mode in ("fonts", "collection"):

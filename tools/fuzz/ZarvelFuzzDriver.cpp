@@ -48,6 +48,12 @@
 // The walk (--mode=walk) also finds the images of each file and selects,
 // draws, masks and saves each one.
 //
+// --mode=forms lists every field of each file (title, type, value, page,
+// bounds, flags, styling, scripts, sub names and their sub-item indexes),
+// sets values and styling with sound and hostile numbers, adds fields, sub
+// items and options, deletes fields from the front and the back, then saves
+// and loads the saved bytes again.
+//
 // Exit status: 0 when the case ran through, 3 when a document that loaded no
 // longer loads after it was saved (an invariant, not a crash).
 #include <zarvel.h>
@@ -815,6 +821,112 @@ int RunTablesCase(const std::string& bytes, const char* path) {
   return status;
 }
 
+// ------------------------------------------------------------------ forms
+
+void ReadFormField(int32_t id, int32_t index) {
+  Touch(id, ZarvelGetFormFieldTitle(id, index));
+  Touch(id, ZarvelGetFormFieldChildTitle(id, index));
+  Touch(id, ZarvelGetFormFieldValue(id, index));
+  Touch(id, ZarvelGetFormFieldDefaultValue(id, index));
+  Touch(id, ZarvelGetFormFieldCaption(id, index));
+  Touch(id, ZarvelGetFormFieldDescription(id, index));
+  Touch(id, ZarvelGetFormFieldFontName(id, index));
+  Touch(id, ZarvelGetFormFieldJavaScript(id, index, "U"));
+  Touch(id, ZarvelGetFormFieldWebLink(id, index, "U"));
+  ZarvelGetFormFieldType(id, index);
+  ZarvelGetFormFieldPage(id, index);
+  ZarvelGetFormFieldTabOrder(id, index);
+  ZarvelGetFormFieldKidCount(id, index);
+  ZarvelFormFieldHasParent(id, index);
+  ZarvelGetFormFieldFlags(id, index);
+  ZarvelGetFormFieldAnnotFlags(id, index);
+  ZarvelGetFormFieldVisible(id, index);
+  ZarvelGetFormFieldPrintable(id, index);
+  ZarvelGetFormFieldAlignment(id, index);
+  ZarvelGetFormFieldMaxLen(id, index);
+  ZarvelGetFormFieldRotation(id, index);
+  ZarvelGetFormFieldBorderStyle(id, index);
+  ZarvelGetFormFieldTextSize(id, index);
+  for (int32_t which = 0; which <= 4; ++which) {
+    ZarvelGetFormFieldBound(id, index, which);
+    ZarvelGetFormFieldColor(id, index, which);
+    ZarvelGetFormFieldBorderColor(id, index, which);
+    ZarvelGetFormFieldBackgroundColor(id, index, which);
+    ZarvelGetFormFieldBorderProperty(id, index, which);
+    ZarvelGetFormFieldTextFlags(id, index, which);
+  }
+  const int32_t subs = ZarvelGetFormFieldSubCount(id, index);
+  for (int32_t sub = 0; sub <= subs + 1 && sub <= 300; ++sub) {
+    Touch(id, ZarvelGetFormFieldSubName(id, index, sub));
+    const int32_t item = ZarvelGetFormFieldSubTempIndex(id, index, sub);
+    ZarvelGetFormFieldType(id, item);
+    ZarvelGetFormFieldBound(id, item, 1);
+    ZarvelGetFormFieldPage(id, item);
+  }
+}
+
+void EditFormField(int32_t id, int32_t index) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  ZarvelSetFormFieldValue(id, index, "Yes");
+  ZarvelSetFormFieldValue(id, index, "\xC3\xA9\xE2\x82\xAC");
+  ZarvelSetFormFieldDefaultValue(id, index, "Off");
+  ZarvelSetFormFieldBounds(id, index, 1e300, -1e300, nan, 5);
+  ZarvelSetFormFieldTextSize(id, index, 12);
+  ZarvelSetFormFieldColor(id, index, 1, 0.5, 0);
+  ZarvelSetFormFieldColorCMYK(id, index, 0, 0, 0, 1);
+  ZarvelSetFormFieldBorderColorCMYK(id, index, nan, 1, 2, 3);
+  ZarvelSetFormFieldBackgroundColor(id, index, -1, 1e308, 0);
+  ZarvelSetFormFieldBorderStyle(id, index, 2, 1, nan, 3);
+  ZarvelSetFormFieldStandardFont(id, index, 13);
+  ZarvelSetFormFieldFont(id, index, 1);
+  ZarvelSetFormFieldMaxLen(id, index, 1);
+  ZarvelSetFormFieldComb(id, index, 1);
+  ZarvelSetFormFieldTextFlags(id, index, 1, 1, 0, 1, 0);
+  ZarvelSetFormFieldVisible(id, index, 0);
+  ZarvelSetFormFieldPrintable(id, index, 1);
+  ZarvelSetFormFieldRotation(id, index, -270);
+  ZarvelSetFormFieldCaption(id, index, "c");
+  ZarvelSetFormFieldIconStyle(id, index, kIntMax, kIntMin, 7, -5, 500);
+  ZarvelSetFormFieldHighlightMode(id, index, kIntMin);
+  ZarvelSetFormFieldFlags(id, index, kIntMin);
+  ZarvelSetFormFieldAnnotFlags(id, index, -1);
+  ZarvelSetFormFieldTabOrder(id, index, 1);
+  ZarvelSetFormFieldCalcOrder(id, index, kIntMin);
+  ZarvelSetFormFieldPage(id, index, 1);
+  ZarvelFormFieldJavaScriptAction(id, index, "K", "k()");
+  ZarvelFormFieldWebLinkAction(id, index, "U", "https://example.org/");
+  ZarvelAddFormFieldSub(id, index, "New");
+  ZarvelSetFormFieldChildTitle(id, index, "renamed.title");
+  ZarvelRemoveAppearanceStream(id, index);
+}
+
+int RunFormsCase(const std::string& bytes, const char* path) {
+  int status = 0;
+  const int32_t id = ZarvelCreateLibrary();
+  if (LoadBytes(id, bytes) == 1) {
+    if (ZarvelPageCount(id) >= 1) ZarvelSelectPage(id, 1);
+    const int32_t count = std::min(ZarvelFormFieldCount(id), 2000);
+    for (int32_t index = -1; index <= count + 1; ++index) ReadFormField(id, index);
+    for (int32_t index : {kIntMin, kIntMax, 0x55000000, 0x55FFFFFF, 0x550001FF}) ReadFormField(id, index);
+    for (int32_t index = 1; index <= std::min(count, 200); ++index) EditFormField(id, index);
+    Touch(id, ZarvelGetFormFieldValueByTitle(id, "renamed"));
+    ZarvelSetFormFieldValueByTitle(id, "renamed", "v");
+    for (int32_t n = 0; n <= ZarvelGetFormFontCount(id) + 1 && n <= 100; ++n) Touch(id, ZarvelGetFormFontName(id, n));
+    const int32_t radio = ZarvelNewFormField(id, "r", 4);
+    ZarvelSetFormFieldBounds(id, ZarvelAddFormFieldSub(id, radio, "A"), 10, 100, 20, 20);
+    ZarvelNewChildFormField(id, ZarvelNewFormField(id, "n", 7), "k", 1);
+    ZarvelAddFormFieldSub(id, ZarvelNewFormField(id, "c", 5), "Option");
+    for (int32_t index = 1; index <= 100 && ZarvelFormFieldCount(id) > 0; ++index)
+      ZarvelDeleteFormField(id, index % 2 == 0 ? 1 : ZarvelFormFieldCount(id));
+    if (!SavedReloads(id)) {
+      Fail("the document does not load after the form edits", path);
+      status = 3;
+    }
+  }
+  ZarvelReleaseLibrary(id);
+  return status;
+}
+
 int RunWrapCase(const std::string& bytes, const char* /*path*/) {
   const int32_t id = ZarvelCreateLibrary();
   const std::string whole(bytes.c_str());  // string arguments end at a zero byte
@@ -936,6 +1048,7 @@ int main(int argc, char** argv) {
     else if (mode == "wrap") run = RunWrapCase;
     else if (mode == "markup") run = RunMarkupCase;
     else if (mode == "tables") run = RunTablesCase;
+    else if (mode == "forms") run = RunFormsCase;
     else if (mode != "walk") return 2;
     first = 2;
   }

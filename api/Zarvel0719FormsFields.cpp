@@ -1,0 +1,369 @@
+// The form family of the API object, per field: titles, values, sub names,
+// flags, descriptions, scripts and links, position, page and tab order.
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "api/Zarvel0719.h"
+#include "content/ZarvelPageTree.h"
+#include "core/ZarvelDocument.h"
+#include "core/ZarvelStructure.h"
+#include "core/ZarvelUnicode.h"
+#include "forms/ZarvelForm.h"
+
+namespace zarvel {
+
+namespace {
+
+// Text-flag bits by the 1-based switch number of the exports.
+constexpr int32_t kTextFlagBits[6] = {13, 14, 21, 23, 24, 25};
+
+bool SubItemsAllowed(int32_t type) { return type == ftCheckBox || type == ftRadioGroup; }
+
+}  // namespace
+
+// Resolves a plain or sub-item index into `field` (a widget made for the
+// call is held by `temporary`), or returns `failure`.
+#define ZARVEL_ANY_FIELD(failure)               \
+  std::unique_ptr<TPDFField> temporary;         \
+  TPDFField* field = AnyField(index, temporary); \
+  if (!field) return failure
+
+// ------------------------------------------------------------------ titles
+
+std::string TZarvel0719::GetFormFieldTitle(int32_t index) {
+  TPDFField* field = PlainField(index);
+  return field ? UnicodeToUtf8(field->GetTitle()) : std::string();
+}
+
+std::string TZarvel0719::GetFormFieldChildTitle(int32_t index) {
+  TPDFField* field = PlainField(index);
+  return field ? UnicodeToUtf8(field->PartialTitle()) : std::string();
+}
+
+int32_t TZarvel0719::SetFormFieldChildTitle(int32_t index, std::string_view newTitle) {
+  TPDFField* field = PlainField(index);
+  if (!field) return 0;
+  field->SetTitle(Utf8ToUnicode(newTitle));
+  return 1;
+}
+
+int32_t TZarvel0719::GetFormFieldType(int32_t index) {
+  ZARVEL_ANY_FIELD(0);
+  return field->GetFieldType();
+}
+
+int32_t TZarvel0719::GetFormFieldKidCount(int32_t index) {
+  ZARVEL_ANY_FIELD(0);
+  return field->GetKidCount();
+}
+
+int32_t TZarvel0719::FormFieldHasParent(int32_t index) {
+  ZARVEL_ANY_FIELD(0);
+  return field->HasParent() ? 1 : 0;
+}
+
+// ------------------------------------------------------------------ values
+
+std::string TZarvel0719::GetFormFieldValue(int32_t index) {
+  TPDFField* field = PlainField(index);
+  return field ? UnicodeToUtf8(field->GetValue()) : std::string();
+}
+
+int32_t TZarvel0719::SetFormFieldValue(int32_t index, std::string_view newValue) {
+  TPDFField* field = PlainField(index);
+  if (!field) return 0;
+  field->SetValue(Utf8ToUnicode(newValue));
+  return 1;
+}
+
+std::string TZarvel0719::GetFormFieldDefaultValue(int32_t index) {
+  ZARVEL_ANY_FIELD(std::string());
+  return UnicodeToUtf8(field->GetDefaultValue());
+}
+
+int32_t TZarvel0719::SetFormFieldDefaultValue(int32_t index, std::string_view newDefaultValue) {
+  ZARVEL_ANY_FIELD(0);
+  field->SetDefaultValue(Utf8ToUnicode(newDefaultValue));
+  return 1;
+}
+
+int32_t TZarvel0719::GetFormFieldSubCount(int32_t index) {
+  TPDFField* field = PlainField(index);
+  return field ? field->GetSubCount() : 0;
+}
+
+std::string TZarvel0719::GetFormFieldSubName(int32_t index, int32_t subIndex) {
+  TPDFField* field = PlainField(index);
+  return field && subIndex >= 1 ? field->GetSubName(subIndex - 1) : std::string();
+}
+
+int32_t TZarvel0719::GetFormFieldSubTempIndex(int32_t index, int32_t subIndex) {
+  ZARVEL_ANY_FIELD(0);
+  if (temporary || !SubItemsAllowed(field->GetFieldType())) return 0;
+  if (subIndex < 1 || subIndex > field->GetSubCount() || subIndex > 0xFF || index > 0xFFFF) return 0;
+  return static_cast<int32_t>((static_cast<uint32_t>(index) << 8) + 0x55000000u + static_cast<uint32_t>(subIndex));
+}
+
+int32_t TZarvel0719::AddFormFieldSub(int32_t index, std::string_view subName) {
+  ZARVEL_ANY_FIELD(0);
+  if (temporary) return 0;
+  if (field->GetFieldType() == ftChoice) {
+    field->AddOption(Utf8ToUnicode(subName));
+    return 0;
+  }
+  if (field->GetFieldType() != ftRadioGroup || subName.empty()) return 0;
+  const int32_t count = field->AddSub(subName);
+  if (count < 1) return 0;
+  // The new widget carries the new state: it is the last kid.
+  const int32_t result = GetFormFieldSubTempIndex(index, count);
+  TPDFPageTree* tree = SelectedPageTree();
+  std::unique_ptr<TPDFField> widget = field->GetKid(field->GetKidCount());
+  if (widget && tree && tree->CurrentPage()) {
+    tree->AddAnnotation(widget->Dictionary);
+    widget->SetPage(tree->CurrentPageNumber(), tree->CurrentPageRef());
+    SelectedForm()->PagesChanged();
+  }
+  return result;
+}
+
+// ------------------------------------------------------------------- flags
+
+int32_t TZarvel0719::GetFormFieldReadOnly(int32_t index) {
+  TPDFField* field = PlainField(index);
+  return field && field->GetReadOnly() ? 1 : 0;
+}
+
+int32_t TZarvel0719::SetFormFieldReadOnly(int32_t index, int32_t readOnly) {
+  TPDFField* field = PlainField(index);
+  if (!field) return 0;
+  field->SetReadOnly(readOnly != 0);
+  return 1;
+}
+
+int32_t TZarvel0719::SetFormFieldVisible(int32_t index, int32_t newVisible) {
+  TPDFField* field = PlainField(index);
+  if (!field) return 0;
+  field->SetVisibilityFlags(newVisible == 1, field->GetPrintable());
+  return 1;
+}
+
+int32_t TZarvel0719::SetFormFieldPrintable(int32_t index, int32_t newPrintable) {
+  TPDFField* field = PlainField(index);
+  if (!field) return 0;
+  field->SetVisibilityFlags(field->GetVisible(), newPrintable == 1);
+  return 1;
+}
+
+int32_t TZarvel0719::GetFormFieldVisible(int32_t index) {
+  ZARVEL_ANY_FIELD(0);
+  return field->GetVisible() ? 1 : 0;
+}
+
+int32_t TZarvel0719::GetFormFieldPrintable(int32_t index) {
+  ZARVEL_ANY_FIELD(0);
+  return field->GetPrintable() ? 1 : 0;
+}
+
+int32_t TZarvel0719::GetFormFieldFlags(int32_t index) {
+  TPDFField* field = PlainField(index);
+  return field ? static_cast<int32_t>(static_cast<uint32_t>(field->GetFlags())) : 0;
+}
+
+int32_t TZarvel0719::SetFormFieldFlags(int32_t index, int32_t newFlags) {
+  TPDFField* field = PlainField(index);
+  if (!field) return 0;
+  field->SetFlags(static_cast<uint32_t>(newFlags));
+  return 1;
+}
+
+int32_t TZarvel0719::GetFormFieldChoiceType(int32_t index) {
+  TPDFField* field = PlainField(index);
+  if (!field) return 0;
+  return (field->GetFlags() & kFieldCombo) ? 2 : 1;
+}
+
+int32_t TZarvel0719::GetFormFieldAnnotFlags(int32_t index) {
+  ZARVEL_ANY_FIELD(0);
+  return field->GetAnnotFlags();
+}
+
+int32_t TZarvel0719::SetFormFieldAnnotFlags(int32_t index, int32_t newFlags) {
+  ZARVEL_ANY_FIELD(0);
+  field->SetAnnotFlags(newFlags);
+  return 1;
+}
+
+int32_t TZarvel0719::GetFormFieldTextFlags(int32_t index, int32_t valueKey) {
+  ZARVEL_ANY_FIELD(0);
+  if (valueKey < 1 || valueKey > 6) return 0;
+  return field->GetTextFlag(kTextFlagBits[valueKey - 1]) ? 1 : 0;
+}
+
+int32_t TZarvel0719::SetFormFieldTextFlags(int32_t index, int32_t multiline, int32_t password, int32_t fileSelect,
+                                           int32_t checkSpelling, int32_t scrollText) {
+  ZARVEL_ANY_FIELD(0);
+  field->SetTextFlags(multiline == 1, password == 1, fileSelect == 1, checkSpelling == 1, scrollText == 1, false);
+  return 1;
+}
+
+int32_t TZarvel0719::GetFormFieldComb(int32_t index) {
+  ZARVEL_ANY_FIELD(0);
+  return field->GetComb() ? 1 : 0;
+}
+
+int32_t TZarvel0719::SetFormFieldComb(int32_t index, int32_t comb) {
+  ZARVEL_ANY_FIELD(0);
+  field->SetComb(comb == 1);
+  return 1;
+}
+
+int32_t TZarvel0719::GetFormFieldMaxLen(int32_t index) {
+  ZARVEL_ANY_FIELD(0);
+  return field->GetMaxLen();
+}
+
+int32_t TZarvel0719::SetFormFieldMaxLen(int32_t index, int32_t newMaxLen) {
+  ZARVEL_ANY_FIELD(0);
+  if (newMaxLen < 0) return 0;
+  field->SetMaxLen(newMaxLen);
+  return 1;
+}
+
+std::string TZarvel0719::GetFormFieldDescription(int32_t index) {
+  TPDFField* field = PlainField(index);
+  return field ? UnicodeToUtf8(field->GetDescription()) : std::string();
+}
+
+int32_t TZarvel0719::SetFormFieldDescription(int32_t index, std::string_view newDescription) {
+  TPDFField* field = PlainField(index);
+  if (!field) return 0;
+  field->SetDescription(Utf8ToUnicode(newDescription));
+  return 1;
+}
+
+// -------------------------------------------------------- scripts, links
+
+int32_t TZarvel0719::FormFieldJavaScriptAction(int32_t index, std::string_view actionType,
+                                               std::string_view javaScript) {
+  TPDFField* field = PlainField(index);
+  if (!field || actionType.empty()) return 0;
+  field->SetJavaScriptAction(actionType, Utf8ToUnicode(javaScript), SelectedDoc().JavaScriptMode);
+  return 1;
+}
+
+std::string TZarvel0719::GetFormFieldJavaScript(int32_t index, std::string_view actionType) {
+  TPDFField* field = PlainField(index);
+  return field ? UnicodeToUtf8(field->GetJavaScript(actionType)) : std::string();
+}
+
+int32_t TZarvel0719::FormFieldWebLinkAction(int32_t index, std::string_view actionType, std::string_view link) {
+  ZARVEL_ANY_FIELD(0);
+  if (actionType.empty()) return 0;
+  field->SetWebLinkAction(actionType, link);
+  return 1;
+}
+
+std::string TZarvel0719::GetFormFieldWebLink(int32_t index, std::string_view actionType) {
+  ZARVEL_ANY_FIELD(std::string());
+  return field->GetWebLink(actionType);
+}
+
+// ------------------------------------------------ position, page, order
+
+double TZarvel0719::GetFormFieldBound(int32_t index, int32_t edge) {
+  ZARVEL_ANY_FIELD(0.0);
+  const int32_t origin = SelectedDoc().Origin;
+  switch (edge) {
+    case 0: {
+      const double left = PointsToUnits(field->Left);
+      return origin == 2 || origin == 3 ? PageWidth() - left : left;
+    }
+    case 1: {
+      const double top = PointsToUnits(field->Top);
+      return origin == 1 || origin == 2 ? PageHeight() - top : top;
+    }
+    case 2: return PointsToUnits(field->Width);
+    case 3: return PointsToUnits(field->Height);
+    default: return 0.0;
+  }
+}
+
+int32_t TZarvel0719::SetFormFieldBounds(int32_t index, double left, double top, double width, double height) {
+  ZARVEL_ANY_FIELD(0);
+  field->SetBounds(UserToPointsX(left), UserToPointsY(top), UnitsToPoints(width), UnitsToPoints(height));
+  return 1;
+}
+
+int32_t TZarvel0719::GetFormFieldPage(int32_t index) {
+  ZARVEL_ANY_FIELD(0);
+  return std::max(field->GetPage(), 0);
+}
+
+int32_t TZarvel0719::SetFormFieldPage(int32_t index, int32_t newPage) {
+  ZARVEL_ANY_FIELD(0);
+  TPDFPageTree* tree = SelectedPageTree();
+  if (!tree || newPage < 1 || newPage > tree->PageCount()) return 0;
+  const int32_t selected = tree->CurrentPageNumber();
+  const int32_t current = field->GetPage();
+  if (current > 0) {
+    tree->SelectPage(current);
+    if (tree->CurrentPageNumber() == current) tree->RemoveFieldAnnots(field->Dictionary);
+  }
+  tree->SelectPage(newPage);
+  const bool moved = tree->CurrentPageNumber() == newPage;
+  if (moved) {
+    field->SetPage(newPage, tree->CurrentPageRef());
+    tree->AddAnnotation(field->Dictionary);
+  }
+  if (selected > 0) tree->SelectPage(selected);
+  if (TPDFForm* form = SelectedForm()) form->PagesChanged();
+  return moved ? 1 : 0;
+}
+
+namespace {
+
+int32_t PositionIn(const TPDFArray* annots, const TPDFIndRef* ref) {
+  if (!annots || !ref) return 0;
+  for (int32_t i = 0; i < annots->Count(); ++i)
+    if (RefKey(As<TPDFIndRef>(annots->GetItem(i))) == RefKey(ref)) return i + 1;
+  return 0;
+}
+
+}  // namespace
+
+int32_t TZarvel0719::GetFormFieldTabOrder(int32_t index) {
+  ZARVEL_ANY_FIELD(0);
+  TPDFPageTree* tree = SelectedPageTree();
+  const int32_t page = field->GetPage();
+  const TPDFDictionary* dictionary = tree && page > 0 ? tree->GetPage(page) : nullptr;
+  return dictionary ? PositionIn(dictionary->GetValueAs<TPDFArray>("Annots"), field->Reference) : 0;
+}
+
+int32_t TZarvel0719::SetFormFieldTabOrder(int32_t index, int32_t order) {
+  ZARVEL_ANY_FIELD(0);
+  TPDFPageTree* tree = SelectedPageTree();
+  const int32_t page = field->GetPage();
+  const TPDFDictionary* dictionary = tree && page > 0 ? tree->GetPage(page) : nullptr;
+  auto* annots = dictionary ? dictionary->GetValueAs<TPDFArray>("Annots") : nullptr;
+  const int32_t current = PositionIn(annots, field->Reference);
+  if (current < 1 || order < 1 || order > annots->Count()) return 0;
+  annots->Move(current - 1, order - 1);
+  return 1;
+}
+
+int32_t TZarvel0719::SetFormFieldCalcOrder(int32_t index, int32_t order) {
+  ZARVEL_ANY_FIELD(0);
+  SelectedForm()->SetCalcOrder(field->Reference, order);
+  return 1;
+}
+
+int32_t TZarvel0719::RemoveAppearanceStream(int32_t index) {
+  ZARVEL_ANY_FIELD(0);
+  field->RemoveAppearanceStream();
+  return 1;
+}
+
+#undef ZARVEL_ANY_FIELD
+
+}  // namespace zarvel
