@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/ZarvelEncrypt.h"
+#include "core/ZarvelEncryptDictionary.h"
 #include "core/ZarvelCapturedPage.h"
 #include "core/ZarvelFontListBase.h"
 #include "core/ZarvelFormBase.h"
@@ -100,20 +101,6 @@ private:
   int64_t fSwapOffset = -1;  // where the temp-file record starts
 };
 
-// What the trailer's "Encrypt" dictionary says (the standard security handler).
-struct TPDFEncryption {
-  bool Encrypted = false;
-  bool Read = false;  // reflects the current trailer
-  int32_t KeyLength = 0;  // bits
-  int32_t R = 0;
-  int32_t V = 0;  // stays 0 when the handler is not supported
-  std::string O;
-  std::string U;
-  int32_t P = 0;
-  bool AES = false;
-  // False when a revision 4 dictionary keeps the metadata streams in clear.
-  bool EncryptMetadata = true;
-};
 
 // Document-wide drawing resources (ZarvelDocumentResources.cpp). A record
 // keeps its object's numbers rather than a reference object: a rebuild
