@@ -59,8 +59,8 @@ private:
   int32_t fNumber;
 };
 
-// A new file identifier: MD5 of the time and random bytes, as 32 lower-case
-// hexadecimal characters.
+// A new file identifier: the 16 bytes of an MD5 digest of the time and
+// random bytes.
 std::string NewFileIdentifier() {
   std::string seed;
   PDFDateNow(seed);
