@@ -161,18 +161,12 @@ bool TSmartPDFDocument::SetPageSize(const TSmartPageRef& page, double width, dou
   if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0 || !IsPage(page)) return false;
   auto* dictionary = As<TPDFDictionary>(Edit(page.Number));
   const double values[] = {0, 0, width, height};
+  // A box held by reference is often shared by many pages (linearized
+  // files push one down to all): the page gets a box of its own instead.
   for (std::string_view key : {"MediaBox", "CropBox"}) {
-    TPDFArray* box = nullptr;
-    if (const int32_t held = RefNumberOf(dictionary->GetValue(key))) {
-      box = As<TPDFArray>(Object(held));
-      if (box) SetModified(held, box);
-    }
-    if (!box) {
-      box = fStore.NewArray();
-      dictionary->SetValue(key, box);
-    }
-    box->Clear();
+    TPDFArray* box = fStore.NewArray();
     for (double value : values) box->Add(fStore.NewNumeric(value));
+    dictionary->SetValue(key, box);
   }
   return true;
 }
