@@ -11,6 +11,7 @@
 #include "direct/ZarvelSmartLink.h"
 #include "platform/ZarvelPlatformFiles.h"
 #include "tests/support/ZarvelPdfBuilder.h"
+#include "tests/support/ZarvelObjectTestSupport.h"
 #include "tests/support/ZarvelTestSupport.h"
 
 namespace zarvel::testing {
