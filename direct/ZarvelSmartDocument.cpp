@@ -163,7 +163,16 @@ TPDFDictionary* TSmartPDFDocument::WriteAll(TSmartPDFWriter& writer) {
   const std::string& version = fReader.Version();
   writer.WriteHeader(VersionBelow(version, "1.4") ? std::string_view("1.4") : std::string_view(version));
   const int32_t highest = HighestObjectNumber();
-  for (int32_t number = 1; number <= highest && !writer.Failed(); ++number) {
+  // The listed numbers and the changed ones, in order: a sparse file costs
+  // what it lists, not its highest number.
+  std::vector<int32_t> numbers;
+  numbers.reserve(fReader.Entries().size() + fChanged.size());
+  for (const TSmartPDFXRefEntry& entry : fReader.Entries()) numbers.push_back(entry.Number);
+  numbers.insert(numbers.end(), fChanged.begin(), fChanged.end());
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  for (int32_t number : numbers) {
+    if (writer.Failed()) break;
     if (IsChanged(number)) {
       if (TPDFObject* obj = Object(number)) writer.WriteObject(number, GetGeneration(number), StoredText(number, obj));
       continue;

@@ -108,7 +108,13 @@ int32_t TSmartPDFLink::SaveAs(const std::string& path) {
   TSmartWriteBuffer buffer(output.File());
   TSmartPDFWriter writer(buffer);
   TPDFDictionary* trailer = fDocument->WriteAll(writer);
-  if (!trailer || !writer.WriteXRefAndTrailer(*trailer, 0, TSmartPDFWriter::tmFullFile) || !buffer.Flush() ||
+  // One subsection from 0 lists every number up to the highest; a file whose
+  // few objects carry huge numbers gets subsections by runs instead.
+  const auto written = static_cast<int64_t>(writer.ObjectCount());
+  const TSmartPDFWriter::TTableMode mode = fDocument->HighestObjectNumber() <= 4 * written + 1000
+                                               ? TSmartPDFWriter::tmFullFile
+                                               : TSmartPDFWriter::tmRuns;
+  if (!trailer || !writer.WriteXRefAndTrailer(*trailer, 0, mode) || !buffer.Flush() ||
       !output.Commit())
     return 403;
   return 0;

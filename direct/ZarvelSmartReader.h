@@ -54,6 +54,8 @@ public:
 
   // -1 when nothing was listed.
   int32_t HighestObjectNumber() const { return fHighest; }
+  // Every listed number's entry, by number.
+  const std::vector<TSmartPDFXRefEntry>& Entries() const { return fEntries; }
   // The entry of a listed number (binary search), else nil.
   const TSmartPDFXRefEntry* Entry(int32_t number) const;
   // 0 for numbers outside the table and for members of object streams.
