@@ -15,12 +15,14 @@ std::string FileWithForm() {
   TPdfBuilder pdf;
   pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [6 0 R] >> >>");
   pdf.Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
-  pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents [8 0 R 9 0 R] >>");
   pdf.Object(4, "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R] /Count 1 >>");
   pdf.Object(5, "<< /Type /Page /Parent 4 0 R /MediaBox [0 0 100 200 0] /Rotate 90 >>");
   pdf.Object(6, "<< /T (a) /Kids [7 0 R] >>");
   pdf.Object(7, "<<\n/T (b)\n/Parent 6 0 R\n/V (value)\n>>\n");
-  pdf.Table("/Size 8 /Root 1 0 R");
+  pdf.Object(8, "<< /Length 4 >>\nstream\nq 1 \nendstream");
+  pdf.Object(9, "<< /Length 1 >>\nstream\nQ\nendstream");
+  pdf.Table("/Size 10 /Root 1 0 R");
   return pdf.Text();
 }
 
@@ -66,7 +68,8 @@ TEST(DirectApiTest, EdgeCases) {
   EXPECT_EQ(Result(id, ZarvelDAGetFormFieldTitle(id, handle, 0)), "");
   EXPECT_EQ(Result(id, ZarvelDAGetFormFieldTitle(id, handle, 1)), "a");
   EXPECT_EQ(Result(id, ZarvelDAGetFormFieldTitle(id, handle, 2)), "");
-  EXPECT_EQ(ZarvelDAGetObjectCount(id, handle), 7);
+  EXPECT_EQ(ZarvelDAGetObjectCount(id, handle), 9);
+  EXPECT_EQ(Result(id, ZarvelDAGetPageContent(id, handle, first)), "q 1 Q");
   EXPECT_EQ(Result(id, ZarvelDAGetObjectSource(id, handle, 7)), "<<\n/T (b)\n/Parent 6 0 R\n/V (value)\n>>\n");
   EXPECT_EQ(Result(id, ZarvelDAGetObjectSource(id, handle, 99)), "");
 
@@ -97,7 +100,12 @@ TEST(DirectApiTest, EdgeCases) {
   ASSERT_NE(third, 0);
   EXPECT_EQ(ZarvelDASaveAsFile(id, third, file.c_str()), 0);
   EXPECT_EQ(ZarvelLastErrorCode(id), 402);
-  EXPECT_EQ(ZarvelDANewPages(id, third, 2), 4);
+  const int32_t added = ZarvelDANewPage(id, third);
+  ASSERT_NE(added, 0);
+  EXPECT_DOUBLE_EQ(ZarvelDAGetPageWidth(id, third, added), 612);
+  EXPECT_EQ(ZarvelDAFindPage(id, third, 3), added);
+  EXPECT_EQ(Result(id, ZarvelDAGetPageContent(id, third, added)), "");
+  EXPECT_EQ(ZarvelDANewPages(id, third, 1), 4);
   EXPECT_EQ(ZarvelDANewPages(id, third, 0), 4);
   EXPECT_EQ(ZarvelDASaveAsFile(id, third, dir.File("out.pdf").c_str()), 1);
   EXPECT_EQ(ZarvelLastErrorCode(id), 0);

@@ -300,6 +300,9 @@ TEST(SmartLinkTest, RefmanPagesAgreeWithMutool) {
   }
   TSmartPDFDocument& document = link->Document();
   ASSERT_EQ(document.PageCount(), page);
+  if (testing::HasTool("pdfinfo")) {
+    EXPECT_EQ(PdfInfoPages(refman), page);
+  }
   for (int32_t n = 1; n <= page; ++n) {
     TSmartPageRef ref;
     ASSERT_TRUE(document.FindPage(n, ref)) << n;
