@@ -47,6 +47,9 @@
 //   Zarvel0719Tables.cpp     tables of markup-text cells
 //   Zarvel0719Images.cpp     adding, selecting, drawing, fitting, masking,
 //                            finding and saving images, page thumbnails
+
+//   Zarvel0719Direct.cpp     files opened for direct access: pages,
+//                            information, form fields, append and save as
 // This file declares them all.
 //
 // The last error code: methods that report errors set it to 0 on entry and to
@@ -83,6 +86,20 @@ class TPDFPainter;
 class TPDFTable;
 struct TPDFCapturedPage;
 class TZarvelStream;
+class TSmartPDFLink;
+struct TSmartPageRef;
+
+// A file opened for direct access with the id callers hold for it (kind
+// DirectFile, owned by the API object); the id dies with it.
+struct TZarvelDirectFile {
+  TZarvelDirectFile();
+  ~TZarvelDirectFile();
+  TZarvelDirectFile(const TZarvelDirectFile&) = delete;
+  TZarvelDirectFile& operator=(const TZarvelDirectFile&) = delete;
+
+  std::unique_ptr<TSmartPDFLink> Link;
+  int32_t Id = 0;
+};
 
 // An open document of an instance with the id that callers hold for it (an
 // id of the process-wide handle table, kind Document, owned by the API
@@ -993,6 +1010,44 @@ public:
   int32_t SetFormFieldVisible(int32_t index, int32_t newVisible);
   int32_t SetNeedAppearances(int32_t needAppearances);
 
+  // ------------------------ direct access to files (Zarvel0719Direct.cpp)
+  // Lengths in PDF points. Files are ids of this instance; pages are ids of
+  // their file (one per page), dead with it. Every method gives 0, 0.0 or ""
+  // for an id that is not live. Opening sets 401 (cannot be opened), 404
+  // (bad password, or encrypted with a handler not supported), 409 (not a
+  // PDF structure) or 411 (no such file); SaveAs 501 (bad file id), 402
+  // (the output is the open file, a folder or locked) or 403 (writing
+  // failed; the output untouched). Append and SaveAs close the file when
+  // they succeed; a failed append leaves the file as it was and open.
+  int32_t DAOpenFile(std::string_view fileName, std::string_view password);
+  int32_t DAOpenFileReadOnly(std::string_view fileName, std::string_view password);
+  int32_t DACloseFile(int32_t fileHandle);
+  // 1 appended, 2 opened read-only (nothing written), 0 otherwise.
+  int32_t DAAppendFile(int32_t fileHandle);
+  int32_t DASaveAsFile(int32_t fileHandle, std::string_view outputFileName);
+  int32_t DAGetPageCount(int32_t fileHandle);
+  int32_t DAFindPage(int32_t fileHandle, int32_t page);
+  int32_t DANewPage(int32_t fileHandle);
+  // The page count after adding.
+  int32_t DANewPages(int32_t fileHandle, int32_t pageCount);
+  int32_t DAHidePage(int32_t fileHandle, int32_t pageRef);
+  // Options 0: before the target, else after it.
+  int32_t DAMovePage(int32_t fileHandle, int32_t pageRef, int32_t targetPageRef, int32_t options);
+  int32_t DAPageRotation(int32_t fileHandle, int32_t pageRef);
+  // 0 for an angle that is not a multiple of 90; `relative` has no effect.
+  int32_t DARotatePage(int32_t fileHandle, int32_t pageRef, int32_t angle, int32_t relative);
+  double DAGetPageWidth(int32_t fileHandle, int32_t pageRef);
+  double DAGetPageHeight(int32_t fileHandle, int32_t pageRef);
+  int32_t DASetPageSize(int32_t fileHandle, int32_t pageRef, double width, double height);
+  std::string DAGetPageContent(int32_t fileHandle, int32_t pageRef);
+  std::string DAGetInformation(int32_t fileHandle, std::string_view key);
+  int32_t DASetInformation(int32_t fileHandle, std::string_view key, std::string_view newValue);
+  int32_t DAGetObjectCount(int32_t fileHandle);
+  std::string DAGetObjectSource(int32_t fileHandle, int32_t objectNumber);
+  int32_t DAGetFormFieldCount(int32_t fileHandle);
+  std::string DAGetFormFieldTitle(int32_t fileHandle, int32_t fieldIndex);
+  std::string DAGetFormFieldValue(int32_t fileHandle, int32_t fieldIndex);
+
   // ------------------------------------- helpers shared by every family
   TZarvelOpenDocument& Selected() { return *fSelected; }
   TPDFDocument& SelectedDoc() { return fSelected->Document; }
@@ -1028,6 +1083,13 @@ public:
   const std::u16string& TempPath() const { return fTempPath; }
 
 private:
+  int32_t OpenDirectFile(std::string_view fileName, std::string_view password, bool readOnly);
+  // The link of a live file id of this instance, else nullptr.
+  TSmartPDFLink* FindDirectFile(int32_t fileHandle);
+  // The link and page of two live ids, else false.
+  bool FindDirectPage(int32_t fileHandle, int32_t pageRef, TSmartPDFLink*& link, TSmartPageRef& page);
+  void CloseDirectFile(int32_t fileHandle);
+
   // A document made for this instance and given an id, with the advance
   // password; nullptr when the handle table has no id left. Not yet listed.
   std::unique_ptr<TZarvelOpenDocument> MakeOpenDocument();
@@ -1056,6 +1118,7 @@ private:
   // selecting a document resets them to its first image and font.
   int32_t fLastErrorCode = 0;
   std::vector<TZarvelFileList> fFileLists;
+  std::vector<std::unique_ptr<TZarvelDirectFile>> fDirectFiles;
   std::u16string fTempPath;
   std::string fAdvancePassword{kNoAdvancePassword};
   // Tokens "[item]" of the compatibility options set.

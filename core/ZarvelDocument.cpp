@@ -16,7 +16,7 @@
 #include "core/ZarvelParser.h"
 #include "core/ZarvelStreams.h"
 #include "core/ZarvelUnicode.h"
-#include "core/ZarvelXRef.h"
+#include "core/ZarvelXRefTable.h"
 
 namespace zarvel {
 
@@ -27,13 +27,6 @@ constexpr size_t npos = std::string_view::npos;
 // The header, and the linearization dictionary, are looked for only this
 // near the start of the file.
 constexpr size_t kHeaderWindow = 1024;
-constexpr size_t kVersionWindow = 10;
-constexpr size_t kPSVersionWindow = 20;
-// The most indirect objects a PDF reader is required to handle. Entries with
-// higher numbers are dropped: a single one would otherwise make the saved
-// cross-reference table (one line per number from 0) as large as its number.
-constexpr int32_t kMaxObjectNumber = 8388607;
-constexpr int32_t kMaxGeneration = 65535;
 
 // A read-only stream over the held file, so that the cross-reference reader
 // works on it without a copy.
@@ -68,29 +61,11 @@ private:
   int64_t fPosition = 0;
 };
 
-// The run of digits and "." at `at`, at most kVersionWindow bytes, when it
-// reads as a number.
-bool ReadVersionAt(std::string_view file, size_t at, std::string& version) {
-  if (at > file.size()) return false;
-  const std::string_view window = file.substr(at, kVersionWindow);
-  size_t length = 0;
-  while (length < window.size() && (IsPDFDigit(window[length]) || window[length] == '.')) ++length;
-  const std::string_view run = window.substr(0, length);
-  // An empty run would pass the numeric test and write "%PDF-" alone.
-  if (run.empty() || !IsNumericStringA(run)) return false;
-  version.assign(run);
-  return true;
-}
-
 // The two digits of a version "d.d" as one number ("1.6" → 16); -1 otherwise.
 int32_t VersionDigits(std::string_view version) {
   if (version.size() != 3 || version[1] != '.' || !IsPDFDigit(version[0]) || !IsPDFDigit(version[2]))
     return -1;
   return (version[0] - '0') * 10 + (version[2] - '0');
-}
-
-int32_t ClampToInt32(int64_t value) {
-  return value > std::numeric_limits<int32_t>::max() ? -1 : static_cast<int32_t>(value);
 }
 
 // The digit run ending at `end` (exclusive) is stepped over backwards.
@@ -164,8 +139,6 @@ void TPDFDocument::ResetContent() {
   fFile.clear();
   fFile.shrink_to_fit();
   fEntries.clear();
-  fSeenNumbers.clear();
-  fPendingFree.clear();
   fSectionOffsets.clear();
   fLinearized = false;
   PasswordMarker.clear();
@@ -248,100 +221,24 @@ bool TPDFDocument::Load() {
   return true;
 }
 
-bool TPDFDocument::CheckHeader() {
-  const std::string_view file = fFile;
-  const std::string_view head = file.substr(0, kHeaderWindow);
-  const size_t pdf = head.find("%PDF-");
-  if (pdf != npos) return ReadVersionAt(file, pdf + 5, fVersion);
-  const size_t ps = head.find("%!PS-Adobe-");
-  if (ps == npos) return false;
-  const size_t after = ps + 11;
-  const size_t found = file.substr(after, kPSVersionWindow).find("PDF-");
-  return found != npos && ReadVersionAt(file, after + found + 4, fVersion);
-}
+bool TPDFDocument::CheckHeader() { return ReadHeaderVersion(fFile, fVersion); }
 
 bool TPDFDocument::ReadXRef() {
   TStringViewStream stream(fFile);
-  TPDFXRefReader reader(stream);
-  reader.OnEntry = [this](int32_t number, int64_t field2, int64_t field3, char kind) {
-    DoXRefEntry(number, field2, field3, kind);
-  };
-  reader.OnTrailer = [this](std::string_view text) { DoTrailer(text); };
-  reader.OnSection = [this](int64_t offset) { DoSectionOffset(offset); };
-  fTrailerRead = false;
-  fEntries.clear();
-  fEntries.reserve(1000);
-  fSeenNumbers.clear();
-  fPendingFree.clear();
-  fExpectedXRefStm = -1;
-  const bool result = reader.ReadXRef(reader.FindStartXRef());
-  CommitPendingFree();
+  TPDFXRefTable table;
+  const bool result = table.Read(stream);
+  fEntries = std::move(table.Entries());
+  fSectionOffsets = table.SectionOffsets();
+  if (!table.Trailers().empty()) {
+    if (auto* trailer = As<TPDFDictionary>(fStore->ParseObject(table.Trailers().front()))) {
+      fTrailer = trailer;
+      // Keys that describe the cross-reference data read, not the document.
+      for (std::string_view key : {"Prev", "Type", "W", "Index", "Length", "Filter", "DecodeParms"})
+        fTrailer->DeleteKey(key);
+    }
+  }
   BuildObjectList();
   return result;
-}
-
-// Sections come newest first, so the first entry kept for a number wins. A
-// free entry hides the older sections' entries of its number too: an update
-// that deletes an object must not bring back its old text.
-void TPDFDocument::DoXRefEntry(int32_t number, int64_t field2, int64_t field3, char kind) {
-  if (number <= 0 || number > kMaxObjectNumber) return;
-  if (kind == xkFree) {
-    if (!fSeenNumbers.contains(number)) fPendingFree.push_back(number);
-    return;
-  }
-  if (kind != xkInUse && kind != xkCompressed) return;
-  if (!fSeenNumbers.insert(number).second) return;
-  TPDFXRefEntry entry;
-  entry.ObjectNumber = number;
-  entry.InUse = true;
-  if (kind == xkInUse) {
-    entry.Offset = field2;
-    entry.Generation = field3 <= kMaxGeneration ? static_cast<int32_t>(field3) : -1;
-  } else {
-    entry.InObjStm = true;
-    entry.ObjStmNumber = ClampToInt32(field2);
-    entry.ObjStmIndex = ClampToInt32(field3);
-  }
-  fEntries.push_back(entry);
-}
-
-// A hybrid file's table lists the objects of its "XRefStm" stream as free,
-// so a section's free entries start hiding numbers only once that stream,
-// read right after the table, is done.
-void TPDFDocument::CommitPendingFree() {
-  for (int32_t number : fPendingFree) fSeenNumbers.insert(number);
-  fPendingFree.clear();
-}
-
-void TPDFDocument::DoTrailer(std::string_view text) {
-  TPDFDictionary* trailer = nullptr;
-  TPDFStructure scratch;
-  if (!fTrailerRead) {
-    trailer = As<TPDFDictionary>(fStore->ParseObject(text));
-  } else {
-    trailer = As<TPDFDictionary>(scratch.ParseObject(text));
-  }
-  fExpectedXRefStm = -1;
-  if (!trailer) return;
-  if (const auto* xrefStm = As<TPDFNumeric>(trailer->GetValue("XRefStm")))
-    fExpectedXRefStm = xrefStm->GetInteger();
-  if (fTrailerRead) return;
-  fTrailerRead = true;
-  fTrailer = trailer;
-  // Keys that describe the cross-reference data read, not the document.
-  for (std::string_view key : {"Prev", "Type", "W", "Index", "Length", "Filter", "DecodeParms"})
-    fTrailer->DeleteKey(key);
-}
-
-void TPDFDocument::DoSectionOffset(int64_t offset) {
-  if (offset >= 0) {
-    if (offset != fExpectedXRefStm) CommitPendingFree();
-    fExpectedXRefStm = -1;
-    fSectionOffsets.push_back(offset);
-    return;
-  }
-  for (int64_t& known : fSectionOffsets)
-    if (known == -offset) known = 0;
 }
 
 // One indirect object per in-use entry, in file-offset order (objects of
@@ -405,7 +302,7 @@ void TPDFDocument::CheckLinearization() {
   const int64_t number = ReadDigitsAt(head, at);
   while (at < head.size() && !IsPDFDigit(head[at])) ++at;
   const int64_t generation = ReadDigitsAt(head, at);
-  if (number < 0 || generation < 0 || number > kMaxObjectNumber || generation > kMaxGeneration) return;
+  if (number < 0 || generation < 0 || number > kMaxXRefObjectNumber || generation > kMaxXRefGeneration) return;
   TPDFIndObj* indObj = FindIndObj(static_cast<int32_t>(number), static_cast<int32_t>(generation));
   auto* dictionary = indObj ? As<TPDFDictionary>(indObj->GetObject()) : nullptr;
   if (!dictionary || dictionary->IndexOfKey("Linearized") < 0) return;
@@ -631,13 +528,13 @@ void TPDFDocument::EditObjectAndReferences(int32_t number, int32_t generation) {
 
 // ------------------------------------------------------------ object streams
 
-const TPDFDocument::TObjStmTable* TPDFDocument::ObjStmTable(int32_t number) {
+const TPDFObjStmTable* TPDFDocument::ObjStmTable(int32_t number) {
   const auto cached = fObjStmTables.find(number);
   if (cached != fObjStmTables.end()) return cached->second->Valid ? cached->second.get() : nullptr;
   // An object stream whose reading needs one of its own objects (through its
   // "Length", its filter parameters or by holding itself) gets none.
   if (!fObjStmsReading.insert(number).second) return nullptr;
-  auto table = std::make_unique<TObjStmTable>();
+  auto table = std::make_unique<TPDFObjStmTable>();
   TPDFIndObj* objStm = FindIndObj(number, 0);
   try {
     if (objStm) table->Valid = ReadObjStmTable(*objStm, *table);
@@ -651,12 +548,12 @@ const TPDFDocument::TObjStmTable* TPDFDocument::ObjStmTable(int32_t number) {
   if (objStm && !objStm->Loaded) return nullptr;
   // Nor is one of an encrypted document whose key is not known yet.
   if (KeyMissing()) return nullptr;
-  const TObjStmTable* result = table->Valid ? table.get() : nullptr;
+  const TPDFObjStmTable* result = table->Valid ? table.get() : nullptr;
   fObjStmTables[number] = std::move(table);
   return result;
 }
 
-bool TPDFDocument::ReadObjStmTable(TPDFIndObj& objStm, TObjStmTable& table) {
+bool TPDFDocument::ReadObjStmTable(TPDFIndObj& objStm, TPDFObjStmTable& table) {
   auto* stream = As<TPDFStream>(objStm.GetObject());
   const TPDFDictionary* dictionary = stream ? stream->Dictionary() : nullptr;
   if (!dictionary || dictionary->GetTypeName() != "ObjStm") return false;
@@ -664,32 +561,7 @@ bool TPDFDocument::ReadObjStmTable(TPDFIndObj& objStm, TObjStmTable& table) {
     if (!ActiveCipher()) return false;
     objStm.BeginEdit();
   }
-  const auto* first = dictionary->GetValueAs<TPDFNumeric>("First");
-  const auto* count = dictionary->GetValueAs<TPDFNumeric>("N");
-  if (!first || !count || first->GetInteger() < 1 || count->GetInteger() < 1) return false;
-  std::string data = stream->GetDecodedData();
-  const auto firstOffset =
-      static_cast<size_t>(std::min<int64_t>(first->GetInteger(), static_cast<int64_t>(data.size())));
-  TPDFStructure scratch;
-  std::string header = "[ ";
-  header.append(data, 0, firstOffset);
-  header += " ]";
-  const auto* items = As<TPDFArray>(scratch.ParseObject(header));
-  if (!items || count->GetInteger() > items->Count() / 2) return false;
-  const auto members = static_cast<size_t>(count->GetInteger());
-  table.Numbers.resize(members);
-  table.Offsets.resize(members);
-  for (size_t i = 0; i < members; ++i) {
-    const auto* itemNumber = As<TPDFNumeric>(items->GetItem(static_cast<int32_t>(2 * i)));
-    const auto* itemOffset = As<TPDFNumeric>(items->GetItem(static_cast<int32_t>(2 * i + 1)));
-    const int64_t value = itemNumber ? itemNumber->GetInteger() : -1;
-    table.Numbers[i] =
-        value >= 0 && value <= std::numeric_limits<int32_t>::max() ? static_cast<int32_t>(value) : -1;
-    table.Offsets[i] = itemOffset ? std::max<int64_t>(itemOffset->GetInteger(), -1) : -1;
-  }
-  table.First = first->GetInteger();
-  table.Data = std::move(data);
-  return true;
+  return IndexObjectStream(*dictionary, stream->GetDecodedData(), table);
 }
 
 }  // namespace zarvel

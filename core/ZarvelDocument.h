@@ -14,11 +14,14 @@
 #include <vector>
 
 #include "core/ZarvelEncrypt.h"
+#include "core/ZarvelEncryptDictionary.h"
 #include "core/ZarvelCapturedPage.h"
 #include "core/ZarvelFontListBase.h"
 #include "core/ZarvelFormBase.h"
 #include "core/ZarvelImageListBase.h"
 #include "core/ZarvelPageTreeBase.h"
+#include "core/ZarvelObjStm.h"
+#include "core/ZarvelXRefTable.h"
 #include "core/ZarvelStructure.h"
 #include "core/ZarvelTableBase.h"
 
@@ -100,31 +103,6 @@ private:
   int64_t fSwapOffset = -1;  // where the temp-file record starts
 };
 
-// One cross-reference entry kept while loading, and one line of the saved table.
-struct TPDFXRefEntry {
-  int32_t ObjectNumber = 0;
-  int32_t Generation = 0;
-  int64_t Offset = 0;
-  bool InUse = false;
-  int32_t ObjStmNumber = 0;
-  int32_t ObjStmIndex = 0;
-  bool InObjStm = false;
-};
-
-// What the trailer's "Encrypt" dictionary says (the standard security handler).
-struct TPDFEncryption {
-  bool Encrypted = false;
-  bool Read = false;  // reflects the current trailer
-  int32_t KeyLength = 0;  // bits
-  int32_t R = 0;
-  int32_t V = 0;  // stays 0 when the handler is not supported
-  std::string O;
-  std::string U;
-  int32_t P = 0;
-  bool AES = false;
-  // False when a revision 4 dictionary keeps the metadata streams in clear.
-  bool EncryptMetadata = true;
-};
 
 // Document-wide drawing resources (ZarvelDocumentResources.cpp). A record
 // keeps its object's numbers rather than a reference object: a rebuild
@@ -655,23 +633,10 @@ public:
 private:
   friend class TPDFIndObj;
 
-  // The decoded data and offset table of one object stream, read once.
-  struct TObjStmTable {
-    bool Valid = false;
-    std::string Data;
-    int64_t First = 0;
-    // Per index: the object number (-1 when not a number) and the offset.
-    std::vector<int32_t> Numbers;
-    std::vector<int64_t> Offsets;
-  };
 
   bool Load();
   void ResetContent();
   bool ReadXRef();
-  void DoXRefEntry(int32_t number, int64_t field2, int64_t field3, char kind);
-  void DoTrailer(std::string_view text);
-  void DoSectionOffset(int64_t offset);
-  void CommitPendingFree();
   void BuildObjectList();
   void CheckLinearization();
   void MakePageTree(TPDFDictionary* rootPages);
@@ -679,8 +644,8 @@ private:
   void AppendIndObj(std::unique_ptr<TPDFIndObj> indObj);
   int32_t HighestNumber();
   TPDFIndObj* NewIndObjNumbered(TPDFObject* obj, int32_t number, int32_t generation);
-  const TObjStmTable* ObjStmTable(int32_t number);
-  bool ReadObjStmTable(TPDFIndObj& objStm, TObjStmTable& table);
+  const TPDFObjStmTable* ObjStmTable(int32_t number);
+  bool ReadObjStmTable(TPDFIndObj& objStm, TPDFObjStmTable& table);
   bool SwapOut(TPDFIndObj& indObj);
   void TakeContentFrom(TPDFDocument& other);
   bool SetInfoValue(std::string_view key, std::string bytes);
@@ -737,15 +702,9 @@ private:
 
   // Cross-reference reading.
   std::vector<TPDFXRefEntry> fEntries;
-  std::unordered_set<int32_t> fSeenNumbers;
-  // Free entries of the section being read: they hide older sections only,
-  // not the "XRefStm" stream read with their own table.
-  std::vector<int32_t> fPendingFree;
-  int64_t fExpectedXRefStm = -1;
-  bool fTrailerRead = false;
   std::vector<int64_t> fSectionOffsets;
 
-  std::unordered_map<int32_t, std::unique_ptr<TObjStmTable>> fObjStmTables;
+  std::unordered_map<int32_t, std::unique_ptr<TPDFObjStmTable>> fObjStmTables;
   std::unordered_set<int32_t> fObjStmsReading;
   int32_t fLoadDepth = 0;
 

@@ -10,6 +10,7 @@
 #include "core/ZarvelDigest.h"
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelEncrypt.h"
+#include "core/ZarvelEncryptDictionary.h"
 
 namespace zarvel {
 
@@ -18,75 +19,6 @@ namespace {
 constexpr int32_t kAESStrength = 2;
 constexpr int32_t kAESKeyBits = 128;
 
-// The bytes of the first "ID" element, read without making an "ID".
-std::string FirstIdOf(const TPDFArray* ids) {
-  TPDFObject* first = ids ? ids->GetItem(0) : nullptr;
-  first = Resolved(first);
-  const auto* text = As<TPDFString>(first);
-  return text ? text->GetValue() : std::string();
-}
-
-// A crypt filter "Length" is meant in bytes, but some writers give bits.
-int32_t CryptFilterKeyBits(const TPDFNumeric* length, int32_t fallback) {
-  if (!length) return fallback;
-  const int64_t value = length->GetInteger();
-  if (value >= 5 && value <= 16) return static_cast<int32_t>(value * 8);
-  return IsValidKeyBits(value) ? static_cast<int32_t>(value) : -1;
-}
-
-// The low 32 bits: some writers give "P" as an unsigned number.
-int32_t PermissionWordOf(const TPDFDictionary& dictionary) {
-  const auto* p = dictionary.GetValueAs<TPDFNumeric>("P");
-  return p ? static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(p->GetInteger()) & 0xFFFFFFFFu)) : 0;
-}
-
-// Fills V, R, the key length and the crypt filter of a standard handler the
-// document supports; false for any other (hostile or newer) dictionary.
-bool ReadSupportedHandler(const TPDFDictionary& dictionary, TPDFEncryption& record) {
-  const int32_t v = dictionary.GetInteger("V", 0);
-  const int32_t r = dictionary.GetInteger("R", 0);
-  const auto* length = dictionary.GetValueAs<TPDFNumeric>("Length");
-  int32_t keyBits = 0;
-  bool aes = false;
-  bool encryptMetadata = true;
-  if ((v == 1 || v == 2) && (r == 2 || r == 3)) {
-    // Revision 2 and version 1 keys are 40 bits; a version 2 dictionary
-    // without "Length" means 40 bits too.
-    keyBits = v == 1 || r == 2 || !length
-                  ? 40
-                  : static_cast<int32_t>(std::clamp<int64_t>(length->GetInteger(), -1, 1024));
-  } else if (v == 4 && r == 4) {
-    const auto* strF = dictionary.GetValueAs<TPDFName>("StrF");
-    const auto* stmF = dictionary.GetValueAs<TPDFName>("StmF");
-    const auto* cf = dictionary.GetValueAs<TPDFDictionary>("CF");
-    const auto* stdCF = cf ? cf->GetValueAs<TPDFDictionary>("StdCF") : nullptr;
-    if (!strF || !stmF || strF->GetValue() != "StdCF" || stmF->GetValue() != "StdCF" || !stdCF) return false;
-    const auto* cfm = stdCF->GetValueAs<TPDFName>("CFM");
-    if (cfm && cfm->GetValue() == "AESV2") {
-      // AESV2 is AES-128 whatever the filter's "Length" claims.
-      aes = true;
-      keyBits = kAESKeyBits;
-    } else if (cfm && cfm->GetValue() == "V2") {
-      const int32_t outer =
-          length && IsValidKeyBits(length->GetInteger()) ? static_cast<int32_t>(length->GetInteger()) : 40;
-      keyBits = CryptFilterKeyBits(stdCF->GetValueAs<TPDFNumeric>("Length"), outer);
-    } else {
-      return false;
-    }
-    const auto* metadata = dictionary.GetValueAs<TPDFBoolean>("EncryptMetadata");
-    encryptMetadata = !metadata || metadata->GetValue();
-  } else {
-    return false;
-  }
-  if (!IsValidKeyBits(keyBits)) return false;
-  record.V = v;
-  record.R = r;
-  record.KeyLength = keyBits;
-  record.AES = aes;
-  record.EncryptMetadata = encryptMetadata;
-  return true;
-}
-
 // Records the handler itself writes and takes back from fingerprints.
 bool IsSupportedRecord(const TPDFEncryption& record) {
   if (!IsValidKeyBits(record.KeyLength)) return false;
@@ -94,21 +26,6 @@ bool IsSupportedRecord(const TPDFEncryption& record) {
   if (record.AES) return false;
   if ((record.V != 1 && record.V != 2) || (record.R != 2 && record.R != 3)) return false;
   return (record.V == 2 && record.R == 3) || record.KeyLength == 40;
-}
-
-TPDFKeyParams KeyParamsOf(const TPDFEncryption& record, std::string id0) {
-  TPDFKeyParams params;
-  params.Revision = record.R;
-  params.KeyBytes = record.KeyLength / 8;
-  params.P = record.P;
-  params.Id0 = std::move(id0);
-  params.EncryptMetadata = record.EncryptMetadata;
-  return params;
-}
-
-int32_t StrengthOf(const TPDFEncryption& record) {
-  if (record.AES) return kAESStrength;
-  return record.KeyLength == 40 ? 0 : 1;
 }
 
 // The key must be the one U was made from, or no reader could open the file.
@@ -141,32 +58,15 @@ void TPDFDocument::ReadEncryption() {
   if (const auto* ref = As<TPDFIndRef>(fTrailer->GetValue("Encrypt"));
       ref && !FindIndObj(ref->RefNumber(), ref->RefGeneration()))
     fTrailer->DeleteKey("Encrypt");
-  TPDFObject* value = fTrailer->GetValue("Encrypt", true);
-  // A null value is no value at all.
-  Encryption.Encrypted = value != nullptr && !As<TPDFNull>(value);
-  const auto* dictionary = As<TPDFDictionary>(value);
-  if (!dictionary) return;
-  const auto* filter = dictionary->GetValueAs<TPDFName>("Filter");
-  if (!filter || filter->GetValue() != "Standard") return;
-  const int32_t p = PermissionWordOf(*dictionary);
+  int32_t p = 0;
+  if (!ReadEncryptDictionary(fTrailer->GetValue("Encrypt", true), Encryption, p)) return;
   DecodePermissions(p);
-  TPDFEncryption record;
-  if (!ReadSupportedHandler(*dictionary, record)) return;
-  Encryption.V = record.V;
-  Encryption.R = record.R;
-  Encryption.KeyLength = record.KeyLength;
-  Encryption.AES = record.AES;
-  Encryption.EncryptMetadata = record.EncryptMetadata;
-  Encryption.P = p;
-  if (const auto* o = dictionary->GetValueAs<TPDFString>("O")) Encryption.O = o->GetValue();
-  if (const auto* u = dictionary->GetValueAs<TPDFString>("U")) Encryption.U = u->GetValue();
-  CipherStrength = static_cast<uint8_t>(StrengthOf(Encryption));
+  if (Encryption.V != 0) CipherStrength = static_cast<uint8_t>(EncryptionStrengthOf(Encryption));
 }
 
 int32_t TPDFDocument::EncryptionStatus() {
   if (!Encryption.Read) ReadEncryption();
-  if (!Encryption.Encrypted) return 0;
-  return Encryption.V != 0 ? 1 : 2;
+  return EncryptionStatusOf(Encryption);
 }
 
 int32_t TPDFDocument::EncryptionStrength() {
@@ -504,7 +404,7 @@ bool TPDFDocument::ApplyEncryptionRecord(const TPDFEncryption& record, std::stri
   const bool encryptMetadata = record.EncryptMetadata || record.V != 4;
   TPDFCipher cipher{std::string(fileKey), record.AES, encryptMetadata};
   DecodePermissions(record.P);
-  CipherStrength = static_cast<uint8_t>(StrengthOf(record));
+  CipherStrength = static_cast<uint8_t>(EncryptionStrengthOf(record));
   EncryptAllObjects(cipher, false);
 
   TPDFStructure& store = *fStore;
@@ -529,40 +429,15 @@ bool TPDFDocument::ApplyEncryptionRecord(const TPDFEncryption& record, std::stri
 // ------------------------------------------------------------ security info
 
 int32_t TPDFDocument::SecurityInfo(int32_t item) {
-  constexpr int32_t kNotApplicable = 11;
-  constexpr std::array<int32_t, 11> kUnencrypted = {0, 2, 2, 4, 6, 6, 6, 6, 6, 6, kNotApplicable};
-  const int32_t status = EncryptionStatus();
-  if (status == 2) return 9;
-  if (item < 0 || item >= static_cast<int32_t>(kUnencrypted.size()) || (status != 0 && status != 1))
-    return kNotApplicable;
-  if (status == 0) return kUnencrypted[static_cast<size_t>(item)];
-  const int32_t p = Encryption.P;
-  const int32_t bits = Encryption.KeyLength;
-  const auto allowed = [p](int32_t bit) { return (p & bit) != 0 ? 6 : 5; };
-  const auto allowedAt128 = [p, bits](int32_t bit) { return bits == 128 && (p & bit) != 0 ? 6 : 5; };
-  switch (item) {
-    case 0: return 1;
-    case 1: return CheckUserPassword("") ? 2 : 3;
-    case 2: {
-      // The password held, as far as a padded password reaches.
-      const std::string_view marker = PasswordMarker;
-      const std::string_view held = marker.substr(std::min<size_t>(1, marker.size()), 32);
-      return CheckOwnerPassword("") || (!held.empty() && CheckOwnerPassword(held)) ? 2 : 3;
-    }
-    case 3:
-      if ((p & 4) == 0) return 5;
-      return bits == 40 || (p & 2048) != 0 ? 4 : 10;
-    case 4: return allowed(8);
-    case 5: return allowed(16);
-    case 6: return allowed(32);
-    case 7: return allowedAt128(256);
-    case 8: return allowedAt128(512);
-    case 9: return allowedAt128(1024);
-    default:
-      if (bits == 40) return 7;
-      if (bits == 128) return Encryption.AES ? 12 : 8;
-      return kNotApplicable;
-  }
+  EncryptionStatus();
+  const auto userEmptyPasses = [this] { return CheckUserPassword(""); };
+  const auto ownerPasses = [this] {
+    // The password held, as far as a padded password reaches.
+    const std::string_view marker = PasswordMarker;
+    const std::string_view held = marker.substr(std::min<size_t>(1, marker.size()), 32);
+    return CheckOwnerPassword("") || (!held.empty() && CheckOwnerPassword(held));
+  };
+  return SecurityInfoCode(Encryption, item, userEmptyPasses, ownerPasses);
 }
 
 }  // namespace zarvel

@@ -238,7 +238,6 @@ void TPDFDocument::TakeContentFrom(TPDFDocument& other) {
   fFile = std::move(other.fFile);
   fVersion = other.fVersion;
   fEntries = std::move(other.fEntries);
-  fSeenNumbers = std::move(other.fSeenNumbers);
   fSectionOffsets = std::move(other.fSectionOffsets);
   fObjStmTables.clear();
   fLinearized = other.fLinearized;

@@ -11,6 +11,7 @@
 #include "core/ZarvelFiles.h"
 #include "core/ZarvelNumbers.h"
 #include "core/ZarvelParser.h"
+#include "core/ZarvelStreamBody.h"
 #include "core/ZarvelStreams.h"
 
 namespace zarvel {
@@ -27,9 +28,6 @@ constexpr size_t kSwapRecordHeader = 8;
 
 constexpr bool IsNumberByte(char c) { return IsPDFDigit(c) || c == '.'; }
 
-// The bytes that may stand between "stream" and its line end, and after the
-// data before the line end that precedes "endstream".
-constexpr bool IsStreamPad(char c) { return c == 0 || c == 9 || c == 12 || c == ' '; }
 
 // Skips what is not a digit or ".", keeping at least one byte, then takes
 // the run of digits and "."; the text's last byte is never taken.
@@ -50,26 +48,7 @@ bool ReadObjKeyword(std::string_view text, size_t& at) {
   return true;
 }
 
-// True when "endstream" follows the data ending at `end`: one pad byte, an
-// optional CR and an optional LF may come between.
-bool EndstreamFollows(std::string_view rest, size_t end) {
-  if (end < rest.size() && IsStreamPad(rest[end])) ++end;
-  if (end < rest.size() && rest[end] == '\r') ++end;
-  if (end < rest.size() && rest[end] == '\n') ++end;
-  return rest.substr(end, 9) == "endstream";
-}
 
-// The data up to the first "endstream", without the line end before it:
-// what a stream whose "Length" is wrong or unknown most likely holds.
-bool DataUpToEndstream(std::string_view rest, size_t dataStart, std::string_view& data) {
-  const size_t keyword = rest.find("endstream", dataStart);
-  if (keyword == std::string_view::npos) return false;
-  size_t end = keyword;
-  if (end > dataStart && rest[end - 1] == '\n') --end;
-  if (end > dataStart && rest[end - 1] == '\r') --end;
-  data = rest.substr(dataStart, end - dataStart);
-  return true;
-}
 
 void PutLittleEndian32(char* out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
@@ -171,36 +150,12 @@ TPDFObject* TPDFIndObj::ParseText(std::string_view text, TPDFStructure& store) {
 }
 
 // The stream whose dictionary ends at `dictionaryEnd` of `rest`, or nil when
-// no stream data follows. The data is taken by "Length" when "endstream"
-// follows it there, else up to the first "endstream".
+// no stream data follows.
 TPDFObject* TPDFIndObj::LocateStreamData(TPDFDictionary* dictionary, std::string_view rest,
                                          size_t dictionaryEnd) {
-  size_t at = dictionaryEnd;
-  // Only white space may part the dictionary from its "stream": a "stream"
-  // further on belongs to other text.
-  while (at < rest.size() && IsPDFWhiteSpace(rest[at])) ++at;
-  if (rest.substr(at, 6) != "stream") return nullptr;
-  at += 6;
-  while (at < rest.size() && IsStreamPad(rest[at])) ++at;
-  if (at < rest.size() && rest[at] == '\r') {
-    ++at;
-    if (at < rest.size() && rest[at] == '\n') ++at;
-  } else if (at < rest.size() && rest[at] == '\n') {
-    ++at;
-  } else {
-    return nullptr;
-  }
-  const size_t dataStart = at;
   std::string_view data;
-  int64_t length = -1;
-  const bool byLength = StreamLength(*dictionary, length) && length >= 0 &&
-                        static_cast<uint64_t>(length) <= rest.size() - dataStart &&
-                        EndstreamFollows(rest, dataStart + static_cast<size_t>(length));
-  if (byLength) {
-    data = rest.substr(dataStart, static_cast<size_t>(length));
-  } else if (!DataUpToEndstream(rest, dataStart, data)) {
-    return nullptr;
-  }
+  const auto lengthOf = [&](int64_t& length) { return StreamLength(*dictionary, length); };
+  if (!FindStreamBody(rest, dictionaryEnd, lengthOf, data)) return nullptr;
   TPDFStream* stream = dictionary->Owner()->NewStreamWith(dictionary, std::string());
   stream->SetRawData(std::string(data));
   return stream;
@@ -251,21 +206,13 @@ std::string_view TPDFIndObj::ObjectText(std::string& buffer) {
 std::string_view TPDFIndObj::ObjStmMemberText(std::string& buffer) {
   buffer = Header();
   buffer += '\r';
-  const TPDFDocument::TObjStmTable* table = Document->ObjStmTable(ObjStmNumber);
-  const auto index = static_cast<size_t>(ObjStmIndex);
-  if (!table || ObjStmIndex < 0 || index >= table->Numbers.size() || table->Numbers[index] != ObjectNumber ||
-      table->Offsets[index] < 0) {
+  const TPDFObjStmTable* table = Document->ObjStmTable(ObjStmNumber);
+  std::string_view member;
+  if (!table || !zarvel::ObjStmMemberText(*table, ObjStmIndex, ObjectNumber, member)) {
     buffer += "null\rendobj";
     return buffer;
   }
-  const int64_t offset = table->Offsets[index];
-  const auto dataSize = static_cast<int64_t>(table->Data.size());
-  const int64_t end = index + 1 < table->Offsets.size() && table->Offsets[index + 1] >= 0
-                          ? table->Offsets[index + 1]
-                          : dataSize;
-  const int64_t start = offset <= dataSize - table->First ? table->First + offset : dataSize;
-  const int64_t count = std::clamp<int64_t>(end - offset, 0, dataSize - start);
-  buffer.append(table->Data, static_cast<size_t>(start), static_cast<size_t>(count));
+  buffer.append(member);
   return buffer;
 }
 

@@ -822,6 +822,50 @@ ZARVEL_API int32_t ZarvelSetGDIPlusFileName(int32_t id, const char* dllFileName)
 ZARVEL_API int32_t ZarvelSetGDIPlusOptions(int32_t id, int32_t optionID,
     int32_t newValue) ZARVEL_NOEXCEPT;
 
+/* Direct access to files: open, pages, information, form fields, append and save as */
+
+ZARVEL_API int32_t ZarvelDAAppendFile(int32_t id, int32_t fileHandle) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDACloseFile(int32_t id, int32_t fileHandle) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDAFindPage(int32_t id, int32_t fileHandle, int32_t page) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDAGetFormFieldCount(int32_t id, int32_t fileHandle) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelDAGetFormFieldTitle(int32_t id, int32_t fileHandle,
+    int32_t fieldIndex) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelDAGetFormFieldValue(int32_t id, int32_t fileHandle,
+    int32_t fieldIndex) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelDAGetInformation(int32_t id, int32_t fileHandle,
+    const char* key) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDAGetObjectCount(int32_t id, int32_t fileHandle) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelDAGetObjectSource(int32_t id, int32_t fileHandle,
+    int32_t objectNumber) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelDAGetPageContent(int32_t id, int32_t fileHandle,
+    int32_t pageRef) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDAGetPageCount(int32_t id, int32_t fileHandle) ZARVEL_NOEXCEPT;
+ZARVEL_API double ZarvelDAGetPageHeight(int32_t id, int32_t fileHandle,
+    int32_t pageRef) ZARVEL_NOEXCEPT;
+ZARVEL_API double ZarvelDAGetPageWidth(int32_t id, int32_t fileHandle,
+    int32_t pageRef) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDAHidePage(int32_t id, int32_t fileHandle,
+    int32_t pageRef) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDAMovePage(int32_t id, int32_t fileHandle, int32_t pageRef,
+    int32_t targetPageRef, int32_t options) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDANewPage(int32_t id, int32_t fileHandle) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDANewPages(int32_t id, int32_t fileHandle,
+    int32_t pageCount) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDAOpenFile(int32_t id, const char* fileName,
+    const char* password) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDAOpenFileReadOnly(int32_t id, const char* fileName,
+    const char* password) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDAPageRotation(int32_t id, int32_t fileHandle,
+    int32_t pageRef) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDARotatePage(int32_t id, int32_t fileHandle, int32_t pageRef,
+    int32_t angle, int32_t relative) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDASaveAsFile(int32_t id, int32_t fileHandle,
+    const char* outputFileName) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDASetInformation(int32_t id, int32_t fileHandle, const char* key,
+    const char* newValue) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDASetPageSize(int32_t id, int32_t fileHandle, int32_t pageRef,
+    double width, double height) ZARVEL_NOEXCEPT;
+
 #ifdef __cplusplus
 }
 #endif

@@ -464,6 +464,28 @@ FONT_EDITS = [
 ]
 
 
+def direct_fixtures():
+    """Files aimed at the direct-access reader: chains that loop, tables of
+    odd entry widths, lying object streams and page trees that cycle."""
+    cases = {}
+    plain = pdf(base())
+    xref = plain.rindex(b"xref")
+    cases["da_prev_loop"] = plain.replace(b"/Root 1 0 R", b"/Root 1 0 R /Prev %d" % xref)
+    cases["da_entries_19"] = plain.replace(b" n \n", b" n\n").replace(b" f \n", b" f\n")
+    cases["da_entries_21"] = plain.replace(b" n \n", b" n \r\n")
+    cases["da_xrefstm_bad"] = plain.replace(b"/Root 1 0 R", b"/Root 1 0 R /XRefStm 99999999")
+    members = "5 0 << /Title (T) >>"
+    cases["da_objstm_lies"] = pdf(base(o5="null", o6=stream("/Type /ObjStm /N 999999999 /First 999999", members)),
+                                  "/Root 1 0 R /Info 5 0 R")
+    cases["da_length_self"] = pdf(base(o4="<< /Length 4 0 R >>\nstream\nq Q\nendstream"))
+    cases["da_tree_cycle"] = pdf(base(o2="<< /Type /Pages /Kids [2 0 R 3 0 R] /Count 99999999 >>",
+                                      o3="<< /Type /Page /Parent 3 0 R /MediaBox 3 0 R /Rotate 3 0 R >>"))
+    cases["da_fields_cycle"] = pdf(base(catalog="/AcroForm << /Fields [5 0 R 5 0 R] >>",
+                                        o5="<< /T (a) /Parent 5 0 R /Kids [5 0 R] /V 5 0 R >>"))
+    cases["da_huge_numbers"] = pdf(base(o3=PAGE.replace("200 200", "1e308 -1e308"), o99999="null"))
+    return cases
+
+
 def encrypted_seeds(plain_paths, out_dir):
     """Files encrypted by qpdf with each cipher the library reads and one it
     must refuse (AES-256), with and without a user password."""
@@ -1030,7 +1052,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--mode", choices=["walk", "crypt", "draw", "fonts", "collection", "truetype", "type1", "cff",
-                                           "cmap", "tounicode", "forms", "tables", "markup", "wrap", "barcode"] + sorted(CODECS), default="walk")
+                                           "cmap", "tounicode", "direct", "forms", "tables", "markup", "wrap", "barcode"] + sorted(CODECS), default="walk")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     work = os.path.join(args.out, "cases")
@@ -1054,7 +1076,11 @@ def main():
     for name, data in (fixtures().items() if args.mode not in fonts else []):
         with open(os.path.join(args.seeds, "fx_" + name + ".pdf"), "wb") as f:
             f.write(data)
-    if args.mode in ("crypt", "draw"):
+    if args.mode == "direct":
+        for name, data in direct_fixtures().items():
+            with open(os.path.join(args.seeds, name + ".pdf"), "wb") as f:
+                f.write(data)
+    if args.mode in ("crypt", "draw", "direct"):
         for name, data in content_fixtures().items():
             with open(os.path.join(args.seeds, name + ".pdf"), "wb") as f:
                 f.write(data)
@@ -1078,12 +1104,12 @@ def main():
             with open(os.path.join(args.seeds, name + ".tounicode"), "wb") as f:
                 f.write(data)
     seeds = sorted(os.path.join(args.seeds, n) for n in os.listdir(args.seeds)
-                   if not n.startswith("enc_") or args.mode == "crypt")
+                   if not n.startswith("enc_") or args.mode in ("crypt", "direct"))
     if args.mode in fonts:
         kinds = {"truetype": (".ttf", ".ttc"), "type1": (".t1", ".pfa"), "cff": (".cff",), "cmap": (".cmap",),
                  "tounicode": (".tounicode",), "markup": (".markup",), "wrap": (".txt",), "barcode": (".txt",), **{m: c[0] for m, c in CODECS.items()}}[args.mode]
         seeds = [p for p in seeds if p.lower().endswith(kinds)]
-    if args.mode == "crypt":
+    if args.mode in ("crypt", "direct"):
         chosen = ("fx_rich.pdf", "fx_info_bad.pdf", "fx_page_resources_cycle.pdf", "draw_plain.pdf",
                   "draw_contents_mixed.pdf", "draw_flate_bad.pdf")
         plain = [p for p in seeds if os.path.basename(p) in chosen]

@@ -54,21 +54,33 @@
 // items and options, deletes fields from the front and the back, then saves
 // and loads the saved bytes again.
 //
+// --mode=direct opens each file for direct access (with no password and with
+// "user") and walks its pages (sizes, rotation, content), information,
+// objects and form fields, then edits pages and information, appends the
+// update to a copy of the file and opens that again, and writes the file
+// anew with SaveAs; every export is also given handles of other kinds and
+// numbers no caller should pass.
+//
 // Exit status: 0 when the case ran through, 3 when a document that loaded no
-// longer loads after it was saved (an invariant, not a crash).
+// longer loads after it was saved, or a file opened for direct access no
+// longer opens after an append or a SaveAs (an invariant, not a crash).
 #include <zarvel.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -991,6 +1003,91 @@ int RunWrapCase(const std::string& bytes, const char* /*path*/) {
   return 0;
 }
 
+}
+
+// ------------------------------------------------------------ direct access
+
+constexpr int32_t kDirectPageCap = 200;
+constexpr int32_t kDirectObjectCap = 300;
+
+void WalkDirectFile(int32_t id, int32_t file) {
+  const int32_t pages = ZarvelDAGetPageCount(id, file);
+  for (int32_t n = 1; n <= std::min(pages + 1, kDirectPageCap); ++n) {
+    const int32_t page = ZarvelDAFindPage(id, file, n);
+    ZarvelDAGetPageWidth(id, file, page);
+    ZarvelDAGetPageHeight(id, file, page);
+    ZarvelDAPageRotation(id, file, page);
+    Touch(id, ZarvelDAGetPageContent(id, file, page));
+  }
+  for (int32_t n : {0, -1, kIntMax, kIntMin}) ZarvelDAFindPage(id, file, n);
+  for (const char* key : {"Title", "Author", "Producer", "ModDate", ""}) Touch(id, ZarvelDAGetInformation(id, file, key));
+  const int32_t objects = ZarvelDAGetObjectCount(id, file);
+  for (int32_t n = -1; n <= std::min(objects + 1, kDirectObjectCap); ++n) Touch(id, ZarvelDAGetObjectSource(id, file, n));
+  const int32_t fields = ZarvelDAGetFormFieldCount(id, file);
+  for (int32_t i = 0; i <= std::min(fields + 1, kDirectObjectCap); ++i) {
+    Touch(id, ZarvelDAGetFormFieldTitle(id, file, i));
+    Touch(id, ZarvelDAGetFormFieldValue(id, file, i));
+  }
+}
+
+void EditDirectFile(int32_t id, int32_t file) {
+  const int32_t first = ZarvelDAFindPage(id, file, 1);
+  const int32_t last = ZarvelDAFindPage(id, file, ZarvelDAGetPageCount(id, file));
+  ZarvelDARotatePage(id, file, first, 90, 0);
+  ZarvelDARotatePage(id, file, last, 45, 0);
+  ZarvelDASetPageSize(id, file, first, 300, 400);
+  ZarvelDASetPageSize(id, file, last, kNaN, kInf);
+  ZarvelDAMovePage(id, file, last, first, 0);
+  ZarvelDAMovePage(id, file, first, first, 1);
+  ZarvelDAHidePage(id, file, last);
+  ZarvelDAHidePage(id, file, file);
+  ZarvelDANewPages(id, file, 2);
+  ZarvelDANewPage(id, file);
+  ZarvelDASetInformation(id, file, "Title", "Fuzz \xC3\xA9");
+  // Handles of another kind, and of none.
+  ZarvelDAGetPageWidth(id, first, file);
+  ZarvelDARotatePage(id, file, kIntMax, 90, 0);
+}
+
+int RunDirectCase(const std::string& bytes, const char* path) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("zarvel_direct_" + std::to_string(getpid()));
+  std::error_code ignored;
+  fs::create_directories(folder, ignored);
+  const std::string copy = (folder / "in.pdf").string();
+  const std::string saved = (folder / "saved.pdf").string();
+  int status = 0;
+  for (const char* password : {"", "user"}) {
+    std::ofstream(copy, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const int32_t id = ZarvelCreateLibrary();
+    const int32_t file = ZarvelDAOpenFile(id, copy.c_str(), password);
+    if (file == 0) {
+      ZarvelReleaseLibrary(id);
+      continue;
+    }
+    WalkDirectFile(id, file);
+    EditDirectFile(id, file);
+    WalkDirectFile(id, file);
+    if (ZarvelDAAppendFile(id, file) == 1) {
+      const int32_t again = ZarvelDAOpenFile(id, copy.c_str(), password);
+      if (again == 0) {
+        Fail("appended file no longer opens", path);
+        status = 3;
+      }
+      WalkDirectFile(id, again);
+      if (ZarvelDASaveAsFile(id, again, saved.c_str()) == 1 &&
+          ZarvelDAOpenFileReadOnly(id, saved.c_str(), password) == 0) {
+        Fail("saved file does not open", path);
+        status = 3;
+      }
+    } else {
+      ZarvelDACloseFile(id, file);
+    }
+    ZarvelReleaseLibrary(id);
+  }
+  fs::remove_all(folder, ignored);
+  return status;
+}
 
 }  // namespace
 
@@ -1049,6 +1146,7 @@ int main(int argc, char** argv) {
     else if (mode == "markup") run = RunMarkupCase;
     else if (mode == "tables") run = RunTablesCase;
     else if (mode == "forms") run = RunFormsCase;
+    else if (mode == "direct") run = RunDirectCase;
     else if (mode != "walk") return 2;
     first = 2;
   }

@@ -1,0 +1,69 @@
+// One file open for direct access: the file (held under an advisory lock),
+// its reader, file facts and document, the ids of its pages, and the three
+// ways out: close, append the changes, or write a new file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "direct/ZarvelSmartDocument.h"
+#include "direct/ZarvelSmartInfo.h"
+#include "direct/ZarvelSmartReader.h"
+#include "platform/ZarvelPlatformFiles.h"
+
+namespace zarvel {
+
+class TSmartFileStream;
+
+class TSmartPDFLink {
+public:
+  enum TOpenError : uint8_t { oeNone, oeFileNotFound, oeCouldNotOpen, oeBadStructure, oeBadPassword };
+
+  // Opens the file: read-write (others locked out, cooperating programs
+  // only), falling back to read-only (shared); read-only when asked. Nil and
+  // the reason when the file cannot be used; an encrypted file whose
+  // handler is not supported counts as a bad password.
+  static std::unique_ptr<TSmartPDFLink> Open(const std::string& path, bool readOnly, std::string_view password,
+                                             TOpenError& error);
+  ~TSmartPDFLink();
+  TSmartPDFLink(const TSmartPDFLink&) = delete;
+  TSmartPDFLink& operator=(const TSmartPDFLink&) = delete;
+
+  bool ReadOnly() const { return fReadOnly; }
+  TSmartPDFReader& Reader() { return *fReader; }
+  TSmartPDFInfo& Info() { return *fInfo; }
+  TSmartPDFDocument& Document() { return *fDocument; }
+
+  // The one id of a page (made on first request, dead with the link).
+  int32_t PageId(const TSmartPageRef& page);
+  // The page of a live id of this link that still leads to a page.
+  bool FindPageId(int32_t id, TSmartPageRef& page);
+
+  // Stamps ModDate and writes the changed objects, a table and a trailer
+  // at the end of the file in one synced write. False when it could not be
+  // done; the file then has its old length again.
+  bool Append();
+  // Writes a complete new file at `path` through a temp file beside it:
+  // 0 done, 402 the path is this file or cannot be replaced, 403 the
+  // writing failed (the path untouched).
+  int32_t SaveAs(const std::string& path);
+
+private:
+  TSmartPDFLink();
+  void StampModDate();
+
+  platform::TZarvelFile fFile;
+  std::unique_ptr<TSmartFileStream> fStream;
+  std::unique_ptr<TSmartPDFReader> fReader;
+  std::unique_ptr<TSmartPDFInfo> fInfo;
+  std::unique_ptr<TSmartPDFDocument> fDocument;
+  bool fReadOnly = false;
+  std::vector<std::unique_ptr<TSmartPageRef>> fPages;
+  std::unordered_map<int32_t, int32_t> fPageIds;  // object number -> id
+};
+
+}  // namespace zarvel

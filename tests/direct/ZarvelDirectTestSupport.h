@@ -1,0 +1,67 @@
+// Fixtures of the direct-access tests: small files written by hand with true
+// offsets, and files that qpdf makes from them at test time.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "direct/ZarvelSmartLink.h"
+#include "platform/ZarvelPlatformFiles.h"
+#include "tests/support/ZarvelPdfBuilder.h"
+#include "tests/support/ZarvelObjectTestSupport.h"
+#include "tests/support/ZarvelTestSupport.h"
+
+namespace zarvel::testing {
+
+// Three pages under one node: the root gives MediaBox 612 x 792 and Rotate
+// 90; page 2 has its own 200 x 300 box, page 3 Rotate 180. Each page shows
+// "Page one", "Page two" or "Page three" in Helvetica. Info (9) has a Title.
+inline std::string ThreePageFile() {
+  TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /MediaBox [0 0 612 792] /Rotate 90 "
+                "/Resources << /Font << /F1 10 0 R >> >> >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R /Contents 6 0 R >>");
+  pdf.Object(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents 7 0 R >>");
+  pdf.Object(5, "<< /Type /Page /Parent 2 0 R /Rotate 180 /Contents 8 0 R >>");
+  const char* words[] = {"one", "two", "three"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string content = std::string("BT /F1 12 Tf 20 100 Td (Page ") + words[i] + ") Tj ET";
+    pdf.Object(6 + i, "<< /Length " + Num(static_cast<int64_t>(content.size())) + " >>\nstream\n" + content +
+                          "\nendstream");
+  }
+  pdf.Object(9, "<< /Title (Three pages) /Author (Zarvel tests) >>");
+  pdf.Object(10, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  pdf.Table("/Size 11 /Root 1 0 R /Info 9 0 R /ID [<0123456789ABCDEF0123456789ABCDEF> "
+            "<0123456789ABCDEF0123456789ABCDEF>]");
+  return pdf.Text();
+}
+
+// Runs qpdf on `input` with `arguments` into `dir/name`; empty when qpdf is
+// missing or fails.
+inline std::string QpdfMade(const TTempDir& dir, const std::string& input, const std::string& name,
+                            const std::string& arguments) {
+  if (!HasTool("qpdf")) return {};
+  const std::string output = dir.File(name);
+  const int status = RunTool("qpdf " + arguments + " " + ShellQuote(input) + " " + ShellQuote(output));
+  // 3: written with warnings.
+  return status == 0 || status == 3 ? output : std::string();
+}
+
+// The R reference manual from r-doc-pdf, or empty when it is not installed.
+inline std::string RefmanPath() {
+  for (const char* path : {"/usr/share/doc/r-doc-pdf/manual/refman.pdf", "/usr/share/R/doc/manual/refman.pdf"})
+    if (platform::IsRegularFile(path)) return path;
+  return {};
+}
+
+inline std::unique_ptr<TSmartPDFLink> OpenLink(const std::string& path, std::string_view password = "",
+                                               bool readOnly = false) {
+  TSmartPDFLink::TOpenError error = TSmartPDFLink::oeNone;
+  return TSmartPDFLink::Open(path, readOnly, password, error);
+}
+
+}  // namespace zarvel::testing
