@@ -730,6 +730,12 @@ int RunBarcodeCase(const std::string& bytes, const char* path) {
   }
   if (!SavedReloads(id)) {
     Fail("the document with barcodes does not load after SaveToString", path);
+    status = 3;
+  }
+  ZarvelReleaseLibrary(id);
+  return status;
+}
+
 //
 // The table script: each byte picks a call, the bytes after it its
 // arguments, drawn from small values and values no caller should pass.
@@ -1003,8 +1009,6 @@ int RunWrapCase(const std::string& bytes, const char* /*path*/) {
   return 0;
 }
 
-}
-
 // ------------------------------------------------------------ direct access
 
 constexpr int32_t kDirectPageCap = 200;
@@ -1089,8 +1093,6 @@ int RunDirectCase(const std::string& bytes, const char* path) {
   return status;
 }
 
-}  // namespace
-
 constexpr int32_t kMarkupPageCap = 200;
 
 // The whole string result of the last call, zero bytes included.
@@ -1131,6 +1133,8 @@ int RunMarkupCase(const std::string& bytes, const char* path) {
   ZarvelReleaseLibrary(id);
   return status;
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   int status = 0;
