@@ -28,6 +28,7 @@ enum class THandleKind : uint8_t {
   Buffer,
   PostScriptXObject,
   EmbeddedFile,
+  CanvasContext,
 };
 
 class THandleTable {
