@@ -26,12 +26,12 @@
 #include <vector>
 
 #include "content/ZarvelPainter.h"
+#include "fonts/ZarvelFont.h"
 #include "images/ZarvelEmfRecords.h"
 #include "images/ZarvelRaster.h"
 
 namespace zarvel {
 
-class TPDFFont;
 class TPDFIndRef;
 class TPDFStructure;
 
