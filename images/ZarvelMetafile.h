@@ -263,6 +263,10 @@ private:
   std::vector<TObjectEntry> fFontTable, fBrushTable, fPenTable;
   std::vector<TSavedState> fSavedStates;
   double fFontHeight = 0;
+  // The brush colour and fill text the last text run set, to skip setting
+  // the same again.
+  uint32_t fTextFillColor = 0xFFFFFFFF;
+  std::string fTextFillText;
   std::optional<std::vector<std::string>> fInstalledFonts;
   std::map<std::string, bool, std::less<>> fInstalledCache;
   std::vector<std::string> fUnsupported;

@@ -251,11 +251,15 @@ void TPDFMetafile::DoSmallTextOut(const TEmfRecord& record) {
 
 void TPDFMetafile::OutputText(int32_t x, int32_t y, std::span<const double> advances, std::string_view text) {
   if (text.empty()) return;
-  const std::string textColor = fPainter.TextState().TextColorText;
+  // Only a filled and stroked run changes the text colour; it is put back
+  // afterwards. Setters are called only for values that change, since each
+  // call has the painter write its operator again.
+  std::string textColor;
   int32_t mode = 0;
   if (fInPath) {
     if (fPenOn && fBrushOn) {
       mode = 2;
+      textColor = fPainter.TextState().TextColorText;
       const auto rgb = ColorComponents(fBrushColor);
       fPainter.SetTextColor(rgb[0], rgb[1], rgb[2]);
     } else if (fPenOn) {
@@ -272,17 +276,22 @@ void TPDFMetafile::OutputText(int32_t x, int32_t y, std::span<const double> adva
       const auto rgb = ColorComponents(fBackgroundColor);
       fPainter.SetTextHighlightColor(rgb[0], rgb[1], rgb[2]);
     } else {
-      const auto rgb = ColorComponents(fBrushColor);
-      fPainter.SetFillColor(rgb[0], rgb[1], rgb[2]);
-      fPainter.SetTextHighlightStyle(0);
+      if (fTextFillColor != fBrushColor || fPainter.FillColorText() != fTextFillText) {
+        const auto rgb = ColorComponents(fBrushColor);
+        fPainter.SetFillColor(rgb[0], rgb[1], rgb[2]);
+        fTextFillColor = fBrushColor;
+        fTextFillText = fPainter.FillColorText();
+      }
+      if (fPainter.TextState().HighlightStyle != 0) fPainter.SetTextHighlightStyle(0);
     }
   }
-  fPainter.SetTextUnderlineStyle(fFontUnderline ? 1 : 0);
+  if (fPainter.TextState().UnderlineStyle != (fFontUnderline ? 1 : 0)) fPainter.SetTextUnderlineStyle(fFontUnderline ? 1 : 0);
   if ((fTextAlign & 1) != 0) {
     x = fCurrentPointLogical[0];
     y = fCurrentPointLogical[1];
   }
-  fPainter.SetTextAlignment((fTextAlign & 6) == 6 ? 1 : (fTextAlign & 2) == 2 ? 2 : 0);
+  const int32_t alignment = (fTextAlign & 6) == 6 ? 1 : (fTextAlign & 2) == 2 ? 2 : 0;
+  if (fPainter.TextState().TextAlignment != alignment) fPainter.SetTextAlignment(alignment);
   double baseline = TransformY(x, y);
   if ((fTextAlign & 24) == 24) {
   } else if ((fTextAlign & 8) == 8) {
@@ -290,7 +299,7 @@ void TPDFMetafile::OutputText(int32_t x, int32_t y, std::span<const double> adva
   } else {
     baseline -= fPainter.GetTextAscent() * 4 / 3;
   }
-  fPainter.SetTextScaling(138);
+  if (fPainter.TextState().HorizontalScaling != 138) fPainter.SetTextScaling(138);
   fPainter.DrawAngledText(text, TransformX(x, y), baseline, fFontEscapement, advances);
   if ((fTextAlign & 1) != 0) {
     const double unit = ScaleWidth(1);
@@ -298,7 +307,7 @@ void TPDFMetafile::OutputText(int32_t x, int32_t y, std::span<const double> adva
     fCurrentPointLogical = {static_cast<int32_t>(std::clamp<double>(x + advance, INT32_MIN, INT32_MAX)), y};
     fCurrentPoint = {TransformX(x, y), TransformY(x, y)};
   }
-  fPainter.SetTextColorText(textColor, fPainter.TextState().UnderlineColorText);
+  if (!textColor.empty()) fPainter.SetTextColorText(textColor, fPainter.TextState().UnderlineColorText);
 }
 
 }  // namespace zarvel
