@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "images/ZarvelEmfRecords.h"
+#include "platform/ZarvelPlatformFonts.h"
 #include "tests/images/ZarvelMetafileTestSupport.h"
 
 namespace zarvel {
@@ -384,6 +385,97 @@ TEST(MetafileRecords, ScaleWindowExtentToZeroStoresOne) {
   const std::string content = ContentOf(
       {{17, Payload({8})}, {32, Payload({1, 3, 1, 3})}, kBlackPen, {54, Payload({10, 10})}});
   EXPECT_NE(content.find("0 0 m 10 990 l S\n"), std::string::npos) << content;
+}
+
+// EXTCREATEFONTINDIRECTW for `face` (UTF-16) at height -40, index 1.
+TRecord FontRecord(std::u16string_view face, int32_t weight = 400) {
+  std::string payload = Payload({1, -40, 0, 0, 0, weight, 0});
+  payload.resize(32, '\0');
+  for (size_t i = 0; i < 32; ++i) TEmfWriter::Put16(payload, i < face.size() ? face[i] : 0);
+  return {82, payload};
+}
+
+// EXTTEXTOUTW of UTF-16 units at (100, 100) with the given options.
+TRecord TextRecord(std::u16string_view units, uint32_t options) {
+  std::string payload = Payload({0, 0, 0, 0, 1, 0, 0, 100, 100, static_cast<int32_t>(units.size()), 76,
+                                 static_cast<int32_t>(options), 0, 0, 0, 0, 0});
+  for (char16_t u : units) TEmfWriter::Put16(payload, u);
+  return {84, payload};
+}
+
+TEST(MetafileRecords, GlyphIndexTextMapsBackThroughTheFont) {
+  const auto face = platform::MatchFontFace({"Arial", false, false, 1});
+  ASSERT_TRUE(face.has_value());
+  const char16_t a = static_cast<char16_t>(platform::GlyphIndexOfCharacter(face->Face, U'A'));
+  const char16_t z = static_cast<char16_t>(platform::GlyphIndexOfCharacter(face->Face, U'z'));
+  ASSERT_NE(a, 0);
+  const std::string content =
+      ContentOf({FontRecord(u"Arial"), {37, Payload({1})}, TextRecord(std::u16string{a, z, a}, 0x10)});
+  EXPECT_NE(content.find("(AzA)Tj"), std::string::npos) << content;
+}
+
+TEST(MetafileRecords, FaceNamesCompareAsUtf8) {
+  // A face named in Japanese that fontconfig knows (IPAGothic's own name).
+  TMetafilePage page;
+  TEmfWriter writer(1000, 1000, 100);
+  const TRecord font = FontRecord(u"IPAゴシック");
+  writer.Append(font.Type, font.Payload);
+  page.Convert(writer.Finish());
+  ASSERT_EQ(page.Lists().Fonts.size(), 1u);
+  EXPECT_EQ(page.Lists().Fonts[0].Name, "IPAゴシック");
+  // A face nobody has becomes Arial, bold kept.
+  TMetafilePage other;
+  TEmfWriter second(1000, 1000, 100);
+  const TRecord missing = FontRecord(u"No Such Face 123", 700);
+  second.Append(missing.Type, missing.Payload);
+  other.Convert(second.Finish());
+  ASSERT_EQ(other.Lists().Fonts.size(), 1u);
+  EXPECT_EQ(other.Lists().Fonts[0].Name, "Arial [Bold]");
+}
+
+// Keeps the bitmaps blits hand over.
+class TCapturingSink final : public TMetafileImageSink {
+public:
+  std::vector<TPDFRaster> Rasters;
+  std::string AddBitmap(const TMetafileBitmap& bitmap) override {
+    Rasters.push_back(*bitmap.Raster);
+    return "ZarvelI00000000";
+  }
+};
+
+std::string StretchDIBits(std::string_view info, std::string_view bits, int32_t srcY, int32_t srcH) {
+  std::string payload = Payload({0, 0, 0, 0, 0, 0, 0, srcY, 1, srcH, 80, static_cast<int32_t>(info.size()),
+                                 static_cast<int32_t>(80 + info.size()), static_cast<int32_t>(bits.size()), 0,
+                                 0x00CC0020, 10, 10});
+  return payload + std::string(info) + std::string(bits);
+}
+
+TEST(MetafileRecords, BitmapInfoOfAV5HeaderKeepsItsPalette) {
+  // A 124-byte header, 8 bits, two palette entries: index 1 is pure red.
+  std::string info = Payload({124, 1, 2, 0x00080001, 0, 0, 0, 0, 2, 0});
+  info.resize(124, '\0');
+  info += Payload({0x00000000, 0x00FF0000});
+  const std::string bits = Payload({0x00000001, 0x00000000});  // bottom row index 1, top row 0
+  TPDFStructure store;
+  TMetafileLists lists;
+  TCapturingSink sink;
+  TPDFMetafile metafile(store, lists, &sink);
+  TEmfWriter writer(1000, 1000, 100);
+  writer.Append(81, StretchDIBits(info, bits, 0, 1));
+  metafile.Play(writer.Finish());
+  ASSERT_EQ(sink.Rasters.size(), 1u);
+  // Source row 0 of a bottom-up DIB is its bottom row: the red one.
+  EXPECT_EQ(sink.Rasters[0].PixelColor(0, 0), (TRasterColor{255, 0, 0}));
+  EXPECT_EQ(sink.Rasters[0].Height(), 1);
+}
+
+TEST(MetafileRecords, ParallelogramBlitGuardsBothShears) {
+  // No bitmap, p2 level with p0 and p1 above it: the brush box, finite.
+  std::string payload = Payload({0, 0, 0, 0, 10, 10, 10, 50, 60, 10});
+  payload.resize(140 - 8, '\0');
+  const std::string content = ContentOf({{79, payload}});
+  EXPECT_NE(content.find(" re\nf\n"), std::string::npos) << content;
+  EXPECT_EQ(content.find("nan"), std::string::npos);
 }
 
 // ---- Hostile records from our writer
