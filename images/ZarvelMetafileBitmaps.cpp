@@ -20,7 +20,7 @@ constexpr int64_t kUnchanged = -3;
 
 struct TRopRow {
   int64_t Black, White;
-  std::initializer_list<int> Indices;
+  std::vector<int> Indices;  // owned: an initializer list would not outlive the table's construction
 };
 
 const std::vector<TRopRow>& RopRows() {
@@ -48,7 +48,12 @@ const std::vector<TRopRow>& RopRows() {
   return rows;
 }
 
-bool InList(int rop, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), rop) != list.end(); }
+template <class List>
+bool InList(int rop, const List& list) {
+  return std::find(list.begin(), list.end(), rop) != list.end();
+}
+
+bool InList(int rop, std::initializer_list<int> list) { return InList<std::initializer_list<int>>(rop, list); }
 
 bool KeptLossless(int rop) {
   return InList(rop, {34, 38, 42, 46, 98, 102, 106, 110, 136, 137, 138, 139, 145, 152, 153, 154, 155, 162, 166, 168,
@@ -367,7 +372,8 @@ void TPDFMetafile::GradientTriangles(const TEmfRecord& record, uint32_t vertices
       for (int c = 0; c < 3; ++c) r.C[c] = a.C[c] + (b.C[c] - a.C[c]) * t;
       return r;
     };
-    for (double y = v[0].Y; y <= v[2].Y && marks < kMaxGradientMarks; y += step) {
+    // Rows count as marks too, so a thin sliver of huge height ends as well.
+    for (double y = v[0].Y; y <= v[2].Y && marks < kMaxGradientMarks; y += step, ++marks) {
       TVertex left = along(v[0], v[2], y);
       TVertex right = y <= v[1].Y ? along(v[0], v[1], y) : along(v[1], v[2], y);
       if (left.X > right.X) std::swap(left, right);
