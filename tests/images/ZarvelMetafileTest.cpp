@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -431,6 +432,37 @@ TEST(MetafileRecords, FaceNamesCompareAsUtf8) {
   other.Convert(second.Finish());
   ASSERT_EQ(other.Lists().Fonts.size(), 1u);
   EXPECT_EQ(other.Lists().Fonts[0].Name, "Arial [Bold]");
+}
+
+// The y of the first text matrix in the content.
+double TextMatrixY(const std::string& content) {
+  const size_t tm = content.find(" Tm\n");
+  if (tm == std::string::npos) return NAN;
+  const size_t start = content.rfind(' ', tm - 1);
+  return std::strtod(content.c_str() + start + 1, nullptr);
+}
+
+TEST(MetafileRecords, TopAlignmentLowersTheBaselineByFourThirdsOfTheAscent) {
+  auto play = [](uint32_t align, double& ascent) {
+    TMetafilePage page;
+    TEmfWriter writer(1000, 1000, 100);
+    const TRecord font = FontRecord(u"Arial");
+    writer.Append(font.Type, font.Payload);
+    writer.Append(37, Payload({1}));
+    writer.Append(22, Payload({static_cast<int32_t>(align)}));
+    const TRecord text = TextRecord(u"Hi", 0);
+    writer.Append(text.Type, text.Payload);
+    const std::string content = page.Convert(writer.Finish());
+    EXPECT_EQ(page.Lists().Fonts.size(), 1u);
+    ascent = page.Lists().Fonts.empty() ? 0 : page.Lists().Fonts[0].Font->Ascent * 40 * 0.72 / 1000;
+    return TextMatrixY(content);
+  };
+  double ascent = 0;
+  const double baseline = play(24, ascent);
+  const double top = play(0, ascent);
+  EXPECT_NEAR(baseline, 900, 0.001);
+  EXPECT_GT(ascent, 20);
+  EXPECT_NEAR(baseline - top, ascent * 4 / 3, 0.001);
 }
 
 // Keeps the bitmaps blits hand over.
