@@ -189,8 +189,8 @@ void TPDFMetafile::DoHeader(const TEmfRecord& record) {
   const double mmPerPixelY = static_cast<double>(fDeviceSize[3]) / fDeviceSize[1];
   const double sx = 200.0 / (static_cast<double>(frameRight) - frameLeft) * mmPerPixelX;
   const double sy = 200.0 / (static_cast<double>(frameBottom) - frameTop) * mmPerPixelY;
-  double dx = frameLeft != 0 ? -frameLeft * (static_cast<double>(boundsLeft) / frameLeft) * sx : 0;
-  double dy = frameTop != 0 ? -frameTop * (static_cast<double>(boundsTop) / frameTop) * sy : 0;
+  double dx = frameLeft != 0 ? -static_cast<double>(frameLeft) * (static_cast<double>(boundsLeft) / frameLeft) * sx : 0;
+  double dy = frameTop != 0 ? -static_cast<double>(frameTop) * (static_cast<double>(boundsTop) / frameTop) * sy : 0;
   if (std::isnan(dx)) dx = 0;
   if (std::isnan(dy)) dy = 0;
   const TEmfTransform frame{static_cast<float>(sx), 0, 0, static_cast<float>(sy), static_cast<float>(dx),

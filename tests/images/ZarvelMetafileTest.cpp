@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <algorithm>
 #include <cctype>
@@ -529,6 +530,19 @@ TEST(MetafileHostile, BrokenRecordsConvertCleanly) {
     const std::string content = page.Convert(writer.Finish());
     EXPECT_EQ(content.find("nan"), std::string::npos);
     EXPECT_EQ(content.find("inf"), std::string::npos);
+  }
+}
+
+TEST(MetafileHostile, ExtremeHeaderFramesKeepTheContentFinite) {
+  for (int32_t value : {INT32_MIN, INT32_MAX, 0}) {
+    TEmfWriter writer(100, 100);
+    writer.Append(54, Payload({10, 10}));
+    std::string bytes = writer.Finish();
+    for (size_t at : {8, 12, 24, 28}) bytes.replace(at, 4, Payload({value}));
+    TMetafilePage page;
+    const std::string content = page.Convert(bytes);
+    EXPECT_EQ(content.find("nan"), std::string::npos) << value;
+    EXPECT_EQ(content.find("inf"), std::string::npos) << value;
   }
 }
 
