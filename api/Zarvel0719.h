@@ -65,6 +65,7 @@
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelLists.h"
 #include "images/ZarvelEmfRecords.h"
+#include "render/ZarvelGDIPlus.h"
 
 namespace zarvel {
 
@@ -754,6 +755,41 @@ public:
   // drawn) otherwise and for a text too long for the size or for 144 x 144.
   int32_t DrawDataMatrixSymbol(double left, double top, double moduleSize, std::string_view text,
                                int32_t encoding, int32_t symbolSize, int32_t options);
+
+  // ----------------------------------------------------- markup text
+  // (Zarvel0719Markup.cpp) Markup is UTF-8 (or UTF-16BE after FE FF); each
+  // word is encoded with the font of its style as DrawText encodes text.
+  // The font set argument has no effect.
+  int32_t SetHTMLNormalFont(std::string_view fontSet, int32_t fontID);
+  int32_t SetHTMLBoldFont(std::string_view fontSet, int32_t fontID);
+  int32_t SetHTMLItalicFont(std::string_view fontSet, int32_t fontID);
+  int32_t SetHTMLBoldItalicFont(std::string_view fontSet, int32_t fontID);
+  // 0 unless the width is above 0 and every number is finite.
+  int32_t DrawHTMLText(double left, double top, double width, std::string_view htmlText);
+  // The text that did not fit, with its style state in front; empty when
+  // all of it did (or the call was refused).
+  std::string DrawHTMLTextBox(double left, double top, double width, double height, std::string_view htmlText);
+  double GetHTMLTextHeight(double width, std::string_view htmlText);
+  double GetHTMLTextWidth(double width, std::string_view htmlText);
+  int32_t GetHTMLTextLineCount(double width, std::string_view htmlText);
+  // The caller's UTF-8 text in the codes of `font` (DrawText's encoding).
+  static std::string EncodeForFontObject(const TPDFFont* font, std::string_view text);
+  // The frame around a markup call: painter settings saved and restored,
+  // the markup fonts and tag definitions handed to the painter.
+  template <class F>
+  bool WithMarkupPainter(std::string_view htmlText, bool clearFormatting, F&& run);
+  void PrepareHTMLFonts(TPDFPainter& painter);
+  int32_t SetHTMLFont(int32_t slot, int32_t fontID);
+
+  // ------------------------------- drawing settings (Zarvel0719Rendering.cpp)
+  // 1 and the name stored when the file exists, else 0. The drawing is
+  // built in: the name selects nothing.
+  int32_t SetGDIPlusFileName(std::string_view dllFileName);
+  // Option 0 the full canvas, 1 smoothing, 2 kept; NewValue 0 or 1. 0 for
+  // anything else, nothing changed.
+  int32_t SetGDIPlusOptions(int32_t optionID, int32_t newValue);
+  // Handed to every rendering; all three flags set at start.
+  TGDIPlusSettings GDIPlusSettings;
 
   // ------------------------------------- canvas device context (Zarvel0719Metafiles.cpp)
   // No graphics interface of this platform draws on device contexts: the

@@ -136,8 +136,9 @@ TPDFFont* TZarvel0719::SelectedFontObject() {
   return id != 0 && fonts != nullptr ? fonts->FontById(id) : nullptr;
 }
 
-std::string TZarvel0719::EncodeForFont(std::string_view text) {
-  const TPDFFont* font = SelectedFontObject();
+std::string TZarvel0719::EncodeForFont(std::string_view text) { return EncodeForFontObject(SelectedFontObject(), text); }
+
+std::string TZarvel0719::EncodeForFontObject(const TPDFFont* font, std::string_view text) {
   if (font == nullptr) return {};
   const std::u16string wide = Utf8ToUnicodeNoBom(text);
   if (font->Kind == TFontKind::CJK) {

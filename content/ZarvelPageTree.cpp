@@ -48,6 +48,13 @@ TPDFPageTree::TPDFPageTree(TPDFDocument* document, TPDFDictionary* rootPages) {
   fRoot = rootPages;
   fStore = rootPages->Owner();
   fPainter.SetPrecision(fStore->Decimals);
+  // "page:N" links in markup text land on this tree's pages.
+  TMarkupLinkHook& links = fPainter.MarkupSettings.Links;
+  links.PageHeight = [this] { return GetPageHeight(); };
+  links.AddLinkToPage = [this](int32_t page, int32_t options, double destTop, double left, double top, double width,
+                               double height) {
+    return AddLinkToPage(page, options, destTop, left, top, width, height);
+  };
   SelectPage(1);
 }
 

@@ -25,6 +25,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/ZarvelCapturedPage.h"
@@ -141,6 +142,33 @@ using TPDFTextBlockFlags = std::vector<TPDFTextBlockFlag>;
 struct TPDFWrappedLines {
   std::vector<std::string> Lines;
   TPDFTextBlockFlags Flags;
+};
+
+// ---- Markup text: what the markup operations of the painter are given.
+
+// Where markup links go: the page tree that owns the painter sets both.
+// PageHeight gives the current page's height in points; AddLinkToPage adds a
+// link to page `page` (1-based) at the rectangle given (points, page space,
+// `top` the upper edge) with `destTop` the destination's top.
+struct TMarkupLinkHook {
+  std::function<double()> PageHeight;
+  std::function<bool(int32_t page, int32_t options, double destTop, double left, double top, double width,
+                     double height)>
+      AddLinkToPage;
+};
+
+// The fonts, tag definitions and geometry of markup text. Encode turns a
+// word of the caller's text (UTF-8) into the codes of a font, as one line of
+// text is encoded; without it the bytes are the codes. ResolveFont finds the
+// font of a handle id a saved state names (and enters it in the page).
+struct TMarkupSettings {
+  using TEncoder = std::function<std::string(const TPainterFont& font, std::string_view text)>;
+  TPainterFont NormalFont, BoldFont, ItalicFont, BoldItalicFont;
+  double Top = 0, Left = 0, Width = 0, LineSpacing = 0;
+  std::vector<std::pair<std::string, std::string>> Pairs;
+  TEncoder Encode;
+  std::function<bool(int32_t id, TPainterFont& font)> ResolveFont;
+  TMarkupLinkHook Links;
 };
 
 class TPDFPainter {
@@ -491,6 +519,34 @@ public:
   // module at (x, y): white background, black modules. The fill colour is
   // written again before the next fill.
   bool DrawDataMatrixSymbol(std::string_view text, double x, double y, double moduleSize, int32_t symbolSize);
+
+  // ---- Markup text (ZarvelPainterMarkup.cpp, layout in ZarvelHTMLRender.h)
+  //
+  // Lengths are points in page space; `text` is markup (UTF-8, or UTF-16BE
+  // after FE FF). The four fonts must be set first. Non-finite geometry draws
+  // and measures nothing.
+
+  TMarkupSettings MarkupSettings;
+  void SetHTMLNormalFont(const TPainterFont& font) { MarkupSettings.NormalFont = font; }
+  void SetHTMLBoldFont(const TPainterFont& font) { MarkupSettings.BoldFont = font; }
+  void SetHTMLItalicFont(const TPainterFont& font) { MarkupSettings.ItalicFont = font; }
+  void SetHTMLBoldItalicFont(const TPainterFont& font) { MarkupSettings.BoldItalicFont = font; }
+  // The tag definitions, replacing those given before.
+  void SetHTMLSettingPairs(std::vector<std::pair<std::string, std::string>> pairs) {
+    MarkupSettings.Pairs = std::move(pairs);
+  }
+  void AddHTMLSettingPair(std::string_view name, std::string_view value) {
+    MarkupSettings.Pairs.emplace_back(std::string(name), std::string(value));
+  }
+  bool DrawHTMLText(double x, double y, double width, std::string_view text);
+  // What did not fit in the box (with its style state in front), empty when
+  // all of it did; a height below 0.1 is no limit.
+  std::string DrawHTMLTextBox(double x, double y, double width, double height, std::string_view text);
+  double GetHTMLTextHeight(double width, std::string_view text);
+  double GetHTMLTextWidth(double width, std::string_view text);
+  int32_t GetHTMLTextLineCount(double width, std::string_view text);
+  double GetHTMLTextBoxHeight(double width, double height, std::string_view text);
+  double GetHTMLTextTotalHeight(double width, std::string_view text);
 
 private:
   struct TArcFrame;

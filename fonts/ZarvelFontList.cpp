@@ -55,6 +55,7 @@ void TPDFFontList::Clear() {
     if (id != 0) ObjectHandles().Unregister(id);
   fIds.clear();
   fFonts.clear();
+  MarkupFonts.Clear();
 }
 
 std::vector<std::pair<int32_t, int32_t>> TPDFFontList::FontNumbers() const {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/ZarvelFontListBase.h"
+#include "fonts/ZarvelMarkupFonts.h"
 
 namespace zarvel {
 
@@ -77,6 +78,9 @@ public:
   TPDFFont* FontById(int32_t id) const;
   // The handle id of a font of this list, 0 for any other font.
   int32_t FontId(const TPDFFont* font) const;
+
+  // The fonts and tag definitions of markup text.
+  TMarkupFonts MarkupFonts;
 
 private:
   TPDFDocument& fDocument;

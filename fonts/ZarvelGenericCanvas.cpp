@@ -62,6 +62,18 @@ void Play(const std::vector<uint8_t>& kinds, const TPDFPoint* p, TPDFGenericCanv
       case skClosePath:
         canvas.ClosePath();
         break;
+      case skBeginPath:
+        canvas.BeginPath();
+        break;
+      case skStrokePath:
+        canvas.StrokePath();
+        break;
+      case skFillPath:
+        canvas.FillPath();
+        break;
+      case skFillStrokePath:
+        canvas.FillStrokePath();
+        break;
       default:
         break;
     }

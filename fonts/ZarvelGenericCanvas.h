@@ -40,12 +40,18 @@ public:
                          double y3) = 0;
 };
 
+// Kinds 1 to 5 build the path; 0 and 6 to 8 replay as begin path, stroke,
+// fill and fill-and-stroke, for a recorder that keeps a whole drawing.
 enum TPDFShapeSegmentKind : uint8_t {
+  skBeginPath = 0,
   skMoveTo = 1,
   skLineTo = 2,
   skCurveTo = 3,
   skQuadCurveTo = 4,
   skClosePath = 5,
+  skStrokePath = 6,
+  skFillPath = 7,
+  skFillStrokePath = 8,
 };
 
 struct TPDFShapeSegment {
@@ -96,7 +102,8 @@ public:
     fPoints.clear();
   }
 
-  // Path calls only: beginning, filling or stroking is the caller's.
+  // Path calls for kinds 1 to 5; a shape of those alone leaves beginning,
+  // filling and stroking to the caller. Unknown kinds are passed over.
   void DrawTo(TPDFGenericCanvas& canvas, const TPDFMatrix& matrix) const;
 
   int32_t Count() const { return static_cast<int32_t>(fKinds.size()); }

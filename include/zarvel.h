@@ -328,6 +328,10 @@ ZARVEL_API int32_t ZarvelApplyStyle(int32_t id, const char* styleName) ZARVEL_NO
 ZARVEL_API int32_t ZarvelCharWidth(int32_t id, int32_t charCode) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelClearTextFormatting(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelCompressFonts(int32_t id, int32_t compress) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawHTMLText(int32_t id, double left, double top, double width,
+    const char* htmlText) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelDrawHTMLTextBox(int32_t id, double left, double top, double width,
+    double height, const char* htmlText) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawMultiLineText(int32_t id, double left, double top,
     const char* delimiter, const char* text) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDrawRotatedText(int32_t id, double left, double top, double angle,
@@ -358,6 +362,12 @@ ZARVEL_API int32_t ZarvelFontSize(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelFontType(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelGetFontID(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelGetFontObjectNumber(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API double ZarvelGetHTMLTextHeight(int32_t id, double width,
+    const char* htmlText) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetHTMLTextLineCount(int32_t id, double width,
+    const char* htmlText) ZARVEL_NOEXCEPT;
+ZARVEL_API double ZarvelGetHTMLTextWidth(int32_t id, double width,
+    const char* htmlText) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelGetKerning(int32_t id, const char* charPair) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelGetSubsetString(int32_t id,
     const char* subsetChars /* UTF-16LE */) ZARVEL_NOEXCEPT;
@@ -389,6 +399,14 @@ ZARVEL_API int32_t ZarvelSetFontEncoding(int32_t id, int32_t encoding) ZARVEL_NO
 ZARVEL_API int32_t ZarvelSetFontFlags(int32_t id, int32_t fixedWidth, int32_t serif,
     int32_t symbolic, int32_t script, int32_t italic, int32_t allCap, int32_t smallCap,
     int32_t forceBold) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetHTMLBoldFont(int32_t id, const char* fontSet,
+    int32_t fontID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetHTMLBoldItalicFont(int32_t id, const char* fontSet,
+    int32_t fontID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetHTMLItalicFont(int32_t id, const char* fontSet,
+    int32_t fontID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetHTMLNormalFont(int32_t id, const char* fontSet,
+    int32_t fontID) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetKerning(int32_t id, const char* charPair,
     int32_t adjustment) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetTextAlign(int32_t id, int32_t textAlign) ZARVEL_NOEXCEPT;
@@ -547,6 +565,12 @@ ZARVEL_API int32_t ZarvelSetScale(int32_t id, double scale) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetTransparency(int32_t id, int32_t transparency) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelStartPath(int32_t id, double startX, double startY) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelUseUnsafeLayers(int32_t id, int32_t flag) ZARVEL_NOEXCEPT;
+
+/* Rendering: drawing settings. The GDI+ file name is kept but selects nothing on Linux: the drawing is built in */
+
+ZARVEL_API int32_t ZarvelSetGDIPlusFileName(int32_t id, const char* dllFileName) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetGDIPlusOptions(int32_t id, int32_t optionID,
+    int32_t newValue) ZARVEL_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -129,4 +129,23 @@ TEST(Documents, AnotherObjectsDocumentIsNotFound) {
   EXPECT_EQ(&one.Selected(), one.FindDocument(one.SelectedDocument()));
 }
 
+// The drawing settings start with all three flags set; an option is set
+// only by 0 or 1 and for its own id.
+TEST(DrawingSettings, OptionsSetTheirOwnFlagOnly) {
+  TZarvel0719 api;
+  EXPECT_TRUE(api.GDIPlusSettings.UseGdiPlus && api.GDIPlusSettings.AntiAlias && api.GDIPlusSettings.ExtraOption);
+  EXPECT_EQ(api.GDIPlusSettings.FileName, u"gdiplus.dll");
+  EXPECT_EQ(api.SetGDIPlusOptions(1, 2), 0);
+  EXPECT_TRUE(api.GDIPlusSettings.AntiAlias);
+  EXPECT_EQ(api.SetGDIPlusOptions(1, 0), 1);
+  EXPECT_FALSE(api.GDIPlusSettings.AntiAlias);
+  EXPECT_TRUE(api.GDIPlusSettings.UseGdiPlus && api.GDIPlusSettings.ExtraOption);
+  EXPECT_EQ(api.SetGDIPlusOptions(0, 0), 1);
+  EXPECT_FALSE(api.GDIPlusSettings.UseGdiPlus);
+  EXPECT_EQ(api.SetGDIPlusOptions(2, 0), 1);
+  EXPECT_FALSE(api.GDIPlusSettings.ExtraOption);
+  EXPECT_EQ(api.SetGDIPlusFileName("/no/such/file.dll"), 0);
+  EXPECT_EQ(api.GDIPlusSettings.FileName, u"gdiplus.dll");
+}
+
 }  // namespace

@@ -53,5 +53,17 @@ TEST(GenericShape, RotationAndShearUseAllSixNumbers) {
   EXPECT_EQ(canvas.Calls, std::vector<std::string>{"MoveTo 23 32"});  // (1*3+3*5+5, 2*3+4*5+6)
 }
 
+// A shape that keeps a whole drawing replays its painting kinds too.
+TEST(GenericShape, PaintingKindsReplayAsCanvasOperations) {
+  TPDFGenericShape shape;
+  const uint8_t kinds[] = {skBeginPath, skMoveTo, skLineTo, skClosePath, skFillPath, skStrokePath,
+                           skFillStrokePath, 9, 200};
+  for (const uint8_t kind : kinds) shape.AddSegment({kind, {1, 2}, {}, {}});
+  TRecordingCanvas canvas;
+  shape.DrawTo(canvas, TPDFMatrix{1, 0, 0, 1, 1, 1});
+  EXPECT_EQ(canvas.Calls, (std::vector<std::string>{"BeginPath", "MoveTo 2 3", "LineTo 2 3", "ClosePath", "FillPath",
+                                                      "StrokePath", "FillStrokePath"}));
+}
+
 }  // namespace
 }  // namespace zarvel

@@ -27,6 +27,9 @@ ToUnicode CMap texts and on token-level mutations of them.
 ones: a megabyte word, runs of blanks and break strings, odd two-byte text)
 through the wrapped-text, multi-line and text-box exports, with byte
 mutations.
+--mode markup hands the driver markup texts instead of PDF files: hand-made
+hostile ones (unclosed quotes, lone "<", deep nesting, long words, huge
+sizes, forged saved states, odd UTF-16BE) and byte and tag mutations of them.
 
 --mode truetype runs the font driver (tools/fuzz/ZarvelFontFuzzDriver.cpp) on
 the .ttf and .ttc files of SEED_DIR (copy installed fonts there) and on
@@ -963,6 +966,42 @@ def barcode_fixtures():
     }
 
 
+def markup_fixtures():
+    """Markup texts that stress the parser, the layout and the saved state."""
+    wide = lambda text: b"".join(b"\0" + bytes([c]) for c in text.encode("latin-1"))
+    entry = b"00000001" + b"0010.000" + b"##000000" + b"        " + b"N" + b"00000000"
+    return {
+        "plain": b"<p>Some <b>bold</b> and <i>italic</i> text, <u style=double>under</u> x<sup>2</sup>.</p>" * 50,
+        "quote_open": b"<font color=\"red size=3>x" * 20,
+        "lone_less": b"a < b " * 500 + b"<",
+        "nested": b"<b><font size=3 color=red>" * 5000 + b"x" + b"</font></b>" * 5000,
+        "long_word": b"w" * 100000,
+        "huge_size": b"<font size=1e308pt>x</font><font size=99999999999>y</font><p spacing=1e300>z",
+        "forged_state": b"<stack><!--99999999" + entry * 3 + b"zz--></stack>after <b>text</b>",
+        "forged_state_wide": wide("<stack><!--00000002") + wide(entry.decode()) + wide("T--></stack>") + wide("x y"),
+        "utf16_odd": b"\xfe\xff" + wide("<b>wide text</b> &nbsp;&lt;") + b"\x41",
+        "lists": b"<ol><li>a<li>b<ul><li>c</ol></ul><li>d" * 100,
+        "links": b"<a href=page:2,500>x</a><a href=page:0>y</a><a href=page:99999999999,nan>z</a>" * 50,
+        "breaks": b"<br><br hyphen=true>a<okzvsbr hyphen=true>b" * 200,
+        "utf8": "caf\u00e9 \u20ac \u2022 \U0001F600 ".encode("utf-8") * 200,
+    }
+
+
+MARKUP_EDITS = [b"<b>", b"</b>", b"<i>", b"</font>", b"<font size=", b"<br>", b"<p align=justified>", b"</p>",
+                b"\"", b"<", b">", b"&nbsp;", b"<stack><!--", b"--></stack>", b"<sup>", b"<li>", b" "]
+
+
+def mutate_markup(data, rng):
+    data = bytearray(data)
+    for _ in range(rng.randint(1, 8)):
+        where = rng.randrange(len(data) + 1)
+        if rng.random() < 0.6:
+            data[where:where] = rng.choice(MARKUP_EDITS)
+        elif data:
+            del data[where:where + rng.randint(1, 16)]
+    return bytes(data)
+
+
 def run(driver, path, mode):
     try:
         done = subprocess.run([driver, "--mode=" + mode, path], capture_output=True, timeout=TIMEOUT, env=ENV)
@@ -993,13 +1032,13 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--mode", choices=["walk", "crypt", "draw", "fonts", "collection", "truetype", "type1", "cff",
-                                           "cmap", "tounicode", "wrap", "barcode"] + sorted(CODECS), default="walk")
+                                           "cmap", "tounicode", "markup", "wrap", "barcode"] + sorted(CODECS), default="walk")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     work = os.path.join(args.out, "cases")
     os.makedirs(work, exist_ok=True)
     # Modes whose seeds are files of their own kind rather than PDF files.
-    fonts = ("truetype", "type1", "cff", "cmap", "tounicode", "wrap", "barcode") + tuple(CODECS)
+    fonts = ("truetype", "type1", "cff", "cmap", "tounicode", "markup", "wrap", "barcode") + tuple(CODECS)
     if args.mode in CODECS:
         CODECS[args.mode][1](args.seeds)
         for name, data in codec_fixtures(args.mode).items():
@@ -1028,6 +1067,9 @@ def main():
     if args.mode == "wrap":
         for name, data in wrap_fixtures().items():
             with open(os.path.join(args.seeds, name + ".txt"), "wb") as f:
+    if args.mode == "markup":
+        for name, data in markup_fixtures().items():
+            with open(os.path.join(args.seeds, name + ".markup"), "wb") as f:
                 f.write(data)
     if args.mode == "tounicode":
         for name, data in tounicode_fixtures().items():
@@ -1037,7 +1079,7 @@ def main():
                    if not n.startswith("enc_") or args.mode == "crypt")
     if args.mode in fonts:
         kinds = {"truetype": (".ttf", ".ttc"), "type1": (".t1", ".pfa"), "cff": (".cff",), "cmap": (".cmap",),
-                 "tounicode": (".tounicode",), "wrap": (".txt",), "barcode": (".txt",), **{m: c[0] for m, c in CODECS.items()}}[args.mode]
+                 "tounicode": (".tounicode",), "markup": (".markup",), "wrap": (".txt",), "barcode": (".txt",), **{m: c[0] for m, c in CODECS.items()}}[args.mode]
         seeds = [p for p in seeds if p.lower().endswith(kinds)]
     if args.mode == "crypt":
         chosen = ("fx_rich.pdf", "fx_info_bad.pdf", "fx_page_resources_cycle.pdf", "draw_plain.pdf",
@@ -1070,6 +1112,8 @@ def main():
             data = mutate_tounicode(data, rng)
         elif args.mode == "wrap":
             data = mutate(data, rng, pool)
+        elif args.mode == "markup":
+            data = mutate_markup(data, rng)
         elif args.mode in ("fonts", "collection") and rng.random() < 0.6:
             data = mutate_with(FONT_EDITS, data, rng)
             if rng.random() < 0.7:

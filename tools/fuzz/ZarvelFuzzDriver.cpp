@@ -35,6 +35,11 @@
 // included), with widths narrower than a character, empty break strings and
 // numbers that are not finite.
 //
+// --mode=markup takes each file as markup text (not a PDF): it is measured
+// and drawn in columns of several widths, NaN and sub-character ones
+// included, and flowed box by box over pages until nothing is left; the
+// drawn document must load after it is saved.
+//
 // Exit status: 0 when the case ran through, 3 when a document that loaded no
 // longer loads after it was saved (an invariant, not a crash).
 #include <zarvel.h>
@@ -739,6 +744,47 @@ int RunWrapCase(const std::string& bytes, const char* /*path*/) {
 
 }  // namespace
 
+constexpr int32_t kMarkupPageCap = 200;
+
+// The whole string result of the last call, zero bytes included.
+std::string Result(int32_t id, const char* text) {
+  return text == nullptr ? std::string() : std::string(text, static_cast<size_t>(ZarvelStringResultLength(id)));
+}
+
+int RunMarkupCase(const std::string& bytes, const char* path) {
+  int status = 0;
+  const int32_t id = ZarvelCreateLibrary();
+  const int32_t buffer = ZarvelCreateBuffer(id, static_cast<int32_t>(bytes.size()));
+  ZarvelAddToBuffer(id, buffer, bytes.data(), static_cast<int32_t>(bytes.size()));
+  const char* text = reinterpret_cast<const char*>(static_cast<uintptr_t>(buffer));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const double width : {300.0, 0.5, 1e-9, nan, -5.0, 1e308}) {
+    ZarvelGetHTMLTextHeight(id, width, text);
+    ZarvelGetHTMLTextWidth(id, width, text);
+    ZarvelGetHTMLTextLineCount(id, width, text);
+    ZarvelDrawHTMLText(id, 20, 20, width, text);
+  }
+  ZarvelDrawHTMLTextBox(id, nan, 20, 200, 100, text);
+  ZarvelDrawHTMLTextBox(id, 20, 20, 200, nan, text);
+  // Each box gives back what did not fit, which goes into the next one.
+  std::string rest = Result(id, ZarvelDrawHTMLTextBox(id, 40, 40, 400, 600, text));
+  for (int32_t page = 0; !rest.empty() && page < kMarkupPageCap; ++page) {
+    ZarvelNewPage(id);
+    const int32_t next = ZarvelCreateBuffer(id, static_cast<int32_t>(rest.size()));
+    ZarvelAddToBuffer(id, next, rest.data(), static_cast<int32_t>(rest.size()));
+    rest = Result(id, ZarvelDrawHTMLTextBox(id, 40, 40, 400, 600,
+                                            reinterpret_cast<const char*>(static_cast<uintptr_t>(next))));
+    ZarvelReleaseBuffer(id, next);
+  }
+  if (!SavedReloads(id)) {
+    Fail("the document with markup does not load after SaveToString", path);
+    status = 3;
+  }
+  ZarvelReleaseBuffer(id, buffer);
+  ZarvelReleaseLibrary(id);
+  return status;
+}
+
 int main(int argc, char** argv) {
   int status = 0;
   int first = 1;
@@ -750,6 +796,7 @@ int main(int argc, char** argv) {
     else if (mode == "fonts") run = RunFontsCase;
     else if (mode == "barcode") run = RunBarcodeCase;
     else if (mode == "wrap") run = RunWrapCase;
+    else if (mode == "markup") run = RunMarkupCase;
     else if (mode != "walk") return 2;
     first = 2;
   }

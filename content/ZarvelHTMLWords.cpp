@@ -1,0 +1,209 @@
+// Markup layout: filling lines with the words of a run. Each word is
+// encoded with the font of its style before it is measured, widths add up
+// word by word, and a word wider than the column is cut in one forward pass
+// that keeps at least one character on each line, so layout always ends.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "content/ZarvelHTMLRender.h"
+#include "core/ZarvelUnicode.h"
+#include "fonts/ZarvelFont.h"
+
+namespace zarvel {
+
+namespace {
+
+// Words longer than this are measured character by character only as far as
+// the line reaches, so that a long word is not encoded again for each line.
+constexpr size_t kLongWord = 256;
+constexpr std::string_view kNbspEntity = "&nbsp;";
+constexpr std::string_view kNbspUtf8 = "\xC2\xA0";
+
+size_t NextCharEnd(std::string_view utf8, size_t at) {
+  ++at;
+  while (at < utf8.size() && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80) ++at;
+  return at;
+}
+
+std::string TrimmedWord(std::string_view item);
+
+// Items hold no blanks inside; the copy is only made when there is
+// something to trim or a "&nbsp;" to replace.
+std::string TrimmedWord(std::string item) {
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  if ((item.empty() || (!blank(item.front()) && !blank(item.back()))) && item.find('&') == std::string::npos)
+    return item;
+  return TrimmedWord(std::string_view(item));
+}
+
+std::string TrimmedWord(std::string_view item) {
+  while (!item.empty() && static_cast<unsigned char>(item.front()) <= ' ') item.remove_prefix(1);
+  while (!item.empty() && static_cast<unsigned char>(item.back()) <= ' ') item.remove_suffix(1);
+  std::string word;
+  word.reserve(item.size());
+  for (size_t at = item.find(kNbspEntity); at != std::string_view::npos; at = item.find(kNbspEntity)) {
+    word.append(item.substr(0, at)).append(kNbspUtf8);
+    item.remove_prefix(at + kNbspEntity.size());
+  }
+  return word.append(item);
+}
+
+}  // namespace
+
+bool THTMLRenderer::IsWide(const TPainterFont& font) const {
+  return font.Font != nullptr && font.Font->Kind == TFontKind::CJK;
+}
+
+std::string THTMLRenderer::Encode(const TPainterFont& font, std::string_view text) const {
+  if (fSettings != nullptr && fSettings->Encode) return fSettings->Encode(font, text);
+  return std::string(text);
+}
+
+std::string THTMLRenderer::WordToUtf8(std::string item) const {
+  if (!fParser.Wide()) return item;
+  std::u16string wide;
+  wide.reserve(item.size() / 2);
+  for (size_t i = 0; i + 1 < item.size(); i += 2)
+    wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(item[i]) << 8 | static_cast<unsigned char>(item[i + 1])));
+  return UnicodeToUtf8(wide);
+}
+
+std::string THTMLRenderer::ToSource(std::string_view utf8) const {
+  if (!fParser.Wide()) return std::string(utf8);
+  const std::u16string wide = Utf8ToUnicodeNoBom(utf8);
+  std::string bytes;
+  bytes.reserve(2 * wide.size());
+  for (const char16_t unit : wide) {
+    bytes.push_back(static_cast<char>(unit >> 8));
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+  }
+  return bytes;
+}
+
+THTMLRenderer::TWordFit THTMLRenderer::FitWord(std::string_view word, double room, bool atLeastOne) const {
+  TWordFit fit;
+  for (size_t at = 0; at < word.size();) {
+    const size_t next = NextCharEnd(word, at);
+    const std::string codes = Encode(fFont, word.substr(at, next - at));
+    const double width = fPainter.TextWidth(codes);
+    if (fit.Width + width > room && !(atLeastOne && fit.Bytes == 0)) break;
+    fit.Codes.append(codes);
+    fit.Width += width;
+    fit.Bytes = next;
+    at = next;
+  }
+  return fit;
+}
+
+THTMLTextBlock THTMLRenderer::MakeBlock(std::string text, double width) const {
+  const THTMLStackItem& top = Top();
+  THTMLTextBlock block;
+  block.Font = fFont;
+  block.Size = fPainter.TextState().FontSize;
+  block.Text = std::move(text);
+  block.X = fPenX;
+  block.Y = fPenY;
+  block.Width = width;
+  block.Colour = top.Colour;
+  block.Decoration = top.Decoration;
+  block.Background = top.Background;
+  block.Flags = top.Flags;
+  block.LineSpacing = top.LineSpacing;
+  block.Link = top.Link;
+  return block;
+}
+
+bool THTMLRenderer::BreakLine(THTMLTextBlock block) {
+  const std::string blank = Encode(block.Font, " ");
+  if (!blank.empty() && block.Text.ends_with(blank)) block.Text.resize(block.Text.size() - blank.size());
+  block.Width = fPainter.TextWidth(block.Text);
+  fLine.push_back(std::move(block));
+  OutputLine();
+  fPenX = LineStart();
+  return NextLineFits();
+}
+
+void THTMLRenderer::HandleWords(const THTMLElement& run) {
+  THTMLWordCursor cursor(fText.substr(run.Position, run.End - run.Position), fParser.Wide());
+  const double right = fSettings->Left + fSettings->Width;
+  const std::string blankCodes = Encode(fFont, " ");
+  const double blankWidth = fPainter.TextWidth(blankCodes);
+  std::string cur;
+  double curWidth = 0;
+  // The word in hand (UTF-8, trimmed) and how much of it is laid out: a
+  // word that moves to the next line, or the part of a cut word left over,
+  // is taken again from here.
+  std::string held;
+  size_t from = 0;
+  bool holding = false, heldIsLast = false, firstItem = true;
+  while (holding || cursor.HasNext()) {
+    if (!holding) {
+      heldIsLast = cursor.NextIsLast();
+      held = TrimmedWord(WordToUtf8(cursor.Take()));
+      // A run of blanks alone, between two tags, still parts their words.
+      if (firstItem && heldIsLast && held.empty())
+        heldIsLast = !fLine.empty() && fLine.back().Text.ends_with(blankCodes);
+      firstItem = false;
+      from = 0;
+      holding = true;
+    }
+    const std::string_view word = std::string_view(held).substr(from);
+    if (word.empty() && (fPenX == LineStart() || fAfterParagraphTag)) {
+      if (fPenX != LineStart()) fAfterParagraphTag = false;
+      holding = false;
+      continue;
+    }
+    const double available = right - fPenX - curWidth;
+    TWordFit fit;
+    bool fits = true;
+    if (word.size() > kLongWord) {
+      fit = FitWord(word, available, false);
+      fits = fit.Bytes == word.size();
+    } else {
+      fit.Codes = Encode(fFont, word);
+      fit.Width = fPainter.TextWidth(fit.Codes);
+      fits = !(fit.Width > available);
+    }
+    const size_t before = cur.size();
+    if (fits || before + fit.Codes.size() + (heldIsLast ? 0 : blankCodes.size()) <= 1) {
+      cur.append(fit.Codes);
+      curWidth += fit.Width;
+      if (!heldIsLast) cur.append(blankCodes), curWidth += blankWidth;
+      holding = false;
+      continue;
+    }
+    // The line is full: it ends before this word, or, for a word alone at
+    // the start of a line, inside it.
+    std::string lineText;
+    if (before > 0 || fPenX != LineStart()) {
+      lineText = cur;
+    } else {
+      if (word.size() <= kLongWord || fit.Bytes == 0) fit = FitWord(word, right - fPenX, true);
+      lineText = std::move(fit.Codes);
+      from += fit.Bytes;
+    }
+    cur.clear();
+    curWidth = 0;
+    if (!BreakLine(MakeBlock(std::move(lineText), 0))) {
+      fFull = true;
+      const std::string sourceBlank = ToSource(" ");
+      if (fParser.Wide()) {
+        fRest.append(ToSource(std::string_view(held).substr(from)));
+      } else {
+        fRest.append(held, from);
+      }
+      fRest.append(sourceBlank);
+      while (cursor.HasNext()) fRest.append(cursor.Take()).append(sourceBlank);
+      return;
+    }
+  }
+  if (!cur.empty()) {
+    const double width = fPainter.TextWidth(cur);
+    fLine.push_back(MakeBlock(std::move(cur), width));
+    fPenX += width;
+  }
+}
+
+}  // namespace zarvel

@@ -1,0 +1,104 @@
+// The drawing surface under the raster canvas: paths filled, stroked and
+// clipped, images drawn through a matrix, pixels read back.
+//
+// The engine sees only this interface; cairo stays behind it. Every
+// coordinate is in device pixels. Numbers that cannot be drawn (NaN,
+// infinities, values past the rasterizer's fixed-point range) are clamped
+// here, so callers may pass whatever a file produced.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zarvel::platform {
+
+enum class TSurfaceFillRule : uint8_t { Winding, EvenOdd };
+
+enum class TSurfacePathOp : uint8_t { MoveTo, LineTo, CurveTo, Close };
+
+// One path: its operations and, in order, their points (one for a move or a
+// line, three for a curve, none for a close), as x, y pairs.
+struct TSurfacePath {
+  std::vector<TSurfacePathOp> Ops;
+  std::vector<double> Coords;
+
+  void Clear() {
+    Ops.clear();
+    Coords.clear();
+  }
+  bool Empty() const { return Ops.empty(); }
+};
+
+// Channels 0 to 1; out-of-range values are clamped when drawn.
+struct TSurfaceColor {
+  double Red = 0, Green = 0, Blue = 0, Alpha = 1;
+};
+
+struct TSurfacePen {
+  double Width = 1;
+  int32_t Cap = 0;   // 0 butt, 1 round, 2 projecting square
+  int32_t Join = 0;  // 0 miter, 1 round, 2 bevel
+  double MiterLimit = 10;
+  // Lengths in pixels; empty, a negative entry or a total that is not
+  // positive draws solid.
+  std::vector<double> Dashes;
+  double DashOffset = 0;
+};
+
+// An image ready to draw: built once from premultiplied ARGB pixels and
+// drawn any number of times.
+class TSurfaceImage {
+public:
+  virtual ~TSurfaceImage() = default;
+  virtual int32_t Width() const = 0;
+  virtual int32_t Height() const = 0;
+};
+
+// `argb` holds width x height premultiplied pixels (alpha in the top byte),
+// rows top first. nullptr for a size out of the surface limits or a
+// pixel count that does not match.
+std::shared_ptr<TSurfaceImage> MakeSurfaceImage(int32_t width, int32_t height, const std::vector<uint32_t>& argb);
+
+class TDrawingSurface {
+public:
+  // Neither side may pass this, nor the pair the pixel cap.
+  static constexpr int32_t kMaxSide = 32767;
+  static constexpr uint64_t kMaxPixels = uint64_t{1} << 27;
+
+  virtual ~TDrawingSurface() = default;
+
+  // Once the rasterizer has failed, every drawing call does nothing.
+  virtual bool Failed() const = 0;
+  virtual int32_t Width() const = 0;
+  virtual int32_t Height() const = 0;
+
+  // Smooth edges, or every pixel either in or out.
+  virtual void SetAntialias(bool smooth) = 0;
+  // How images are sampled when scaled: smooth, or the nearest pixel.
+  virtual void SetImageFilter(bool smooth) = 0;
+
+  virtual void Fill(const TSurfacePath& path, TSurfaceFillRule rule, const TSurfaceColor& color) = 0;
+  virtual void Stroke(const TSurfacePath& path, const TSurfacePen& pen, const TSurfaceColor& color) = 0;
+  // Fill then stroke of one path; where the stroke covers the fill it
+  // replaces it rather than blending over it, so a translucent stroke shows
+  // what lies under the shape, not the fill.
+  virtual void FillStroke(const TSurfacePath& path, TSurfaceFillRule rule, const TSurfaceColor& fill,
+                          const TSurfacePen& pen, const TSurfaceColor& stroke) = 0;
+  // The clip becomes its intersection with the path.
+  virtual void IntersectClip(const TSurfacePath& path, TSurfaceFillRule rule) = 0;
+  virtual void ResetClip() = 0;
+  // The image pixel (u, v) lands at (a u + c v + e, b u + d v + f); a
+  // matrix that cannot be inverted draws nothing.
+  virtual void DrawImage(const TSurfaceImage& image, const double matrix[6], double alpha) = 0;
+
+  // The pixels as 8-bit red, green, blue, rows top first without padding.
+  virtual std::string ReadRGB() = 0;
+};
+
+// A white opaque image surface; nullptr past kMaxSide or kMaxPixels, for a
+// size below 1, or when the rasterizer cannot make it.
+std::unique_ptr<TDrawingSurface> CreateImageSurface(int32_t width, int32_t height);
+
+}  // namespace zarvel::platform
