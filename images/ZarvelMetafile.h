@@ -95,8 +95,10 @@ class TPDFMetafile {
 public:
   // Records beyond this many are not played (a bound for hostile files).
   static constexpr size_t kMaxRecords = size_t{1} << 26;
-  // Boxes and lines one gradient record may write at most.
-  static constexpr int64_t kMaxGradientMarks = 1 << 20;
+  // Boxes and lines one gradient record may write at most: a larger
+  // gradient is drawn in coarser steps, so a few bytes never become
+  // megabytes of boxes.
+  static constexpr int64_t kMaxGradientMarks = 1 << 16;
 
   // `structure` makes fonts and graphics states; `images` may be nil (blits
   // then paint their brush box).

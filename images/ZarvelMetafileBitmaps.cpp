@@ -315,7 +315,7 @@ void TPDFMetafile::GradientRectangles(const TEmfRecord& record, uint32_t vertice
   const size_t meshAt = 36 + static_cast<size_t>(vertices) * 16;
   auto vertex = [&](uint32_t i) { return 36 + static_cast<size_t>(i) * 16; };
   auto color = [&](size_t at, int c) { return static_cast<double>(record.U16(at + 8 + 2 * c) >> 8); };
-  const int32_t step = GradientStep(vertical);
+  const int32_t minimumStep = GradientStep(vertical);
   int64_t marks = 0;
   for (uint32_t m = 0; m < meshes; ++m) {
     const uint32_t i1 = record.U32(meshAt + m * 8), i2 = record.U32(meshAt + m * 8 + 4);
@@ -331,6 +331,7 @@ void TPDFMetafile::GradientRectangles(const TEmfRecord& record, uint32_t vertice
     const int64_t from = vertical ? y1 : x1, to = vertical ? y2 : x2;
     const double span = static_cast<double>(std::max(from, to) - std::min(from, to));
     if (span == 0) continue;
+    const int64_t step = std::max<int64_t>(minimumStep, static_cast<int64_t>(std::ceil(span / kMaxGradientMarks)));
     fPainter.SetLineWidth(vertical ? ScaleHeight(2.0 * step) : ScaleWidth(2.0 * step));
     const int64_t direction = to > from ? step : -step;
     for (int64_t v = from; (direction > 0 ? v < to : v > to) && marks < kMaxGradientMarks; v += direction, ++marks) {
@@ -357,8 +358,8 @@ void TPDFMetafile::GradientTriangles(const TEmfRecord& record, uint32_t vertices
                    {static_cast<double>(record.U16(at + 8) >> 8), static_cast<double>(record.U16(at + 10) >> 8),
                     static_cast<double>(record.U16(at + 12) >> 8)}};
   };
-  const double step = std::max(GradientStep(false), GradientStep(true));
-  if (step >= INT32_MAX) return;
+  const double minimumStep = std::max(GradientStep(false), GradientStep(true));
+  if (minimumStep >= INT32_MAX) return;
   int64_t marks = 0;
   for (uint32_t m = 0; m < meshes && marks < kMaxGradientMarks; ++m) {
     const uint32_t idx[3] = {record.U32(meshAt + m * 12), record.U32(meshAt + m * 12 + 4),
@@ -366,6 +367,10 @@ void TPDFMetafile::GradientTriangles(const TEmfRecord& record, uint32_t vertices
     if (idx[0] >= vertices || idx[1] >= vertices || idx[2] >= vertices) continue;
     TVertex v[3] = {vertex(idx[0]), vertex(idx[1]), vertex(idx[2])};
     std::sort(v, v + 3, [](const TVertex& a, const TVertex& b) { return a.Y < b.Y; });
+    // Steps coarse enough for the triangle's bounding box to fit the bound.
+    const double width = std::max({v[0].X, v[1].X, v[2].X}) - std::min({v[0].X, v[1].X, v[2].X});
+    const double height = v[2].Y - v[0].Y;
+    const double step = std::max(minimumStep, std::ceil(std::sqrt((width + 1) * (height + 1) / kMaxGradientMarks)));
     auto along = [](const TVertex& a, const TVertex& b, double y) {
       const double t = b.Y == a.Y ? 0 : (y - a.Y) / (b.Y - a.Y);
       TVertex r{a.X + (b.X - a.X) * t, y, {}};
