@@ -152,9 +152,8 @@ TEST_P(MetafileScenes, TextRecordsGiveTheirTextAndFonts) {
 }
 
 // A scene's WMF and EMF give the same picture.
-TEST_P(MetafileScenes, WmfAndEmfRenderAlike) {
+TEST(MetafileScenesBoth, WmfAndEmfRenderAlike) {
   if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing";
-  if (std::string(GetParam()) != "wmf") GTEST_SKIP() << "once per scene";
   TTempDir out;
   // The EMF scenes "clip" and "bitmap" add records below y = 500 that the
   // old format lacks; only the upper half is shared.
