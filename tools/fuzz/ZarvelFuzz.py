@@ -1067,6 +1067,7 @@ def main():
     if args.mode == "wrap":
         for name, data in wrap_fixtures().items():
             with open(os.path.join(args.seeds, name + ".txt"), "wb") as f:
+                f.write(data)
     if args.mode == "markup":
         for name, data in markup_fixtures().items():
             with open(os.path.join(args.seeds, name + ".markup"), "wb") as f:
