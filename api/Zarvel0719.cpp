@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "api/ZarvelVersion.h"
+#include "content/ZarvelLayout.h"
 #include "content/ZarvelPageTree.h"
 #include "content/ZarvelPainterGlyphPaths.h"
 #include "core/ZarvelHandles.h"
@@ -16,6 +17,7 @@ namespace zarvel {
 TZarvelOpenDocument::TZarvelOpenDocument() : Document(MakePageTree) {
   Document.FormFactory = MakeForm;
   Document.FontListFactory = MakeFontList;
+  Document.TableFactory = MakeTable;
 }
 
 TZarvelOpenDocument::~TZarvelOpenDocument() {

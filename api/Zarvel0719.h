@@ -44,6 +44,7 @@
 //                            entries, raw custom data to strings and files
 //   Zarvel0719Catalog.cpp    page mode and layout, viewer preferences, open
 //                            and page actions, base URL
+//   Zarvel0719Tables.cpp     tables of markup-text cells
 // This file declares them all.
 //
 // The last error code: methods that report errors set it to 0 on entry and to
@@ -73,6 +74,7 @@ class TPDFFont;
 class TPDFFontList;
 class TPDFPageTree;
 class TPDFPainter;
+class TPDFTable;
 struct TPDFCapturedPage;
 class TZarvelStream;
 
@@ -791,6 +793,70 @@ public:
   // Handed to every rendering; all three flags set at start.
   TGDIPlusSettings GDIPlusSettings;
 
+  // ------------------------------------------- tables (Zarvel0719Tables.cpp)
+  // Table ids are ids of the selected document's tables; an invalid one
+  // gives 0, 0.0 or an empty string and changes nothing. Rows and columns
+  // count from 1; rectangles are first row, first column, last row, last
+  // column; border index 0 is all four sides, 1 left, 2 top, 3 right, 4
+  // bottom. Lengths are in the document's units, positions also in its
+  // origin; text sizes are points. Non-finite values are refused.
+  // 0 when the grid would exceed TPDFTable::kMaxCells; 0 rows or columns
+  // give an empty table.
+  int32_t CreateTable(int32_t rows, int32_t columns);
+  // Draws the rows that fit under `height` from `firstRow` (last row 0: the
+  // table's last) on the selected page; the height used, in points when
+  // compatibility option 100 is set.
+  double DrawTableRows(int32_t tableID, double left, double top, double height, int32_t firstRow, int32_t lastRow);
+  int32_t GetTableLastDrawnRow(int32_t tableID);
+  int32_t GetTableRowCount(int32_t tableID);
+  int32_t GetTableColumnCount(int32_t tableID);
+  // The new count; 0 unless count >= 1 and 1 <= position <= count + 1.
+  int32_t InsertTableRows(int32_t tableID, int32_t position, int32_t count);
+  int32_t InsertTableColumns(int32_t tableID, int32_t position, int32_t count);
+  int32_t AppendTableRows(int32_t tableID, int32_t count);
+  int32_t AppendTableColumns(int32_t tableID, int32_t count);
+  int32_t MergeTableCells(int32_t tableID, int32_t firstRow, int32_t firstColumn, int32_t lastRow,
+                          int32_t lastColumn);
+  // Markup text.
+  int32_t SetTableCellContent(int32_t tableID, int32_t row, int32_t column, std::string_view content);
+  // 0..8: horizontal = code mod 3, vertical = code div 3.
+  int32_t SetTableCellAlignment(int32_t tableID, int32_t firstRow, int32_t firstColumn, int32_t lastRow,
+                                int32_t lastColumn, int32_t alignment);
+  int32_t SetTableCellBackgroundColor(int32_t tableID, int32_t firstRow, int32_t firstColumn, int32_t lastRow,
+                                      int32_t lastColumn, double red, double green, double blue);
+  int32_t SetTableCellBackgroundColorCMYK(int32_t tableID, int32_t firstRow, int32_t firstColumn, int32_t lastRow,
+                                          int32_t lastColumn, double cyan, double magenta, double yellow,
+                                          double black);
+  int32_t SetTableCellBorderColor(int32_t tableID, int32_t firstRow, int32_t firstColumn, int32_t lastRow,
+                                  int32_t lastColumn, int32_t borderIndex, double red, double green, double blue);
+  int32_t SetTableCellBorderColorCMYK(int32_t tableID, int32_t firstRow, int32_t firstColumn, int32_t lastRow,
+                                      int32_t lastColumn, int32_t borderIndex, double cyan, double magenta,
+                                      double yellow, double black);
+  int32_t SetTableCellBorderWidth(int32_t tableID, int32_t firstRow, int32_t firstColumn, int32_t lastRow,
+                                  int32_t lastColumn, int32_t borderIndex, double width);
+  int32_t SetTableCellPadding(int32_t tableID, int32_t firstRow, int32_t firstColumn, int32_t lastRow,
+                              int32_t lastColumn, int32_t borderIndex, double padding);
+  // 0 for a component outside 0..1.
+  int32_t SetTableCellTextColor(int32_t tableID, int32_t firstRow, int32_t firstColumn, int32_t lastRow,
+                                int32_t lastColumn, double red, double green, double blue);
+  int32_t SetTableCellTextColorCMYK(int32_t tableID, int32_t firstRow, int32_t firstColumn, int32_t lastRow,
+                                    int32_t lastColumn, double cyan, double magenta, double yellow, double black);
+  int32_t SetTableCellTextSize(int32_t tableID, int32_t firstRow, int32_t firstColumn, int32_t lastRow,
+                               int32_t lastColumn, double textSize);
+  int32_t SetTableColumnWidth(int32_t tableID, int32_t firstColumn, int32_t lastColumn, double width);
+  // A height of 0 is measured from the content.
+  int32_t SetTableRowHeight(int32_t tableID, int32_t firstRow, int32_t lastRow, double height);
+  // The table's own sides.
+  int32_t SetTableBorderColor(int32_t tableID, int32_t borderIndex, double red, double green, double blue);
+  int32_t SetTableBorderColorCMYK(int32_t tableID, int32_t borderIndex, double cyan, double magenta, double yellow,
+                                  double black);
+  int32_t SetTableBorderWidth(int32_t tableID, int32_t borderIndex, double width);
+  // Codes 101..137, 201..209 and 301 of TPDFTable::GetCellDblProperty and
+  // its siblings.
+  double GetTableCellDblProperty(int32_t tableID, int32_t row, int32_t column, int32_t propertyCode);
+  int32_t GetTableCellIntProperty(int32_t tableID, int32_t row, int32_t column, int32_t propertyCode);
+  std::string GetTableCellStrProperty(int32_t tableID, int32_t row, int32_t column, int32_t propertyCode);
+
   // ------------------------------------- canvas device context (Zarvel0719Metafiles.cpp)
   // No graphics interface of this platform draws on device contexts: the
   // handle names a recording this object holds, an EMF of our own writer
@@ -898,6 +964,9 @@ private:
   // Codes of the selected font back to UTF-8.
   std::string DecodeForFont(std::string_view codes);
   std::string WrappedLines(double width, std::string_view delimiter, std::string_view text, bool withBreaks);
+
+  // Table helpers (Zarvel0719Tables.cpp).
+  TPDFTable* FindTable(int32_t tableID);
 };
 
 }  // namespace zarvel

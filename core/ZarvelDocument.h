@@ -19,6 +19,7 @@
 #include "core/ZarvelFormBase.h"
 #include "core/ZarvelPageTreeBase.h"
 #include "core/ZarvelStructure.h"
+#include "core/ZarvelTableBase.h"
 
 namespace zarvel {
 
@@ -341,6 +342,21 @@ public:
   // The captured page of a live id of this document, nil for any other id.
   const TPDFCapturedPage* FindCapturedPage(int32_t id) const;
   bool IsCapturedPage(int32_t id) const { return FindCapturedPage(id) != nullptr; }
+
+  // --------------------------------------------- tables (ZarvelTables.cpp)
+  // Makes the tables; set by whoever creates the document. Without one the
+  // document makes no table.
+  TTableFactory TableFactory;
+  // A new table of rows x columns kept by the document; its id (kind Table,
+  // owned by this document), 0 when the factory refuses the grid or the
+  // handle table is used up.
+  int32_t CreateTable(int32_t rows, int32_t columns);
+  // The table of a live id of this document, nil for any other id.
+  TPDFTableBase* FindTable(int32_t id) const;
+  // The table's DrawRows onto this document's current page; its height.
+  double DrawTableRows(TPDFTableBase& table, int32_t firstRow, int32_t lastRow, double availableHeight,
+                       double top, double left);
+  size_t TableCount() const { return fTables.size(); }
 
   // ---------------------------------------------------------------- fonts
   // Makes the font list (fonts/ZarvelFontList.h, which adds, finds and
@@ -745,6 +761,7 @@ private:
   std::vector<std::unique_ptr<TPDFShader>> fShaders;
   std::vector<std::unique_ptr<TPostScriptXObject>> fPostScriptXObjects;
   std::vector<std::unique_ptr<TPDFCapturedPage>> fCapturedPages;
+  std::vector<std::unique_ptr<TPDFTableBase>> fTables;
 
   // Declared after the store, so that it goes first when the document does:
   // the fonts point into the store.

@@ -29,7 +29,7 @@ std::string_view BlendModeName(uint8_t mode) {
 }  // namespace
 
 void TPDFDocument::ClearDrawingResources() {
-  // Ids of PostScript XObjects, captured pages, fonts, outlines, groups and
+  // Ids of PostScript XObjects, captured pages, tables, fonts, outlines, groups and
   // attached files die with the objects they stand for, and so do the
   // records behind them: a record left over would only grow with each load.
   ObjectHandles().UnregisterOwner(this);
@@ -39,6 +39,7 @@ void TPDFDocument::ClearDrawingResources() {
   fEmbeddedFileRecords.clear();
   fPostScriptXObjects.clear();
   fCapturedPages.clear();
+  fTables.clear();
   fTransparencies.clear();
   fBlendModes.clear();
   fSeparationColors.clear();

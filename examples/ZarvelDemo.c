@@ -1,8 +1,8 @@
 /* A client of libzarvel.so in plain C, as an application would use it: it
  * draws shapes in colour and text in several standard fonts and in embedded
  * TrueType fonts of the machine's installed faces on the default
- * instance's new document, saves it, loads the file back, reports what it
- * reads and saves a copy.
+ * instance's new document, then a table that continues on a second page,
+ * saves it, loads the file back, reports what it reads and saves a copy.
  *
  *   zarvel_demo OUTPUT_DIR
  */
@@ -126,6 +126,43 @@ static void DrawBarcodeSamples(int32_t id) {
     printf("Drew a Data Matrix symbol\n");
 }
 
+/* A table with a merged, coloured header and bordered cells, started below
+ * the text and continued on a new page with the rows that did not fit. */
+static void DrawTableSample(int32_t id) {
+  const int32_t rows = 12;
+  const int32_t table = ZarvelCreateTable(id, rows, 3);
+  int32_t row;
+  int32_t next = 1;
+  ZarvelSetTableColumnWidth(id, table, 1, 1, 30);
+  ZarvelSetTableColumnWidth(id, table, 2, 3, 60);
+  ZarvelMergeTableCells(id, table, 1, 1, 1, 3);
+  ZarvelSetTableCellContent(id, table, 1, 1, "<b>Inventory</b>, continued across pages");
+  ZarvelSetTableCellAlignment(id, table, 1, 1, 1, 1, 4);
+  ZarvelSetTableCellBackgroundColor(id, table, 1, 1, 1, 1, 0.2, 0.3, 0.6);
+  ZarvelSetTableCellTextColor(id, table, 1, 1, 1, 1, 1, 1, 1);
+  ZarvelSetTableCellTextSize(id, table, 1, 1, 1, 1, 12);
+  for (row = 2; row <= rows; ++row) {
+    char text[64];
+    snprintf(text, sizeof text, "Item %d", (int)row - 1);
+    ZarvelSetTableCellContent(id, table, row, 1, text);
+    ZarvelSetTableCellContent(id, table, row, 2, row % 3 == 0 ? "in stock, on the shelf by the door" : "in stock");
+    ZarvelSetTableCellContent(id, table, row, 3, row % 2 == 0 ? "ordered" : "shipped");
+    if (row % 2 == 0) ZarvelSetTableCellBackgroundColorCMYK(id, table, row, 1, row, 3, 0.05, 0, 0.1, 0);
+  }
+  ZarvelSetTableCellBorderColor(id, table, 2, 1, rows, 3, 4, 0.1, 0.5, 0.1);
+  ZarvelSetTableCellBorderWidth(id, table, 2, 1, rows, 3, 4, 0.5);
+  ZarvelSetTableBorderWidth(id, table, 0, 0.8);
+  ZarvelSetTableBorderColor(id, table, 0, 0.2, 0.3, 0.6);
+  /* 20 mm are left on page 1; the next page takes the rest. */
+  ZarvelDrawTableRows(id, table, 20, 262, 15, next, 0);
+  next = ZarvelGetTableLastDrawnRow(id, table) + 1;
+  while (next <= rows && ZarvelNewPage(id) != 0) {
+    if (ZarvelDrawTableRows(id, table, 20, 20, 240, next, 0) <= 0) break;
+    next = ZarvelGetTableLastDrawnRow(id, table) + 1;
+  }
+  printf("Drew a table of %d rows on %d pages\n", (int)rows, (int)ZarvelPageCount(id));
+}
+
 int main(int argc, char** argv) {
   const char* folder = argc > 1 ? argv[1] : ".";
   const int32_t id = 0; /* the default instance: no create call needed */
@@ -153,6 +190,8 @@ int main(int argc, char** argv) {
   DrawTextSamples(id);
   DrawTrueTypeSamples(id);
   DrawBarcodeSamples(id);
+
+  DrawTableSample(id);
 
   if (ZarvelSaveToFile(id, demoPath) != 1) {
     fprintf(stderr, "zarvel_demo: cannot save %s\n", demoPath);

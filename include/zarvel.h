@@ -566,6 +566,71 @@ ZARVEL_API int32_t ZarvelSetTransparency(int32_t id, int32_t transparency) ZARVE
 ZARVEL_API int32_t ZarvelStartPath(int32_t id, double startX, double startY) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelUseUnsafeLayers(int32_t id, int32_t flag) ZARVEL_NOEXCEPT;
 
+/* Tables of markup-text cells */
+
+ZARVEL_API int32_t ZarvelAppendTableColumns(int32_t id, int32_t tableID,
+    int32_t count) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelAppendTableRows(int32_t id, int32_t tableID,
+    int32_t count) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelCreateTable(int32_t id, int32_t rows, int32_t columns) ZARVEL_NOEXCEPT;
+ZARVEL_API double ZarvelDrawTableRows(int32_t id, int32_t tableID, double left, double top,
+    double height, int32_t firstRow, int32_t lastRow) ZARVEL_NOEXCEPT;
+ZARVEL_API double ZarvelGetTableCellDblProperty(int32_t id, int32_t tableID, int32_t row,
+    int32_t column, int32_t propertyCode) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetTableCellIntProperty(int32_t id, int32_t tableID, int32_t row,
+    int32_t column, int32_t propertyCode) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetTableCellStrProperty(int32_t id, int32_t tableID, int32_t row,
+    int32_t column, int32_t propertyCode) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetTableColumnCount(int32_t id, int32_t tableID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetTableLastDrawnRow(int32_t id, int32_t tableID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetTableRowCount(int32_t id, int32_t tableID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelInsertTableColumns(int32_t id, int32_t tableID, int32_t position,
+    int32_t count) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelInsertTableRows(int32_t id, int32_t tableID, int32_t position,
+    int32_t count) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelMergeTableCells(int32_t id, int32_t tableID, int32_t firstRow,
+    int32_t firstColumn, int32_t lastRow, int32_t lastColumn) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTableBorderColor(int32_t id, int32_t tableID, int32_t borderIndex,
+    double red, double green, double blue) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTableBorderColorCMYK(int32_t id, int32_t tableID, int32_t borderIndex,
+    double c, double m, double y, double k) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTableBorderWidth(int32_t id, int32_t tableID, int32_t borderIndex,
+    double width) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTableCellAlignment(int32_t id, int32_t tableID, int32_t firstRow,
+    int32_t firstColumn, int32_t lastRow, int32_t lastColumn, int32_t alignment) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTableCellBackgroundColor(int32_t id, int32_t tableID, int32_t firstRow,
+    int32_t firstColumn, int32_t lastRow, int32_t lastColumn, double red, double green,
+    double blue) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTableCellBackgroundColorCMYK(int32_t id, int32_t tableID,
+    int32_t firstRow, int32_t firstColumn, int32_t lastRow, int32_t lastColumn, double c, double m,
+    double y, double k) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTableCellBorderColor(int32_t id, int32_t tableID, int32_t firstRow,
+    int32_t firstColumn, int32_t lastRow, int32_t lastColumn, int32_t borderIndex, double red,
+    double green, double blue) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTableCellBorderColorCMYK(int32_t id, int32_t tableID, int32_t firstRow,
+    int32_t firstColumn, int32_t lastRow, int32_t lastColumn, int32_t borderIndex, double c,
+    double m, double y, double k) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTableCellBorderWidth(int32_t id, int32_t tableID, int32_t firstRow,
+    int32_t firstColumn, int32_t lastRow, int32_t lastColumn, int32_t borderIndex,
+    double width) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTableCellContent(int32_t id, int32_t tableID, int32_t row,
+    int32_t column, const char* content) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTableCellPadding(int32_t id, int32_t tableID, int32_t firstRow,
+    int32_t firstColumn, int32_t lastRow, int32_t lastColumn, int32_t borderIndex,
+    double padding) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTableCellTextColor(int32_t id, int32_t tableID, int32_t firstRow,
+    int32_t firstColumn, int32_t lastRow, int32_t lastColumn, double red, double green,
+    double blue) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTableCellTextColorCMYK(int32_t id, int32_t tableID, int32_t firstRow,
+    int32_t firstColumn, int32_t lastRow, int32_t lastColumn, double c, double m, double y,
+    double k) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTableCellTextSize(int32_t id, int32_t tableID, int32_t firstRow,
+    int32_t firstColumn, int32_t lastRow, int32_t lastColumn, double textSize) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTableColumnWidth(int32_t id, int32_t tableID, int32_t firstColumn,
+    int32_t lastColumn, double width) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetTableRowHeight(int32_t id, int32_t tableID, int32_t firstRow,
+    int32_t lastRow, double height) ZARVEL_NOEXCEPT;
+
 /* Rendering: drawing settings. The GDI+ file name is kept but selects nothing on Linux: the drawing is built in */
 
 ZARVEL_API int32_t ZarvelSetGDIPlusFileName(int32_t id, const char* dllFileName) ZARVEL_NOEXCEPT;

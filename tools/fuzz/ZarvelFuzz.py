@@ -15,6 +15,9 @@ user password) to the seeds and also mutates their /Encrypt dictionaries;
 --mode draw adds pages whose contents, resources, annotations and LGI
 dictionaries are damaged. The mode is
 passed on to the driver.
+--mode draw adds pages whose contents and resources are damaged. The mode is
+passed on to the driver. --mode tables mutates the same files byte by byte;
+the driver reads their bytes as a script of table calls.
 
 --mode fonts adds files with hostile font dictionaries (CID widths, descendants,
 ToUnicode maps) and also rewrites their values; the driver finds the fonts,
@@ -1032,7 +1035,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--mode", choices=["walk", "crypt", "draw", "fonts", "collection", "truetype", "type1", "cff",
-                                           "cmap", "tounicode", "markup", "wrap", "barcode"] + sorted(CODECS), default="walk")
+                                           "cmap", "tounicode", "tables", "markup", "wrap", "barcode"] + sorted(CODECS), default="walk")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     work = os.path.join(args.out, "cases")

@@ -40,6 +40,11 @@
 // included, and flowed box by box over pages until nothing is left; the
 // drawn document must load after it is saved.
 //
+// --mode=tables reads the file's bytes as a script of table calls (create,
+// insert, merge, style, fill with markup, draw page by page, read back) with
+// hostile counts, spans, sides, codes and lengths, on the file's first page
+// when it loads and on a new document otherwise, then saves and reloads.
+//
 // Exit status: 0 when the case ran through, 3 when a document that loaded no
 // longer loads after it was saved (an invariant, not a crash).
 #include <zarvel.h>
@@ -672,6 +677,103 @@ int RunBarcodeCase(const std::string& bytes, const char* path) {
   }
   if (!SavedReloads(id)) {
     Fail("the document with barcodes does not load after SaveToString", path);
+//
+// The table script: each byte picks a call, the bytes after it its
+// arguments, drawn from small values and values no caller should pass.
+class TTableScript {
+public:
+  explicit TTableScript(const std::string& bytes) : fBytes(bytes) {}
+  bool More() const { return fAt < fBytes.size(); }
+  uint8_t Byte() { return More() ? static_cast<uint8_t>(fBytes[fAt++]) : 0; }
+  int32_t Int() {
+    static const int32_t kValues[] = {0, 1, 2, 3, 4, 5, 8, -1, 9, kIntMax, kIntMin, 2000000};
+    const uint8_t b = Byte();
+    return b < 200 ? b % 9 : kValues[b % std::size(kValues)];
+  }
+  double Double() {
+    static const double kValues[] = {0.0, 0.5, 1.0, 1.2, -1.0, 1e308, -1e308, 1e-320, kNaN, kInf, -kInf, 72.0};
+    const uint8_t b = Byte();
+    return b < 128 ? b : kValues[b % std::size(kValues)];
+  }
+  std::string Text() {
+    static const char* kTexts[] = {"word", "two words here", "<b>bold <i>both</i></b>", "<a href=\"page:2\">go</a>",
+                                   "<font size=40pt>big</font>", "<p align=center>mid", "<br><br>", "<unclosed",
+                                   "&nbsp;", "very-long-unbreakable-word-wider-than-any-cell"};
+    std::string text = kTexts[Byte() % std::size(kTexts)];
+    if (Byte() > 200) text.append(fBytes, fAt, std::min<size_t>(64, fBytes.size() - fAt));
+    return text;
+  }
+
+private:
+  const std::string& fBytes;
+  size_t fAt = 0;
+};
+
+constexpr int32_t kTableCallCap = 600;
+
+void RunTableCall(int32_t id, int32_t table, TTableScript& s) {
+  switch (s.Byte() % 22) {
+    case 0: ZarvelInsertTableRows(id, table, s.Int(), s.Int()); break;
+    case 1: ZarvelInsertTableColumns(id, table, s.Int(), s.Int()); break;
+    case 2: ZarvelAppendTableRows(id, table, s.Int()); break;
+    case 3: ZarvelAppendTableColumns(id, table, s.Int()); break;
+    case 4: ZarvelMergeTableCells(id, table, s.Int(), s.Int(), s.Int(), s.Int()); break;
+    case 5: ZarvelSetTableCellContent(id, table, s.Int(), s.Int(), s.Text().c_str()); break;
+    case 6: ZarvelSetTableCellAlignment(id, table, s.Int(), s.Int(), s.Int(), s.Int(), s.Int()); break;
+    case 7: ZarvelSetTableCellBackgroundColor(id, table, s.Int(), s.Int(), s.Int(), s.Int(), s.Double(), s.Double(), s.Double()); break;
+    case 8: ZarvelSetTableCellBackgroundColorCMYK(id, table, s.Int(), s.Int(), s.Int(), s.Int(), s.Double(), s.Double(), s.Double(), s.Double()); break;
+    case 9: ZarvelSetTableCellBorderColor(id, table, s.Int(), s.Int(), s.Int(), s.Int(), s.Int(), s.Double(), s.Double(), s.Double()); break;
+    case 10: ZarvelSetTableCellBorderColorCMYK(id, table, s.Int(), s.Int(), s.Int(), s.Int(), s.Int(), s.Double(), s.Double(), s.Double(), s.Double()); break;
+    case 11: ZarvelSetTableCellBorderWidth(id, table, s.Int(), s.Int(), s.Int(), s.Int(), s.Int(), s.Double()); break;
+    case 12: ZarvelSetTableCellPadding(id, table, s.Int(), s.Int(), s.Int(), s.Int(), s.Int(), s.Double()); break;
+    case 13: ZarvelSetTableCellTextColor(id, table, s.Int(), s.Int(), s.Int(), s.Int(), s.Double(), s.Double(), s.Double()); break;
+    case 14: ZarvelSetTableCellTextColorCMYK(id, table, s.Int(), s.Int(), s.Int(), s.Int(), s.Double(), s.Double(), s.Double(), s.Double()); break;
+    case 15: ZarvelSetTableCellTextSize(id, table, s.Int(), s.Int(), s.Int(), s.Int(), s.Double()); break;
+    case 16: ZarvelSetTableColumnWidth(id, table, s.Int(), s.Int(), s.Double()); break;
+    case 17: ZarvelSetTableRowHeight(id, table, s.Int(), s.Int(), s.Double()); break;
+    case 18: ZarvelSetTableBorderColor(id, table, s.Int(), s.Double(), s.Double(), s.Double()); break;
+    case 19: ZarvelSetTableBorderWidth(id, table, s.Int(), s.Double()); break;
+    case 20: ZarvelDrawTableRows(id, table, s.Double(), s.Double(), s.Double(), s.Int(), s.Int()); break;
+    default: {
+      const int32_t row = s.Int(), column = s.Int(), code = 100 + s.Byte() % 40;
+      ZarvelGetTableCellDblProperty(id, table, row, column, code);
+      ZarvelGetTableCellIntProperty(id, table, row, column, 200 + code % 12);
+      Touch(id, ZarvelGetTableCellStrProperty(id, table, row, column, 301));
+    }
+  }
+}
+
+// Draws the whole table from page to page, as a caller continues it.
+void DrawTableAcrossPages(int32_t id, int32_t table) {
+  int32_t next = 1;
+  for (int32_t pages = 0; pages < 20 && next <= ZarvelGetTableRowCount(id, table); ++pages) {
+    if (ZarvelDrawTableRows(id, table, 20, 780, 700, next, 0) <= 0) break;
+    next = ZarvelGetTableLastDrawnRow(id, table) + 1;
+    ZarvelNewPage(id);
+  }
+}
+
+int RunTablesCase(const std::string& bytes, const char* path) {
+  int status = 0;
+  const int32_t id = ZarvelCreateLibrary();
+  if (LoadBytes(id, bytes) == 1 && ZarvelPageCount(id) >= 1) ZarvelSelectPage(id, 1);
+  TTableScript script(bytes);
+  for (int32_t origin : {0, 1, 2, 3}) {
+    ZarvelSetOrigin(id, origin);
+    ZarvelSetMeasurementUnits(id, origin % 3);
+    const int32_t table = ZarvelCreateTable(id, script.Int(), script.Int());
+    ZarvelSetTableColumnWidth(id, table, 1, kIntMax, 40);
+    for (int32_t call = 0; call < kTableCallCap && script.More(); ++call) RunTableCall(id, table, script);
+    DrawTableAcrossPages(id, table);
+    for (const int32_t bad : kBadInts) ZarvelDrawTableRows(id, bad, 0, 0, 100, 1, 0);
+  }
+  const int32_t other = ZarvelNewDocument(id);
+  const int32_t foreign = ZarvelCreateTable(id, 2, 2);
+  ZarvelRemoveDocument(id, other);
+  ZarvelSetTableCellContent(id, foreign, 1, 1, "gone");
+  ZarvelDrawTableRows(id, foreign, 0, 700, 700, 1, 0);
+  if (!SavedReloads(id)) {
+    Fail("the document with tables does not load after SaveToString", path);
     status = 3;
   }
   ZarvelReleaseLibrary(id);
@@ -742,6 +844,7 @@ int RunWrapCase(const std::string& bytes, const char* /*path*/) {
   return 0;
 }
 
+
 }  // namespace
 
 constexpr int32_t kMarkupPageCap = 200;
@@ -797,6 +900,7 @@ int main(int argc, char** argv) {
     else if (mode == "barcode") run = RunBarcodeCase;
     else if (mode == "wrap") run = RunWrapCase;
     else if (mode == "markup") run = RunMarkupCase;
+    else if (mode == "tables") run = RunTablesCase;
     else if (mode != "walk") return 2;
     first = 2;
   }
