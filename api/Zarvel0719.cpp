@@ -10,6 +10,7 @@
 #include "core/ZarvelUnicode.h"
 #include "fonts/ZarvelFontList.h"
 #include "forms/ZarvelForm.h"
+#include "images/ZarvelDocumentImages.h"
 #include "platform/ZarvelPlatformFiles.h"
 
 namespace zarvel {
@@ -18,6 +19,7 @@ TZarvelOpenDocument::TZarvelOpenDocument() : Document(MakePageTree) {
   Document.FormFactory = MakeForm;
   Document.FontListFactory = MakeFontList;
   Document.TableFactory = MakeTable;
+  Document.ImageListFactory = MakeImageList;
 }
 
 TZarvelOpenDocument::~TZarvelOpenDocument() {

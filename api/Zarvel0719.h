@@ -45,6 +45,8 @@
 //   Zarvel0719Catalog.cpp    page mode and layout, viewer preferences, open
 //                            and page actions, base URL
 //   Zarvel0719Tables.cpp     tables of markup-text cells
+//   Zarvel0719Images.cpp     adding, selecting, drawing, fitting, masking,
+//                            finding and saving images, page thumbnails
 // This file declares them all.
 //
 // The last error code: methods that report errors set it to 0 on entry and to
@@ -66,12 +68,15 @@
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelLists.h"
 #include "images/ZarvelEmfRecords.h"
+#include "images/ZarvelImage.h"
 #include "render/ZarvelGDIPlus.h"
 
 namespace zarvel {
 
 class TPDFFont;
 class TPDFFontList;
+class TPDFDocumentImages;
+class TPDFImage;
 class TPDFPageTree;
 class TPDFPainter;
 class TPDFTable;
@@ -857,6 +862,54 @@ public:
   int32_t GetTableCellIntProperty(int32_t tableID, int32_t row, int32_t column, int32_t propertyCode);
   std::string GetTableCellStrProperty(int32_t tableID, int32_t row, int32_t column, int32_t propertyCode);
 
+
+  // ------------------------------------------- images (Zarvel0719Images.cpp)
+  // Adding selects the new image; 0 (selection kept) when nothing was added.
+  // Options: the 1-based TIFF page, -1 for the TIFF's first page as a bitmap,
+  // 1 for the alpha channel of an RGBA PNG.
+  int32_t AddImageFromFile(std::string_view fileName, int32_t options);
+  int32_t AddImageFromFileOffset(std::string_view fileName, int32_t offset, int32_t dataLength, int32_t options);
+  int32_t AddImageFromString(std::string_view source, int32_t options);
+  int32_t GetImagePageCount(std::string_view fileName);
+  int32_t SelectImage(int32_t imageID);
+  int32_t SelectedImage();
+  int32_t ImageCount();
+  int32_t GetImageID(int32_t index);
+  int32_t ImageWidth();
+  int32_t ImageHeight();
+  int32_t ImageType();
+  int32_t ImageHorizontalResolution();
+  int32_t ImageVerticalResolution();
+  int32_t ImageResolutionUnits();
+  int32_t ImageFillColor();
+  // The drawing methods give 0, writing nothing, for a zero or non-finite
+  // size and for an image without width or height.
+  int32_t DrawImage(double left, double top, double width, double height);
+  int32_t DrawScaledImage(double left, double top, double scale);
+  int32_t DrawRotatedImage(double left, double bottom, double width, double height, double angle);
+  int32_t FitImage(double left, double top, double width, double height, int32_t hAlign, int32_t vAlign,
+                   int32_t rotate);
+  int32_t SetImageMask(double fromRed, double fromGreen, double fromBlue, double toRed, double toGreen,
+                       double toBlue);
+  int32_t SetImageMaskCMYK(double fromC, double fromM, double fromY, double fromK, double toC, double toM,
+                           double toY, double toK);
+  int32_t SetImageAsMask(int32_t maskType);
+  int32_t SetImageMaskFromImage(int32_t imageID);
+  int32_t ReverseImage(int32_t reset);
+  int32_t SetImageOptional(int32_t optionalContentGroupID);
+  int32_t ReplaceImage(int32_t originalImageID, int32_t newImageID);
+  int32_t FindImages();
+  // 0, writing nothing, for an image without stored data.
+  int32_t SaveImageToFile(std::string_view fileName);
+  int32_t CompressImages(int32_t compress);
+  int32_t SetJPEGQuality(int32_t quality);
+  int32_t SetPNGTransparencyColor(int32_t red, int32_t green, int32_t blue);
+  // Kept for rendering: JPEG quality 1..100, the transparent colour of PNG
+  // output (red in the low byte) and whether it is used.
+  int32_t JPEGQuality() const { return fJPEGQuality; }
+  uint32_t PNGTransparencyColor() const { return fPNGTransparencyColor; }
+  bool PNGTransparencyEnabled() const { return fPNGTransparencyEnabled; }
+
   // ------------------------------------- canvas device context (Zarvel0719Metafiles.cpp)
   // No graphics interface of this platform draws on device contexts: the
   // handle names a recording this object holds, an EMF of our own writer
@@ -868,6 +921,12 @@ public:
   // for a DPI that is not a positive finite number (the recording stays),
   // and for options -1 (a bitmap: that needs the renderer).
   int32_t LoadFromCanvasDC(double dpi, int32_t options);
+  // The EMF or placeable WMF file as a new image of the selected document
+  // (type 0, a form of the metafile's size) that becomes the selected
+  // image: its id, or 0 (selection kept) for a file that is missing or no
+  // metafile, and for graphics options 1 (a bitmap needs the renderer).
+  // Font options have no effect.
+  int32_t ImportEMFFromFile(std::string_view fileName, int32_t fontOptions, int32_t graphicsOptions);
 
   // ------------------------------------- helpers shared by every family
   TZarvelOpenDocument& Selected() { return *fSelected; }
@@ -967,6 +1026,20 @@ private:
 
   // Table helpers (Zarvel0719Tables.cpp).
   TPDFTable* FindTable(int32_t tableID);
+
+  // Image helpers and state (Zarvel0719Images.cpp).
+  // The selected image of the selected document; nil when none is.
+  TPDFImage* SelectedImageObject();
+  TPDFDocumentImages* SelectedImageList();
+  // Selects the selected document's first image (0 without one).
+  void SelectFirstImage();
+  int32_t AddImageBytes(std::string bytes, int32_t options);
+  // Enters the selected image in the current page and has `draw` place it.
+  int32_t PlaceImage(const std::function<bool(TPDFPainter&, const TPDFImage&)>& draw);
+  int32_t fSelectedImage = 0;
+  int32_t fJPEGQuality = 75;
+  uint32_t fPNGTransparencyColor = 16777215;
+  bool fPNGTransparencyEnabled = false;
 };
 
 }  // namespace zarvel

@@ -120,9 +120,11 @@ int32_t TZarvel0719::RemoveDocument(int32_t documentID) {
   auto position = std::find_if(fDocuments.begin(), fDocuments.end(),
                                [document](const auto& open) { return open.get() == document; });
   if (position == fDocuments.end()) return 0;
-  if (fSelected == document)
+  const bool wasSelected = fSelected == document;
+  if (wasSelected)
     fSelected = position == fDocuments.begin() ? fDocuments[1].get() : std::prev(position)->get();
   fDocuments.erase(position);
+  if (wasSelected) SelectFirstImage();
   return 1;
 }
 

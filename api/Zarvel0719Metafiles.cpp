@@ -7,9 +7,10 @@
 #include "api/Zarvel0719.h"
 #include "content/ZarvelPageTree.h"
 #include "content/ZarvelPainter.h"
+#include "core/ZarvelFiles.h"
 #include "core/ZarvelHandles.h"
-#include "core/ZarvelUtils.h"
-#include "fonts/ZarvelFont.h"
+#include "core/ZarvelUnicode.h"
+#include "images/ZarvelDocumentImages.h"
 #include "images/ZarvelMetafileForm.h"
 
 namespace zarvel {
@@ -50,22 +51,31 @@ int32_t TZarvel0719::LoadFromCanvasDC(double dpi, int32_t options) {
   if (tree == nullptr) return 0;
   tree->SetPageWidth(width);
   tree->SetPageHeight(height);
-  TMetafileForm form;
-  if (!WriteMetafileForm(SelectedDoc().Store(), emf, form)) return 0;
-  const std::string name = "ZarvelIm" + NewUniqueId();
-  tree->AddXObjectResource(name, form.Reference);
-  for (const TMetafileFont& font : form.Lists.Fonts) tree->AddFontResource(font.Font->ResourceName, font.Font->FontRef);
-  for (const TMetafileImage& image : form.Images) tree->AddXObjectResource(image.Name, image.Reference);
-  for (const TEMFGraphicState& state : form.Lists.GraphicStates) tree->AddExtGStateResource(state.Name, state.Reference);
-  TPDFPainter& painter = tree->Painter();
-  std::string matrix;
-  for (double v : {width, 0.0, 0.0, height, 0.0, 0.0}) painter.AppendNumberText(matrix, v);
-  painter.SaveState();
-  painter.WriteText(matrix + "cm", '\n');
-  painter.WriteText("/" + name + " Do", '\n');
-  painter.LoadState();
-  painter.NotifyOwner();
+  // The recording joins the new document as an image, whose form covers
+  // the page.
+  TPDFDocumentImages* images = SelectedImageList();
+  TPDFImage* image = images != nullptr ? images->AddImageFromStream(emf, options) : nullptr;
+  if (image == nullptr) return 0;
+  fSelectedImage = images->IdAt(images->ImageCount() - 1);
+  tree->AddImageResources(*image);
+  tree->Painter().DrawImage(*image, 0, height, width, height);
   return 1;
+}
+
+int32_t TZarvel0719::ImportEMFFromFile(std::string_view fileName, int32_t /*fontOptions*/, int32_t graphicsOptions) {
+  const std::u16string name = Utf8ToUnicode(fileName);
+  std::string bytes;
+  if (!WideFileExists(name) || !ReadWideFile(name, bytes)) return 0;
+  TPDFDocumentImages* images = SelectedImageList();
+  if (images == nullptr) return 0;
+  std::unique_ptr<TPDFImage> image = images->NewImage();
+  if (image == nullptr) return 0;
+  image->CompressionOption = 1;
+  if (graphicsOptions == 1) image->GDIPlusSettings = GDIPlusSettings;
+  if (!image->LoadMetafile(bytes, graphicsOptions == 1 ? 1 : 0)) return 0;
+  if (images->Append(std::move(image)) == nullptr) return 0;
+  fSelectedImage = images->IdAt(images->ImageCount() - 1);
+  return fSelectedImage;
 }
 
 }  // namespace zarvel

@@ -157,9 +157,7 @@ int32_t TZarvel0719::HidePage() {
 
 // -------------------------------------------------------------------- sizes
 
-// A page's thumbnail is the selected image; images cannot be selected yet,
-// so there is never one to set.
-int32_t TZarvel0719::SetPageThumbnail() { return 0; }
+// SetPageThumbnail lives with the images (Zarvel0719Images.cpp).
 
 int32_t TZarvel0719::SetPageDimensions(double width, double height) {
   TPDFPageTree* tree = SelectedPageTree();

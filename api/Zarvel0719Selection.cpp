@@ -39,7 +39,9 @@ int32_t TZarvel0719::SelectDocument(int32_t documentID) {
   TZarvelOpenDocument* document = FindDocument(documentID);
   if (document == nullptr) return 0;
   fSelected = document;
-  // Each open document keeps its own selected font and text size.
+  // Each open document keeps its own selected font and text size; the
+  // selected image is the document's first.
+  SelectFirstImage();
   return 1;
 }
 

@@ -29,6 +29,7 @@ class TPDFArray;
 class TPDFDictionary;
 class TPDFDocument;
 class TPDFIndRef;
+class TPDFPlacedImage;
 class TPDFObject;
 class TPDFStream;
 class TPDFStructure;
@@ -193,6 +194,18 @@ public:
   bool DeleteLGIDict(int32_t index);
   std::string GetLGIDictContent(int32_t index);
   int32_t GetLGIDictCount();
+
+  // ---- Images of the current page (ZarvelPageImages.cpp)
+  //
+  // Enters the fonts, nested images and graphics states the image uses, then
+  // the image itself under /XObject; nothing without a current page.
+  void AddImageResources(const TPDFPlacedImage& image);
+  // The page shows `newImage` wherever it showed `oldImage`: the last
+  // /XObject entry naming the old image's object gets the new one, and the
+  // new image takes that name through `rename`. False (nothing changed) when
+  // the page does not list the old image.
+  bool ReplaceImage(const TPDFPlacedImage& oldImage, const TPDFPlacedImage& newImage,
+                    const std::function<void(const std::string& name)>& rename);
 
   // ---- Layers of the current page (ZarvelPageLayers.cpp)
   //

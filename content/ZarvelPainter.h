@@ -33,6 +33,7 @@
 namespace zarvel {
 
 class TPDFFont;
+class TPDFPlacedImage;
 
 // The remembered items, in the order of the painter's "changed" flags. A set
 // flag means the item's operator text must be written before the next
@@ -359,6 +360,24 @@ public:
   bool DrawRotatedCapturedPage(const TPDFCapturedPage& page, double x, double y, double width, double height,
                                double angle);
 
+  // ---- Images (ZarvelPainterImages.cpp)
+  //
+  // Each writes one "q ... Q" group placing the image's XObject, which must
+  // already be in the page's resources. A stencil image drawn after a new
+  // fill colour gets that colour inside the group. False, writing nothing,
+  // for an input that is not finite or a zero width or height.
+
+  // Top-left corner at (left, top).
+  bool DrawImage(const TPDFPlacedImage& image, double left, double top, double width, double height);
+  // (x, y) is the lower-left corner of the unrotated image and the centre of
+  // the turn by `angle` degrees counter-clockwise.
+  bool DrawRotatedImage(const TPDFPlacedImage& image, double x, double y, double width, double height,
+                        double angle);
+  // Sheared by the two factors; calls the owner callback even inside an
+  // update bracket. Also false when the shear is singular.
+  bool DrawImageSkewed(const TPDFPlacedImage& image, double x, double y, double width, double height,
+                       double shear1, double shear2);
+
   // ---- Text state, measuring and one-line text (ZarvelPainterText.cpp)
   //
   // The setters store a value and its ready operator text and mark it
@@ -550,6 +569,7 @@ public:
 
 private:
   struct TArcFrame;
+  void WriteImageFill(const TPDFPlacedImage& image);
 
   // True when every value is a finite number.
   static bool AllFinite(std::initializer_list<double> values);

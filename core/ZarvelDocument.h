@@ -17,6 +17,7 @@
 #include "core/ZarvelCapturedPage.h"
 #include "core/ZarvelFontListBase.h"
 #include "core/ZarvelFormBase.h"
+#include "core/ZarvelImageListBase.h"
 #include "core/ZarvelPageTreeBase.h"
 #include "core/ZarvelStructure.h"
 #include "core/ZarvelTableBase.h"
@@ -370,6 +371,17 @@ public:
   // font program Flate-compress it; any other value leaves programs as
   // they are.
   int32_t CompressFonts = 0;
+
+  // --------------------------------------------------------------- images
+  // Makes the image list (images/ZarvelDocumentImages.h); set by whoever
+  // creates the document. Without one the document holds no images.
+  TImageListFactory ImageListFactory;
+  // The image list, made through ImageListFactory on first use; nil
+  // without a factory.
+  TPDFImageListBase* ImageList();
+  // The image compression option: 1 Flate-compresses the samples of images
+  // added from now on; 0 stores them as they are.
+  int32_t CompressImages = 0;
 
   // ----------------------------------------------------------------- form
   // True when the catalog's "AcroForm" is a dictionary. The first call looks
@@ -766,6 +778,10 @@ private:
   // Declared after the store, so that it goes first when the document does:
   // the fonts point into the store.
   std::unique_ptr<TPDFFontListBase> fFontList;
+
+  // Declared after the store, so that it goes first when the document does:
+  // the images point into the store.
+  std::unique_ptr<TPDFImageListBase> fImageList;
 
   // Declared after the store, so that it goes first when the document does.
   std::unique_ptr<TPDFFormBase> fForm;

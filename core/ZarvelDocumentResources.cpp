@@ -34,6 +34,7 @@ void TPDFDocument::ClearDrawingResources() {
   // records behind them: a record left over would only grow with each load.
   ObjectHandles().UnregisterOwner(this);
   if (fFontList) fFontList->Clear();
+  if (fImageList) fImageList->Clear();
   OutlineIds.reset();
   fOptionalContentRecords.clear();
   fEmbeddedFileRecords.clear();

@@ -116,6 +116,11 @@ TPDFFontListBase* TPDFDocument::FontList() {
   return fFontList.get();
 }
 
+TPDFImageListBase* TPDFDocument::ImageList() {
+  if (!fImageList && ImageListFactory) fImageList = ImageListFactory(*this);
+  return fImageList.get();
+}
+
 // ------------------------------------------------------------------ temp file
 
 bool TPDFDocument::SetTempFile(std::u16string_view fileName) {
@@ -216,6 +221,9 @@ void TPDFDocument::TakeContentFrom(TPDFDocument& other) {
   // dictionaries again by number once the new objects are in place.
   const std::vector<std::pair<int32_t, int32_t>> fontNumbers =
       fFontList ? fFontList->FontNumbers() : std::vector<std::pair<int32_t, int32_t>>{};
+  // Images likewise: they keep their ids across the new store.
+  const std::vector<std::pair<int32_t, int32_t>> imageNumbers =
+      fImageList ? fImageList->ImageNumbers() : std::vector<std::pair<int32_t, int32_t>>{};
   fStore = std::move(other.fStore);
   other.fStore = std::make_unique<TPDFStructure>();
   other.BindStore();
@@ -238,6 +246,7 @@ void TPDFDocument::TakeContentFrom(TPDFDocument& other) {
   Encryption = other.Encryption;
   PasswordMarker = other.PasswordMarker;
   if (fFontList) fFontList->Rebind(fontNumbers);
+  if (fImageList) fImageList->Rebind(imageNumbers);
   MakePageTree(GetPages());
 }
 

@@ -1,8 +1,10 @@
 /* A client of libzarvel.so in plain C, as an application would use it: it
  * draws shapes in colour and text in several standard fonts and in embedded
  * TrueType fonts of the machine's installed faces on the default
- * instance's new document, then a table that continues on a second page,
- * saves it, loads the file back, reports what it reads and saves a copy.
+ * instance's new document, places the pictures OUTPUT_DIR/picture.png and
+ * OUTPUT_DIR/picture.jpg when they are there (scripts/demo makes them), then
+ * a table that continues on a second page, saves it, loads the file back,
+ * reports what it reads and saves a copy.
  *
  *   zarvel_demo OUTPUT_DIR
  */
@@ -93,6 +95,20 @@ static void DrawTrueTypeSamples(int32_t id) {
     ZarvelDrawText(id, 20, top, samples[i].Text);
     printf("Drew %s, embedded (%d bytes of program)\n", ZarvelFontName(id), (int)ZarvelFontSize(id));
     top += 10;
+  }
+}
+
+/* A PNG fitted into a box and a JPEG turned a quarter, side by side, in
+ * millimetres from the top left. */
+static void DrawPictures(int32_t id, const char* folder) {
+  char path[kPathSize];
+  if (JoinPath(path, folder, "picture.png") && ZarvelAddImageFromFile(id, path, 0) != 0) {
+    ZarvelFitImage(id, 20, 200, 80, 50, 1, 1, 0);
+    printf("Drew picture.png, %d x %d pixels\n", (int)ZarvelImageWidth(id), (int)ZarvelImageHeight(id));
+  }
+  if (JoinPath(path, folder, "picture.jpg") && ZarvelAddImageFromFile(id, path, 0) != 0) {
+    ZarvelFitImage(id, 110, 200, 80, 50, 1, 1, 1);
+    printf("Drew picture.jpg, %d x %d pixels\n", (int)ZarvelImageWidth(id), (int)ZarvelImageHeight(id));
   }
 }
 
@@ -189,6 +205,7 @@ int main(int argc, char** argv) {
   ZarvelDrawRoundedBox(id, 20, 80, 170, 30, 8, 1);
   DrawTextSamples(id);
   DrawTrueTypeSamples(id);
+  DrawPictures(id, folder);
   DrawBarcodeSamples(id);
 
   DrawTableSample(id);
@@ -206,7 +223,7 @@ int main(int argc, char** argv) {
   PrintPoints(ZarvelPageWidth(id));
   printf(" x ");
   PrintPoints(ZarvelPageHeight(id));
-  printf(" points, %d objects\n", (int)ZarvelGetObjectCount(id));
+  printf(" points, %d objects, %d image(s)\n", (int)ZarvelGetObjectCount(id), (int)ZarvelFindImages(id));
 
   if (ZarvelSaveToFile(id, copyPath) != 1) {
     fprintf(stderr, "zarvel_demo: cannot save %s\n", copyPath);

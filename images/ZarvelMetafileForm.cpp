@@ -12,6 +12,8 @@ namespace zarvel {
 
 namespace {
 
+constexpr int32_t kSmallestJPEG = 16;
+
 std::string RGBSamples(const TPDFRaster& raster) {
   std::string samples;
   samples.reserve(static_cast<size_t>(raster.Width()) * static_cast<size_t>(raster.Height()) * 3);
@@ -44,7 +46,11 @@ std::string TMetafileXObjects::AddBitmap(const TMetafileBitmap& bitmap) {
   const TPDFRaster& raster = *bitmap.Raster;
   if (raster.Empty()) return {};
   TPDFStream* stream = nullptr;
-  if (bitmap.Lossless || bitmap.ColorKey) {
+  // JPEG shares colour between neighbouring pixels: a bitmap smaller than
+  // two blocks either way would come out in mixed colours, so it keeps its
+  // samples.
+  const bool tiny = raster.Width() < kSmallestJPEG || raster.Height() < kSmallestJPEG;
+  if (bitmap.Lossless || bitmap.ColorKey || tiny) {
     stream = fStore.NewStream(RGBSamples(raster), true);
   } else {
     TPDFJPEGImage jpeg;

@@ -506,6 +506,8 @@ ZARVEL_API int32_t ZarvelGetOrigin(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelGetPageContent(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelGetPageLGIDictContent(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelGetPageLGIDictCount(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelImportEMFFromFile(int32_t id, const char* fileName, int32_t fontOptions,
+    int32_t graphicsOptions) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelLayerCount(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelLayerSafe(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelLoadFromCanvasDC(int32_t id, double dpi, int32_t options) ZARVEL_NOEXCEPT;
@@ -630,6 +632,52 @@ ZARVEL_API int32_t ZarvelSetTableColumnWidth(int32_t id, int32_t tableID, int32_
     int32_t lastColumn, double width) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetTableRowHeight(int32_t id, int32_t tableID, int32_t firstRow,
     int32_t lastRow, double height) ZARVEL_NOEXCEPT;
+
+/* Images: adding, drawing, fitting, masks, finding and saving images */
+
+ZARVEL_API int32_t ZarvelAddImageFromFile(int32_t id, const char* fileName,
+    int32_t options) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelAddImageFromFileOffset(int32_t id, const char* fileName, int32_t offset,
+    int32_t dataLength, int32_t options) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelAddImageFromString(int32_t id, const char* source,
+    int32_t options) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelCompressImages(int32_t id, int32_t compress) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawImage(int32_t id, double left, double top, double width,
+    double height) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawRotatedImage(int32_t id, double left, double bottom, double width,
+    double height, double angle) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDrawScaledImage(int32_t id, double left, double top,
+    double scale) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelFindImages(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelFitImage(int32_t id, double left, double top, double width, double height,
+    int32_t hAlign, int32_t vAlign, int32_t rotate) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetImageID(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetImagePageCount(int32_t id, const char* fileName) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelImageCount(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelImageFillColor(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelImageHeight(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelImageHorizontalResolution(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelImageResolutionUnits(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelImageType(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelImageVerticalResolution(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelImageWidth(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelReplaceImage(int32_t id, int32_t originalImageID,
+    int32_t newImageID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelReverseImage(int32_t id, int32_t reset) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSaveImageToFile(int32_t id, const char* fileName) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSelectImage(int32_t id, int32_t imageID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSelectedImage(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetImageAsMask(int32_t id, int32_t maskType) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetImageMask(int32_t id, double fromRed, double fromGreen, double fromBlue,
+    double toRed, double toGreen, double toBlue) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetImageMaskCMYK(int32_t id, double fromC, double fromM, double fromY,
+    double fromK, double toC, double toM, double toY, double toK) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetImageMaskFromImage(int32_t id, int32_t imageID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetImageOptional(int32_t id,
+    int32_t optionalContentGroupID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetJPEGQuality(int32_t id, int32_t quality) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetPNGTransparencyColor(int32_t id, int32_t red, int32_t green,
+    int32_t blue) ZARVEL_NOEXCEPT;
 
 /* Rendering: drawing settings. The GDI+ file name is kept but selects nothing on Linux: the drawing is built in */
 

@@ -11,15 +11,9 @@
 #include <string>
 #include <string_view>
 
-namespace zarvel {
+#include "images/ZarvelGDIPlusSettings.h"
 
-// Copied by value between the library instance, the renderer and the canvas.
-struct TGDIPlusSettings {
-  std::u16string FileName = u"gdiplus.dll";  // kept; selects nothing here
-  bool AntiAlias = true;                     // option 1: smooth edges and image sampling
-  bool UseGdiPlus = true;                    // option 0: the full canvas rather than the plain one
-  bool ExtraOption = true;                   // option 2: kept, unread
-};
+namespace zarvel {
 
 // 0 not loaded, 1 load failed, 2 entries missing, 3 ready. With the
 // drawing built in, it is always 3.

@@ -7,13 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -233,26 +234,43 @@ struct TWord {
   double Baseline = 0;
 };
 
+// The value of attribute `name` in one XML element; empty when absent.
+std::string_view XmlAttribute(std::string_view element, std::string_view name) {
+  const std::string key = std::string(" ") + std::string(name) + "=\"";
+  const size_t at = element.find(key);
+  if (at == std::string_view::npos) return {};
+  const size_t start = at + key.size();
+  const size_t end = element.find('"', start);
+  return end == std::string_view::npos ? std::string_view() : element.substr(start, end - start);
+}
+
 // The words of page 1, split at blanks and at line changes.
 std::vector<TWord> StextWords(const std::string& file) {
   std::string xml;
   EXPECT_EQ(RunTool("mutool draw -q -F stext -o - " + ShellQuote(file) + " 1", &xml), 0);
-  static const std::regex kChar(
-      R"re(</line>|<char quad="([-0-9.]+) [-0-9.]+ ([-0-9.]+) [-0-9.]+ [-0-9.]+ [-0-9.]+ [-0-9.]+ [-0-9.]+" x="([-0-9.]+)" y="([-0-9.]+)"[^>]* c="([^"]*)")re");
   std::vector<TWord> words;
   TWord current;
   auto finish = [&] {
     if (!current.Text.empty()) words.push_back(current);
     current = TWord{};
   };
-  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), kChar); it != std::sregex_iterator(); ++it) {
-    const std::smatch& m = *it;
-    if (!m[1].matched) {
+  // One element a line: "</line>" ends a line, "<char quad=... y=... c=...>" is a character.
+  std::istringstream lines(xml);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos) continue;
+    const std::string_view element = std::string_view(line).substr(start);
+    if (element.starts_with("</line>")) {
       finish();
       continue;
     }
-    const std::string c = m[5];
-    const double left = std::stod(m[1]), right = std::stod(m[2]), baseline = std::stod(m[4]);
+    if (!element.starts_with("<char ")) continue;
+    double quad[8] = {};
+    std::istringstream corners{std::string(XmlAttribute(element, "quad"))};
+    for (double& value : quad) corners >> value;
+    const double left = quad[0], right = quad[2], baseline = std::stod(std::string(XmlAttribute(element, "y")));
+    const std::string c(XmlAttribute(element, "c"));
     if (!current.Text.empty() && std::fabs(baseline - current.Baseline) > 0.5) finish();
     if (c == " ") {
       finish();
@@ -551,11 +569,19 @@ void ExpectEveryRowOnceWhole(const std::string& file, int32_t rows, int32_t page
   ASSERT_EQ(static_cast<int32_t>(pageTexts.size()), pages);
   std::map<std::string, int32_t> pageOf;
   std::vector<std::string> order;
-  static const std::regex kTag("(row|alpha|omega)[0-9]{4}");
+  // Tags are "row", "alpha" or "omega" followed by four digits.
   for (size_t p = 0; p < pageTexts.size(); ++p) {
-    for (auto it = std::sregex_iterator(pageTexts[p].begin(), pageTexts[p].end(), kTag); it != std::sregex_iterator();
-         ++it) {
-      const std::string tag = it->str();
+    const std::string& text = pageTexts[p];
+    for (size_t at = 0; at < text.size(); ++at) {
+      size_t length = 0;
+      for (const std::string_view prefix : {"row", "alpha", "omega"})
+        if (text.compare(at, prefix.size(), prefix) == 0) length = prefix.size();
+      if (length == 0 || at + length + 4 > text.size()) continue;
+      if (!std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at + length),
+                       text.begin() + static_cast<std::ptrdiff_t>(at + length + 4), ::isdigit))
+        continue;
+      const std::string tag = text.substr(at, length + 4);
+      at += length + 3;
       EXPECT_EQ(pageOf.count(tag), 0u) << tag << " twice";
       pageOf[tag] = static_cast<int32_t>(p);
       if (tag.rfind("row", 0) == 0) order.push_back(tag);

@@ -56,7 +56,7 @@ TEST(MetafileForm, BitmapsAreJpegUnlessKeyed) {
   TStore s;
   TMetafileXObjects images(s.Store);
   TPDFRaster raster;
-  ASSERT_TRUE(raster.Resize(8, 8, 24));
+  ASSERT_TRUE(raster.Resize(16, 16, 24));
   TMetafileBitmap plain;
   plain.Raster = &raster;
   const std::string a = images.AddBitmap(plain);

@@ -238,6 +238,31 @@ def fixtures():
                         (99 + i if i else 2, 101 + i) for i in range(3000)})
     pages_chain[3100] = "<< /Type /Page /Parent 3099 0 R /MediaBox [0 0 10 10] >>"
     cases["pages_deep_chain"] = pages_chain
+    # Image XObjects whose dictionaries lie: sizes past any raster, short
+    # data, lookups shorter than hival, filters and masks of the wrong kind,
+    # forms that list themselves.
+    images = {
+        "huge": "/Width 2147483647 /Height 2147483647 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+        "negative": "/Width -8 /Height 3 /ColorSpace /DeviceGray /BitsPerComponent 8",
+        "short": "/Width 4000 /Height 4000 /ColorSpace /DeviceCMYK /BitsPerComponent 8",
+        "lookup": "/Width 8 /Height 8 /ColorSpace [/Indexed /DeviceRGB 255 <00>] /BitsPerComponent 8",
+        "indexed_self": "/Width 8 /Height 8 /ColorSpace 12 0 R /BitsPerComponent 4",
+        "fax": "/Width 30000 /Height 30000 /BitsPerComponent 1 /ImageMask true /Filter /CCITTFaxDecode "
+               "/DecodeParms << /K -1 /Columns 30000 /EncodedByteAlign true >>",
+        "dct": "/Width 9 /Height 9 /Filter [/FlateDecode /DCTDecode] /ColorSpace /DeviceCMYK",
+        "jpx": "/Width 9 /Height 9 /Filter /JPXDecode",
+        "masks": "/Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask 11 0 R /Mask [1 2 3]",
+        "smask_loop": "/Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 /SMask 11 0 R",
+    }
+    for name, body in images.items():
+        objects = {1: "<< /Type /Catalog /Pages 2 0 R >>", 2: "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   3: "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Resources << /XObject "
+                      "<< /Im 11 0 R /Fm 13 0 R >> >> /Contents 4 0 R >>", 4: CONTENT,
+                   11: "<< /Type /XObject /Subtype /Image %s /Length 3 >>\nstream\nabc\nendstream" % body,
+                   12: "[/Indexed 12 0 R 1 <000000FFFFFF>]",
+                   13: "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << /XObject << /Me 13 0 R "
+                       "/Im 11 0 R >> >> /Length 0 >>\nstream\n\nendstream"}
+        cases["image_" + name] = objects
     out = {name: pdf(objects) for name, objects in cases.items()}
     out["trailer_root_missing"] = pdf(rich, trailer="/Root 99 0 R")
     out["trailer_root_number"] = pdf(rich, trailer="/Root 5 /Info 1 0 R")

@@ -45,6 +45,9 @@
 // hostile counts, spans, sides, codes and lengths, on the file's first page
 // when it loads and on a new document otherwise, then saves and reloads.
 //
+// The walk (--mode=walk) also finds the images of each file and selects,
+// draws, masks and saves each one.
+//
 // Exit status: 0 when the case ran through, 3 when a document that loaded no
 // longer loads after it was saved (an invariant, not a crash).
 #include <zarvel.h>
@@ -311,6 +314,37 @@ bool SavedReloads(int32_t id) {
   return loaded;
 }
 
+// The images of the file: found, each selected, asked for its facts, masked,
+// reversed, drawn and saved; then the exports with ids no caller should pass.
+void WalkImages(int32_t id) {
+  constexpr int32_t kImageCap = 50;
+  ZarvelFindImages(id);
+  if (ZarvelPageCount(id) >= 1) ZarvelSelectPage(id, 1);
+  const std::string saved = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                            "/zarvel-fuzz-image-" + std::to_string(reinterpret_cast<uintptr_t>(&saved)) + ".bmp";
+  for (int32_t index = 1; index <= ZarvelImageCount(id) && index <= kImageCap; ++index) {
+    if (ZarvelSelectImage(id, ZarvelGetImageID(id, index)) != 1) continue;
+    ZarvelImageWidth(id);
+    ZarvelImageHeight(id);
+    ZarvelImageType(id);
+    ZarvelImageFillColor(id);
+    ZarvelSaveImageToFile(id, saved.c_str());
+    ZarvelDrawImage(id, 10, 10, 50, 50);
+    ZarvelFitImage(id, 10, 10, 50, 50, 1, 1, index % 4);
+    ZarvelReverseImage(id, index % 2);
+    ZarvelSetImageAsMask(id, 1 + index % 2);
+    ZarvelSetImageMaskFromImage(id, ZarvelGetImageID(id, 1));
+    ZarvelSetPageThumbnail(id);
+  }
+  std::remove(saved.c_str());
+  for (int32_t bad : {-1, 0, kIntMax, kIntMin}) {
+    ZarvelSelectImage(id, bad);
+    ZarvelGetImageID(id, bad);
+    ZarvelReplaceImage(id, bad, bad);
+    ZarvelSetImageMaskFromImage(id, bad);
+  }
+}
+
 int RunCase(const std::string& bytes, const char* path) {
   int status = 0;
   const int32_t id = ZarvelCreateLibrary();
@@ -328,6 +362,7 @@ int RunCase(const std::string& bytes, const char* path) {
     WalkCatalog(id);
     WalkScripts(id);
     WalkOptionalContent(id);
+    WalkImages(id);
     if (!SavedReloads(id)) {
       Fail("the loaded document does not load after SaveToString", path);
       status = 3;

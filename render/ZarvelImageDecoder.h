@@ -1,0 +1,107 @@
+// The image decoder: one PDF image XObject turned into a 24- or 1-bit
+// raster, with the mask that goes with it. This is its reading half: the
+// dictionary, colour spaces, the filter chain, the JPEG, JPEG 2000 and fax
+// codecs and the unpacking of plain samples. Image extraction uses it as it
+// stands; drawing onto a canvas joins it with the renderer.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "images/ZarvelColorManager.h"
+#include "images/ZarvelRaster.h"
+
+namespace zarvel {
+
+class TPDFDictionary;
+class TPDFIndRef;
+class TPDFObject;
+class TPDFStream;
+
+class TPDFImageDecoder {
+public:
+  // The samples of one image never take more than this, whatever its
+  // dictionary promises; larger images are not decoded.
+  static constexpr uint64_t kMaxSampleBytes = TPDFRaster::kMaxBytes;
+  // A fax stencil drawn in colour is scaled down to this many bytes of
+  // 24-bit pixels.
+  static constexpr double kMaxStencilBytes = 20971520;
+
+  TPDFImageDecoder();
+  ~TPDFImageDecoder();
+  TPDFImageDecoder(const TPDFImageDecoder&) = delete;
+  TPDFImageDecoder& operator=(const TPDFImageDecoder&) = delete;
+
+  // Borrows the caller's manager (it must outlive the decoder).
+  void SetColorManager(TPDFColorManager* manager);
+  void SetFillColor(uint32_t color) { FillColor = color; }
+  // Reads the image's dictionary and decodes it; Decoded tells whether the
+  // raster holds the image.
+  void SetImage(TPDFStream* image);
+
+  // The colour space family of a ColorSpace value (fills the Indexed fields).
+  std::string ResolveColorSpace(TPDFObject* value);
+  // The raster as a BMP file.
+  std::string GetImageDataString() const;
+  // red + green x 256 + blue x 65536 of the pixel at the centre.
+  uint32_t GetCentrePixel() const;
+
+  // PackBits-style run-length data, decoded; bounded by `maxOutput`.
+  static std::string DecodeRunLength(std::string_view input, size_t maxOutput);
+
+  // Resolves references the decoder follows; the stream's own store when
+  // unassigned.
+  std::function<TPDFObject*(TPDFIndRef& ref)> OnResolveReference;
+
+  TPDFStream* Image = nullptr;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  std::string ColorSpaceName;
+  TPDFRaster Bitmap;
+  int32_t BitsPerComponent = 0;
+  std::string IndexedBase;
+  std::string IndexedLookup;
+  int32_t IndexedHival = -1;
+  std::string Data;
+  std::string DecodeText;
+  bool Decoded = false;
+  std::unique_ptr<TPDFRaster> MaskBitmap;
+  std::string MaskDecodeText;
+  std::vector<double> ColorKey;
+  uint32_t FillColor = 0;
+  // 0 none, 1 stencil, 2 mask image, 3 soft mask, 4 colour key.
+  uint8_t MaskKind = 0;
+  bool IsMask = false;
+  // Fax data is also kept as the bytes of a TIFF file.
+  bool KeepFaxData = false;
+  std::string EncodedData;
+  // 3 when EncodedData holds a TIFF, else 0.
+  uint8_t EncodedKind = 0;
+  // The placed size in inches, for the fax TIFF's resolution; 0 when unknown.
+  double DisplayWidth = 0;
+  double DisplayHeight = 0;
+  std::string ICCProfile;
+
+  // ---- Unpacking (ZarvelImageUnpack.cpp)
+  void UnpackPixels();
+
+private:
+  struct TFilterStage;
+  void ReadImageDictionary(TPDFDictionary& dictionary);
+  void ReadMasks(TPDFDictionary& dictionary);
+  std::unique_ptr<TPDFImageDecoder> DecodeMaskStream(TPDFStream* stream);
+  void ApplyFilters(TPDFDictionary& dictionary);
+  void DecodeDCT();
+  void DecodeJPX();
+  void DecodeCCITT(const TPDFDictionary* parms);
+  TPDFObject* Resolve(TPDFObject* value);
+  uint32_t PackRGB(double red, double green, double blue) const;
+
+  TPDFColorManager* fColorManager;
+  std::unique_ptr<TPDFColorManager> fOwnColorManager;
+};
+
+}  // namespace zarvel

@@ -1,0 +1,193 @@
+#include "render/ZarvelImageDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/ZarvelDocument.h"
+#include "core/ZarvelFlate.h"
+#include "core/ZarvelStructure.h"
+#include "images/ZarvelRaster.h"
+
+namespace zarvel {
+namespace {
+
+// Image XObjects made from dictionary texts in a document's store.
+class TImages {
+public:
+  TPDFStream* Image(const std::string& dictionary, std::string data) {
+    TPDFStructure& store = fDocument.Store();
+    auto* stream = store.NewStreamWith(As<TPDFDictionary>(store.ParseObject(dictionary)), std::move(data));
+    int32_t number = 0, generation = 0;
+    store.OnGetObjectNumber(stream, number, generation);
+    return stream;
+  }
+  // The colour of a pixel as "r,g,b".
+  static std::string At(const TPDFRaster& raster, int32_t x, int32_t y) {
+    const TRasterColor color = raster.PixelColor(x, y);
+    return std::to_string(color.Red) + "," + std::to_string(color.Green) + "," + std::to_string(color.Blue);
+  }
+  TPDFDocument& Document() { return fDocument; }
+
+private:
+  TPDFDocument fDocument{TPageTreeFactory{}};
+};
+
+TEST(ImageDecoder, SamplesOfEachColourSpaceUnpack) {
+  const struct {
+    const char* Name;
+    const char* Dictionary;
+    std::string Data;
+    std::string First, Second;
+  } cases[] = {
+      {"grey 8", "<< /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 >>", "\x10\xF0", "16,16,16",
+       "240,240,240"},
+      {"grey 4", "<< /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 4 >>", "\xF7", "255,255,255",
+       "119,119,119"},
+      {"grey 2 inverted", "<< /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 2 /Decode [ 1 0 ] >>",
+       "\x40", "170,170,170", "255,255,255"},
+      {"grey 1", "<< /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 1 >>", "\x80", "255,255,255",
+       "0,0,0"},
+      {"grey 1 inverted", "<< /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 1 /Decode [1 0] >>",
+       "\x80", "0,0,0", "255,255,255"},
+      {"rgb", "<< /Width 2 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 >>", std::string("\xFF\x00\x00\x00\x80\xFF", 6),
+       "255,0,0", "0,128,255"},
+      {"rgb 16", "<< /Width 1 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 16 >>", "\xFF\x01\x80\x02\x00\x03",
+       "255,128,0", "0,0,0"},
+      {"cmyk", "<< /Width 2 /Height 1 /ColorSpace /DeviceCMYK /BitsPerComponent 8 >>",
+       std::string("\xFF\0\0\0\0\0\0\xFF", 8), "0,255,255", "0,0,0"},
+      {"calibrated", "<< /Width 1 /Height 1 /ColorSpace [ /CalRGB << >> ] /BitsPerComponent 8 >>", "\x01\x02\x03",
+       "1,2,3", "0,0,0"},
+      {"indexed", "<< /Width 2 /Height 1 /ColorSpace [ /Indexed /DeviceRGB 1 <FF000000FF00> ] /BitsPerComponent 8 >>",
+       std::string("\x01\x00", 2), "0,255,0", "255,0,0"},
+      // Indices above hival clamp to it; entries beyond the lookup are black.
+      {"indexed clamped", "<< /Width 2 /Height 1 /ColorSpace [ /Indexed /DeviceRGB 1 <FF0000> ] /BitsPerComponent 8 >>",
+       std::string("\x09\x00", 2), "0,0,0", "255,0,0"},
+      {"indexed grey", "<< /Width 2 /Height 1 /ColorSpace [ /Indexed /DeviceGray 255 <0080> ] /BitsPerComponent 8 >>",
+       "\x01\xFF", "128,128,128", "0,0,0"},
+      {"short data", "<< /Width 2 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 >>", "\xFF", "255,0,0",
+       "0,0,0"},
+      {"ascii hex", "<< /Width 1 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /ASCIIHexDecode >>",
+       "0A0B0C>", "10,11,12", "0,0,0"},
+      {"run length", "<< /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter [ /RunLengthDecode ] >>",
+       "\xFF\x20\x80", "32,32,32", "32,32,32"},
+  };
+  for (const auto& item : cases) {
+    TImages images;
+    TPDFImageDecoder decoder;
+    decoder.SetImage(images.Image(item.Dictionary, item.Data));
+    ASSERT_TRUE(decoder.Decoded) << item.Name;
+    EXPECT_EQ(TImages::At(decoder.Bitmap, 0, 0), item.First) << item.Name;
+    if (decoder.Width > 1) {
+      EXPECT_EQ(TImages::At(decoder.Bitmap, 1, 0), item.Second) << item.Name;
+    }
+  }
+}
+
+TEST(ImageDecoder, FiltersChainAndOneNameEqualsAOneNameArray) {
+  TImages images;
+  const std::string flated = CompressString("\x01\x02\x03");
+  for (const char* filter : {"/FlateDecode", "[ /FlateDecode ]"}) {
+    TPDFImageDecoder decoder;
+    decoder.SetImage(images.Image(std::string("<< /Width 1 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter ") +
+                                      filter + " >>",
+                                  flated));
+    EXPECT_EQ(TImages::At(decoder.Bitmap, 0, 0), "1,2,3") << filter;
+  }
+  TPDFImageDecoder decoder;
+  decoder.SetImage(images.Image("<< /Width 1 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+                                "/Filter [ /ASCIIHexDecode /FlateDecode ] >>",
+                                [&] {
+                                  std::string hex;
+                                  for (const unsigned char c : flated) {
+                                    hex += "0123456789ABCDEF"[c >> 4];
+                                    hex += "0123456789ABCDEF"[c & 15];
+                                  }
+                                  return hex + ">";
+                                }()));
+  EXPECT_EQ(TImages::At(decoder.Bitmap, 0, 0), "1,2,3");
+}
+
+TEST(ImageDecoder, MasksStencilsAndColourKeys) {
+  TImages images;
+  {
+    TPDFImageDecoder decoder;
+    decoder.SetFillColor(0x0000FF);  // red
+    decoder.SetImage(images.Image("<< /Width 2 /Height 1 /ImageMask true /Decode [ 1 0 ] >>", "\x80"));
+    ASSERT_TRUE(decoder.Decoded);
+    EXPECT_EQ(decoder.MaskKind, 1);
+    EXPECT_EQ(TImages::At(decoder.Bitmap, 0, 0), "255,0,0");
+    ASSERT_NE(decoder.MaskBitmap, nullptr);
+    EXPECT_EQ(TImages::At(*decoder.MaskBitmap, 0, 0), "0,0,0");
+    EXPECT_EQ(decoder.MaskDecodeText, "[ 1 0 ]");
+  }
+  {
+    // A soft mask wins over a mask stream.
+    TPDFStream* soft = images.Image("<< /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 >>", "\x40");
+    TPDFStream* hard = images.Image("<< /Width 1 /Height 1 /ImageMask true >>", std::string(1, '\0'));
+    TPDFStructure& store = images.Document().Store();
+    auto* image = images.Image("<< /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 >>", "\x10");
+    image->Dictionary()->SetValue("SMask", store.NewIndRef(soft->ObjectNumber(), 0));
+    image->Dictionary()->SetValue("Mask", store.NewIndRef(hard->ObjectNumber(), 0));
+    TPDFImageDecoder decoder;
+    decoder.SetImage(image);
+    EXPECT_EQ(decoder.MaskKind, 3);
+    ASSERT_NE(decoder.MaskBitmap, nullptr);
+    EXPECT_EQ(TImages::At(*decoder.MaskBitmap, 0, 0), "64,64,64");
+  }
+  {
+    TPDFImageDecoder decoder;
+    decoder.SetImage(images.Image("<< /Width 3 /Height 1 /ColorSpace [ /Indexed /DeviceGray 9 <00102030> ] "
+                                  "/BitsPerComponent 8 /Mask [ 1 2 ] >>",
+                                  std::string("\x00\x01\x03", 3)));
+    EXPECT_EQ(decoder.MaskKind, 2);  // the key travels as an alpha mask
+    ASSERT_NE(decoder.MaskBitmap, nullptr);
+    EXPECT_EQ(TImages::At(*decoder.MaskBitmap, 0, 0), "255,255,255");
+    EXPECT_EQ(TImages::At(*decoder.MaskBitmap, 1, 0), "0,0,0");
+    EXPECT_EQ(TImages::At(*decoder.MaskBitmap, 2, 0), "255,255,255");
+  }
+}
+
+TEST(ImageDecoder, HostileDictionariesStayInsideTheirBounds) {
+  const char* cases[] = {
+      "<< /Width 2000000000 /Height 2000000000 /ColorSpace /DeviceRGB /BitsPerComponent 8 >>",
+      "<< /Width -5 /Height 3 /ColorSpace /DeviceRGB /BitsPerComponent 8 >>",
+      "<< /Width 3 /Height 3 /ColorSpace /DeviceRGB /BitsPerComponent 3 >>",
+      "<< /Width 1 /Height 1 /ColorSpace [ /Indexed [ /Indexed /DeviceRGB 0 <00> ] 0 <00> ] /BitsPerComponent 8 >>",
+      "<< /Width 40000 /Height 40000 /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /CCITTFaxDecode "
+      "/DecodeParms << /K -1 /Columns 40000 >> >>",
+      "<< /Width 100000 /Height 100000 /Filter /DCTDecode /ColorSpace /DeviceRGB >>",
+      "<< /Width 4 /Height 4 /Filter /JPXDecode >>",
+      "<< /Width 4 /Height 4 /Filter /JBIG2Decode >>",
+  };
+  for (const char* dictionary : cases) {
+    TImages images;
+    TPDFImageDecoder decoder;
+    decoder.SetImage(images.Image(dictionary, "\x01\x02\x03"));
+    EXPECT_LE(decoder.Bitmap.Pixels().size(), TPDFRaster::kMaxBytes) << dictionary;
+  }
+  EXPECT_EQ(TPDFImageDecoder::DecodeRunLength("\x05\x01", 100), "\x01");
+  EXPECT_EQ(TPDFImageDecoder::DecodeRunLength("\x81", 100), "");
+  EXPECT_EQ(TPDFImageDecoder::DecodeRunLength(std::string("\x81\x07", 2), 1000), std::string(128, '\x07'));
+  EXPECT_EQ(TPDFImageDecoder::DecodeRunLength(std::string("\x81\x07", 2), 10).size(), 10u);
+}
+
+TEST(ImageDecoder, FaxDataIsKeptAsATIFFAndDecodedWithItsPolarity) {
+  // Group 4: one white row of 8 pixels (a pass of "1" then EOFB).
+  TImages images;
+  for (const bool blackIs1 : {false, true}) {
+    TPDFImageDecoder decoder;
+    decoder.KeepFaxData = true;
+    decoder.SetImage(images.Image(std::string("<< /Width 8 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 1 "
+                                              "/Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 8 /BlackIs1 ") +
+                                      (blackIs1 ? "true" : "false") + " >> >>",
+                                  std::string("\x80\x00\x10\x01", 4)));
+    EXPECT_EQ(decoder.EncodedKind, 3);
+    EXPECT_TRUE(decoder.EncodedData.starts_with("II*"));
+    ASSERT_TRUE(decoder.Decoded);
+    EXPECT_EQ(TImages::At(decoder.Bitmap, 3, 0), blackIs1 ? "0,0,0" : "255,255,255");
+  }
+}
+
+}  // namespace
+}  // namespace zarvel
