@@ -70,6 +70,7 @@
 #include "content/ZarvelPainter.h"
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelLists.h"
+#include "images/ZarvelEmfRecords.h"
 #include "images/ZarvelImage.h"
 #include "render/ZarvelGDIPlus.h"
 
@@ -126,6 +127,19 @@ struct TZarvelOpenDocument {
 
 // A named list of files (names as UTF-8), for the operations that work on
 // many files at once.
+// What ZarvelGetCanvasDC hands out a handle for: an EMF being recorded.
+// The handle is given up with the recording.
+struct TZarvelCanvasRecording {
+  TZarvelCanvasRecording(int32_t width, int32_t height) : Width(width), Height(height), Writer(width, height, 96) {}
+  ~TZarvelCanvasRecording();
+  TZarvelCanvasRecording(const TZarvelCanvasRecording&) = delete;
+  TZarvelCanvasRecording& operator=(const TZarvelCanvasRecording&) = delete;
+  int32_t Handle = 0;
+  int32_t Width;
+  int32_t Height;
+  TEmfWriter Writer;
+};
+
 struct TZarvelFileList {
   std::string Name;
   TZarvelStringList Files;
@@ -1048,6 +1062,24 @@ public:
   std::string DAGetFormFieldTitle(int32_t fileHandle, int32_t fieldIndex);
   std::string DAGetFormFieldValue(int32_t fileHandle, int32_t fieldIndex);
 
+  // ------------------------------------- canvas device context (Zarvel0719Metafiles.cpp)
+  // No graphics interface of this platform draws on device contexts: the
+  // handle names a recording this object holds, an EMF of our own writer
+  // whose header sizes it CanvasWidth x CanvasHeight pixels at 96 dpi. A
+  // second call discards the first recording. 0 for a size below 1.
+  int32_t GetCanvasDC(int32_t canvasWidth, int32_t canvasHeight);
+  // Ends the recording and makes it the only content of a new document's
+  // page, sized recording / DPI x 72 points: 1, or 0 without a recording,
+  // for a DPI that is not a positive finite number (the recording stays),
+  // and for options -1 (a bitmap: that needs the renderer).
+  int32_t LoadFromCanvasDC(double dpi, int32_t options);
+  // The EMF or placeable WMF file as a new image of the selected document
+  // (type 0, a form of the metafile's size) that becomes the selected
+  // image: its id, or 0 (selection kept) for a file that is missing or no
+  // metafile, and for graphics options 1 (a bitmap needs the renderer).
+  // Font options have no effect.
+  int32_t ImportEMFFromFile(std::string_view fileName, int32_t fontOptions, int32_t graphicsOptions);
+
   // ------------------------------------- helpers shared by every family
   TZarvelOpenDocument& Selected() { return *fSelected; }
   TPDFDocument& SelectedDoc() { return fSelected->Document; }
@@ -1113,6 +1145,8 @@ private:
 
   // In the order they were made or loaded; never empty.
   std::vector<std::unique_ptr<TZarvelOpenDocument>> fDocuments;
+  // The recording behind the canvas handle, or none.
+  std::unique_ptr<TZarvelCanvasRecording> fCanvas;
   TZarvelOpenDocument* fSelected = nullptr;
   // The selected image and font join here with the image and font families;
   // selecting a document resets them to its first image and font.

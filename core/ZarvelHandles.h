@@ -29,6 +29,7 @@ enum class THandleKind : uint8_t {
   PostScriptXObject,
   EmbeddedFile,
   DirectPage,
+  CanvasContext,
 };
 
 class THandleTable {

@@ -12,6 +12,7 @@
 #include "core/ZarvelStructure.h"
 #include "images/ZarvelBMP.h"
 #include "images/ZarvelGIF.h"
+#include "images/ZarvelMetafileForm.h"
 #include "images/ZarvelPNG.h"
 #include "images/ZarvelRaster.h"
 #include "images/ZarvelTIFF.h"
@@ -188,8 +189,10 @@ bool TPDFImage::LoadFromStream(std::string bytes, int32_t options) {
       return LoadPNG(bytes, options);
     case kFormatGIF:
       return LoadGIF(bytes);
+    case kFormatWMF:
+    case kFormatEMF:
+      return LoadMetafile(bytes, options == -1 ? 1 : 0);
     default:
-      // Metafiles are recognised but not converted by this library version.
       return false;
   }
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@
 namespace zarvel {
 
 class TPDFDictionary;
+struct TMetafileForm;
 class TPDFIndRef;
 class TPDFRaster;
 class TPDFStream;
@@ -62,17 +64,30 @@ public:
   // The image makes every object through `store`, whose OnGetObjectNumber
   // makes them indirect.
   TPDFImage(TPDFStructure& store, std::string resourceName);
+  ~TPDFImage() override;
+  TPDFImage(const TPDFImage&) = delete;
+  TPDFImage& operator=(const TPDFImage&) = delete;
 
   // ---- TPDFPlacedImage
   const std::string& ResourceName() const override { return fResourceName; }
   TPDFIndRef* Reference() const override { return fRef; }
   bool IsStencil() const override;
+  // A metafile's form lists what its content uses; raster images nothing.
+  std::vector<TPlacedResource> UsedFonts() const override;
+  std::vector<const TPDFPlacedImage*> UsedImages() const override;
+  std::vector<TPlacedResource> UsedGraphicsStates() const override;
 
   // Reads the image file and writes its XObject; false (nothing usable)
   // for an unknown or unreadable format. `options`: the 1-based TIFF page
   // or -1 for the TIFF's first page as a bitmap; 1 asks a PNG for its alpha
-  // channel. Metafiles are recognised and refused.
+  // channel. A metafile becomes a vector form; options -1 would make it a
+  // bitmap, which needs the page renderer and is refused.
   bool LoadFromStream(std::string bytes, int32_t options);
+  // An EMF or placeable WMF as a form XObject of type 0 whose box is a unit
+  // square (1000 units scaled by 0.001) and whose size is the metafile's at
+  // 96 dpi (ZarvelImageMetafile.cpp). Mode 1 (a bitmap) is refused until
+  // the renderer draws metafile forms; false for other bytes.
+  bool LoadMetafile(std::string_view bytes, int32_t mode);
   // Binds the image to an XObject already in the document.
   void Attach(int32_t number, int32_t generation, int32_t width, int32_t height);
   // After the store was replaced (a rebuild): the XObject found again by
@@ -146,6 +161,10 @@ private:
 
   TPDFStructure* fStore;
   std::string fResourceName;
+  // A metafile's form: the fonts and graphics states of its content and the
+  // images of its blits, entered in a page with the image.
+  std::unique_ptr<TMetafileForm> fMetafile;
+  std::vector<std::unique_ptr<TPDFPlacedImage>> fMetafileImages;
   TPDFIndRef* fRef = nullptr;
   TPDFDictionary* fDictionary = nullptr;
   int32_t fWidth = 0;

@@ -497,6 +497,8 @@ ZARVEL_API int32_t ZarvelEncapsulateLayer(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelEndPageUpdate(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API double ZarvelGetBarcodeWidth(int32_t id, double nominalWidth, const char* text,
     int32_t barcode) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetCanvasDC(int32_t id, int32_t canvasWidth,
+    int32_t canvasHeight) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelGetOptionalContentGroupID(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelGetOptionalContentGroupName(int32_t id,
     int32_t optionalContentGroupID) ZARVEL_NOEXCEPT;
@@ -504,8 +506,11 @@ ZARVEL_API int32_t ZarvelGetOrigin(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelGetPageContent(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelGetPageLGIDictContent(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelGetPageLGIDictCount(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelImportEMFFromFile(int32_t id, const char* fileName, int32_t fontOptions,
+    int32_t graphicsOptions) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelLayerCount(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelLayerSafe(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelLoadFromCanvasDC(int32_t id, double dpi, int32_t options) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelMoveLayer(int32_t id, int32_t fromLayer, int32_t toLayer) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelMovePath(int32_t id, double newX, double newY) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelMultiplyScale(int32_t id, double multiplier) ZARVEL_NOEXCEPT;

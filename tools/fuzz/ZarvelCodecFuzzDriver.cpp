@@ -4,7 +4,8 @@
 //
 // Not part of the build and not a test, like ZarvelFuzzDriver.cpp: a crash, a
 // sanitizer report, a hang or a memory blow-up is the finding; the harness
-// (tools/fuzz/ZarvelFuzz.py --mode=bmp, png, gif, tiff, jpeg, jpeg2000) runs
+// (tools/fuzz/ZarvelFuzz.py --mode=bmp, png, gif, tiff, jpeg, jpeg2000,
+// metafile) runs
 // it once per case with a time and memory limit. Build it against the
 // sanitizer build of the engine:
 //
@@ -22,18 +23,21 @@
 #include <string_view>
 
 #include "core/ZarvelFlate.h"
+#include "core/ZarvelStructure.h"
 #include "images/ZarvelBMP.h"
 #include "images/ZarvelCCITT.h"
 #include "images/ZarvelGIF.h"
 #include "images/ZarvelGIFWriter.h"
 #include "images/ZarvelJPEG.h"
 #include "images/ZarvelJpeg2000Bitmap.h"
+#include "images/ZarvelMetafileForm.h"
 #include "images/ZarvelPNG.h"
 #include "images/ZarvelPackBits.h"
 #include "images/ZarvelRaster.h"
 #include "images/ZarvelTIFF.h"
 #include "images/ZarvelTIFFDecode.h"
 #include "images/ZarvelTIFFWriter.h"
+#include "images/ZarvelWmfToEmf.h"
 
 namespace {
 
@@ -217,6 +221,26 @@ struct TCodecMode {
 };
 
 // One row per codec.
+// An EMF or placeable WMF converted into a form, as the image object does:
+// its content must never carry a number that is not one.
+int RunMetafile(const std::string& bytes) {
+  TPDFStructure store;
+  int32_t next = 0;
+  store.OnGetObjectNumber = [&next](TPDFObject*, int32_t& number, int32_t& generation) {
+    number = ++next;
+    generation = 0;
+  };
+  if (IsPlaceableWmf(bytes)) TranslateWmfToEmf(bytes);
+  TMetafileForm form;
+  TMetafileXObjects images(store);
+  TMetafileLists lists;
+  TPDFMetafile converter(store, lists, &images);
+  const std::string content = converter.Play(bytes);
+  if (content.find("nan") != std::string::npos || content.find("inf") != std::string::npos) return kInvariantBroken;
+  WriteMetafileForm(store, bytes, form);
+  return 0;
+}
+
 constexpr TCodecMode kModes[] = {
     {"bmp", RunBMP},
     {"png", RunPNG},
@@ -224,6 +248,7 @@ constexpr TCodecMode kModes[] = {
     {"jpeg2000", RunJpeg2000},
     {"gif", RunGIF},
     {"tiff", RunTIFF},
+    {"metafile", RunMetafile},
 };
 
 }  // namespace

@@ -70,6 +70,13 @@ directory chain that loops, strips and arrays past the end, counts that
 overflow); mutations write extreme 16- and 32-bit values in either byte
 order, mostly near the header and the directories, flip bits and cut files.
 
+--mode metafile runs the codec driver (tools/fuzz/ZarvelCodecFuzzDriver.cpp)
+on the EMF and placeable WMF scenes that libUEMF writes into SEED_DIR (the
+test program zarvel_metafile_scenes, found next to the driver or named by
+ZARVEL_METAFILE_SCENES), on hand-made hostile records (sizes 0, 3 and huge,
+counts and offsets past their record, a WMF whose checksum holds over a lying
+object count) and on mutations that write extreme values into record fields.
+
 --mode barcode runs the driver on texts (.txt seeds, written by the harness:
 digits of each symbology's lengths, the Code 39 set with stray "*", all bytes,
 long digit runs, texts at and past the largest Data Matrix) and on byte
@@ -685,9 +692,62 @@ def png_chunk(kind, data):
     return be(len(data), 4) + kind + data + be(zlib.crc32(kind + data), 4)
 
 
+def metafile_seeds(folder):
+    scenes = os.environ.get("ZARVEL_METAFILE_SCENES", "")
+    if not scenes:
+        for candidate in ("tests/images/zarvel_metafile_scenes", "../tests/images/zarvel_metafile_scenes"):
+            if os.path.exists(candidate):
+                scenes = candidate
+    if scenes:
+        subprocess.run([scenes, folder], check=True)
+
+
+def emf_file(*records):
+    """An EMF of a 100 x 100 header and the records as given (type and size
+    included), then EMR_EOF."""
+    header = le(1, 4) + le(88, 4) + le(0, 16) + le(0, 8) + le(2646, 4) + le(2646, 4) + le(0x464D4520, 4)
+    header += le(0x10000, 4) + le(0, 4) + le(0, 4) + le(1, 2) + le(0, 2) + le(0, 12) + le(960, 4) * 2 + le(254, 4) * 2
+    body = b"".join(records) + le(14, 4) + le(20, 4) + le(0, 4) + le(16, 4) + le(20, 4)
+    return header + body
+
+
+def emf_record(kind, *values, size=None):
+    payload = b"".join(le(v, 4) for v in values)
+    return le(kind, 4) + le(size if size is not None else 8 + len(payload), 4) + payload
+
+
+def metafile_fixtures():
+    huge = 0x7FFFFFF0
+    fixtures = {
+        "size_0": emf_file(emf_record(3, 0, 0, 0, 0, 1, size=0)),
+        "size_3": emf_file(emf_record(3, 0, 0, 0, 0, 1, size=3)),
+        "size_huge": emf_file(emf_record(3, 0, 0, 0, 0, 1, size=huge)),
+        "points_past": emf_file(emf_record(3, 0, 0, 0, 0, huge, 1, 2)),
+        "polypoly_past": emf_file(emf_record(8, 0, 0, 0, 0, 2, huge, 1, huge)),
+        "text_offset_past": emf_file(emf_record(84, 0, 0, 0, 0, 1, 0, 0, 0, 0, 50, huge, 0, 0, 0, 0, 0, huge)),
+        "bitmap_offsets_past": emf_file(emf_record(81, *([0] * 10), huge, huge, huge, huge, 0, 0xCC0020, 10, 10)),
+        "gradient_past": emf_file(emf_record(118, 0, 0, 0, 0, huge, huge, 2, 0, 0, 0, 0)),
+        "region_past": emf_file(emf_record(75, huge, 5, 32, 1, huge, 0, 0, 0, 0, 0, 0, 0)),
+        "restore_deep": emf_file(*(emf_record(33) for _ in range(5000)), emf_record(34, -0x80000000)),
+        "world_nan": emf_file(emf_record(35, 0x7FC00000, 0, 0, 0x7F800000, 0, 0), emf_record(54, 5, 5)),
+        "frame_zero": emf_file(emf_record(17, 8), emf_record(9, 0, 0), emf_record(54, 1, 1)),
+    }
+    placeable = le(0x9AC6CDD7, 4) + le(0, 2) + le(0, 2) + le(0, 2) + le(1000, 2) + le(1000, 2) + le(96, 2) + le(0, 4)
+    check = 0
+    for i in range(10):
+        check ^= int.from_bytes(placeable[2 * i:2 * i + 2], "little")
+    wmf = placeable + le(check, 2) + le(1, 2) + le(9, 2) + le(0x300, 2) + le(0, 4) + le(65535, 2) + le(0, 4) + le(0, 2)
+    fixtures["wmf_objects_lie"] = wmf + b"".join(le(8, 4) + le(0x02FC, 2) + bytes(10) for _ in range(300)) + le(3, 4) + le(0, 2)
+    fixtures["wmf_record_huge"] = wmf + le(huge, 4) + le(0x0324, 2) + le(huge, 2)
+    fixtures["wmf_polygon_past"] = wmf + le(4, 4) + le(0x0324, 2) + le(30000, 2) + le(3, 4) + le(0, 2)
+    return {name + (".wmf" if name.startswith("wmf") else ".emf"): data for name, data in fixtures.items()}
+
+
 def codec_fixtures(mode):
     """Hostile files no mutation finds easily."""
     import zlib
+    if mode == "metafile":
+        return {name.rsplit(".", 1)[0]: data for name, data in metafile_fixtures().items()}
     if mode == "png":
         sig = b"\x89PNG\r\n\x1a\n"
         ihdr = lambda w, h, depth, kind, interlace=0: png_chunk(b"IHDR", be(w, 4) + be(h, 4) + bytes([depth, kind, 0, 0, interlace]))
@@ -902,6 +962,7 @@ CODECS = {
     "jpeg": ((".jpg",), jpeg_seeds, mutate_stream),
     "jpeg2000": ((".jp2", ".j2k"), jpeg2000_seeds, mutate_stream),
     "tiff": ((".tif", ".tiff"), tiff_seeds, mutate_directories),
+    "metafile": ((".emf", ".wmf"), metafile_seeds, mutate_codec),
 }
 
 

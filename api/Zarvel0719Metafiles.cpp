@@ -1,0 +1,81 @@
+// The canvas device context: a recording held by the API object, turned into
+// the page of a new document through the metafile form.
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "api/Zarvel0719.h"
+#include "content/ZarvelPageTree.h"
+#include "content/ZarvelPainter.h"
+#include "core/ZarvelFiles.h"
+#include "core/ZarvelHandles.h"
+#include "core/ZarvelUnicode.h"
+#include "images/ZarvelDocumentImages.h"
+#include "images/ZarvelMetafileForm.h"
+
+namespace zarvel {
+
+namespace {
+
+constexpr int32_t kHelvetica = 4;  // 0-based standard font number
+constexpr int32_t kRasterize = -1;
+
+}  // namespace
+
+TZarvelCanvasRecording::~TZarvelCanvasRecording() {
+  if (Handle != 0) ObjectHandles().Unregister(Handle);
+}
+
+int32_t TZarvel0719::GetCanvasDC(int32_t canvasWidth, int32_t canvasHeight) {
+  fCanvas.reset();
+  if (canvasWidth < 1 || canvasHeight < 1) return 0;
+  auto recording = std::make_unique<TZarvelCanvasRecording>(canvasWidth, canvasHeight);
+  recording->Handle = ObjectHandles().Register(THandleKind::CanvasContext, this, recording.get());
+  if (recording->Handle == 0) return 0;
+  fCanvas = std::move(recording);
+  return fCanvas->Handle;
+}
+
+int32_t TZarvel0719::LoadFromCanvasDC(double dpi, int32_t options) {
+  if (fCanvas == nullptr || !std::isfinite(dpi) || dpi <= 0) return 0;
+  // A bitmap of the recording needs the page renderer, which draws no
+  // metafile forms yet.
+  if (options == kRasterize) return 0;
+  const std::string emf = fCanvas->Writer.Finish();
+  const double width = fCanvas->Width / dpi * 72, height = fCanvas->Height / dpi * 72;
+  fCanvas.reset();
+  if (!std::isfinite(width) || !std::isfinite(height)) return 0;
+  if (NewDocument() == 0) return 0;
+  AddStandardFont(kHelvetica);
+  TPDFPageTree* tree = SelectedPageTree();
+  if (tree == nullptr) return 0;
+  tree->SetPageWidth(width);
+  tree->SetPageHeight(height);
+  // The recording joins the new document as an image, whose form covers
+  // the page.
+  TPDFDocumentImages* images = SelectedImageList();
+  TPDFImage* image = images != nullptr ? images->AddImageFromStream(emf, options) : nullptr;
+  if (image == nullptr) return 0;
+  fSelectedImage = images->IdAt(images->ImageCount() - 1);
+  tree->AddImageResources(*image);
+  tree->Painter().DrawImage(*image, 0, height, width, height);
+  return 1;
+}
+
+int32_t TZarvel0719::ImportEMFFromFile(std::string_view fileName, int32_t /*fontOptions*/, int32_t graphicsOptions) {
+  const std::u16string name = Utf8ToUnicode(fileName);
+  std::string bytes;
+  if (!WideFileExists(name) || !ReadWideFile(name, bytes)) return 0;
+  TPDFDocumentImages* images = SelectedImageList();
+  if (images == nullptr) return 0;
+  std::unique_ptr<TPDFImage> image = images->NewImage();
+  if (image == nullptr) return 0;
+  image->CompressionOption = 1;
+  if (graphicsOptions == 1) image->GDIPlusSettings = GDIPlusSettings;
+  if (!image->LoadMetafile(bytes, graphicsOptions == 1 ? 1 : 0)) return 0;
+  if (images->Append(std::move(image)) == nullptr) return 0;
+  fSelectedImage = images->IdAt(images->ImageCount() - 1);
+  return fSelectedImage;
+}
+
+}  // namespace zarvel

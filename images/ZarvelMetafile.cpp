@@ -1,0 +1,372 @@
+// The metafile player: the record walk and dispatch, the log of records not
+// converted, the mapping from logical units to form units, and saving and
+// restoring state.
+#include "images/ZarvelMetafile.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "fonts/ZarvelFont.h"
+
+namespace zarvel {
+
+namespace {
+
+// Record types by the names of the published format.
+enum : uint32_t {
+  kSetWindowExt = 9,
+  kSetWindowOrg = 10,
+  kSetViewportExt = 11,
+  kSetViewportOrg = 12,
+  kSetMapMode = 17,
+  kScaleViewportExt = 31,
+  kScaleWindowExt = 32,
+  kSaveDC = 33,
+  kRestoreDC = 34,
+  kSetWorldTransform = 35,
+  kModifyWorldTransform = 36,
+};
+
+std::string FloatText(float value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+  return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+TEmfTransform TEmfTransform::Combine(const TEmfTransform& a, const TEmfTransform& b) {
+  TEmfTransform r;
+  r.M11 = a.M11 * b.M11 + a.M12 * b.M21;
+  r.M12 = a.M11 * b.M12 + a.M12 * b.M22;
+  r.M21 = a.M21 * b.M11 + a.M22 * b.M21;
+  r.M22 = a.M21 * b.M12 + a.M22 * b.M22;
+  r.Dx = a.Dx * b.M11 + a.Dy * b.M21 + b.Dx;
+  r.Dy = a.Dx * b.M12 + a.Dy * b.M22 + b.Dy;
+  return r;
+}
+
+bool TEmfTransform::Finite() const {
+  for (float v : {M11, M12, M21, M22, Dx, Dy})
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+TPDFMetafile::TPDFMetafile(TPDFStructure& structure, TMetafileLists& lists, TMetafileImageSink* images)
+    : fStructure(&structure), fLists(&lists), fImages(images), fPainter(this) {
+  fPainter.SetPrecision(4);
+}
+
+TPDFMetafile::~TPDFMetafile() = default;
+
+uint32_t TPDFMetafile::PaletteIndexToRGB(uint32_t color) {
+  static constexpr uint32_t kLow[20] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000,
+                                        0xC0C0C0, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0, 0x808080, 0x0000FF,
+                                        0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+  if ((color >> 24) != 1) return color;
+  const uint32_t index = color & 0xFFFF;
+  if (index < 20) return kLow[index];
+  if (index >= 246 && index <= 255) return kLow[index - 236];
+  return color;
+}
+
+std::array<double, 3> TPDFMetafile::ColorComponents(uint32_t color) {
+  return {(color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0};
+}
+
+void TPDFMetafile::ResetState() {
+  fPolyFillMode = 1;
+  fBrushOn = true;
+  fPenOn = false;
+  fInPath = false;
+  fCurrentPoint = {};
+  fCurrentPointLogical = {};
+  fArcDirection = 1;
+  fBackgroundMode = 1;
+  fBackgroundColor = 0xFFFFFF;
+  fTextAlign = 0;
+  fClipDepth = 0;
+  fICMMode = 2;
+  fFontUnderline = false;
+  fFontSymbol = false;
+  fFontEscapement = 0;
+  fBrushColor = 0xFFFFFF;
+  fTextRenderMode = 0;
+  fRecordNumber = 0;
+  fPainter.SetFillColor(1, 1, 1);
+  fPainter.SetLineColor(0, 0, 0);
+  fPainter.SetLineWidth(0.001);
+  fWindowOrg = fViewportOrg = {0, 0};
+  fWindowExt = fViewportExt = {1, 1};
+  fFrameTransform = fWorldTransform = {};
+  fPageTransform = {500, 0, 0, -500, 0, 1000};
+  DoSetMapMode(1);
+}
+
+std::string TPDFMetafile::Play(std::string_view emf) {
+  ResetState();
+  ForEachEmfRecord(emf, [this](const TEmfRecord& record) { Dispatch(record); }, kMaxRecords);
+  return fPainter.GetContent();
+}
+
+void TPDFMetafile::Log(std::string_view text) {
+  fUnsupported.push_back(std::to_string(fRecordNumber) + std::string(text));
+}
+
+void TPDFMetafile::LogUnknown(uint32_t type) { Log(" unknown iType " + std::to_string(type)); }
+
+void TPDFMetafile::Dispatch(const TEmfRecord& record) {
+  ++fRecordNumber;
+  const uint32_t type = record.Type();
+  if (type == kEmrHeader) fRecordNumber = 1;
+  if (type == 0 || type == 69 || type == 107 || type == 117 || type > 122) {
+    LogUnknown(type);
+    return;
+  }
+  if (DispatchState(record) || DispatchDrawing(record) || DispatchOther(record)) return;
+}
+
+bool TPDFMetafile::DispatchState(const TEmfRecord& record) {
+  switch (record.Type()) {
+    case kEmrHeader: DoHeader(record); break;
+    case kSetMapMode: DoSetMapMode(record.I32(8)); break;
+    case kSetWindowExt: SetExtentOrOrigin(fWindowExt, record); break;
+    case kSetWindowOrg: SetExtentOrOrigin(fWindowOrg, record); break;
+    case kSetViewportExt: SetExtentOrOrigin(fViewportExt, record); break;
+    case kSetViewportOrg: SetExtentOrOrigin(fViewportOrg, record); break;
+    case kScaleViewportExt: DoScaleExtent(record, true); break;
+    case kScaleWindowExt: DoScaleExtent(record, false); break;
+    case kSetWorldTransform: {
+      const TEmfTransform t = ReadTransform(record, 8);
+      if (record.Has(8, 24) && t.Finite()) fWorldTransform = t;
+      UpdateMatrix();
+      break;
+    }
+    case kModifyWorldTransform: DoModifyWorldTransform(record); break;
+    case kSaveDC: DoSaveDC(); break;
+    case kRestoreDC: DoRestoreDC(record.I32(8)); break;
+    case 18: fBackgroundMode = record.I32(8); break;
+    case 19: fPolyFillMode = record.I32(8); break;
+    case 22: fTextAlign = record.U32(8); break;
+    case 25: fBackgroundColor = PaletteIndexToRGB(record.U32(8)); break;
+    case 57: fArcDirection = record.I32(8); break;
+    case 98: fICMMode = record.I32(8); break;
+    default: return false;
+  }
+  return true;
+}
+
+bool TPDFMetafile::DispatchOther(const TEmfRecord& record) {
+  switch (record.Type()) {
+    case 26: Log(" EMR_OFFSETCLIPRGN"); break;
+    case 29: Log(" EMR_EXCLUDECLIPRECT"); break;
+    case 53: Log(" EMR_EXTFLOODFILL"); break;
+    case 72: Log(" EMR_FRAMERGN"); break;
+    case 74: Log(" EMR_PAINTRGN"); break;
+    case 80: Log(" EMR_SETBITTODEVICE"); break;
+    case 120: Log(" EMR_SETTEXTJUSTIFICATION"); break;
+    default: return false;  // the ignored records
+  }
+  return true;
+}
+
+void TPDFMetafile::SetExtentOrOrigin(std::array<int32_t, 2>& target, const TEmfRecord& record) {
+  if (!record.Has(8, 8)) return;
+  target = {record.I32(8), record.I32(12)};
+  UpdateMatrix();
+}
+
+void TPDFMetafile::DoHeader(const TEmfRecord& record) {
+  if (!record.Has(8, 80)) return;
+  const int32_t boundsLeft = record.I32(8), boundsTop = record.I32(12);
+  const int32_t frameLeft = record.I32(24), frameTop = record.I32(28);
+  const int32_t frameRight = record.I32(32), frameBottom = record.I32(36);
+  fDeviceSize = {record.I32(72), record.I32(76), record.I32(80), record.I32(84)};
+  // A zero device or frame keeps the mapping the play started with.
+  if (fDeviceSize[0] == 0 || fDeviceSize[1] == 0 || frameRight == frameLeft || frameBottom == frameTop) return;
+  const double mmPerPixelX = static_cast<double>(fDeviceSize[2]) / fDeviceSize[0];
+  const double mmPerPixelY = static_cast<double>(fDeviceSize[3]) / fDeviceSize[1];
+  const double sx = 200.0 / (static_cast<double>(frameRight) - frameLeft) * mmPerPixelX;
+  const double sy = 200.0 / (static_cast<double>(frameBottom) - frameTop) * mmPerPixelY;
+  double dx = frameLeft != 0 ? -static_cast<double>(frameLeft) * (static_cast<double>(boundsLeft) / frameLeft) * sx : 0;
+  double dy = frameTop != 0 ? -static_cast<double>(frameTop) * (static_cast<double>(boundsTop) / frameTop) * sy : 0;
+  if (std::isnan(dx)) dx = 0;
+  if (std::isnan(dy)) dy = 0;
+  const TEmfTransform frame{static_cast<float>(sx), 0, 0, static_cast<float>(sy), static_cast<float>(dx),
+                            static_cast<float>(dy)};
+  if (!frame.Finite()) return;
+  fFrameTransform = frame;
+  UpdateMatrix();
+}
+
+void TPDFMetafile::DoSetMapMode(int32_t mode) {
+  fMapMode = mode;
+  const int64_t d0 = fDeviceSize[0], d1 = fDeviceSize[1], d2 = fDeviceSize[2], d3 = fDeviceSize[3];
+  auto set = [this](int64_t wx, int64_t wy, int64_t vx, int64_t vy) {
+    fWindowExt = {static_cast<int32_t>(wx), static_cast<int32_t>(wy)};
+    fViewportExt = {static_cast<int32_t>(vx), static_cast<int32_t>(vy)};
+  };
+  switch (mode) {
+    case 1: set(1, 1, 1, 1); break;
+    case 2: set(d2, d3, d0, -d1); break;
+    case 3:
+    case 5: set(d2 * 10, d3 * 10, d0 / 10, -d1 / 10); break;
+    case 4: set(d2, d3, d0 * 254 / 1000, -d1 * 254 / 1000); break;
+    case 6: set(d2 * 1440 / 100, d3 * 1440 / 100, d0 * 254 / 1000, -d1 * 254 / 1000); break;
+    case 7: set(d2, d3, d0 / 10, -d1 / 10); break;
+    default: break;
+  }
+  UpdateMatrix();
+}
+
+void TPDFMetafile::DoScaleExtent(const TEmfRecord& record, bool viewport) {
+  if (!record.Has(8, 16)) return;
+  const int32_t xNum = record.I32(8), xDenom = record.I32(12), yNum = record.I32(16), yDenom = record.I32(20);
+  if (fMapMode != 7 && fMapMode != 8 && xDenom != 0 && yDenom != 0) {
+    std::array<int32_t, 2>& ext = viewport ? fViewportExt : fWindowExt;
+    auto scaled = [](int32_t value, int32_t num, int32_t denom) {
+      const double v = std::round(static_cast<double>(value) * num / denom);
+      if (!(std::fabs(v) < 2147483647.0)) return value;
+      const int32_t result = static_cast<int32_t>(v);
+      return result == 0 ? 1 : result;
+    };
+    ext = {scaled(ext[0], xNum, xDenom), scaled(ext[1], yNum, yDenom)};
+  }
+  UpdateMatrix();
+}
+
+TEmfTransform TPDFMetafile::ReadTransform(const TEmfRecord& record, size_t offset) {
+  return {record.F32(offset), record.F32(offset + 4), record.F32(offset + 8), record.F32(offset + 12),
+          record.F32(offset + 16), record.F32(offset + 20)};
+}
+
+void TPDFMetafile::DoModifyWorldTransform(const TEmfRecord& record) {
+  if (!record.Has(8, 28)) return;
+  const TEmfTransform given = ReadTransform(record, 8);
+  TEmfTransform result = fWorldTransform;
+  switch (record.I32(32)) {
+    case 1: result = {}; break;
+    case 2: result = TEmfTransform::Combine(given, fWorldTransform); break;
+    case 3: result = TEmfTransform::Combine(fWorldTransform, given); break;
+    default: break;
+  }
+  if (result.Finite()) fWorldTransform = result;
+  UpdateMatrix();
+}
+
+void TPDFMetafile::UpdateMatrix() {
+  // A zero extent would divide by zero: the previous mapping stays.
+  if (fWindowExt[0] == 0 || fWindowExt[1] == 0) return;
+  const double scaleX = static_cast<double>(fViewportExt[0]) / fWindowExt[0];
+  const double scaleY = static_cast<double>(fViewportExt[1]) / fWindowExt[1];
+  const TEmfTransform map{static_cast<float>(scaleX),
+                          0,
+                          0,
+                          static_cast<float>(scaleY),
+                          static_cast<float>(fViewportOrg[0] - fWindowOrg[0] * scaleX),
+                          static_cast<float>(fViewportOrg[1] - fWindowOrg[1] * scaleY)};
+  const TEmfTransform device =
+      TEmfTransform::Combine(TEmfTransform::Combine(map, fFrameTransform), fPageTransform);
+  const TEmfTransform matrix = TEmfTransform::Combine(fWorldTransform, device);
+  if (!matrix.Finite()) return;
+  fMatrix = matrix;
+  if (scaleX == 0 || scaleY == 0) return;
+  TEmfTransform deviceMatrix = device;
+  deviceMatrix.M11 = static_cast<float>(deviceMatrix.M11 / scaleX);
+  deviceMatrix.M22 = static_cast<float>(deviceMatrix.M22 / scaleY);
+  if (deviceMatrix.Finite()) fDeviceMatrix = deviceMatrix;
+}
+
+std::string TPDFMetafile::SaveStateString() const {
+  std::string text = std::to_string(fMapMode) + "|";
+  for (const TEmfTransform* t : {&fFrameTransform, &fWorldTransform, &fPageTransform})
+    for (float v : {t->M11, t->M12, t->M21, t->M22, t->Dx, t->Dy}) text += FloatText(v) + "|";
+  for (const auto* pair : {&fWindowOrg, &fWindowExt, &fViewportOrg, &fViewportExt})
+    for (int32_t v : *pair) text += std::to_string(v) + "|";
+  return text;
+}
+
+void TPDFMetafile::RestoreStateString(std::string_view text) {
+  std::vector<std::string_view> values;
+  for (size_t start = 0, bar; (bar = text.find('|', start)) != std::string_view::npos; start = bar + 1)
+    values.push_back(text.substr(start, bar - start));
+  if (values.size() < 27) return;
+  auto number = [](std::string_view s, auto& out) { std::from_chars(s.data(), s.data() + s.size(), out); };
+  number(values[0], fMapMode);
+  size_t i = 1;
+  for (TEmfTransform* t : {&fFrameTransform, &fWorldTransform, &fPageTransform})
+    for (float* v : {&t->M11, &t->M12, &t->M21, &t->M22, &t->Dx, &t->Dy}) number(values[i++], *v);
+  for (auto* pair : {&fWindowOrg, &fWindowExt, &fViewportOrg, &fViewportExt})
+    for (int32_t& v : *pair) number(values[i++], v);
+}
+
+void TPDFMetafile::DoSaveDC() {
+  fPainter.SaveState();
+  TSavedState saved;
+  saved.Mapping = SaveStateString();
+  saved.ClipDepth = fClipDepth;
+  saved.BrushOn = fBrushOn;
+  saved.PenOn = fPenOn;
+  saved.BrushColor = fBrushColor;
+  saved.FillColorText = fPainter.FillColorText();
+  saved.LineColorText = fPainter.LineColorText();
+  saved.LineWidth = fPainter.GetLineWidth();
+  saved.PolyFillMode = fPolyFillMode;
+  saved.TextAlign = fTextAlign;
+  saved.BackgroundMode = fBackgroundMode;
+  saved.BackgroundColor = fBackgroundColor;
+  saved.CurrentPoint = fCurrentPoint;
+  saved.CurrentPointLogical = fCurrentPointLogical;
+  saved.ArcDirection = fArcDirection;
+  saved.CurrentFont = fCurrentFont;
+  saved.FontHeight = fFontHeight;
+  saved.FontUnderline = fFontUnderline;
+  saved.FontSymbol = fFontSymbol;
+  saved.FontEscapement = fFontEscapement;
+  fSavedStates.push_back(std::move(saved));
+}
+
+void TPDFMetafile::DoRestoreDC(int32_t relative) {
+  const int64_t levels = std::llabs(static_cast<int64_t>(relative));
+  for (int64_t n = 0; n < levels && !fSavedStates.empty(); ++n) {
+    TSavedState saved = std::move(fSavedStates.back());
+    fSavedStates.pop_back();
+    while (fClipDepth > saved.ClipDepth) {
+      --fClipDepth;
+      fPainter.LoadState();
+    }
+    fPainter.LoadState();
+    RestoreStateString(saved.Mapping);
+    UpdateMatrix();
+    fBrushOn = saved.BrushOn;
+    fPenOn = saved.PenOn;
+    fBrushColor = saved.BrushColor;
+    fPainter.SetFillColorText(saved.FillColorText);
+    fPainter.SetLineColorText(saved.LineColorText);
+    fPainter.SetLineWidth(saved.LineWidth);
+    fPolyFillMode = saved.PolyFillMode;
+    fTextAlign = saved.TextAlign;
+    fBackgroundMode = saved.BackgroundMode;
+    fBackgroundColor = saved.BackgroundColor;
+    fCurrentPoint = saved.CurrentPoint;
+    fCurrentPointLogical = saved.CurrentPointLogical;
+    fArcDirection = saved.ArcDirection;
+    fFontUnderline = saved.FontUnderline;
+    fFontSymbol = saved.FontSymbol;
+    fFontEscapement = saved.FontEscapement;
+    if (saved.CurrentFont != nullptr && saved.CurrentFont != fCurrentFont) SetPainterFont(*saved.CurrentFont, saved.FontHeight);
+    fCurrentFont = saved.CurrentFont;
+  }
+}
+
+void TPDFMetafile::PopClipLevels(int32_t depth) {
+  while (fClipDepth > depth) {
+    --fClipDepth;
+    // "Q" marks every remembered colour and style changed, so the painter
+    // writes its current settings again before the next mark.
+    fPainter.LoadState();
+  }
+}
+
+}  // namespace zarvel

@@ -1,0 +1,305 @@
+// The metafile converter: plays an enhanced metafile record by record and
+// turns it into the text of a PDF content stream, drawn through a painter
+// of its own into a square of 1000 x 1000 units with the origin at the lower
+// left (the form the image object wraps around it has the matrix 0.001).
+//
+// It keeps a device-context-like state (mapping, world transform, pen, brush,
+// font, position, clip depth, saved states). Fonts and graphics states the
+// content needs are made in the caller's store and lists; bitmaps of blit
+// records are handed to the caller's image sink, which makes the XObjects.
+// Records it cannot convert are skipped and logged; a play never fails.
+//
+// Files: player, mapping and state (ZarvelMetafile.cpp); drawing, objects and
+// clipping (ZarvelMetafileDrawing.cpp); bitmaps, raster operations and
+// gradients (ZarvelMetafileBitmaps.cpp); fonts and text
+// (ZarvelMetafileText.cpp).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/ZarvelPainter.h"
+#include "fonts/ZarvelFont.h"
+#include "images/ZarvelEmfRecords.h"
+#include "images/ZarvelRaster.h"
+
+namespace zarvel {
+
+class TPDFIndRef;
+class TPDFStructure;
+
+// An affine transform in the metafile's XFORM order: a point (x, y) becomes
+// (x m11 + y m21 + dx, x m12 + y m22 + dy). Single precision, as the format
+// stores it: the digits of the content depend on it.
+struct TEmfTransform {
+  float M11 = 1, M12 = 0, M21 = 0, M22 = 1, Dx = 0, Dy = 0;
+
+  // `first` applied, then `second`.
+  static TEmfTransform Combine(const TEmfTransform& first, const TEmfTransform& second);
+  bool Finite() const;
+  double X(double x, double y) const { return x * M11 + y * M21 + Dx; }
+  double Y(double x, double y) const { return x * M12 + y * M22 + Dy; }
+};
+
+// One font the content uses, under the converter's name for it (face, then
+// " [Bold]" and " [Italic]").
+struct TMetafileFont {
+  std::string Name;
+  std::unique_ptr<TPDFFont> Font;
+};
+
+// A transparency resource, one per distinct opacity.
+struct TEMFGraphicState {
+  double Opacity = 0;
+  std::string Name;
+  TPDFIndRef* Reference = nullptr;
+  std::string Kind = "AlphaBlend";
+};
+
+// A bitmap a blit record wants on the page.
+struct TMetafileBitmap {
+  const TPDFRaster* Raster = nullptr;
+  // Keep the samples exactly (a colour key follows); otherwise a lossy
+  // encoding will do.
+  bool Lossless = false;
+  // The colour range the image's "Mask" array keys out: low and high red,
+  // green, blue, each 0..1, in that order.
+  std::optional<std::array<double, 6>> ColorKey;
+  // A monochrome mask bitmap whose black pixels hide the image, or nil.
+  const TPDFRaster* Mask = nullptr;
+};
+
+// Makes image XObjects for the converter. AddBitmap returns the resource
+// name the content refers to ("ZarvelI" + an id), or empty when no image
+// could be made (the record then draws nothing).
+class TMetafileImageSink {
+public:
+  virtual ~TMetafileImageSink() = default;
+  virtual std::string AddBitmap(const TMetafileBitmap& bitmap) = 0;
+};
+
+// The lists a play fills; owned by the caller (the image object).
+struct TMetafileLists {
+  std::vector<TMetafileFont> Fonts;
+  std::vector<TEMFGraphicState> GraphicStates;
+};
+
+class TPDFMetafile {
+public:
+  // Records beyond this many are not played (a bound for hostile files).
+  static constexpr size_t kMaxRecords = size_t{1} << 26;
+  // Boxes and lines one gradient record may write at most: a larger
+  // gradient is drawn in coarser steps, so a few bytes never become
+  // megabytes of boxes.
+  static constexpr int64_t kMaxGradientMarks = 1 << 16;
+
+  // `structure` makes fonts and graphics states; `images` may be nil (blits
+  // then paint their brush box).
+  TPDFMetafile(TPDFStructure& structure, TMetafileLists& lists, TMetafileImageSink* images);
+  ~TPDFMetafile();
+  TPDFMetafile(const TPDFMetafile&) = delete;
+  TPDFMetafile& operator=(const TPDFMetafile&) = delete;
+
+  // 1 for an enhanced metafile; 0 for one translated from a placeable WMF,
+  // whose text records' advance arrays are ignored.
+  uint8_t UseCharacterAdvances = 1;
+
+  // Plays every record and returns the content text (uncompressed).
+  std::string Play(std::string_view emf);
+  // The lines logged for records that were not converted.
+  const std::vector<std::string>& UnsupportedRecords() const { return fUnsupported; }
+  TPDFPainter& Painter() { return fPainter; }
+
+  // Face names the converter counts as installed; filled on first use from
+  // fontconfig. Tests may preset it.
+  std::vector<std::string>& InstalledFonts();
+
+private:
+  struct TObjectEntry {
+    std::string Text;
+    uint32_t Index = 0;
+  };
+  struct TPoint {
+    double X = 0, Y = 0;
+  };
+  // What a save record keeps: the mapping as text, the clip depth, and the
+  // drawing state a restore brings back with it.
+  struct TSavedState {
+    std::string Mapping;
+    int32_t ClipDepth = 0;
+    bool BrushOn = true, PenOn = false;
+    uint32_t BrushColor = 0xFFFFFF;
+    std::string FillColorText, LineColorText;
+    double LineWidth = 0;
+    int32_t PolyFillMode = 1;
+    uint32_t TextAlign = 0;
+    int32_t BackgroundMode = 1;
+    uint32_t BackgroundColor = 0xFFFFFF;
+    TPoint CurrentPoint;
+    std::array<int32_t, 2> CurrentPointLogical{};
+    int32_t ArcDirection = 1;
+    TMetafileFont* CurrentFont = nullptr;
+    double FontHeight = 0;
+    bool FontUnderline = false, FontSymbol = false;
+    int32_t FontEscapement = 0;
+  };
+  using TPointReader = TPoint (TPDFMetafile::*)(const TEmfRecord&, size_t) const;
+
+  // ---- Player, mapping and state (ZarvelMetafile.cpp)
+  void ResetState();
+  void Dispatch(const TEmfRecord& record);
+  bool DispatchState(const TEmfRecord& record);
+  bool DispatchDrawing(const TEmfRecord& record);
+  bool DispatchOther(const TEmfRecord& record);
+  void Log(std::string_view text);
+  void LogUnknown(uint32_t type);
+  void DoHeader(const TEmfRecord& record);
+  void DoSetMapMode(int32_t mode);
+  void DoScaleExtent(const TEmfRecord& record, bool viewport);
+  void DoModifyWorldTransform(const TEmfRecord& record);
+  static TEmfTransform ReadTransform(const TEmfRecord& record, size_t offset);
+  void UpdateMatrix();
+  void DoSaveDC();
+  void DoRestoreDC(int32_t relative);
+  std::string SaveStateString() const;
+  void RestoreStateString(std::string_view text);
+  void PopClipLevels(int32_t depth);
+  void SetExtentOrOrigin(std::array<int32_t, 2>& target, const TEmfRecord& record);
+
+  double TransformX(double x, double y) const { return fMatrix.X(x, y); }
+  double TransformY(double x, double y) const { return fMatrix.Y(x, y); }
+  double ScaleWidth(double w) const { return w * fMatrix.M11; }
+  double ScaleHeight(double h) const { return -h * fMatrix.M22; }
+  double DeviceX(double x, double y) const { return fDeviceMatrix.X(x, y); }
+  double DeviceY(double x, double y) const { return fDeviceMatrix.Y(x, y); }
+  static uint32_t PaletteIndexToRGB(uint32_t color);
+  static std::array<double, 3> ColorComponents(uint32_t color);
+
+  // ---- Drawing, objects and clipping (ZarvelMetafileDrawing.cpp)
+  TPoint Point32(const TEmfRecord& record, size_t offset) const;
+  TPoint Point16(const TEmfRecord& record, size_t offset) const;
+  // The number of points a point-list record may use, -1 when its array
+  // does not fit.
+  int64_t PointCount(const TEmfRecord& record, size_t countOffset, size_t firstOffset, size_t pointSize,
+                     size_t extraPerPoint = 0) const;
+  bool PaintWithFillMode();
+  bool PaintNonZero();
+  void DoPolygon(const TEmfRecord& record, TPointReader read, size_t pointSize);
+  void DoPolyline(const TEmfRecord& record, TPointReader read, size_t pointSize);
+  void DoPolylineTo(const TEmfRecord& record, TPointReader read, size_t pointSize);
+  void DoPolyBezier(const TEmfRecord& record, TPointReader read, size_t pointSize, bool fromCurrent);
+  void DoPolyPoly(const TEmfRecord& record, TPointReader read, size_t pointSize, bool polygons);
+  void DoPolyDraw(const TEmfRecord& record, TPointReader read, size_t pointSize);
+  void DoMoveTo(const TEmfRecord& record);
+  void DoLineTo(const TEmfRecord& record);
+  void DoRectangle(const TEmfRecord& record, bool rounded);
+  void DoEllipse(const TEmfRecord& record);
+  void DoArc(const TEmfRecord& record, uint32_t type);
+  void DoAngleArc(const TEmfRecord& record);
+  void AddBoxToPath(double left, double top, double right, double bottom);
+  void AddEllipseToPath(double left, double top, double right, double bottom);
+  void DoSetPixel(const TEmfRecord& record);
+  void DoFillRegion(const TEmfRecord& record);
+  void DoCreatePen(const TEmfRecord& record, bool extended);
+  void DoCreateBrush(const TEmfRecord& record);
+  void DoCreateWhiteBrush(const TEmfRecord& record, bool keepFill);
+  void DoSelectObject(uint32_t index);
+  void SelectStockObject(uint32_t index);
+  void SelectBrushEntry(const std::string& text);
+  void SelectPenEntry(const std::string& text);
+  void DoDeleteObject(uint32_t index);
+  void DoIntersectClipRect(const TEmfRecord& record);
+  void DoSelectClipPath(int32_t mode);
+  void DoExtSelectClipRegion(const TEmfRecord& record);
+  void DoPaintPath(uint32_t type);
+  static void AddOrReplace(std::vector<TObjectEntry>& table, uint32_t index, std::string text);
+
+  // ---- Bitmaps, raster operations, gradients (ZarvelMetafileBitmaps.cpp)
+  struct TBlitFields;
+  std::optional<TPDFRaster> DecodeDIB(const TEmfRecord& record, size_t infoOffsetField, size_t bitsOffsetField,
+                                      bool bottomUpSource, int32_t x, int32_t y, int32_t width, int32_t height,
+                                      int32_t rop) const;
+  bool DispatchBitmap(const TEmfRecord& record);
+  void DoBlit(const TEmfRecord& record, const TBlitFields& fields);
+  void DoMaskBlit(const TEmfRecord& record);
+  void DoPlgBlit(const TEmfRecord& record);
+  void DoTransparentBlit(const TEmfRecord& record);
+  void DoAlphaBlend(const TEmfRecord& record);
+  void DoGradientFill(const TEmfRecord& record);
+  void GradientRectangles(const TEmfRecord& record, uint32_t vertices, uint32_t meshes, bool vertical);
+  void GradientTriangles(const TEmfRecord& record, uint32_t vertices, uint32_t meshes);
+  void PlaceImage(const std::string& name, double x, double y, double width, double height, double shearX,
+                  double shearY);
+  void DrawBrushBox(int32_t x, int32_t y, int32_t width, int32_t height);
+  std::string AlphaStateName(double alpha);
+  int32_t GradientStep(bool vertical) const;
+
+  // ---- Fonts and text (ZarvelMetafileText.cpp)
+  void DoCreateFont(const TEmfRecord& record);
+  void SelectFontEntry(const std::string& text);
+  void SelectFont(std::string_view face, bool bold, double height, bool italic);
+  TMetafileFont* FindFont(std::string_view name);
+  TMetafileFont* MakeFont(std::string_view name);
+  void SetPainterFont(TMetafileFont& font, double height);
+  bool IsInstalled(std::string_view face);
+  void DoExtTextOut(const TEmfRecord& record, bool wide);
+  void DoPolyTextOut(const TEmfRecord& record, bool wide);
+  void DoSmallTextOut(const TEmfRecord& record);
+  // One text entry (reference point at `at`, EMRTEXT layout).
+  void TextEntry(const TEmfRecord& record, size_t at, bool wide);
+  std::string GlyphsToText(std::u16string_view glyphs);
+  void OutputText(int32_t x, int32_t y, std::span<const double> advances, std::string_view text);
+
+  TPDFStructure* fStructure;
+  TMetafileLists* fLists;
+  TMetafileImageSink* fImages;
+  TPDFPainter fPainter;
+
+  std::vector<TObjectEntry> fFontTable, fBrushTable, fPenTable;
+  std::vector<TSavedState> fSavedStates;
+  double fFontHeight = 0;
+  // The brush colour and fill text the last text run set, to skip setting
+  // the same again.
+  uint32_t fTextFillColor = 0xFFFFFFFF;
+  std::string fTextFillText;
+  std::optional<std::vector<std::string>> fInstalledFonts;
+  std::map<std::string, bool, std::less<>> fInstalledCache;
+  std::vector<std::string> fUnsupported;
+
+  int32_t fPolyFillMode = 1;
+  uint32_t fBrushColor = 0xFFFFFF;
+  int32_t fTextRenderMode = 0;
+  bool fBrushOn = true;
+  bool fPenOn = false;
+  bool fInPath = false;
+  TPoint fCurrentPoint;
+  std::array<int32_t, 2> fCurrentPointLogical{};
+  int32_t fArcDirection = 1;
+  int32_t fBackgroundMode = 1;
+  uint32_t fBackgroundColor = 0xFFFFFF;
+  uint32_t fTextAlign = 0;
+  int32_t fClipDepth = 0;
+  int32_t fICMMode = 2;
+  TMetafileFont* fCurrentFont = nullptr;
+  bool fFontUnderline = false;
+  bool fFontSymbol = false;
+  int32_t fFontEscapement = 0;
+  std::array<int32_t, 4> fDeviceSize{};
+  int32_t fMapMode = 1;
+  TEmfTransform fFrameTransform, fWorldTransform, fPageTransform;
+  std::array<int32_t, 2> fWindowOrg{}, fWindowExt{1, 1}, fViewportOrg{}, fViewportExt{1, 1};
+  TEmfTransform fMatrix, fDeviceMatrix;
+  int32_t fRecordNumber = 0;
+  // Per font: glyph index -> Windows-1252 code, built when glyph-index text
+  // first needs it.
+  std::map<const TPDFFont*, std::map<uint32_t, char>> fGlyphCodes;
+};
+
+}  // namespace zarvel

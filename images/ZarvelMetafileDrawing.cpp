@@ -1,0 +1,696 @@
+// Metafile drawing records: lines, curves, polygons, shapes, arcs, paths,
+// pixels and regions; pens, brushes and their selection; clipping.
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cmath>
+#include <numbers>
+
+#include "images/ZarvelMetafile.h"
+
+namespace zarvel {
+
+namespace {
+
+constexpr double kDegrees = 180 / std::numbers::pi;
+constexpr double kKappa = 0.5522847498;
+
+// Clockwise sweep from `from` to `to`, in (0, 360].
+double ClockwiseSweep(double from, double to) {
+  double sweep = std::fmod(to - from, 360.0);
+  if (sweep <= 0) sweep += 360;
+  return sweep;
+}
+
+}  // namespace
+
+TPDFMetafile::TPoint TPDFMetafile::Point32(const TEmfRecord& record, size_t offset) const {
+  return {static_cast<double>(record.I32(offset)), static_cast<double>(record.I32(offset + 4))};
+}
+
+TPDFMetafile::TPoint TPDFMetafile::Point16(const TEmfRecord& record, size_t offset) const {
+  return {static_cast<double>(record.I16(offset)), static_cast<double>(record.I16(offset + 2))};
+}
+
+int64_t TPDFMetafile::PointCount(const TEmfRecord& record, size_t countOffset, size_t firstOffset,
+                                 size_t pointSize, size_t extraPerPoint) const {
+  if (!record.Has(countOffset, 4)) return -1;
+  const int64_t count = record.U32(countOffset);
+  if (!record.HasArray(firstOffset, count, pointSize + extraPerPoint)) return -1;
+  return count;
+}
+
+bool TPDFMetafile::PaintWithFillMode() {
+  if (!fBrushOn && !fPenOn) {
+    fPainter.EndPathNoPaint();
+    return false;
+  }
+  return fPolyFillMode == 1 ? fPainter.DrawPathEvenOdd(fBrushOn, fPenOn) : fPainter.DrawPath(fBrushOn, fPenOn);
+}
+
+bool TPDFMetafile::PaintNonZero() { return fPainter.DrawPath(fBrushOn, fPenOn); }
+
+void TPDFMetafile::DoPolygon(const TEmfRecord& record, TPointReader read, size_t pointSize) {
+  const int64_t count = PointCount(record, 24, 28, pointSize);
+  if (count < 0) return Log(" damaged point list");
+  if (count == 0) return;
+  auto point = [&](int64_t i) {
+    const TPoint p = (this->*read)(record, 28 + static_cast<size_t>(i) * pointSize);
+    return TPoint{TransformX(p.X, p.Y), TransformY(p.X, p.Y)};
+  };
+  if (fInPath) {
+    for (int64_t i = 0; i < count; ++i) fPainter.LineTo(point(i).X, point(i).Y);
+    return;
+  }
+  if (!fBrushOn && !fPenOn) return;
+  fPainter.StartPath(point(0).X, point(0).Y);
+  for (int64_t i = 1; i < count; ++i) fPainter.LineTo(point(i).X, point(i).Y);
+  fPainter.ClosePath();
+  PaintWithFillMode();
+}
+
+// An open polyline: stroked, never closed or filled.
+void TPDFMetafile::DoPolyline(const TEmfRecord& record, TPointReader read, size_t pointSize) {
+  const int64_t count = PointCount(record, 24, 28, pointSize);
+  if (count < 0) return Log(" damaged point list");
+  if (count == 0) return;
+  auto point = [&](int64_t i) {
+    const TPoint p = (this->*read)(record, 28 + static_cast<size_t>(i) * pointSize);
+    return TPoint{TransformX(p.X, p.Y), TransformY(p.X, p.Y)};
+  };
+  if (fInPath) {
+    for (int64_t i = 0; i < count; ++i) fPainter.LineTo(point(i).X, point(i).Y);
+    return;
+  }
+  if (!fPenOn) return;
+  fPainter.StartPath(point(0).X, point(0).Y);
+  for (int64_t i = 1; i < count; ++i) fPainter.LineTo(point(i).X, point(i).Y);
+  fPainter.DrawPath(false, true);
+}
+
+// From the current position through every point, stroked open.
+void TPDFMetafile::DoPolylineTo(const TEmfRecord& record, TPointReader read, size_t pointSize) {
+  const int64_t count = PointCount(record, 24, 28, pointSize);
+  if (count < 0) return Log(" damaged point list");
+  if (count == 0) return;
+  TPoint last;
+  if (!fInPath) fPainter.StartPath(fCurrentPoint.X, fCurrentPoint.Y);
+  for (int64_t i = 0; i < count; ++i) {
+    last = (this->*read)(record, 28 + static_cast<size_t>(i) * pointSize);
+    fPainter.LineTo(TransformX(last.X, last.Y), TransformY(last.X, last.Y));
+  }
+  if (!fInPath) {
+    if (fPenOn)
+      fPainter.DrawPath(false, true);
+    else
+      fPainter.EndPathNoPaint();
+  }
+  fCurrentPoint = {TransformX(last.X, last.Y), TransformY(last.X, last.Y)};
+  fCurrentPointLogical = {static_cast<int32_t>(last.X), static_cast<int32_t>(last.Y)};
+}
+
+void TPDFMetafile::DoPolyBezier(const TEmfRecord& record, TPointReader read, size_t pointSize, bool fromCurrent) {
+  const int64_t count = PointCount(record, 24, 28, pointSize);
+  if (count < 0) return Log(" damaged point list");
+  if (count == 0) return;
+  auto point = [&](int64_t i) {
+    const TPoint p = (this->*read)(record, 28 + static_cast<size_t>(i) * pointSize);
+    return TPoint{TransformX(p.X, p.Y), TransformY(p.X, p.Y)};
+  };
+  int64_t next = 0;
+  if (fromCurrent) {
+    if (!fInPath) fPainter.StartPath(fCurrentPoint.X, fCurrentPoint.Y);
+  } else {
+    const TPoint first = point(next++);
+    if (fInPath)
+      fPainter.MovePath(first.X, first.Y);
+    else
+      fPainter.StartPath(first.X, first.Y);
+  }
+  for (; next + 3 <= count; next += 3) {
+    const TPoint a = point(next), b = point(next + 1), c = point(next + 2);
+    fPainter.CurveTo(a.X, a.Y, b.X, b.Y, c.X, c.Y);
+  }
+  if (fromCurrent) {
+    const TPoint last = (this->*read)(record, 28 + static_cast<size_t>(count - 1) * pointSize);
+    fCurrentPointLogical = {static_cast<int32_t>(last.X), static_cast<int32_t>(last.Y)};
+    fCurrentPoint = {TransformX(last.X, last.Y), TransformY(last.X, last.Y)};
+  }
+  if (fInPath) return;
+  if (fPenOn)
+    fPainter.DrawPath(false, true);
+  else
+    fPainter.EndPathNoPaint();
+}
+
+// POLYPOLYLINE and POLYPOLYGON: polyline count at 24, total points at 28,
+// the counts from 32, then the points.
+void TPDFMetafile::DoPolyPoly(const TEmfRecord& record, TPointReader read, size_t pointSize, bool polygons) {
+  const int64_t polys = PointCount(record, 24, 32, 4);
+  const int64_t total = record.U32(28);
+  if (polys < 0) return Log(" damaged point list");
+  const size_t pointsAt = 32 + static_cast<size_t>(polys) * 4;
+  if (!record.HasArray(pointsAt, total, pointSize)) return Log(" damaged point list");
+  int64_t used = 0;
+  for (int64_t i = 0; i < polys; ++i) used += record.U32(32 + static_cast<size_t>(i) * 4);
+  if (used > total) return Log(" damaged point list");
+  auto point = [&](int64_t i) {
+    const TPoint p = (this->*read)(record, pointsAt + static_cast<size_t>(i) * pointSize);
+    return TPoint{TransformX(p.X, p.Y), TransformY(p.X, p.Y)};
+  };
+  const bool paint = !fInPath && (polygons ? (fBrushOn || fPenOn) : true);
+  if (!fInPath && !paint) return;
+  bool started = false;
+  int64_t at = 0;
+  for (int64_t i = 0; i < polys; ++i) {
+    const int64_t n = record.U32(32 + static_cast<size_t>(i) * 4);
+    if (n > 0 && !polygons && !fInPath) {
+      for (int64_t k = 1; k < n; ++k) {
+        const TPoint a = point(at + k - 1), b = point(at + k);
+        fPainter.DrawLine(a.X, a.Y, b.X, b.Y);
+      }
+    } else if (n > 0) {
+      const TPoint first = point(at);
+      if (!started && !fInPath)
+        fPainter.StartPath(first.X, first.Y);
+      else
+        fPainter.MovePath(first.X, first.Y);
+      started = true;
+      for (int64_t k = 1; k < n; ++k) fPainter.LineTo(point(at + k).X, point(at + k).Y);
+      if (polygons) fPainter.ClosePath();
+    }
+    at += n;
+  }
+  if (polygons && started && !fInPath) PaintWithFillMode();
+}
+
+// Point types: 6 move, 2 line, 4 Bezier point; the close bit 1 on a line or
+// Bezier point closes the figure after it.
+void TPDFMetafile::DoPolyDraw(const TEmfRecord& record, TPointReader read, size_t pointSize) {
+  const int64_t count = PointCount(record, 24, 28, pointSize, 1);
+  if (count < 0) return Log(" damaged point list");
+  if (count == 0) return;
+  const size_t typesAt = 28 + static_cast<size_t>(count) * pointSize;
+  if (!fInPath) {
+    if (!fPenOn) return;
+    fPainter.StartPath(fCurrentPoint.X, fCurrentPoint.Y);
+  }
+  std::vector<TPoint> bezier;
+  TPoint last;
+  for (int64_t i = 0; i < count; ++i) {
+    const TPoint p = (this->*read)(record, 28 + static_cast<size_t>(i) * pointSize);
+    last = p;
+    const TPoint m{TransformX(p.X, p.Y), TransformY(p.X, p.Y)};
+    const uint8_t kind = record.U8(typesAt + static_cast<size_t>(i));
+    switch (kind & 0xFE) {
+      case 6: fPainter.MovePath(m.X, m.Y); break;
+      case 2: fPainter.LineTo(m.X, m.Y); break;
+      case 4:
+        bezier.push_back(m);
+        if (bezier.size() == 3) {
+          fPainter.CurveTo(bezier[0].X, bezier[0].Y, bezier[1].X, bezier[1].Y, bezier[2].X, bezier[2].Y);
+          bezier.clear();
+        }
+        break;
+      default: continue;
+    }
+    if ((kind & 1) != 0 && (kind & 0xFE) != 6) fPainter.ClosePath();
+  }
+  fCurrentPoint = {TransformX(last.X, last.Y), TransformY(last.X, last.Y)};
+  fCurrentPointLogical = {static_cast<int32_t>(last.X), static_cast<int32_t>(last.Y)};
+  if (!fInPath) fPainter.DrawPath(false, true);
+}
+
+void TPDFMetafile::DoMoveTo(const TEmfRecord& record) {
+  const int32_t x = record.I32(8), y = record.I32(12);
+  const TPoint m{TransformX(x, y), TransformY(x, y)};
+  if (fInPath) {
+    fPainter.MovePath(m.X, m.Y);
+  }
+  // The position also moves inside a path: the next line record starts here.
+  fCurrentPoint = m;
+  fCurrentPointLogical = {x, y};
+}
+
+void TPDFMetafile::DoLineTo(const TEmfRecord& record) {
+  const int32_t x = record.I32(8), y = record.I32(12);
+  const TPoint m{TransformX(x, y), TransformY(x, y)};
+  if (fInPath)
+    fPainter.LineTo(m.X, m.Y);
+  else if (fPenOn)
+    fPainter.DrawLine(fCurrentPoint.X, fCurrentPoint.Y, m.X, m.Y);
+  fCurrentPoint = m;
+  fCurrentPointLogical = {x, y};
+}
+
+void TPDFMetafile::AddBoxToPath(double left, double top, double right, double bottom) {
+  fPainter.MovePath(TransformX(left, top), TransformY(left, top));
+  fPainter.LineTo(TransformX(right, top), TransformY(right, top));
+  fPainter.LineTo(TransformX(right, bottom), TransformY(right, bottom));
+  fPainter.LineTo(TransformX(left, bottom), TransformY(left, bottom));
+  fPainter.ClosePath();
+}
+
+void TPDFMetafile::AddEllipseToPath(double left, double top, double right, double bottom) {
+  const double cx = (left + right) / 2, cy = (top + bottom) / 2;
+  const double rx = (right - left) / 2, ry = (bottom - top) / 2;
+  const double kx = kKappa * rx, ky = kKappa * ry;
+  auto mx = [&](double x, double y) { return TransformX(x, y); };
+  auto my = [&](double x, double y) { return TransformY(x, y); };
+  fPainter.MovePath(mx(cx + rx, cy), my(cx + rx, cy));
+  const double q[4][6] = {{cx + rx, cy + ky, cx + kx, cy + ry, cx, cy + ry},
+                          {cx - kx, cy + ry, cx - rx, cy + ky, cx - rx, cy},
+                          {cx - rx, cy - ky, cx - kx, cy - ry, cx, cy - ry},
+                          {cx + kx, cy - ry, cx + rx, cy - ky, cx + rx, cy}};
+  for (const auto& c : q)
+    fPainter.CurveTo(mx(c[0], c[1]), my(c[0], c[1]), mx(c[2], c[3]), my(c[2], c[3]), mx(c[4], c[5]),
+                     my(c[4], c[5]));
+  fPainter.ClosePath();
+}
+
+void TPDFMetafile::DoRectangle(const TEmfRecord& record, bool rounded) {
+  if (!record.Has(8, rounded ? 24 : 16)) return Log(" damaged rectangle");
+  const int32_t left = record.I32(8), top = record.I32(12), right = record.I32(16), bottom = record.I32(20);
+  if (fInPath) return AddBoxToPath(left, top, right, bottom);
+  if (!fBrushOn && !fPenOn) return;
+  const double x = TransformX(left, top), y = TransformY(left, top);
+  const double w = ScaleWidth(static_cast<double>(right) - left), h = ScaleHeight(static_cast<double>(bottom) - top);
+  if (!rounded) {
+    fPainter.DrawBox(x, y, w, h, fBrushOn, fPenOn);
+    return;
+  }
+  const double rx = std::round(record.I32(24) / 2.0), ry = std::round(record.I32(28) / 2.0);
+  fPainter.DrawRoundRect(x, y, w, h, ScaleWidth(rx), ScaleHeight(ry), fBrushOn, fPenOn);
+}
+
+void TPDFMetafile::DoEllipse(const TEmfRecord& record) {
+  if (!record.Has(8, 16)) return Log(" damaged rectangle");
+  const double left = record.I32(8), top = record.I32(12), right = record.I32(16), bottom = record.I32(20);
+  if (fInPath) return AddEllipseToPath(left, top, right, bottom);
+  if (!fBrushOn && !fPenOn) return;
+  const double cx = (left + right) / 2, cy = (top + bottom) / 2;
+  fPainter.DrawEllipse(TransformX(cx, cy), TransformY(cx, cy), ScaleWidth(right - left), ScaleHeight(bottom - top),
+                       fBrushOn, fPenOn);
+}
+
+// ARC, CHORD, PIE and ARCTO: box, start and end radial points.
+void TPDFMetafile::DoArc(const TEmfRecord& record, uint32_t type) {
+  if (!record.Has(8, 32)) return Log(" damaged arc");
+  const int32_t left = record.I32(8), top = record.I32(12), right = record.I32(16), bottom = record.I32(20);
+  const int64_t cxl = left + (static_cast<int64_t>(right) - left) / 2;
+  const int64_t cyl = top + (static_cast<int64_t>(bottom) - top) / 2;
+  const TPoint c{TransformX(cxl, cyl), TransformY(cxl, cyl)};
+  auto mapped = [&](size_t at) {
+    const TPoint p = Point32(record, at);
+    return TPoint{TransformX(p.X, p.Y), TransformY(p.X, p.Y)};
+  };
+  auto angle = [&](TPoint p) {
+    double dx = p.X - c.X;
+    if (dx == 0) dx = 0.01;
+    return std::atan((c.Y - p.Y) / dx) * kDegrees + (dx > 0 ? 90 : 270);
+  };
+  const double a1 = angle(mapped(24)), a2 = angle(mapped(32));
+  const double width = ScaleWidth(static_cast<double>(right) - left);
+  const double height = ScaleHeight(static_cast<double>(bottom) - top);
+  const bool pie = type == 47, chord = type == 46;
+  const double start = fArcDirection == 1 ? a1 : a2, end = fArcDirection == 1 ? a2 : a1;
+  if (fInPath) {
+    // The arc joins the path as curves: anticlockwise from a1 to a2 by
+    // default, clockwise with arc direction 2.
+    const double rx = width / 2, ry = height / 2;
+    auto param = [&](double t) {
+      const double r = t / kDegrees;
+      return std::atan2(std::sin(r) * ry, std::cos(r) * rx) * kDegrees;
+    };
+    const double p1 = param(a1), p2 = param(a2);
+    const double sweep = fArcDirection == 1 ? -ClockwiseSweep(p2, p1) : ClockwiseSweep(p1, p2);
+    auto at = [&](double phi) {
+      const double r = phi / kDegrees;
+      return TPoint{c.X + rx * std::sin(r), c.Y + ry * std::cos(r)};
+    };
+    const TPoint first = at(p1);
+    if (pie) {
+      fPainter.MovePath(c.X, c.Y);
+      fPainter.LineTo(first.X, first.Y);
+    } else if (type == 55) {
+      fPainter.LineTo(first.X, first.Y);
+    } else {
+      fPainter.MovePath(first.X, first.Y);
+    }
+    const int segments = static_cast<int>(std::ceil(std::fabs(sweep) / 90));
+    const double step = sweep / std::max(segments, 1);
+    for (int i = 0; i < segments; ++i) {
+      const double s = (p1 + step * i) / kDegrees, e = (p1 + step * (i + 1)) / kDegrees;
+      const double k = 4.0 / 3.0 * std::tan((e - s) / 4);
+      const TPoint ps = at(s * kDegrees), pe = at(e * kDegrees);
+      fPainter.CurveTo(ps.X + k * rx * std::cos(s), ps.Y - k * ry * std::sin(s), pe.X - k * rx * std::cos(e),
+                       pe.Y + k * ry * std::sin(e), pe.X, pe.Y);
+    }
+    if (pie || chord) fPainter.ClosePath();
+  } else if (type == 55 || type == 45) {
+    if (fPenOn) fPainter.DrawEllipticArc(c.X, c.Y, width, height, start, end, false, false, true, false);
+  } else if (fBrushOn || fPenOn) {
+    fPainter.DrawEllipticArc(c.X, c.Y, width, height, start, end, pie, fBrushOn, fPenOn, chord);
+  }
+  if (type == 55) {
+    fCurrentPoint = mapped(32);
+    fCurrentPointLogical = {record.I32(32), record.I32(36)};
+  }
+}
+
+void TPDFMetafile::DoAngleArc(const TEmfRecord& record) {
+  if (!record.Has(8, 20)) return Log(" damaged arc");
+  const double x = record.I32(8), y = record.I32(12);
+  const double radius = record.U32(16);
+  const double start = record.F32(20), end = start + record.F32(24);
+  if (fInPath || (!fBrushOn && !fPenOn)) return;
+  fPainter.DrawArc(TransformX(x, y), TransformY(x, y), ScaleWidth(radius), fArcDirection == 1 ? start : end,
+                   fArcDirection == 1 ? end : start, false, fBrushOn, fPenOn, false);
+}
+
+void TPDFMetafile::DoSetPixel(const TEmfRecord& record) {
+  if (!record.Has(8, 12)) return;
+  const int32_t x = record.I32(8), y = record.I32(12);
+  const std::string before = fPainter.FillColorText();
+  const auto rgb = ColorComponents(PaletteIndexToRGB(record.U32(16)));
+  fPainter.SetFillColor(rgb[0], rgb[1], rgb[2]);
+  fPainter.DrawBox(TransformX(x - 1.0, y - 1.0), TransformY(x - 1.0, y - 1.0), ScaleWidth(3), ScaleHeight(3), true,
+                   false);
+  fPainter.SetFillColorText(before);
+}
+
+// FILLRGN: region data size at 24, brush at 28, region header from 32 with
+// the rectangle count at 40, rectangles from 64.
+void TPDFMetafile::DoFillRegion(const TEmfRecord& record) {
+  if (!record.Has(8, 24) || record.U32(24) == 0) return;
+  const int64_t count = record.U32(40);
+  if (!record.HasArray(64, count, 16) || static_cast<uint64_t>(count) * 16 + 32 > record.U32(24) + 0ULL)
+    return Log(" damaged region");
+  const std::string before = fPainter.FillColorText();
+  DoSelectObject(record.U32(28));
+  bool started = false;
+  for (int64_t i = 0; i < count; ++i) {
+    const size_t at = 64 + static_cast<size_t>(i) * 16;
+    const double l = record.I32(at), t = record.I32(at + 4), r = record.I32(at + 8), b = record.I32(at + 12);
+    if (!started) fPainter.StartPath(TransformX(l, t), TransformY(l, t));
+    started = true;
+    AddBoxToPath(l, t, r, b);
+  }
+  if (started) fPainter.DrawPath(true, false);
+  fPainter.SetFillColorText(before);
+}
+
+void TPDFMetafile::AddOrReplace(std::vector<TObjectEntry>& table, uint32_t index, std::string text) {
+  for (TObjectEntry& entry : table)
+    if (entry.Index == index) {
+      entry.Text = std::move(text);
+      return;
+    }
+  table.push_back({std::move(text), index});
+}
+
+// CREATEPEN: index 8, style 12, width 16, colour 24. EXTCREATEPEN: index 8,
+// style 28, width 32, colour 40.
+void TPDFMetafile::DoCreatePen(const TEmfRecord& record, bool extended) {
+  if (!record.Has(8, extended ? 36 : 20)) return Log(" damaged pen");
+  const uint32_t index = record.U32(8);
+  const uint32_t style = record.U32(extended ? 28 : 12);
+  const double width = record.U32(extended ? 32 : 16);
+  const uint32_t color = PaletteIndexToRGB(record.U32(extended ? 40 : 24));
+  const auto rgb = ColorComponents(color);
+  fPainter.SetLineColor(rgb[0], rgb[1], rgb[2]);
+  fPainter.SetLineWidth(ScaleWidth(width));
+  // The style's low four bits are the dash style; type and cap bits sit above.
+  if ((style & 0x0F) == 5) return AddOrReplace(fPenTable, index, "None");
+  AddOrReplace(fPenTable, index,
+               fPainter.LineColorText() + "|" + fPainter.NumberToText(fPainter.GetLineWidth()) + "|" +
+                   std::to_string(color));
+}
+
+void TPDFMetafile::DoCreateBrush(const TEmfRecord& record) {
+  if (!record.Has(8, 16)) return Log(" damaged brush");
+  const uint32_t index = record.U32(8), style = record.U32(12);
+  const uint32_t color = PaletteIndexToRGB(style == 2 ? fBackgroundColor : record.U32(16));
+  const auto rgb = ColorComponents(color);
+  fPainter.SetFillColor(rgb[0], rgb[1], rgb[2]);
+  if (style == 1) return AddOrReplace(fBrushTable, index, "None");
+  AddOrReplace(fBrushTable, index, fPainter.FillColorText() + "|" + std::to_string(color));
+}
+
+void TPDFMetafile::DoCreateWhiteBrush(const TEmfRecord& record, bool keepFill) {
+  const std::string before = fPainter.FillColorText();
+  fPainter.SetFillColor(1, 1, 1);
+  AddOrReplace(fBrushTable, record.U32(8), fPainter.FillColorText() + "|16777215");
+  if (keepFill) fPainter.SetFillColorText(before);
+}
+
+void TPDFMetafile::SelectBrushEntry(const std::string& text) {
+  fBrushOn = text != "None";
+  if (!fBrushOn) {
+    fBrushColor = 0xFFFFFF;
+    return;
+  }
+  const size_t bar = text.find('|');
+  fPainter.SetFillColorText(text.substr(0, bar));
+  fBrushColor = bar == std::string::npos ? 0 : static_cast<uint32_t>(std::strtoul(text.c_str() + bar + 1, nullptr, 10));
+}
+
+void TPDFMetafile::SelectPenEntry(const std::string& text) {
+  fPenOn = text != "None";
+  if (!fPenOn) return;
+  const size_t bar = text.find('|');
+  fPainter.SetLineColorText(text.substr(0, bar));
+  if (bar == std::string::npos) return;
+  const size_t next = text.find('|', bar + 1);
+  const std::string width = text.substr(bar + 1, next == std::string::npos ? std::string::npos : next - bar - 1);
+  double value = 0;
+  std::from_chars(width.data(), width.data() + width.size(), value);
+  fPainter.SetLineWidth(value);
+}
+
+void TPDFMetafile::DoSelectObject(uint32_t index) {
+  if ((index & 0x80000000u) != 0) return SelectStockObject(index & 0x7FFFFFFFu);
+  for (const TObjectEntry& e : fBrushTable)
+    if (e.Index == index) return SelectBrushEntry(e.Text);
+  for (const TObjectEntry& e : fPenTable)
+    if (e.Index == index) return SelectPenEntry(e.Text);
+  for (const TObjectEntry& e : fFontTable)
+    if (e.Index == index) return SelectFontEntry(e.Text);
+}
+
+void TPDFMetafile::SelectStockObject(uint32_t index) {
+  auto brush = [this](double level, uint32_t color) {
+    fBrushOn = true;
+    fPainter.SetFillColor(level, level, level);
+    fBrushColor = color;
+  };
+  auto pen = [this](double level) {
+    fPenOn = true;
+    fPainter.SetLineColor(level, level, level);
+    fPainter.SetLineWidth(0.001);
+  };
+  switch (index) {
+    case 0: brush(1, 0xFFFFFF); break;
+    case 1: brush(0.75, 0xC0C0C0); break;
+    case 2: brush(0.5, 0x808080); break;
+    case 3: brush(0.25, 0x404040); break;
+    case 4: brush(0, 0); break;
+    case 5:
+      fBrushOn = false;
+      fBrushColor = 0xFFFFFF;
+      break;
+    case 6: pen(1); break;
+    case 7: pen(0); break;
+    case 8: fPenOn = false; break;
+    case 10: SelectFont("Ms Sans Serif", false, -8, false); break;
+    case 11: SelectFont("Arial", false, -8, false); break;
+    case 12:
+    case 14:
+    case 17: SelectFont("Times New Roman", false, -8, false); break;
+    case 13:
+    case 16: SelectFont("System", false, -8, false); break;
+    default: break;
+  }
+}
+
+void TPDFMetafile::DoDeleteObject(uint32_t index) {
+  for (auto* table : {&fBrushTable, &fPenTable, &fFontTable}) {
+    const auto found = std::find_if(table->begin(), table->end(), [&](const TObjectEntry& e) { return e.Index == index; });
+    if (found != table->end()) {
+      table->erase(found);
+      return;
+    }
+  }
+}
+
+void TPDFMetafile::DoIntersectClipRect(const TEmfRecord& record) {
+  if (!record.Has(8, 16)) return;
+  PopClipLevels(0);
+  const double l = record.I32(8), t = record.I32(12), r = record.I32(16), b = record.I32(20);
+  if (l == 0 && t == 0 && r == 0 && b == 0) return;
+  fClipDepth = 1;
+  fPainter.SaveState();
+  fPainter.StartPath(TransformX(l, t), TransformY(l, t));
+  fPainter.LineTo(TransformX(r, t), TransformY(r, t));
+  fPainter.LineTo(TransformX(r, b), TransformY(r, b));
+  fPainter.LineTo(TransformX(l, b), TransformY(l, b));
+  fPainter.ClosePath();
+  fPainter.SetClippingPath();
+}
+
+void TPDFMetafile::DoSelectClipPath(int32_t mode) {
+  if (mode != 1 && mode != 2 && mode != 5) return;
+  if (!fPainter.PathOpen()) return;
+  if (mode == 5) PopClipLevels(0);
+  // The path text waits in the painter's buffer across "q".
+  ++fClipDepth;
+  fPainter.SaveState();
+  if (mode == 1)
+    fPainter.SetClippingPathEvenOdd();
+  else
+    fPainter.SetClippingPath();
+}
+
+// EXTSELECTCLIPRGN: data size 8, mode 12, region header from 16 with the
+// rectangle count at 24, rectangles from 48.
+void TPDFMetafile::DoExtSelectClipRegion(const TEmfRecord& record) {
+  if (!record.Has(8, 8)) return;
+  const uint32_t size = record.U32(8);
+  const int32_t mode = record.I32(12);
+  if (mode == 5) PopClipLevels(0);
+  if (mode != 1 && mode != 2 && mode != 5) return;
+  if (size == 0) return;
+  const int64_t count = record.U32(24);
+  if (count <= 0) return;
+  if (!record.HasArray(48, count, 16) || static_cast<uint64_t>(count) * 16 + 32 > size) return Log(" damaged region");
+  ++fClipDepth;
+  fPainter.SaveState();
+  bool added = false;
+  for (int64_t i = 0; i < count; ++i) {
+    const size_t at = 48 + static_cast<size_t>(i) * 16;
+    double l = record.I32(at), t = record.I32(at + 4), r = record.I32(at + 8), b = record.I32(at + 12);
+    if (l == 0 && t == 0 && r == 0 && b == 0) continue;
+    l += fWindowOrg[0];
+    r += fWindowOrg[0];
+    t += fWindowOrg[1];
+    b += fWindowOrg[1];
+    if (!added)
+      fPainter.StartPath(DeviceX(l, t), DeviceY(l, t));
+    else
+      fPainter.MovePath(DeviceX(l, t), DeviceY(l, t));
+    added = true;
+    fPainter.LineTo(DeviceX(r, t), DeviceY(r, t));
+    fPainter.LineTo(DeviceX(r, b), DeviceY(r, b));
+    fPainter.LineTo(DeviceX(l, b), DeviceY(l, b));
+    fPainter.ClosePath();
+  }
+  if (!added) return;
+  if (mode == 2)
+    fPainter.SetClippingPathEvenOdd();
+  else
+    fPainter.SetClippingPath();
+}
+
+void TPDFMetafile::DoPaintPath(uint32_t type) {
+  switch (type) {
+    case 62:
+      PaintWithFillMode();
+      break;
+    case 63:
+      if (fBrushOn || fPenOn)
+        fPainter.DrawPath(fBrushOn, fPenOn);
+      else
+        fPainter.EndPathNoPaint();
+      break;
+    case 64:
+      if (fPenOn)
+        fPainter.DrawPath(false, true);
+      else
+        fPainter.EndPathNoPaint();
+      break;
+    default: break;
+  }
+  fInPath = false;
+}
+
+bool TPDFMetafile::DispatchDrawing(const TEmfRecord& record) {
+  const uint32_t type = record.Type();
+  constexpr TPointReader p32 = &TPDFMetafile::Point32;
+  constexpr TPointReader p16 = &TPDFMetafile::Point16;
+  switch (type) {
+    case 2: DoPolyBezier(record, p32, 8, false); break;
+    case 3: DoPolygon(record, p32, 8); break;
+    case 4: DoPolyline(record, p32, 8); break;
+    case 5: DoPolyBezier(record, p32, 8, true); break;
+    case 6: DoPolylineTo(record, p32, 8); break;
+    case 7: DoPolyPoly(record, p32, 8, false); break;
+    case 8: DoPolyPoly(record, p32, 8, true); break;
+    case 85: DoPolyBezier(record, p16, 4, false); break;
+    case 86: DoPolygon(record, p16, 4); break;
+    case 87: DoPolyline(record, p16, 4); break;
+    case 88: DoPolyBezier(record, p16, 4, true); break;
+    case 89: DoPolylineTo(record, p16, 4); break;
+    case 90: DoPolyPoly(record, p16, 4, false); break;
+    case 91: DoPolyPoly(record, p16, 4, true); break;
+    case 56: DoPolyDraw(record, p32, 8); break;
+    case 92: DoPolyDraw(record, p16, 4); break;
+    case 15: DoSetPixel(record); break;
+    case 27: DoMoveTo(record); break;
+    case 54: DoLineTo(record); break;
+    case 30: DoIntersectClipRect(record); break;
+    case 37: DoSelectObject(record.U32(8)); break;
+    case 38: DoCreatePen(record, false); break;
+    case 39: DoCreateBrush(record); break;
+    case 40: DoDeleteObject(record.U32(8)); break;
+    case 41: DoAngleArc(record); break;
+    case 42: DoEllipse(record); break;
+    case 43: DoRectangle(record, false); break;
+    case 44: DoRectangle(record, true); break;
+    case 45:
+    case 46:
+    case 47:
+    case 55: DoArc(record, type); break;
+    case 59:
+      fInPath = true;
+      fPainter.StartPath(0, 0);
+      break;
+    case 60: fInPath = false; break;
+    case 61: fPainter.ClosePath(); break;
+    case 62:
+    case 63:
+    case 64: DoPaintPath(type); break;
+    case 67: DoSelectClipPath(record.I32(8)); break;
+    case 68:
+      fPainter.EndPathNoPaint();
+      fInPath = false;
+      break;
+    case 71: DoFillRegion(record); break;
+    case 75: DoExtSelectClipRegion(record); break;
+    case 76:
+    case 77:
+    case 78:
+    case 79:
+    case 81:
+    case 114:
+    case 116:
+    case 118: return DispatchBitmap(record);
+    case 82: DoCreateFont(record); break;
+    case 83: DoExtTextOut(record, false); break;
+    case 84: DoExtTextOut(record, true); break;
+    case 96: DoPolyTextOut(record, false); break;
+    case 97: DoPolyTextOut(record, true); break;
+    case 108: DoSmallTextOut(record); break;
+    case 24: {
+      const auto rgb = ColorComponents(PaletteIndexToRGB(record.U32(8)));
+      fPainter.SetTextColor(rgb[0], rgb[1], rgb[2]);
+      break;
+    }
+    case 93: DoCreateWhiteBrush(record, true); break;
+    case 94: DoCreateWhiteBrush(record, false); break;
+    case 95: DoCreatePen(record, true); break;
+    default: return false;
+  }
+  return true;
+}
+
+}  // namespace zarvel

@@ -1,0 +1,313 @@
+// Metafile font and text records: fonts made from installed faces, their
+// selection, and text runs placed by alignment, escapement and advances.
+#include <algorithm>
+#include <cmath>
+
+#include "core/ZarvelUnicode.h"
+#include "core/ZarvelUtils.h"
+#include "fonts/ZarvelCodePages.h"
+#include "fonts/ZarvelFont.h"
+#include "images/ZarvelMetafile.h"
+#include "platform/ZarvelPlatformFonts.h"
+
+namespace zarvel {
+
+namespace {
+
+// Windows-1252, the code page text records are narrowed to.
+char ToCodePage1252(char16_t c) {
+  static const std::map<char16_t, char> reverse = [] {
+    std::map<char16_t, char> map;
+    if (const TCodePageToUnicode* table = CodePageToUnicode(1252))
+      for (int code = 255; code >= 0; --code) map[(*table)[static_cast<size_t>(code)]] = static_cast<char>(code);
+    return map;
+  }();
+  if (c < 0x80) return static_cast<char>(c);
+  const auto found = reverse.find(c);
+  return found != reverse.end() ? found->second : '?';
+}
+
+std::string NarrowTo1252(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char16_t c : text) out += ToCodePage1252(c);
+  return out;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+           return lower(x) == lower(y);
+         });
+}
+
+// The name the font maker reads: it takes one style suffix.
+std::string MakerName(std::string_view name) {
+  std::string maker(name);
+  const std::string both = " [Bold] [Italic]";
+  if (maker.ends_with(both)) maker.replace(maker.size() - both.size(), both.size(), " [BoldItalic]");
+  return maker;
+}
+
+std::u16string ReadUtf16(const TEmfRecord& record, size_t offset, size_t count) {
+  std::u16string text;
+  text.reserve(count);
+  for (size_t i = 0; i < count; ++i) text += static_cast<char16_t>(record.U16(offset + 2 * i));
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string>& TPDFMetafile::InstalledFonts() {
+  if (!fInstalledFonts) fInstalledFonts = platform::InstalledFontFamilyNames();
+  return *fInstalledFonts;
+}
+
+// Installed: a family fontconfig lists, or one its configuration gives a
+// metric-compatible stand-in for (Arial, Times New Roman, Courier New).
+bool TPDFMetafile::IsInstalled(std::string_view face) {
+  const auto cached = fInstalledCache.find(face);
+  if (cached != fInstalledCache.end()) return cached->second;
+  bool installed = false;
+  for (const std::string& family : InstalledFonts())
+    if (EqualNoCase(family, face)) installed = true;
+  if (!installed) {
+    const auto match = platform::MatchFontFace({std::string(face), false, false, 1});
+    installed = match && match->Exact;
+  }
+  fInstalledCache.emplace(std::string(face), installed);
+  return installed;
+}
+
+TMetafileFont* TPDFMetafile::FindFont(std::string_view name) {
+  for (TMetafileFont& font : fLists->Fonts)
+    if (font.Name == name) return &font;
+  return nullptr;
+}
+
+TMetafileFont* TPDFMetafile::MakeFont(std::string_view name) {
+  auto font = std::make_unique<TPDFFont>(*fStructure, "ZarvelF" + NewUniqueId());
+  if (!font->MakeTrueTypeFont(MakerName(name), false, true, false)) return nullptr;
+  fLists->Fonts.push_back({std::string(name), std::move(font)});
+  return &fLists->Fonts.back();
+}
+
+void TPDFMetafile::SetPainterFont(TMetafileFont& font, double height) {
+  fFontHeight = height;
+  const double size = ScaleWidth(std::round(std::fabs(height))) * 0.72;
+  fPainter.SetFontState({font.Font.get(), 0, font.Font->ResourceName}, size);
+}
+
+// EXTCREATEFONTINDIRECTW: index 8, then LOGFONTW: height 12, escapement 20,
+// weight 28, italic 32, underline 33, character set 35, face 40.
+void TPDFMetafile::DoCreateFont(const TEmfRecord& record) {
+  if (!record.Has(0, 104)) return Log(" damaged font");
+  std::u16string wide = ReadUtf16(record, 40, 32);
+  wide.resize(std::min(wide.size(), wide.find(u'\0')));
+  // Compared as UTF-8, so faces outside Latin-1 keep their names.
+  const std::string face = UnicodeToUtf8(wide);
+  std::string name = IsInstalled(face) && !face.empty() ? face : "Arial";
+  if (record.I32(28) >= 600) name += " [Bold]";
+  if (record.U8(32) != 0) name += " [Italic]";
+  if (FindFont(name) == nullptr) MakeFont(name);
+  const int32_t height = record.I32(12);
+  AddOrReplace(fFontTable, record.U32(8),
+               name + "|" + (record.U8(33) != 0 ? "T" : "F") + "|" + std::to_string(height) + "|" +
+                   (record.U8(35) == 2 ? "1" : "0") + "|" + std::to_string(record.I32(20)));
+}
+
+void TPDFMetafile::SelectFontEntry(const std::string& text) {
+  std::vector<std::string> fields;
+  for (size_t start = 0;;) {
+    const size_t bar = text.find('|', start);
+    fields.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  if (fields.size() < 5) return;
+  fFontUnderline = fields[1] == "T";
+  fFontSymbol = fields[3] != "0";
+  fFontEscapement = static_cast<int32_t>(std::strtol(fields[4].c_str(), nullptr, 10));
+  const double height = std::strtod(fields[2].c_str(), nullptr);
+  TMetafileFont* font = FindFont(fields[0]);
+  if (font == nullptr && !fLists->Fonts.empty()) font = &fLists->Fonts.front();
+  if (font == nullptr) return;
+  fCurrentFont = font;
+  SetPainterFont(*font, height);
+}
+
+void TPDFMetafile::SelectFont(std::string_view face, bool bold, double height, bool italic) {
+  std::string name(face);
+  if (bold) name += " [Bold]";
+  if (italic) name += " [Italic]";
+  TMetafileFont* font = FindFont(name);
+  if (font == nullptr) {
+    font = MakeFont(name);
+    // A face the maker cannot make falls back to the first font there is,
+    // or to none: nothing may point at a discarded font.
+    if (font == nullptr) font = fLists->Fonts.empty() ? nullptr : &fLists->Fonts.front();
+    if (font == nullptr) return;
+    AddOrReplace(fFontTable, 0, name + "|0|" + std::to_string(height) + "|0|0");
+  }
+  fCurrentFont = font;
+  SetPainterFont(*font, height);
+}
+
+// Glyph indices back to the characters they show, through the face's
+// character map over Windows-1252.
+std::string TPDFMetafile::GlyphsToText(std::u16string_view glyphs) {
+  if (fCurrentFont == nullptr) return {};
+  auto& codes = fGlyphCodes[fCurrentFont->Font.get()];
+  if (codes.empty()) {
+    const std::string& name = fCurrentFont->Name;
+    const bool bold = name.find(" [Bold]") != std::string::npos;
+    const bool italic = name.find(" [Italic]") != std::string::npos;
+    std::string face = name.substr(0, name.find(" ["));
+    const auto match = platform::MatchFontFace({face, bold, italic, 1});
+    const TCodePageToUnicode* table = CodePageToUnicode(1252);
+    if (match && table)
+      for (int code = 255; code >= 32; --code) {
+        const uint32_t glyph = platform::GlyphIndexOfCharacter(match->Face, (*table)[static_cast<size_t>(code)]);
+        if (glyph != 0) codes[glyph] = static_cast<char>(code);
+      }
+    codes[0] = '?';  // built once, even for a face without a map
+  }
+  std::string text;
+  for (char16_t g : glyphs) {
+    const auto found = codes.find(g);
+    text += found != codes.end() && g != 0 ? found->second : '?';
+  }
+  return text;
+}
+
+// One EMRTEXT at `at` (the reference point); the string and advance offsets
+// count from the record's start.
+void TPDFMetafile::TextEntry(const TEmfRecord& record, size_t at, bool wide) {
+  const int32_t x = record.I32(at), y = record.I32(at + 4);
+  const int64_t count = record.U32(at + 8);
+  const uint32_t stringOffset = record.U32(at + 12), options = record.U32(at + 16);
+  const uint32_t advanceOffset = record.U32(at + 36);
+  if (count <= 0) return;
+  if (!record.HasArray(stringOffset, count, wide ? 2 : 1)) return Log(" damaged text");
+  std::vector<double> advances;
+  if (advanceOffset != 0 && UseCharacterAdvances == 1) {
+    if (!record.HasArray(advanceOffset, count, 4)) return Log(" damaged text");
+    advances.reserve(static_cast<size_t>(count));
+    for (int64_t i = 0; i < count; ++i) advances.push_back(ScaleWidth(record.I32(advanceOffset + 4 * static_cast<size_t>(i))));
+  }
+  const bool glyphIndices = (options & 0x10) != 0;
+  std::string text;
+  if (!wide) {
+    text = std::string(record.Slice(stringOffset, static_cast<size_t>(count)));
+    if (glyphIndices) {
+      std::u16string glyphs(text.begin(), text.end());
+      for (size_t i = 0; i < text.size(); ++i) glyphs[i] = static_cast<uint8_t>(text[i]);
+      text = GlyphsToText(glyphs);
+    }
+  } else {
+    const std::u16string chars = ReadUtf16(record, stringOffset, static_cast<size_t>(count));
+    if (glyphIndices)
+      text = GlyphsToText(chars);
+    else if (fFontSymbol)
+      for (char16_t c : chars) text += static_cast<char>(c & 0xFF);
+    else
+      text = NarrowTo1252(chars);
+  }
+  OutputText(x, y, advances, text);
+}
+
+// EXTTEXTOUTA/W: the EMRTEXT starts at 36.
+void TPDFMetafile::DoExtTextOut(const TEmfRecord& record, bool wide) {
+  if (!record.Has(0, 76)) return Log(" damaged text");
+  if (!wide && fCurrentFont == nullptr) SelectFont("Ms Sans Serif", false, -8, false);
+  if (record.I32(44) <= 0) return;
+  if (fCurrentFont == nullptr) SelectFont("Ms Sans Serif", false, -8, false);
+  TextEntry(record, 36, wide);
+}
+
+void TPDFMetafile::DoPolyTextOut(const TEmfRecord& record, bool wide) {
+  if (!record.Has(0, 40)) return Log(" damaged text");
+  if (fCurrentFont == nullptr) SelectFont("Ms Sans Serif", false, -8, false);
+  const int64_t strings = record.I32(36);
+  if (!record.HasArray(40, strings, 40)) return Log(" damaged text");
+  for (int64_t i = 0; i < strings; ++i) TextEntry(record, 40 + static_cast<size_t>(i) * 40, wide);
+  Log(wide ? " EMR_POLYTEXTOUTW to be verified" : " EMR_POLYTEXTOUTA to be verified");
+}
+
+// SMALLTEXTOUT: x 8, y 12, count 16, options 20; the text at 52, or at 36
+// without the clip rectangle (option 0x100).
+void TPDFMetafile::DoSmallTextOut(const TEmfRecord& record) {
+  if (!record.Has(0, 36)) return Log(" damaged text");
+  const int64_t count = record.U32(16);
+  const uint32_t options = record.U32(20);
+  if (count == 0) return;
+  const size_t at = (options & 0x100) != 0 ? 36 : 52;
+  const bool bytes = (options & 0x200) != 0;
+  if (!record.HasArray(at, count, bytes ? 1 : 2)) return Log(" damaged text");
+  const std::string text = bytes ? std::string(record.Slice(at, static_cast<size_t>(count)))
+                                 : NarrowTo1252(ReadUtf16(record, at, static_cast<size_t>(count)));
+  OutputText(record.I32(8), record.I32(12), {}, text);
+}
+
+void TPDFMetafile::OutputText(int32_t x, int32_t y, std::span<const double> advances, std::string_view text) {
+  if (text.empty()) return;
+  // Only a filled and stroked run changes the text colour; it is put back
+  // afterwards. Setters are called only for values that change, since each
+  // call has the painter write its operator again.
+  std::string textColor;
+  int32_t mode = 0;
+  if (fInPath) {
+    if (fPenOn && fBrushOn) {
+      mode = 2;
+      textColor = fPainter.TextState().TextColorText;
+      const auto rgb = ColorComponents(fBrushColor);
+      fPainter.SetTextColor(rgb[0], rgb[1], rgb[2]);
+    } else if (fPenOn) {
+      mode = 1;
+    }
+  }
+  if (mode != fTextRenderMode) {
+    fTextRenderMode = mode;
+    fPainter.SetTextMode(mode);
+  }
+  if (fPainter.TextState().Font != nullptr) {
+    if (fBackgroundMode == 2) {
+      fPainter.SetTextHighlightStyle(1);
+      const auto rgb = ColorComponents(fBackgroundColor);
+      fPainter.SetTextHighlightColor(rgb[0], rgb[1], rgb[2]);
+    } else {
+      if (fTextFillColor != fBrushColor || fPainter.FillColorText() != fTextFillText) {
+        const auto rgb = ColorComponents(fBrushColor);
+        fPainter.SetFillColor(rgb[0], rgb[1], rgb[2]);
+        fTextFillColor = fBrushColor;
+        fTextFillText = fPainter.FillColorText();
+      }
+      if (fPainter.TextState().HighlightStyle != 0) fPainter.SetTextHighlightStyle(0);
+    }
+  }
+  if (fPainter.TextState().UnderlineStyle != (fFontUnderline ? 1 : 0)) fPainter.SetTextUnderlineStyle(fFontUnderline ? 1 : 0);
+  if ((fTextAlign & 1) != 0) {
+    x = fCurrentPointLogical[0];
+    y = fCurrentPointLogical[1];
+  }
+  const int32_t alignment = (fTextAlign & 6) == 6 ? 1 : (fTextAlign & 2) == 2 ? 2 : 0;
+  if (fPainter.TextState().TextAlignment != alignment) fPainter.SetTextAlignment(alignment);
+  double baseline = TransformY(x, y);
+  if ((fTextAlign & 24) == 24) {
+  } else if ((fTextAlign & 8) == 8) {
+    baseline -= fPainter.GetTextDescent();
+  } else {
+    baseline -= fPainter.GetTextAscent() * 4 / 3;
+  }
+  if (fPainter.TextState().HorizontalScaling != 138) fPainter.SetTextScaling(138);
+  fPainter.DrawAngledText(text, TransformX(x, y), baseline, fFontEscapement, advances);
+  if ((fTextAlign & 1) != 0) {
+    const double unit = ScaleWidth(1);
+    const double advance = unit != 0 ? std::round(fPainter.TextWidth(text) / unit) : 0;
+    fCurrentPointLogical = {static_cast<int32_t>(std::clamp<double>(x + advance, INT32_MIN, INT32_MAX)), y};
+    fCurrentPoint = {TransformX(x, y), TransformY(x, y)};
+  }
+  if (!textColor.empty()) fPainter.SetTextColorText(textColor, fPainter.TextState().UnderlineColorText);
+}
+
+}  // namespace zarvel
