@@ -24,8 +24,10 @@ TSmartPDFCrypt::~TSmartPDFCrypt() {
 }
 
 bool TSmartPDFCrypt::Test(std::string_view password, bool owner, std::string& key) const {
-  if (fState == 0) return password.empty();
-  if (fState != 1) return false;
+  if (!fPrepared) {
+    if (fState == 0) return password.empty();
+    if (fState != 1) return false;
+  }
   const TPDFKeyParams params = KeyParamsOf(fEncryption, fFileID);
   return owner ? CheckOwnerPassword(password, fEncryption.O, fEncryption.U, params, key)
                : CheckUserPassword(password, fEncryption.O, fEncryption.U, params, key);
@@ -65,9 +67,31 @@ void TSmartPDFCrypt::Decrypt(TPDFObject* body, int32_t number, int32_t generatio
 }
 
 void TSmartPDFCrypt::Encrypt(TPDFObject* body, int32_t number, int32_t generation) const {
-  if (fState != 1 || fFileKey.empty() || !body) return;
+  if ((fState != 1 && !fPrepared) || fFileKey.empty() || !body) return;
   TPDFObjectCipher cipher({fFileKey, fEncryption.AES, fEncryption.EncryptMetadata});
   cipher.Encrypt(body, number, generation);
+}
+
+void TSmartPDFCrypt::SetupEncryption(std::string_view ownerPassword, std::string_view userPassword,
+                                     int32_t strength, uint8_t flagsA, uint8_t flagsB) {
+  constexpr int32_t kRC4Short = 0, kAES = 2;
+  if (strength != kRC4Short && strength != kAES) strength = 1;
+  TPDFEncryption record;
+  record.Encrypted = true;
+  record.Read = true;
+  record.KeyLength = strength == kRC4Short ? kMinKeyBits : kMaxKeyBits;
+  record.V = strength == kRC4Short ? 1 : strength == kAES ? 4 : 2;
+  record.R = strength == kRC4Short ? 2 : strength == kAES ? 4 : 3;
+  record.AES = strength == kAES;
+  record.P = ComputePermissions(flagsA, flagsB, strength);
+  const TPDFKeyParams params = KeyParamsOf(record, fFileID);
+  record.O = ComputeOwnerValue(ownerPassword, userPassword, params);
+  std::string key = ComputeFileKey(userPassword, record.O, params);
+  record.U = ComputeUserValue(key, params);
+  fEncryption = std::move(record);
+  WipeString(fFileKey);
+  fFileKey = std::move(key);
+  fPrepared = true;
 }
 
 int32_t TSmartPDFCrypt::SecurityInfo(int32_t item) const {

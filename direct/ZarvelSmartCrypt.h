@@ -40,12 +40,25 @@ public:
 
   int32_t SecurityInfo(int32_t item) const;
 
+  // Prepares the enciphering of a file to be written: `strength` 0 RC4
+  // 40-bit, 1 RC4 128-bit, 2 AES-128 (other values are taken as 1); the flag
+  // bytes as ComputePermissions reads them. The new O, U, P and file key
+  // replace the parameters the tests and Encrypt work from; Decrypt keeps
+  // to the file that was read, so a plain file still reads in clear.
+  void SetupEncryption(std::string_view ownerPassword, std::string_view userPassword, int32_t strength,
+                       uint8_t flagsA, uint8_t flagsB);
+  const std::string& FileID() const { return fFileID; }
+  // The file key in use; for the encryption tests and the writer.
+  const std::string& FileKey() const { return fFileKey; }
+
 private:
   bool Test(std::string_view password, bool owner, std::string& key) const;
 
   TPDFEncryption fEncryption;
   std::string fFileID;
   int32_t fState = 0;
+  // Set by SetupEncryption: fEncryption describes the file to be written.
+  bool fPrepared = false;
   std::string fFileKey;
   std::string fAcceptedPassword;
 };

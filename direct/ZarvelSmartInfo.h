@@ -14,6 +14,7 @@
 namespace zarvel {
 
 class TSmartPDFReader;
+class TPDFDictionary;
 
 class TSmartPDFInfo {
 public:
@@ -37,7 +38,24 @@ public:
   // Keeps the password and the file key it gives.
   bool SetPassword(std::string_view password);
   bool IsOwnerPassword() const;
+  TPDFDictionary* EncryptDictionary() const { return fEncryptDictionary; }
   std::string SecurityInfoText(int32_t item) const;
+
+  // The decoded data of the catalog's XML metadata stream, as stored (a
+  // metadata stream is read without deciphering); empty when there is none.
+  std::string GetFileMetadata() const;
+  // The catalog's "Perms" holds a "UR3" dictionary.
+  bool HasUsageRights() const;
+  // That dictionary's "Name" as text; empty when it is not a string.
+  std::u16string GetUsageRightsName() const;
+
+  // Prepares Crypt() for enciphering the file to be written (see
+  // TSmartPDFCrypt::SetupEncryption), points the trailer's "Encrypt" at
+  // (objectNumber, 0) with "Size" one larger, and gives the new "Encrypt"
+  // dictionary, made in the trailer's store, for the caller to write as
+  // that object. Nil when the reader has no trailer.
+  TPDFDictionary* NewEncryptDictionary(std::string_view ownerPassword, std::string_view userPassword,
+                                       int32_t strength, uint8_t flagsA, uint8_t flagsB, int32_t objectNumber);
 
 private:
   TSmartPDFReader& fReader;
@@ -45,6 +63,7 @@ private:
   uint8_t fState = esNone;
   TPDFEncryption fEncryption;
   int32_t fEncryptNumber = 0;
+  TPDFDictionary* fEncryptDictionary = nullptr;  // the reader's store owns it
   std::string fPassword;
   std::unique_ptr<TSmartPDFCrypt> fCrypt;
 };
