@@ -24,7 +24,7 @@ enum class TJpeg2000ChannelType : int32_t {
   Opacity = 7,
 };
 
-// Colour spaces of the colour-specification box (enumerated methods).
+// Colour spaces a "colr" box names by number.
 enum class TJp2ColourSpace : uint32_t { Other = 0, SRGB = 16, Greyscale = 17, SYCC = 18 };
 
 struct TJp2ChannelEntry {

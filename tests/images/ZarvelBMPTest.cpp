@@ -1,6 +1,7 @@
 #include "images/ZarvelBMP.h"
 
 #include "support/ZarvelTestSupport.h"
+#include "tests/images/ZarvelRasterTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,41 +12,17 @@ namespace zarvel {
 namespace {
 
 using testing::ReadWholeFile;
+using testing::RasterRGB;
+using testing::TestPPM;
 using testing::RunTool;
 using testing::ShellQuote;
 using testing::TTempDir;
 using testing::WriteWholeFile;
 
-// A picture with smooth ramps, hard edges and a few exact colours, so that
-// palettes, bit fields and run lengths all have something to get wrong.
-std::string TestPPM(int32_t width, int32_t height) {
-  std::string ppm = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) {
-      const bool band = (x / 5 + y / 4) % 3 == 0;
-      ppm += static_cast<char>(band ? 255 : x * 255 / width);
-      ppm += static_cast<char>(band ? 0 : y * 255 / height);
-      ppm += static_cast<char>(band ? 40 : (x * y) % 256);
-    }
-  }
-  return ppm;
-}
-
 // The image's pixels as ImageMagick reads them: R, G, B bytes.
 std::string ReferenceRGB(const std::string& path) {
   std::string rgb;
   EXPECT_EQ(RunTool("convert " + ShellQuote(path) + " -depth 8 rgb:-", &rgb), 0) << path;
-  return rgb;
-}
-
-std::string RasterRGB(const TPDFRaster& raster) {
-  std::string rgb;
-  for (int32_t y = 0; y < raster.Height(); ++y) {
-    for (int32_t x = 0; x < raster.Width(); ++x) {
-      const TRasterColor c = raster.PixelColor(x, y);
-      rgb += {static_cast<char>(c.Red), static_cast<char>(c.Green), static_cast<char>(c.Blue)};
-    }
-  }
   return rgb;
 }
 

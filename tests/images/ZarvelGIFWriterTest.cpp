@@ -2,6 +2,7 @@
 
 #include "images/ZarvelGIF.h"
 #include "support/ZarvelTestSupport.h"
+#include "tests/images/ZarvelRasterTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +14,11 @@ namespace zarvel {
 namespace {
 
 using testing::ReadWholeFile;
+using testing::RasterRGB;
 using testing::RunTool;
 using testing::ShellQuote;
 using testing::TTempDir;
 using testing::WriteWholeFile;
-
-std::string RasterRGB(const TPDFRaster& raster) {
-  std::string rgb;
-  for (int32_t y = 0; y < raster.Height(); ++y)
-    for (int32_t x = 0; x < raster.Width(); ++x) {
-      const TRasterColor c = raster.PixelColor(x, y);
-      rgb += {static_cast<char>(c.Red), static_cast<char>(c.Green), static_cast<char>(c.Blue)};
-    }
-  return rgb;
-}
 
 // The LZW part of a file the writer made: from the code size to the trailer.
 std::string ImageData(const std::string& gif) { return gif.substr(6 + 7 + 10 + 768); }

@@ -3,6 +3,7 @@
 #include "core/ZarvelFlate.h"
 #include "core/ZarvelPredictors.h"
 #include "support/ZarvelTestSupport.h"
+#include "tests/images/ZarvelRasterTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,23 +16,12 @@ namespace zarvel {
 namespace {
 
 using testing::ReadWholeFile;
+using testing::RasterRGB;
+using testing::TestPPM;
 using testing::RunTool;
 using testing::ShellQuote;
 using testing::TTempDir;
 using testing::WriteWholeFile;
-
-std::string TestPPM(int32_t width, int32_t height) {
-  std::string ppm = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) {
-      const bool band = (x / 5 + y / 4) % 3 == 0;
-      ppm += static_cast<char>(band ? 255 : x * 255 / width);
-      ppm += static_cast<char>(band ? 0 : y * 255 / height);
-      ppm += static_cast<char>(band ? 40 : (x * y) % 256);
-    }
-  }
-  return ppm;
-}
 
 std::string Output(const std::string& command) {
   std::string output;
@@ -268,16 +258,6 @@ TPDFRaster TestRaster(int32_t width, int32_t height) {
     for (int32_t x = 0; x < width; ++x)
       raster.SetPixelColor(x, y, {static_cast<uint8_t>(x * 9), static_cast<uint8_t>(y * 11), static_cast<uint8_t>(x ^ y)});
   return raster;
-}
-
-std::string RasterRGB(const TPDFRaster& raster) {
-  std::string rgb;
-  for (int32_t y = 0; y < raster.Height(); ++y)
-    for (int32_t x = 0; x < raster.Width(); ++x) {
-      const TRasterColor c = raster.PixelColor(x, y);
-      rgb += {static_cast<char>(c.Red), static_cast<char>(c.Green), static_cast<char>(c.Blue)};
-    }
-  return rgb;
 }
 
 TEST(PNGTest, OutsideReadersReadWhatWeWrite) {
