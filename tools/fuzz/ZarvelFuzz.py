@@ -1104,6 +1104,13 @@ def signature(log):
     return (first.group(1) if first else "?") + " | " + " <- ".join(ours[:3])
 
 
+def write_fixtures(folder, fixtures, suffix, prefix=""):
+    """Writes each named fixture as folder/prefix + name + suffix."""
+    for name, data in fixtures.items():
+        with open(os.path.join(folder, prefix + name + suffix), "wb") as f:
+            f.write(data)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("driver")
@@ -1122,49 +1129,28 @@ def main():
     fonts = ("truetype", "type1", "cff", "cmap", "tounicode", "markup", "wrap", "barcode") + tuple(CODECS)
     if args.mode in CODECS:
         CODECS[args.mode][1](args.seeds)
-        for name, data in codec_fixtures(args.mode).items():
-            with open(os.path.join(args.seeds, "fx_" + name + CODECS[args.mode][0][0]), "wb") as f:
-                f.write(data)
+        write_fixtures(args.seeds, codec_fixtures(args.mode), CODECS[args.mode][0][0], prefix="fx_")
     if args.mode == "barcode":
-        for name, data in barcode_fixtures().items():
-            with open(os.path.join(args.seeds, "bc_" + name + ".txt"), "wb") as f:
-                f.write(data)
+        write_fixtures(args.seeds, barcode_fixtures(), ".txt", prefix="bc_")
     if args.mode == "cmap":
         subprocess.run([args.driver, "--write-cmap-seeds", args.seeds], check=True)
-        for name, data in cmap_fixtures().items():
-            with open(os.path.join(args.seeds, "fx_" + name + ".cmap"), "wb") as f:
-                f.write(data)
-    for name, data in (fixtures().items() if args.mode not in fonts else []):
-        with open(os.path.join(args.seeds, "fx_" + name + ".pdf"), "wb") as f:
-            f.write(data)
+        write_fixtures(args.seeds, cmap_fixtures(), ".cmap", prefix="fx_")
+    if args.mode not in fonts:
+        write_fixtures(args.seeds, fixtures(), ".pdf", prefix="fx_")
     if args.mode == "direct":
-        for name, data in direct_fixtures().items():
-            with open(os.path.join(args.seeds, name + ".pdf"), "wb") as f:
-                f.write(data)
+        write_fixtures(args.seeds, direct_fixtures(), ".pdf")
     if args.mode in ("crypt", "draw", "direct"):
-        for name, data in content_fixtures().items():
-            with open(os.path.join(args.seeds, name + ".pdf"), "wb") as f:
-                f.write(data)
+        write_fixtures(args.seeds, content_fixtures(), ".pdf")
     if args.mode == "forms":
-        for name, data in form_fixtures().items():
-            with open(os.path.join(args.seeds, name + ".pdf"), "wb") as f:
-                f.write(data)
+        write_fixtures(args.seeds, form_fixtures(), ".pdf")
     if args.mode in ("fonts", "collection"):
-        for name, data in font_fixtures().items():
-            with open(os.path.join(args.seeds, name + ".pdf"), "wb") as f:
-                f.write(data)
+        write_fixtures(args.seeds, font_fixtures(), ".pdf")
     if args.mode == "wrap":
-        for name, data in wrap_fixtures().items():
-            with open(os.path.join(args.seeds, name + ".txt"), "wb") as f:
-                f.write(data)
+        write_fixtures(args.seeds, wrap_fixtures(), ".txt")
     if args.mode == "markup":
-        for name, data in markup_fixtures().items():
-            with open(os.path.join(args.seeds, name + ".markup"), "wb") as f:
-                f.write(data)
+        write_fixtures(args.seeds, markup_fixtures(), ".markup")
     if args.mode == "tounicode":
-        for name, data in tounicode_fixtures().items():
-            with open(os.path.join(args.seeds, name + ".tounicode"), "wb") as f:
-                f.write(data)
+        write_fixtures(args.seeds, tounicode_fixtures(), ".tounicode")
     seeds = sorted(os.path.join(args.seeds, n) for n in os.listdir(args.seeds)
                    if not n.startswith("enc_") or args.mode in ("crypt", "direct"))
     if args.mode in fonts:
