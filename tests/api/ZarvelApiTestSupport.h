@@ -74,4 +74,16 @@ inline void ExpectInkOnlyInside(const std::string& file, const std::string& scra
   EXPECT_EQ(mupdf.Outside, 0);
 }
 
+// The value of attribute `name` in one XML element of `mutool draw -F
+// stext` output; empty when the element has none.
+inline std::string XmlAttribute(std::string_view element, std::string_view name) {
+  std::string key(" ");
+  key.append(name).append("=\"");
+  const size_t at = element.find(key);
+  if (at == std::string_view::npos) return {};
+  const size_t start = at + key.size();
+  const size_t end = element.find('"', start);
+  return end == std::string_view::npos ? std::string() : std::string(element.substr(start, end - start));
+}
+
 }  // namespace zarvel::testing

@@ -26,6 +26,7 @@ using zarvel::testing::ReadWholeFile;
 using zarvel::testing::Result;
 using zarvel::testing::RunTool;
 using zarvel::testing::ShellQuote;
+using zarvel::testing::XmlAttribute;
 using zarvel::testing::TLibrary;
 using zarvel::testing::TPixmap;
 using zarvel::testing::TTempDir;
@@ -40,14 +41,6 @@ struct TChar {
   int32_t Page = 0;
 };
 
-std::string Attribute(std::string_view line, std::string_view name) {
-  const std::string key = " " + std::string(name) + "=\"";
-  const size_t at = line.find(key);
-  if (at == std::string_view::npos) return {};
-  const size_t start = at + key.size();
-  return std::string(line.substr(start, line.find('"', start) - start));
-}
-
 std::vector<TChar> Chars(const std::string& file) {
   std::string out;
   EXPECT_EQ(RunTool("mutool draw -q -F stext -o - " + ShellQuote(file), &out), 0);
@@ -58,17 +51,17 @@ std::vector<TChar> Chars(const std::string& file) {
   int32_t page = 0;
   while (std::getline(lines, line)) {
     if (line.starts_with("<page")) ++page;
-    if (line.starts_with("<font")) font = Attribute(line, "name"), size = std::stod(Attribute(line, "size"));
+    if (line.starts_with("<font")) font = XmlAttribute(line, "name"), size = std::stod(XmlAttribute(line, "size"));
     if (!line.starts_with("<char")) continue;
     TChar c;
     c.Font = font;
     c.Size = size;
-    c.X = std::stod(Attribute(line, "x"));
-    c.Y = std::stod(Attribute(line, "y"));
-    std::istringstream quad(Attribute(line, "quad"));
+    c.X = std::stod(XmlAttribute(line, "x"));
+    c.Y = std::stod(XmlAttribute(line, "y"));
+    std::istringstream quad(XmlAttribute(line, "quad"));
     double q0 = 0, q1 = 0;
     quad >> q0 >> q1 >> c.Right;
-    c.C = Attribute(line, "c");
+    c.C = XmlAttribute(line, "c");
     c.Page = page;
     chars.push_back(c);
   }

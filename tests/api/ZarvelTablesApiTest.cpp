@@ -29,6 +29,7 @@ using zarvel::testing::ReadWholeFile;
 using zarvel::testing::Result;
 using zarvel::testing::RunTool;
 using zarvel::testing::ShellQuote;
+using zarvel::testing::XmlAttribute;
 using zarvel::testing::TLibrary;
 using zarvel::testing::TPixmap;
 using zarvel::testing::TTempDir;
@@ -234,16 +235,6 @@ struct TWord {
   double Baseline = 0;
 };
 
-// The value of attribute `name` in one XML element; empty when absent.
-std::string_view XmlAttribute(std::string_view element, std::string_view name) {
-  const std::string key = std::string(" ") + std::string(name) + "=\"";
-  const size_t at = element.find(key);
-  if (at == std::string_view::npos) return {};
-  const size_t start = at + key.size();
-  const size_t end = element.find('"', start);
-  return end == std::string_view::npos ? std::string_view() : element.substr(start, end - start);
-}
-
 // The words of page 1, split at blanks and at line changes.
 std::vector<TWord> StextWords(const std::string& file) {
   std::string xml;
@@ -267,9 +258,9 @@ std::vector<TWord> StextWords(const std::string& file) {
     }
     if (!element.starts_with("<char ")) continue;
     double quad[8] = {};
-    std::istringstream corners{std::string(XmlAttribute(element, "quad"))};
+    std::istringstream corners{XmlAttribute(element, "quad")};
     for (double& value : quad) corners >> value;
-    const double left = quad[0], right = quad[2], baseline = std::stod(std::string(XmlAttribute(element, "y")));
+    const double left = quad[0], right = quad[2], baseline = std::stod(XmlAttribute(element, "y"));
     const std::string c(XmlAttribute(element, "c"));
     if (!current.Text.empty() && std::fabs(baseline - current.Baseline) > 0.5) finish();
     if (c == " ") {

@@ -29,6 +29,7 @@ using zarvel::testing::ReadWholeFile;
 using zarvel::testing::Result;
 using zarvel::testing::RunTool;
 using zarvel::testing::ShellQuote;
+using zarvel::testing::XmlAttribute;
 using zarvel::testing::TLibrary;
 using zarvel::testing::TPixmap;
 using zarvel::testing::TTempDir;
@@ -46,14 +47,6 @@ struct TStextLine {
   double Left = 0, Right = 0, Baseline = 0, Size = 0;
   std::string Text;
 };
-
-std::string Attribute(std::string_view tag, std::string_view name) {
-  const std::string key = " " + std::string(name) + "=\"";
-  const size_t at = tag.find(key);
-  if (at == std::string_view::npos) return {};
-  const size_t start = at + key.size();
-  return std::string(tag.substr(start, tag.find('"', start) - start));
-}
 
 std::vector<double> Numbers(const std::string& text) {
   std::istringstream in(text);
@@ -73,15 +66,15 @@ std::vector<TStextLine> StextLines(const std::string& file, int32_t page = 1) {
     const std::string_view tag(xml.data() + at, end - at);
     at = end;
     if (tag.starts_with("<line ")) {
-      const std::vector<double> box = Numbers(Attribute(tag, "bbox"));
+      const std::vector<double> box = Numbers(XmlAttribute(tag, "bbox"));
       lines.push_back({box.at(0), box.at(2), 0, 0, {}});
     } else if (tag.starts_with("<font ")) {
-      size = std::stod(Attribute(tag, "size"));
+      size = std::stod(XmlAttribute(tag, "size"));
     } else if (tag.starts_with("<char ") && !lines.empty()) {
       TStextLine& line = lines.back();
-      if (line.Text.empty()) line.Baseline = kPageHeight - std::stod(Attribute(tag, "y"));
+      if (line.Text.empty()) line.Baseline = kPageHeight - std::stod(XmlAttribute(tag, "y"));
       line.Size = size;
-      line.Text += Attribute(tag, "c");
+      line.Text += XmlAttribute(tag, "c");
     }
   }
   // A line stretched wide by its spacing may be read as several; one
