@@ -11,15 +11,37 @@
 #include <string>
 #include <vector>
 
+#include "core/ZarvelMatrix.h"
+#include "fonts/ZarvelFontRasterizer.h"
 #include "images/ZarvelColorManager.h"
 #include "images/ZarvelRaster.h"
 
 namespace zarvel {
 
 class TPDFDictionary;
+class TPDFDravin;
 class TPDFIndRef;
 class TPDFObject;
 class TPDFStream;
+
+// An image written inside a content stream between BI, ID and EI, with its
+// abbreviations expanded.
+struct TPDFInlineImage {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  int32_t BitsPerComponent = 0;
+  std::string ColorSpace;
+  // Filled by the caller after parsing, from the resources; nullptr for none.
+  TPDFObject* ColorSpaceObject = nullptr;
+  std::string Filter;
+  std::string DecodeParms;
+  std::string Data;
+  // 0-based offsets in the content that bound Data.
+  size_t DataStart = 0;
+  size_t DataEnd = 0;
+  bool ImageMask = false;
+  std::string Decode;
+};
 
 class TPDFImageDecoder {
 public:
@@ -87,6 +109,21 @@ public:
 
   // ---- Unpacking (ZarvelImageUnpack.cpp)
   void UnpackPixels();
+
+  // ---- Inline images (ZarvelInlineImage.cpp)
+  // Reads an inline image from `text`, `position` being the 0-based offset
+  // just after its BI; true when it ended with EI, `position` then at or just
+  // after that EI.
+  static bool ParseInlineImage(std::string_view text, size_t& position, TPDFInlineImage& record,
+                               TPDFDictionary* resources, const TResolveReferenceEvent& onResolveReference);
+  // Loads the record and decodes it.
+  void SetInlineImage(const TPDFInlineImage& record);
+
+  // ---- Drawing (ZarvelImageDraw.cpp)
+  // Draws the image's unit square through `matrix` (user space to output).
+  void DrawToCanvas(TPDFDravin& canvas, const TPDFMatrix& matrix);
+  // The bitmap as a BMP file, as the renderer's image cache counts it.
+  std::string GetGraphicString() const;
 
 private:
   struct TFilterStage;

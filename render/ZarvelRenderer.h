@@ -1,0 +1,181 @@
+// The page renderer: one page of a document turned into a bitmap, a metafile,
+// an EPS page, a printed sheet, positioned text or a list of images.
+//
+// A caller makes a renderer per request with the font collection of that
+// request, sets Resolution, OutputKind and PageDictionary (and the fields
+// its output kind needs), calls RenderPage once per page and takes the
+// result out of the fields: BitmapSurface for kinds 0 and 7, Metafile for
+// kinds 1 and 2, EPSExport for 3, TextFunnel for 5, ImageList for 6.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ZarvelMatrix.h"
+#include "fonts/ZarvelFontRasterizer.h"
+#include "images/ZarvelColorManager.h"
+#include "images/ZarvelRaster.h"
+#include "render/ZarvelGDIPlus.h"
+
+namespace zarvel {
+
+namespace platform {
+class TDrawingSurface;
+}
+
+class TPDFDictionary;
+class TPDFDravin;
+class TPDFEPSExport;
+class TPDFFontCollection;
+class TPDFImageDecoder;
+class TPDFImageList;
+class TPDFIndRef;
+class TPDFObject;
+class TPDFSeparationColor;
+class TPDFStream;
+class TPDFStructure;
+class TPDFTextFunnel;
+class TPDFMetafileSurface;
+
+enum class TRenderOutput : uint8_t {
+  Bitmap = 0,
+  WindowsMetafile = 1,
+  EnhancedMetafile = 2,
+  EPS = 3,
+  Printer = 4,
+  Text = 5,
+  ImageList = 6,
+  ImageTarget = 7,
+};
+
+// What the renderer needs of a printer for output kind 4: the surface of the
+// page being printed and the device capabilities of its context.
+class TPDFPrintTarget {
+public:
+  // The device capability indexes the renderer reads.
+  static constexpr int32_t kHorzRes = 8;
+  static constexpr int32_t kVertRes = 10;
+  static constexpr int32_t kPhysicalWidth = 110;
+  static constexpr int32_t kPhysicalHeight = 111;
+  static constexpr int32_t kPhysicalOffsetX = 112;
+  static constexpr int32_t kPhysicalOffsetY = 113;
+
+  virtual ~TPDFPrintTarget() = default;
+  // nullptr when no page is being printed.
+  virtual platform::TDrawingSurface* PageSurface() = 0;
+  virtual int32_t DeviceCaps(int32_t index) const = 0;
+  // Dots per inch of the page surface.
+  virtual double Resolution() const = 0;
+};
+
+// The interpreter's graphics state; `q` pushes a whole copy.
+struct TPDFGraphicsState {
+  double CurrentX = 10, CurrentY = 700;  // output space
+  uint32_t FillColor = 0;                // red in the low byte
+  std::string FillColorEPS;
+  uint32_t StrokeColor = 0;
+  std::string StrokeColorEPS;
+  std::string FillColorSpace = "DeviceGray";
+  std::string StrokeColorSpace = "DeviceGray";
+  double LineWidth = 1;
+  int32_t LineCap = 0;
+  int32_t LineJoin = 0;
+  double MiterLimit = 10;
+  TPDFMatrix CTM;
+  TPDFMatrix Tm;
+  TPDFMatrix Tlm;
+  double Tz = 100;
+  double Tfs = 12;
+  std::string FontName;
+  double TL = 0, Tc = 0, Tw = 0, Ts = 0;
+  int32_t Tr = 0;
+  double StrokeAlpha = 1;
+  double FillAlpha = 1;
+  uint32_t CanvasState = 0;
+  double DashPhase = 0;
+  std::vector<double> DashArray;
+};
+
+class TPDFRenderer {
+public:
+  // Decoded images are dropped when their BMP sizes pass this at an insertion.
+  static constexpr int64_t kImageCacheLimit = 100000000;
+
+  explicit TPDFRenderer(TPDFFontCollection* fontCollection);
+  ~TPDFRenderer();
+  TPDFRenderer(const TPDFRenderer&) = delete;
+  TPDFRenderer& operator=(const TPDFRenderer&) = delete;
+
+  // Renders PageDictionary to the target of OutputKind; a failure of the
+  // interpretation is left in LastError.
+  void RenderPage();
+
+  void SetImageTarget(std::string* target) { ImageTarget = target; }
+  // Uses the caller's funnel from now on (the caller keeps it).
+  void SetTextFunnel(TPDFTextFunnel* funnel);
+  TPDFTextFunnel* TextFunnel() const { return fTextFunnel; }
+
+  TPDFObject* ResolveRef(TPDFObject* value) const;
+  // Key in the dictionary or, when absent, in its Parent chain; nullptr when
+  // no ancestor has it.
+  TPDFObject* FindInheritedAttribute(TPDFDictionary* dictionary, std::string_view key) const;
+
+  // The 24-bit page of kinds 0 and 7 (empty for the others or before
+  // RenderPage).
+  TPDFRaster TakeBitmap() const;
+
+  // "#RRGGBB" of a packed colour.
+  static std::string ColorToHex(uint32_t color);
+
+  // ---- Set by the caller
+  double Resolution = 72;
+  TPDFDictionary* PageDictionary = nullptr;
+  TRenderOutput OutputKind = TRenderOutput::Bitmap;
+  TGDIPlusSettings GDIPlusSettings;
+  uint8_t PrintScaleMode = 0;  // 0 actual size, 1 fit, 2 shrink only
+  bool PrintAutoRotate = false;
+  TPDFPrintTarget* Printer = nullptr;    // kind 4, not owned
+  TPDFImageList* ImageList = nullptr;    // kind 6, not owned
+  std::string* ImageTarget = nullptr;    // kind 7, not owned
+  TResolveReferenceEvent OnResolveReference;
+  TStreamReadEvent OnBeforeStreamData;
+  TStreamReadEvent OnAfterStreamData;
+
+  // ---- Results
+  std::unique_ptr<platform::TDrawingSurface> BitmapSurface;  // kinds 0, 7
+  std::unique_ptr<TPDFMetafileSurface> Metafile;             // kinds 1, 2
+  std::unique_ptr<TPDFEPSExport> EPSExport;                  // kind 3
+  int32_t OutputWidth = 0;
+  int32_t OutputHeight = 0;
+  std::string LastError;
+
+  // ---- Shared with the interpreter's parts
+  TPDFFontCollection* FontCollection;
+  TPDFStructure* Structure = nullptr;
+  std::vector<std::unique_ptr<TPDFSeparationColor>> SeparationColors;
+  TPDFSimpleColorManager ColorManager;
+  TPDFMatrix CurrentMatrix;
+  TPDFDravin* Canvas = nullptr;
+  TPDFDictionary* Resources = nullptr;
+
+private:
+  struct TImageCacheEntry {
+    uint64_t Key;
+    TPDFIndRef* Reference;
+    std::unique_ptr<TPDFImageDecoder> Decoder;
+  };
+
+  std::vector<TImageCacheEntry> fImageCache;
+  int64_t fImageCacheBytes = 0;
+  std::unique_ptr<TPDFTextFunnel> fOwnTextFunnel;
+  TPDFTextFunnel* fTextFunnel = nullptr;
+};
+
+// A number for EPS output: three decimals, trailing zeros and point cut, one
+// blank after ("0.5 ", "10 ").
+std::string FormatRealForPS(double value);
+
+}  // namespace zarvel
