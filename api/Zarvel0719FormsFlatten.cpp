@@ -77,6 +77,12 @@ int32_t TZarvel0719::FlattenFormField(int32_t index) {
       if (!kid) continue;
       if (TPDFIndRef* state = kid->GetAppearanceState()) FlattenFieldWidget(*kid, state);
     }
+  } else if (type != ftCheckBox && field->GetKidCount() > 0) {
+    // A field shown by several widgets: each draws the field's value.
+    for (int32_t k = 1; k <= field->GetKidCount(); ++k) {
+      std::unique_ptr<TPDFField> kid = field->GetKid(k);
+      if (kid) FlattenFieldWidget(*kid, kid->GetNormalAppearanceRef());
+    }
   } else {
     FlattenFieldWidget(*field, type == ftCheckBox ? field->GetAppearanceState() : field->GetNormalAppearanceRef());
   }

@@ -139,7 +139,8 @@ TEST(FormsFlattenApi, AppearancesDrawInTheirColours) {
 
 // A form as writers lay it out: a text field and a check box merged with
 // their widgets (no "P": their page is found through Annots), a radio group
-// whose kids draw red when off and blue when on, a signature field.
+// whose kids draw red when off and blue when on, a signature field, and a
+// text field shown by two widgets.
 std::string WriterForm() {
   const std::string red = "1 0 0 rg 0 0 20 20 re f";
   const std::string blue = "0 0 1 rg 0 0 20 20 re f";
@@ -147,8 +148,8 @@ std::string WriterForm() {
   pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm 4 0 R >>");
   pdf.Object(2, "<< /Type /Pages /Kids [3 0 R 20 0 R] /Count 2 >>");
   pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << >> "
-                "/Annots [5 0 R 6 0 R 8 0 R 9 0 R 10 0 R] >>");
-  pdf.Object(4, "<< /Fields [5 0 R 6 0 R 7 0 R 10 0 R] /DA (/Helv 0 Tf 0 g) /NeedAppearances false "
+                "/Annots [5 0 R 6 0 R 8 0 R 9 0 R 10 0 R 11 0 R 12 0 R] >>");
+  pdf.Object(4, "<< /Fields [5 0 R 6 0 R 7 0 R 10 0 R 14 0 R] /DA (/Helv 0 Tf 0 g) /NeedAppearances false "
                 "/DR << /Font << /Helv 13 0 R >> >> >>");
   pdf.Object(5, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (Name) /V (FLATVALUE) /Rect [100 700 300 720] "
                 "/DA (/Helv 12 Tf 0 g) >>");
@@ -160,6 +161,9 @@ std::string WriterForm() {
   pdf.Object(9, "<< /Type /Annot /Subtype /Widget /Parent 7 0 R /AS /M /Rect [130 620 150 640] "
                 "/AP << /N << /M 16 0 R /Off 15 0 R >> >> >>");
   pdf.Object(10, "<< /Type /Annot /Subtype /Widget /FT /Sig /T (Sign) /Rect [100 560 200 600] >>");
+  pdf.Object(11, "<< /Type /Annot /Subtype /Widget /Parent 14 0 R /Rect [300 500 450 520] >>");
+  pdf.Object(12, "<< /Type /Annot /Subtype /Widget /Parent 14 0 R /Rect [300 450 450 470] >>");
+  pdf.Object(14, "<< /FT /Tx /T (Twin) /V (TWINVALUE) /DA (/Helv 12 Tf 0 g) /Kids [11 0 R 12 0 R] >>");
   pdf.Object(13, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
   pdf.Object(15, "<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] /Length " + std::to_string(red.size()) +
                      " >>\nstream\n" + red + "\nendstream");
@@ -183,7 +187,7 @@ TEST(FormsFlattenApi, FlattenedFieldsBecomePageContent) {
   TLibrary library;
   const int32_t id = library.Id();
   ASSERT_EQ(ZarvelLoadFromFile(id, original.c_str()), 1);
-  ASSERT_EQ(ZarvelFormFieldCount(id), 4);  // Name, Agree, Size, Sign
+  ASSERT_EQ(ZarvelFormFieldCount(id), 7);  // Name, Agree, Size, Sign, Twin and its two widgets
   ASSERT_EQ(ZarvelSelectPage(id, 2), 1);
   // The kids read once, so that the comparison sees them as they are written.
   const int32_t kid = ZarvelGetFormFieldSubTempIndex(id, 3, 2);
@@ -193,8 +197,11 @@ TEST(FormsFlattenApi, FlattenedFieldsBecomePageContent) {
   // Refused: a signature, one widget of a group, an index outside the list.
   EXPECT_EQ(ZarvelFlattenFormField(id, 4), 0);
   EXPECT_EQ(ZarvelFlattenFormField(id, kid), 0);
-  EXPECT_EQ(ZarvelFlattenFormField(id, 5), 0);
+  EXPECT_EQ(ZarvelFlattenFormField(id, 8), 0);
   EXPECT_EQ(SavedWithoutDate(id), unchanged);
+
+  EXPECT_EQ(ZarvelFlattenFormField(id, 5), 1);  // Twin: both widgets
+  EXPECT_EQ(ZarvelFormFieldCount(id), 4);
 
   EXPECT_EQ(ZarvelFlattenFormField(id, 3), 1);  // the radio group: both kids
   EXPECT_EQ(ZarvelFlattenFormField(id, 2), 1);  // the check box
@@ -208,11 +215,17 @@ TEST(FormsFlattenApi, FlattenedFieldsBecomePageContent) {
 
   std::string json;
   ASSERT_EQ(RunTool("qpdf --json --json-key=acroform " + ShellQuote(flat), &json), 0);
-  for (const char* title : {"Name", "Agree", "Size"}) EXPECT_EQ(json.find(title), std::string::npos) << title;
+  for (const char* title : {"Name", "Agree", "Size", "Twin"}) EXPECT_EQ(json.find(title), std::string::npos) << title;
   EXPECT_NE(json.find("Sign"), std::string::npos);
   std::string annots;
   ASSERT_EQ(RunTool("qpdf --show-object=3 " + ShellQuote(flat), &annots), 0);
   EXPECT_NE(annots.find("/Annots [ 10 0 R ]"), std::string::npos) << annots;
+  // Listed nodes are emptied; the radio kids, never listed, are only unlinked.
+  for (const int32_t object : {5, 6, 7, 11, 12, 14}) {
+    std::string shown;
+    RunTool("qpdf --show-object=" + std::to_string(object) + " " + ShellQuote(flat), &shown);
+    EXPECT_EQ(shown.find("/Widget"), std::string::npos) << object << ": " << shown;
+  }
 
   const TPixmap after = Render(dir, flat, false, true);
   EXPECT_GT(Count(after, 100, 700, 200, 20, Dark), 30);     // the value
@@ -222,6 +235,9 @@ TEST(FormsFlattenApi, FlattenedFieldsBecomePageContent) {
   std::string text;
   ASSERT_EQ(RunTool("pdftotext -f 1 -l 1 " + ShellQuote(flat) + " -", &text), 0);
   EXPECT_NE(text.find("FLATVALUE"), std::string::npos) << text;
+  const size_t twin = text.find("TWINVALUE");
+  ASSERT_NE(twin, std::string::npos) << text;
+  EXPECT_NE(text.find("TWINVALUE", twin + 1), std::string::npos) << text;
 }
 
 TEST(FormsFlattenApi, FlatteningAFieldWithoutSizeOnlyDeletesIt) {
