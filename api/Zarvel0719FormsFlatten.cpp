@@ -50,7 +50,14 @@ void TZarvel0719::FlattenFieldWidget(TPDFField& widget, TPDFIndRef* appearance) 
   if (!tree || !appearance || page < 1 || !(widget.Width > 0) || !(widget.Height > 0)) return;
   auto* stream = ResolvedAs<TPDFStream>(appearance);
   if (!stream || !stream->Dictionary()) return;
-  stream->Dictionary()->SetValue("Subtype", SelectedDoc().Store().NewName("Form"));
+  TPDFStructure& store = SelectedDoc().Store();
+  stream->Dictionary()->SetValue("Subtype", store.NewName("Form"));
+  // A form XObject needs a box; the empty states new check boxes start with
+  // have none.
+  if (!stream->Dictionary()->GetValueAs<TPDFArray>("BBox")) {
+    const double box[4] = {0, 0, widget.Width, widget.Height};
+    stream->Dictionary()->SetValue("BBox", store.NewNumberArray(box));
+  }
   if (!EnsurePageSelected(*tree, page)) return;
   TPDFCapturedPage captured;
   captured.ObjectNumber = appearance->RefNumber();

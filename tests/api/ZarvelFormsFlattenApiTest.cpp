@@ -253,6 +253,27 @@ TEST(FormsFlattenApi, FlatteningAFieldWithoutSizeOnlyDeletesIt) {
   EXPECT_NE(before, after);
 }
 
+size_t Occurrences(std::string_view text, std::string_view part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// A new check box starts with empty state streams: drawn, they get a box.
+TEST(FormsFlattenApi, FlattenedStateWithoutBoxGetsTheWidgets) {
+  TLibrary library;
+  const int32_t id = library.Id();
+  ZarvelSetOrigin(id, 0);
+  const int32_t check = ZarvelNewFormField(id, "c", 3);
+  ZarvelSetFormFieldBounds(id, check, 50, 500, 30, 20);
+  ZarvelSetFormFieldValue(id, check, "Yes");
+  ASSERT_EQ(ZarvelFlattenFormField(id, check), 1);
+  const std::string saved = SavedWithoutDate(id);
+  EXPECT_EQ(Occurrences(saved, "/ZarvelField"), 2);  // in the resources and the content
+  EXPECT_GE(Occurrences(saved, "/Subtype /Form"), 1);
+  EXPECT_NE(saved.find("/BBox [ 0 0 30 20 ]"), std::string::npos);
+}
+
 // Page annotations: a widget outside the form, a link, a kid widget and a
 // listed field.
 TEST(FormsFlattenApi, WidgetsOfThePageJoinTheForm) {
