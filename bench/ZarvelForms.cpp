@@ -8,8 +8,8 @@
 //       by title and saves: what the comparison times against qpdf's
 //       reading of the same form.
 //   zarvel_forms appearances IN.pdf OUT.pdf
-//       loads, rebuilds the normal appearance of every field and saves,
-//       beside `qpdf --generate-appearances`.
+//       loads, rebuilds the appearance of every field (check boxes: their on
+//       and off states) and saves, beside `qpdf --generate-appearances`.
 //   zarvel_forms flatten IN.pdf OUT.pdf
 //       loads, flattens every field (always the first, as later indexes drop
 //       by one) and saves, beside `qpdf --flatten-annotations=all`.
@@ -73,8 +73,11 @@ int Appearances(const char* in, const char* out) {
   if (ZarvelLoadFromFile(id, in) != 1) return 1;
   ZarvelSetNeedAppearances(id, 0);
   const int32_t count = ZarvelFormFieldCount(id);
-  for (int32_t index = 1; index <= count; ++index)
-    if (ZarvelUpdateAppearanceStream(id, index) != 1) return 1;
+  for (int32_t index = 1; index <= count; ++index) {
+    // Check boxes have on and off appearances, drawn in a style.
+    const bool check = ZarvelGetFormFieldType(id, index) == 3;
+    if ((check ? ZarvelSetFormFieldCheckStyle(id, index, 1, 1) : ZarvelUpdateAppearanceStream(id, index)) != 1) return 1;
+  }
   const int32_t saved = ZarvelSaveToFile(id, out);
   ZarvelReleaseLibrary(id);
   std::fprintf(stderr, "%d appearances\n", count);
