@@ -316,6 +316,9 @@ bool TPDFField::StoreNormalAppearance(std::string_view content, TPDFDictionary& 
     Dictionary->SetValue("AP", appearance);
   }
   auto* stream = appearance->GetValueAs<TPDFStream>("N");
+  // A stream of an encrypted file is entered for editing before its data
+  // is replaced, so that it is written enciphered again.
+  if (stream) Form->EnterNode(appearance->GetValueAs<TPDFIndRef>("N", false));
   if (!stream) {
     stream = store.NewStream("", false);
     TPDFIndRef* ref = Form->AddIndirectObject(stream);

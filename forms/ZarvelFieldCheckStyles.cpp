@@ -117,6 +117,9 @@ bool TPDFField::SetCheckStyle(int32_t style, int32_t alignment) {
     off = normal->GetValueAs<TPDFStream>("Off");
     on = As<TPDFStream>(Resolved(normal->GetPair(normal->IndexOfKey("Off") == 0 ? 1 : 0).Value));
     if (!off || !on || off == on) return false;
+    // Streams of an encrypted file are entered before their data changes.
+    Form->EnterNode(normal->GetValueAs<TPDFIndRef>("Off", false));
+    Form->EnterNode(As<TPDFIndRef>(normal->GetPair(normal->IndexOfKey("Off") == 0 ? 1 : 0).Value));
   } else {
     while (normal->Count() > 0) normal->DeleteKey(normal->GetPair(0).Key->GetValue());
     on = NewIndirectStream(*Form, *normal, "Yes");

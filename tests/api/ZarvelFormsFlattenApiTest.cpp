@@ -253,6 +253,49 @@ TEST(FormsFlattenApi, FlatteningAFieldWithoutSizeOnlyDeletesIt) {
   EXPECT_NE(before, after);
 }
 
+// Appearance streams of an encrypted file, rebuilt in place, are written
+// enciphered again: qpdf decrypts them to the new content.
+TEST(FormsFlattenApi, EncryptedAppearancesAreRebuiltInPlace) {
+  if (!HasTool("qpdf")) GTEST_SKIP() << "qpdf missing";
+  const std::string old = "0 0 1 rg 0 0 20 20 re f";
+  TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm 4 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [5 0 R 6 0 R] >>");
+  pdf.Object(4, "<< /Fields [5 0 R 6 0 R] /NeedAppearances false /DR << /Font << /Helv 13 0 R >> >> >>");
+  pdf.Object(5, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (Name) /V (old) /Rect [100 700 300 720] "
+                "/DA (/Helv 12 Tf 0 g) /AP << /N 7 0 R >> >>");
+  pdf.Object(6, "<< /Type /Annot /Subtype /Widget /FT /Btn /T (Agree) /V /On /AS /On /Rect [100 660 120 680] "
+                "/AP << /N << /On 8 0 R /Off 9 0 R >> >> >>");
+  for (const int32_t number : {7, 8, 9})
+    pdf.Object(number, "<< /Type /XObject /Subtype /Form /BBox [0 0 20 20] /Length " + std::to_string(old.size()) +
+                           " >>\nstream\n" + old + "\nendstream");
+  pdf.Object(13, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  pdf.Table("/Size 14 /Root 1 0 R");
+  TTempDir dir;
+  const std::string plain = dir.File("plain.pdf");
+  const std::string locked = dir.File("locked.pdf");
+  zarvel::testing::WriteWholeFile(plain, pdf.Text());
+  ASSERT_EQ(RunTool("qpdf --encrypt user owner 128 --use-aes=y -- " + ShellQuote(plain) + " " + ShellQuote(locked)), 0);
+  TLibrary library;
+  const int32_t id = library.Id();
+  ASSERT_EQ(ZarvelSetAdvancePassword(id, "user"), 1);
+  ASSERT_EQ(ZarvelLoadFromFile(id, locked.c_str()), 1);
+  ASSERT_EQ(ZarvelSetFormFieldValue(id, 1, "NEWTEXT"), 1);
+  ASSERT_EQ(ZarvelSetFormFieldCheckStyle(id, 2, 2, 1), 1);
+  const std::string saved = dir.File("saved.pdf");
+  ASSERT_EQ(ZarvelSaveToFile(id, saved.c_str()), 1);
+  std::string report;
+  EXPECT_EQ(RunTool("qpdf --password=user --check " + ShellQuote(saved), &report), 0) << report;
+  const std::string opened = dir.File("opened.pdf");
+  ASSERT_EQ(RunTool("qpdf --password=user --decrypt --qdf --object-streams=disable " + ShellQuote(saved) + " " +
+                    ShellQuote(opened)), 0);
+  const std::string text = zarvel::testing::ReadWholeFile(opened);
+  EXPECT_NE(text.find("(NEWTEXT)Tj"), std::string::npos);
+  EXPECT_EQ(text.find(old), std::string::npos);  // all three streams drawn anew
+  EXPECT_NE(text.find("\n0 0 0 rg\n"), std::string::npos);  // the radio dot of the on state
+}
+
 size_t Occurrences(std::string_view text, std::string_view part) {
   size_t count = 0;
   for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++count;
