@@ -12,6 +12,7 @@ namespace zarvel {
 
 class TPDFArray;
 class TPDFDictionary;
+class TPDFFont;
 class TPDFForm;
 class TPDFIndRef;
 class TPDFObject;
@@ -248,6 +249,9 @@ private:
   void AddStateNames(const TPDFDictionary* appearance, int32_t kid);
   void SetStateKey(std::string_view key, std::string_view state);
   void SetChoiceKey(std::u16string_view text, std::string_view key);
+  std::string AppearanceText(const TPDFFont& font);
+  void DrawAppearanceText(TPDFPainter& painter, std::string_view text, double W, double H, double inset,
+                          bool automatic);
   bool StoreNormalAppearance(std::string_view content, TPDFDictionary& resources);
 
   int32_t fTypeCode = ftOther;

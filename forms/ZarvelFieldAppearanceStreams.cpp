@@ -7,10 +7,8 @@
 // resources or a DA naming no font keeps whatever appearance it had.
 #include <algorithm>
 #include <array>
-#include <initializer_list>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "content/ZarvelPainter.h"
 #include "core/ZarvelNumbers.h"
@@ -78,22 +76,6 @@ std::u16string WithCarriageReturns(std::u16string_view text) {
   return lines;
 }
 
-double NumberItem(const TPDFArray& array, int32_t i) {
-  const auto* number = As<TPDFNumeric>(Resolved(array.GetItem(i)));
-  return number ? number->GetValue() : 0.0;
-}
-
-std::vector<double> Components(const TPDFArray& array) {
-  std::vector<double> values;
-  for (int32_t i = 0; i < array.Count() && i < 4; ++i) values.push_back(NumberItem(array, i));
-  return values;
-}
-
-std::string NameOf(const TPDFObject* value) {
-  const auto* name = As<TPDFName>(Resolved(const_cast<TPDFObject*>(value)));
-  return name ? name->GetValue() : std::string();
-}
-
 // "q"/"Q" around the content unless it has them at its ends, inside the
 // marked content that tells viewers where a text field's text goes.
 std::string WrapContent(std::string_view content) {
@@ -141,97 +123,53 @@ bool TPDFField::HasTypeFlag(int32_t bit) {
   return (GetFlags() & (int64_t{1} << (bit - 1))) != 0;
 }
 
-double TPDFField::DrawBorderAndBackground(TPDFPainter& painter, double width, double height) {
-  double inset = 0;
-  double line = 0;
-  painter.SetFillColor(1, 1, 1);
-  painter.SetLineColor(0, 0, 0);
-  painter.SetLineWidth(1.0);
-  const auto* mk = Dictionary ? Dictionary->GetValueAs<TPDFDictionary>("MK") : nullptr;
-  const auto* bc = mk ? mk->GetValueAs<TPDFArray>("BC") : nullptr;
-  const auto* bg = mk ? mk->GetValueAs<TPDFArray>("BG") : nullptr;
-  if (bc) {
-    line = 1.0;
-    const std::vector<double> c = Components(*bc);
-    const std::string space = NameOf(mk->GetValue("ZarvelBCColorSpace"));
-    if (c.size() == 1 && !space.empty()) painter.SetLineColorSep(space, c[0]);
-    else if (c.size() == 1) painter.SetLineColor(c[0], c[0], c[0]);
-    else if (c.size() == 3) painter.SetLineColor(c[0], c[1], c[2]);
-    else if (c.size() == 4) painter.SetLineColorCMYK(c[0], c[1], c[2], c[3]);
+// The text to show in the font's codes: the value, a push button's caption,
+// nothing for a signature; a password as one mark a character.
+std::string TPDFField::AppearanceText(const TPDFFont& font) {
+  const int32_t type = GetFieldType();
+  std::u16string value = type == ftPushButton ? GetCaption() : type == ftSignature ? u"" : GetValue();
+  if (value.size() > kMaxDrawnChars) value.resize(kMaxDrawnChars);
+  if (HasTypeFlag(kFlagMultiline)) value = WithCarriageReturns(value);
+  if (HasTypeFlag(kFlagPassword)) value.assign(value.size(), u'*');
+  const bool wide = font.Kind == TFontKind::CIDType0 || font.Kind == TFontKind::CIDType2;
+  return wide ? font.EncodeUnicodeText(value) : ToWindows1252(value);
+}
+
+// The text in the box the border leaves, `inset` from the edges of the
+// (turned) W x H box; `automatic` sizes fit the box.
+void TPDFField::DrawAppearanceText(TPDFPainter& painter, std::string_view text, double W, double H, double inset,
+                                   bool automatic) {
+  const int32_t type = GetFieldType();
+  const int32_t q = GetAlignment();
+  double x = inset + kTextMargin;
+  int32_t alignment = 0;
+  if (type == ftPushButton || (type == ftText && q == 1)) {
+    x = W / 2;
+    alignment = 1;
+  } else if (type == ftText && q == 2) {
+    x = W - kTextMargin - inset;
+    alignment = 2;
   }
-  std::vector<double> background;
-  if (bg) {
-    background = Components(*bg);
-    const std::vector<double>& c = background;
-    const std::string space = NameOf(mk->GetValue("ZarvelBGColorSpace"));
-    if (c.size() == 1 && !space.empty()) painter.SetFillColorSep(space, c[0]);
-    else if (c.size() == 1) painter.SetFillColor(c[0], c[0], c[0]);
-    else if (c.size() == 3) painter.SetFillColor(c[0], c[1], c[2]);
-    else if (c.size() == 4) painter.SetFillColorCMYK(c[0], c[1], c[2], c[3]);
-    painter.DrawBox(0, height, width, height, true, false);
+  painter.SetTextAlignment(alignment);
+  const double left = inset + kTextMargin;
+  const double top = H - kTextMargin - inset;
+  const double width = W - 2 * kTextMargin - 2 * inset;
+  const double height = H - 2 * kTextMargin - 2 * inset;
+  const std::string breaks = "\r";
+  const bool multiline = HasTypeFlag(kFlagMultiline);
+  if (multiline && automatic) {
+    painter.FitTextBox(text, 1, left, top, width, height, breaks);
+  } else if (multiline) {
+    painter.DrawWrappedText(text, breaks, left, top - painter.GetTextHeight(), width);
+  } else if (automatic) {
+    painter.FitTextBox(text, 3, left, top, width, height, breaks);
+  } else if (HasTypeFlag(kFlagComb) && !HasTypeFlag(kFlagPassword) && !HasTypeFlag(kFlagFileSelect) &&
+             GetMaxLen() > 0) {
+    painter.SetFillColor(1, 0, 0);
+    painter.DrawCombText(text, GetMaxLen(), left, top, width, height);
+  } else {
+    painter.DrawText(text, x, (H - painter.GetTextHeight()) / 2 - painter.GetTextDescent());
   }
-  std::string style;
-  if (const auto* bs = Dictionary ? Dictionary->GetValueAs<TPDFDictionary>("BS") : nullptr) {
-    if (const auto* w = bs->GetValueAs<TPDFNumeric>("W")) line = w->GetValue();
-    painter.SetLineWidth(line);
-    style = NameOf(bs->GetValue("S"));
-  }
-  if (!(line > 0)) return inset;
-  inset = line;
-  if (GetFieldType() == ftText) {
-    painter.SetLineWidth(1.0);
-    line = 1.0;
-    inset = 0;
-  }
-  const double half = line / 2;
-  const auto strokeFrame = [&] { painter.DrawBox(half, height - half, width - line, height - line, false, true); };
-  const auto fillPolygon = [&](std::initializer_list<std::array<double, 2>> points) {
-    bool first = true;
-    for (const auto& [x, y] : points) {
-      if (first) painter.StartPath(x, y);
-      else painter.LineTo(x, y);
-      first = false;
-    }
-    painter.ClosePath();
-    painter.DrawPath(true, false);
-  };
-  const double w = line, W = width, H = height;
-  const auto upperLeftBand = [&] {
-    fillPolygon({{w, H - w}, {W - w, H - w}, {W - 2 * w, H - 2 * w}, {2 * w, H - 2 * w}, {2 * w, 2 * w}, {w, w}});
-  };
-  const auto lowerRightBand = [&] {
-    fillPolygon({{w, w}, {2 * w, 2 * w}, {W - 2 * w, 2 * w}, {W - 2 * w, H - 2 * w}, {W - w, H - w}, {W - w, w}});
-  };
-  if (style == "S") {
-    strokeFrame();
-  } else if (style == "D") {
-    const auto* bs = Dictionary->GetValueAs<TPDFDictionary>("BS");
-    const auto* dash = bs ? bs->GetValueAs<TPDFArray>("D") : nullptr;
-    if (dash && dash->Count() == 2 && As<TPDFNumeric>(Resolved(dash->GetItem(0))) &&
-        As<TPDFNumeric>(Resolved(dash->GetItem(1))))
-      painter.SetLineDash(NumberItem(*dash, 0), NumberItem(*dash, 1));
-    strokeFrame();
-  } else if (style == "U") {
-    painter.DrawLine(0, half, W, half);
-  } else if (style == "B") {
-    inset = 3 * line;
-    strokeFrame();
-    painter.SetFillColor(1, 1, 1);
-    upperLeftBand();
-    if (background.size() == 3)
-      painter.SetFillColor(background[0] * 0.7, background[1] * 0.7, background[2] * 0.7);
-    else if (background.size() == 4)
-      painter.SetFillColorCMYK(background[0] / 2, background[1] / 2, background[2] / 2, background[3] / 2);
-    lowerRightBand();
-  } else if (style == "I") {
-    inset = 3 * line;
-    strokeFrame();
-    painter.SetFillColor(0.5, 0.5, 0.5);
-    upperLeftBand();
-    painter.SetFillColor(0.7, 0.7, 0.7);
-    lowerRightBand();
-  }
-  return inset;
 }
 
 bool TPDFField::UpdateAppearanceStream() {
@@ -240,23 +178,15 @@ bool TPDFField::UpdateAppearanceStream() {
   if (!Dictionary || !(Width > 0) || !(Height > 0)) return false;
   TPDFDictionary* acroForm = Form->AcroForm();
   TPDFDictionary* resources = acroForm ? acroForm->GetValueAs<TPDFDictionary>("DR") : nullptr;
-  if (!resources) return false;
-  TPDFIndRef* fontRef = GetFontResource();
+  TPDFIndRef* fontRef = resources ? GetFontResource() : nullptr;
   if (!fontRef) return false;
   TPDFStructure& store = Form->Store();
-  TPDFFont font(store, GetFontResourceName());
+  const std::string fontName = GetFontResourceName();
+  TPDFFont font(store, fontName);
   font.LoadFromDictionary(fontRef);
 
-  std::u16string value = type == ftPushButton ? GetCaption() : type == ftSignature ? u"" : GetValue();
-  if (value.size() > kMaxDrawnChars) value.resize(kMaxDrawnChars);
-  const bool multiline = HasTypeFlag(kFlagMultiline);
-  const bool password = HasTypeFlag(kFlagPassword);
-  if (multiline) value = WithCarriageReturns(value);
-  // A password is never written out: its appearance shows one mark a character.
-  if (password) value.assign(value.size(), u'*');
-  const bool wide = font.Kind == TFontKind::CIDType0 || font.Kind == TFontKind::CIDType2;
-  const std::string text = wide ? font.EncodeUnicodeText(value) : ToWindows1252(value);
-
+  // A turned field lays its text out in the turned box, width and height
+  // swapped; the stream keeps the field's own box.
   const int32_t rotation = ((GetRotation() % 360) + 360) % 360;
   const bool turned = rotation == 90 || rotation == 270;
   const double W = turned ? Height : Width;
@@ -266,45 +196,15 @@ bool TPDFField::UpdateAppearanceStream() {
   if (rotation == 90) painter.RotateAt(Width, 0, 90);
   else if (rotation == 180) painter.RotateAt(Width, Height, 180);
   else if (rotation == 270) painter.RotateAt(0, Height, 270);
-  const double b = DrawBorderAndBackground(painter, W, H);
+  const double inset = DrawBorderAndBackground(painter, W, H);
 
   const double givenSize = GetTextSize();
   const bool automatic = givenSize == 0;
-  double size = automatic ? H - 4.0 : givenSize;
-  if (!(size > 0)) size = 1.0;
-  painter.SetFontState({&font, 0, GetFontResourceName()}, size);
+  const double size = automatic ? H - 4.0 : givenSize;
+  painter.SetFontState({&font, 0, fontName}, size > 0 ? size : 1.0);
   SetTextColorFromDA(*this, painter);
-
-  double x = b + kTextMargin;
-  int32_t alignment = 0;
-  const int32_t q = GetAlignment();
-  if (type == ftPushButton || (type == ftText && q == 1)) {
-    x = W / 2;
-    alignment = 1;
-  } else if (type == ftText && q == 2) {
-    x = W - kTextMargin - b;
-    alignment = 2;
-  }
-  painter.SetTextAlignment(alignment);
-  const double boxLeft = b + kTextMargin;
-  const double boxTop = H - kTextMargin - b;
-  const double boxWidth = W - 2 * kTextMargin - 2 * b;
-  const double boxHeight = H - 2 * kTextMargin - 2 * b;
-  if (!text.empty()) {
-    const std::string breaks = "\r";
-    if (multiline && automatic) {
-      painter.FitTextBox(text, 1, boxLeft, boxTop, boxWidth, boxHeight, breaks);
-    } else if (multiline) {
-      painter.DrawWrappedText(text, breaks, boxLeft, boxTop - painter.GetTextHeight(), boxWidth);
-    } else if (automatic) {
-      painter.FitTextBox(text, 3, boxLeft, boxTop, boxWidth, boxHeight, breaks);
-    } else if (HasTypeFlag(kFlagComb) && !password && !HasTypeFlag(kFlagFileSelect) && GetMaxLen() > 0) {
-      painter.SetFillColor(1, 0, 0);
-      painter.DrawCombText(text, GetMaxLen(), boxLeft, boxTop, boxWidth, boxHeight);
-    } else {
-      painter.DrawText(text, x, (H - painter.GetTextHeight()) / 2 - painter.GetTextDescent());
-    }
-  }
+  const std::string text = AppearanceText(font);
+  if (!text.empty()) DrawAppearanceText(painter, text, W, H, inset, automatic);
   return StoreNormalAppearance(WrapContent(painter.Content()), *resources);
 }
 
