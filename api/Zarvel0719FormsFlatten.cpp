@@ -1,8 +1,10 @@
 // The form family of the API object, appearances and flattening: rebuilt
 // normal appearances, check-box and radio styles, fields turned into page
 // content, and widgets of a page taken into the form.
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "api/Zarvel0719.h"
 #include "content/ZarvelPageTree.h"
@@ -20,6 +22,19 @@ namespace {
 bool EnsurePageSelected(TPDFPageTree& tree, int32_t page) {
   if (tree.CurrentPageNumber() != page) tree.SelectPage(page);
   return tree.CurrentPageNumber() == page;
+}
+
+// Real groups have a handful of widgets. A hostile "Kids" naming one widget
+// a million times, or a million widgets, would write that many drawings and
+// resource names: each widget is drawn once, and only the first ones.
+constexpr size_t kMaxFlattenedWidgets = 4096;
+
+void ForEachKidWidget(TPDFField& field, const std::function<void(TPDFField&)>& visit) {
+  std::unordered_set<uint64_t> seen;
+  for (int32_t k = 1; k <= field.GetKidCount() && seen.size() < kMaxFlattenedWidgets; ++k) {
+    std::unique_ptr<TPDFField> kid = field.GetKid(k);
+    if (kid && kid->Reference && seen.insert(RefKey(kid->Reference)).second) visit(*kid);
+  }
 }
 
 }  // namespace
@@ -79,17 +94,12 @@ int32_t TZarvel0719::FlattenFormField(int32_t index) {
   TPDFPageTree* tree = SelectedPageTree();
   const int32_t selected = tree ? tree->CurrentPageNumber() : 0;
   if (type == ftRadioGroup) {
-    for (int32_t k = 1; k <= field->GetKidCount(); ++k) {
-      std::unique_ptr<TPDFField> kid = field->GetKid(k);
-      if (!kid) continue;
-      if (TPDFIndRef* state = kid->GetAppearanceState()) FlattenFieldWidget(*kid, state);
-    }
+    ForEachKidWidget(*field, [this](TPDFField& kid) {
+      if (TPDFIndRef* state = kid.GetAppearanceState()) FlattenFieldWidget(kid, state);
+    });
   } else if (type != ftCheckBox && field->GetKidCount() > 0) {
     // A field shown by several widgets: each draws the field's value.
-    for (int32_t k = 1; k <= field->GetKidCount(); ++k) {
-      std::unique_ptr<TPDFField> kid = field->GetKid(k);
-      if (kid) FlattenFieldWidget(*kid, kid->GetNormalAppearanceRef());
-    }
+    ForEachKidWidget(*field, [this](TPDFField& kid) { FlattenFieldWidget(kid, kid.GetNormalAppearanceRef()); });
   } else {
     FlattenFieldWidget(*field, type == ftCheckBox ? field->GetAppearanceState() : field->GetNormalAppearanceRef());
   }

@@ -317,6 +317,28 @@ TEST(FormsFlattenApi, FlattenedStateWithoutBoxGetsTheWidgets) {
   EXPECT_NE(saved.find("/BBox [ 0 0 30 20 ]"), std::string::npos);
 }
 
+// A group whose Kids names one widget 200,000 times draws it once.
+TEST(FormsFlattenApi, RepeatedKidIsDrawnOnce) {
+  std::string kids;
+  for (int32_t i = 0; i < 200000; ++i) kids += "8 0 R ";
+  TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm 4 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [8 0 R] >>");
+  pdf.Object(4, "<< /Fields [7 0 R] >>");
+  pdf.Object(7, "<< /FT /Btn /Ff 49152 /T (Size) /V /M /Kids [" + kids + "] >>");
+  pdf.Object(8, "<< /Type /Annot /Subtype /Widget /Parent 7 0 R /AS /M /Rect [100 620 120 640] "
+                "/AP << /N << /M 9 0 R >> >> >>");
+  pdf.Object(9, "<< /BBox [0 0 20 20] /Length 3 >>\nstream\n0 g\nendstream");
+  pdf.Table("/Size 10 /Root 1 0 R");
+  TLibrary library;
+  const int32_t id = library.Id();
+  ASSERT_EQ(ZarvelLoadFromString(id, zarvel::testing::BufferArgument(id, pdf.Text())), 1);
+  ASSERT_EQ(ZarvelFormFieldCount(id), 1);
+  EXPECT_EQ(ZarvelFlattenFormField(id, 1), 1);
+  EXPECT_EQ(Occurrences(SavedWithoutDate(id), "/ZarvelField"), 2);
+}
+
 // Page annotations: a widget outside the form, a link, a kid widget and a
 // listed field.
 TEST(FormsFlattenApi, WidgetsOfThePageJoinTheForm) {
