@@ -48,7 +48,9 @@ TEST(FieldBorders, InsetAndShapesByStyle) {
     TPDFPainter painter;
     EXPECT_DOUBLE_EQ(form->GetField(0)->DrawBorderAndBackground(painter, 100, 20), c.Inset) << c.Name;
     const std::string content(painter.Content());
-    if (c.Present.empty()) EXPECT_EQ(content.find(" re\n"), std::string::npos) << c.Name << "\n" << content;
+    if (c.Present.empty()) {
+      EXPECT_EQ(content.find(" re\n"), std::string::npos) << c.Name << "\n" << content;
+    }
     for (const std::string& part : c.Present)
       EXPECT_NE(content.find(part), std::string::npos) << c.Name << ": " << part << "\n" << content;
   }
