@@ -938,6 +938,14 @@ public:
   // and sub names pass as bytes. Positions and lengths are in the document's
   // units and origin.
   int32_t AddFormFieldSub(int32_t index, std::string_view subName);
+  // 0 unless annotation `index` (1-based) of the selected page is a widget
+  // without "Parent"; then 1 when it is listed as a field, 2 when not. 0
+  // without a form.
+  int32_t AttachAnnotToForm(int32_t index);
+  // Draws the field's appearance (every widget's current state for a radio
+  // group) on its page and deletes the field. Plain indexes of types 1..5.
+  int32_t FlattenFormField(int32_t index);
+  int32_t IsAnnotFormField(int32_t index);
   int32_t AddFormFont(int32_t fontID);
   int32_t DeleteFormField(int32_t index);
   int32_t FindFormFieldByTitle(std::string_view title);
@@ -996,6 +1004,8 @@ public:
   int32_t SetFormFieldBorderStyle(int32_t index, double borderWidth, int32_t borderStyle, double dashOn, double dashOff);
   int32_t SetFormFieldBounds(int32_t index, double left, double top, double width, double height);
   int32_t SetFormFieldCalcOrder(int32_t index, int32_t order);
+  // Check boxes and radio widgets only; style 0..4, position 0..2.
+  int32_t SetFormFieldCheckStyle(int32_t index, int32_t checkStyle, int32_t position);
   int32_t SetFormFieldCaption(int32_t index, std::string_view newCaption);
   int32_t SetFormFieldChildTitle(int32_t index, std::string_view newTitle);
   int32_t SetFormFieldColor(int32_t index, double red, double green, double blue);
@@ -1023,6 +1033,7 @@ public:
   int32_t SetFormFieldValueByTitle(std::string_view title, std::string_view newValue);
   int32_t SetFormFieldVisible(int32_t index, int32_t newVisible);
   int32_t SetNeedAppearances(int32_t needAppearances);
+  int32_t UpdateAppearanceStream(int32_t index);
 
   // ------------------------ direct access to files (Zarvel0719Direct.cpp)
   // Lengths in PDF points. Files are ids of this instance; pages are ids of
@@ -1175,6 +1186,9 @@ private:
   // Enters separation colour `colorName` in the form's resources; its
   // resource name, empty when the document has no such colour.
   std::string FormSeparation(std::string_view colorName);
+  // Draws `appearance` at the widget's rectangle on its page (selected for
+  // it); nothing without an appearance, a page or a size.
+  void FlattenFieldWidget(TPDFField& widget, TPDFIndRef* appearance);
 
   // Text helpers (Zarvel0719Text.cpp).
   // Nil only for a document made without the font list factory.

@@ -7,6 +7,12 @@
 //       loads, lists every field's title, type and value, sets every value
 //       by title and saves: what the comparison times against qpdf's
 //       reading of the same form.
+//   zarvel_forms appearances IN.pdf OUT.pdf
+//       loads, rebuilds the appearance of every field (check boxes: their on
+//       and off states) and saves, beside `qpdf --generate-appearances`.
+//   zarvel_forms flatten IN.pdf OUT.pdf
+//       loads, flattens every field (always the first, as later indexes drop
+//       by one) and saves, beside `qpdf --flatten-annotations=all`.
 #include <zarvel.h>
 
 #include <cstdint>
@@ -62,11 +68,43 @@ int Fill(const char* in, const char* out) {
   return saved == 1 ? 0 : 1;
 }
 
+int Appearances(const char* in, const char* out) {
+  const int32_t id = ZarvelCreateLibrary();
+  if (ZarvelLoadFromFile(id, in) != 1) return 1;
+  ZarvelSetNeedAppearances(id, 0);
+  const int32_t count = ZarvelFormFieldCount(id);
+  for (int32_t index = 1; index <= count; ++index) {
+    // Check boxes have on and off appearances, drawn in a style.
+    const bool check = ZarvelGetFormFieldType(id, index) == 3;
+    if ((check ? ZarvelSetFormFieldCheckStyle(id, index, 1, 1) : ZarvelUpdateAppearanceStream(id, index)) != 1) return 1;
+  }
+  const int32_t saved = ZarvelSaveToFile(id, out);
+  ZarvelReleaseLibrary(id);
+  std::fprintf(stderr, "%d appearances\n", count);
+  return saved == 1 ? 0 : 1;
+}
+
+int Flatten(const char* in, const char* out) {
+  const int32_t id = ZarvelCreateLibrary();
+  if (ZarvelLoadFromFile(id, in) != 1) return 1;
+  const int32_t count = ZarvelFormFieldCount(id);
+  for (int32_t i = 0; i < count; ++i)
+    if (ZarvelFlattenFormField(id, 1) != 1) return 1;
+  if (ZarvelFormFieldCount(id) != 0) return 1;
+  const int32_t saved = ZarvelSaveToFile(id, out);
+  ZarvelReleaseLibrary(id);
+  std::fprintf(stderr, "%d fields flattened\n", count);
+  return saved == 1 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string_view(argv[1]) == "make") return Make(std::string_view(argv[2]) == "one-page", argv[3]);
   if (argc == 4 && std::string_view(argv[1]) == "fill") return Fill(argv[2], argv[3]);
-  std::fprintf(stderr, "usage: zarvel_forms make one-page|many-pages OUT.pdf | fill IN.pdf OUT.pdf\n");
+  if (argc == 4 && std::string_view(argv[1]) == "appearances") return Appearances(argv[2], argv[3]);
+  if (argc == 4 && std::string_view(argv[1]) == "flatten") return Flatten(argv[2], argv[3]);
+  std::fprintf(stderr,
+               "usage: zarvel_forms make one-page|many-pages OUT.pdf | fill|appearances|flatten IN.pdf OUT.pdf\n");
   return 2;
 }

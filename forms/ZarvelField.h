@@ -12,9 +12,12 @@ namespace zarvel {
 
 class TPDFArray;
 class TPDFDictionary;
+class TPDFFont;
 class TPDFForm;
 class TPDFIndRef;
 class TPDFObject;
+class TPDFPainter;
+class TPDFStream;
 
 // The kind of a field as the form reports it.
 enum TPDFFieldType : int32_t {
@@ -132,8 +135,33 @@ public:
   // them, left alone otherwise until the appearance writer rebuilds them.
   void Changed();
   void RemoveAppearanceStream();
-  // Supplied by the appearance writer; leaves the appearance as it is.
-  bool UpdateAppearanceStream() { return false; }
+
+  // ------------------------ appearances (ZarvelFieldAppearanceStreams.cpp)
+  // Rebuilds AP N of a text, push-button, choice or signature field from its
+  // value or caption, DA, MK and BS. False, the appearance left as it was,
+  // for other types, a field without width or height, a form without "DR"
+  // or a DA whose font is not found.
+  bool UpdateAppearanceStream();
+  // Fills the background and draws the border of a `width` x `height` box;
+  // the inset the text keeps from the edges.
+  double DrawBorderAndBackground(TPDFPainter& painter, double width, double height);
+  // Whether field flag `bit` (1-based) is set and counts for this type's
+  // appearance.
+  bool HasTypeFlag(int32_t bit);
+  // Types 1, 2 and 5: the appearance rebuilt, then AP N when it is a
+  // reference; nil otherwise.
+  TPDFIndRef* GetNormalAppearanceRef();
+  // Types 3 and 4: the AP N entry that "AS" names when it is a reference.
+  TPDFIndRef* GetAppearanceState();
+
+  // ------------------------------ check styles (ZarvelFieldCheckStyles.cpp)
+  // Style 0 cross, 1 check, 2 dot, 3 framed check, 4 framed dot; alignment
+  // 0 left, 1 centre, 2 right. Rebuilds the on and off appearances of a
+  // check box or one radio widget, keeping its state names when AP N holds
+  // exactly "Off" and one other. False when nothing was built.
+  bool SetCheckStyle(int32_t style, int32_t alignment);
+  void BuildCheckAppearances(int32_t style, int32_t alignment, double height, double width, TPDFStream& off,
+                             TPDFStream& on);
 
   // ------------------------------------------ actions (ZarvelFieldActions.cpp)
   // "U" goes to "A", other triggers to "AA".
@@ -221,6 +249,10 @@ private:
   void AddStateNames(const TPDFDictionary* appearance, int32_t kid);
   void SetStateKey(std::string_view key, std::string_view state);
   void SetChoiceKey(std::u16string_view text, std::string_view key);
+  std::string AppearanceText(const TPDFFont& font);
+  void DrawAppearanceText(TPDFPainter& painter, std::string_view text, double W, double H, double inset,
+                          bool automatic);
+  bool StoreNormalAppearance(std::string_view content, TPDFDictionary& resources);
 
   int32_t fTypeCode = ftOther;
   std::u16string fTitle;

@@ -115,12 +115,14 @@ void TPDFForm::RemoveWidgetsFromPages(TPDFField& field) {
     for (TPDFObject* item : kids->Items())
       if (auto* ref = As<TPDFIndRef>(item)) note(As<TPDFDictionary>(ref->Resolve()), ref);
   if (pages.empty()) return;
+  // Selecting a page writes out and reloads its content: the page already
+  // selected (where a flattened field was just drawn) is worked on in place.
   const int32_t selected = tree->CurrentPageNumber();
   for (int32_t page : pages) {
-    tree->SelectPage(page);
+    if (tree->CurrentPageNumber() != page) tree->SelectPage(page);
     if (tree->CurrentPageNumber() == page) tree->RemoveFieldAnnots(field.Dictionary);
   }
-  if (selected > 0) tree->SelectPage(selected);
+  if (selected > 0 && tree->CurrentPageNumber() != selected) tree->SelectPage(selected);
   // The pages themselves did not change: only these widgets left them.
   for (uint64_t key : widgets) fWidgetPages.erase(key);
 }

@@ -100,6 +100,10 @@ public:
   // "DR"; else nil.
   TPDFIndRef* GetFontResource(std::string_view resourceName);
   void AddColorSpace(std::string_view name, TPDFObject* space);
+  // A reference to `resources` (the AcroForm's "DR"), which appearances
+  // share: a direct "DR" becomes an indirect object once, so that each
+  // appearance holds a reference rather than a copy.
+  TPDFObject* DefaultResourcesRef(TPDFDictionary& resources);
 
   // ------------------------------------------ pages (ZarvelFieldPages.cpp)
   // The 1-based page of a page dictionary reached through `pageRef`: walked

@@ -90,4 +90,13 @@ void TPDFForm::AddColorSpace(std::string_view name, TPDFObject* space) {
   resources->GetOrAddDictionary("ColorSpace")->SetValue(name, space);
 }
 
+TPDFObject* TPDFForm::DefaultResourcesRef(TPDFDictionary& resources) {
+  if (!fAcroForm) return &resources;
+  if (auto* held = As<TPDFIndRef>(fAcroForm->GetValue("DR"))) return held;
+  TPDFIndRef* ref = AddIndirectObject(&resources);
+  if (!ref) return &resources;
+  fAcroForm->SetValue("DR", ref);
+  return ref;
+}
+
 }  // namespace zarvel

@@ -684,8 +684,10 @@ ZARVEL_API int32_t ZarvelSetPNGTransparencyColor(int32_t id, int32_t red, int32_
 ZARVEL_API int32_t ZarvelAddFormFieldSub(int32_t id, int32_t index,
     const char* subName) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelAddFormFont(int32_t id, int32_t fontID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelAttachAnnotToForm(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDeleteFormField(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelFindFormFieldByTitle(int32_t id, const char* title) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelFlattenFormField(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelFormFieldCount(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelFormFieldHasParent(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelFormFieldJavaScriptAction(int32_t id, int32_t index,
@@ -739,6 +741,7 @@ ZARVEL_API const char* ZarvelGetFormFieldWebLink(int32_t id, int32_t index,
     const char* actionType) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelGetFormFontCount(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelGetFormFontName(int32_t id, int32_t fontIndex) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelIsAnnotFormField(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelNewChildFormField(int32_t id, int32_t index, const char* title,
     int32_t fieldType) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelNewFormField(int32_t id, const char* title,
@@ -768,6 +771,8 @@ ZARVEL_API int32_t ZarvelSetFormFieldCalcOrder(int32_t id, int32_t index,
     int32_t order) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetFormFieldCaption(int32_t id, int32_t index,
     const char* newCaption) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetFormFieldCheckStyle(int32_t id, int32_t index, int32_t checkStyle,
+    int32_t position) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetFormFieldChildTitle(int32_t id, int32_t index,
     const char* newTitle) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetFormFieldColor(int32_t id, int32_t index, double red, double green,
@@ -820,6 +825,7 @@ ZARVEL_API int32_t ZarvelSetFormFieldValueByTitle(int32_t id, const char* title,
 ZARVEL_API int32_t ZarvelSetFormFieldVisible(int32_t id, int32_t index,
     int32_t newVisible) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetNeedAppearances(int32_t id, int32_t needAppearances) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelUpdateAppearanceStream(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
 
 /* Rendering: drawing settings. The GDI+ file name is kept but selects nothing on Linux: the drawing is built in */
 

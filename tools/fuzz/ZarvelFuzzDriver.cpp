@@ -926,7 +926,18 @@ int RunFormsCase(const std::string& bytes, const char* path) {
     const int32_t count = std::min(ZarvelFormFieldCount(id), 2000);
     for (int32_t index = -1; index <= count + 1; ++index) ReadFormField(id, index);
     for (int32_t index : {kIntMin, kIntMax, 0x55000000, 0x55FFFFFF, 0x550001FF}) ReadFormField(id, index);
+    // Appearances are rebuilt by every edit below, not only removed.
+    ZarvelSetNeedAppearances(id, 0);
     for (int32_t index = 1; index <= std::min(count, 200); ++index) EditFormField(id, index);
+    for (int32_t index = 1; index <= std::min(count, 200); ++index) {
+      ZarvelUpdateAppearanceStream(id, index);
+      ZarvelSetFormFieldCheckStyle(id, index, index % 5, index % 3);
+    }
+    for (int32_t annot = 0; annot <= 50; ++annot) {
+      ZarvelIsAnnotFormField(id, annot);
+      ZarvelAttachAnnotToForm(id, annot);
+    }
+    for (int32_t index : {kIntMin, 0x55000101, 0, 1, 2, ZarvelFormFieldCount(id)}) ZarvelFlattenFormField(id, index);
     Touch(id, ZarvelGetFormFieldValueByTitle(id, "renamed"));
     ZarvelSetFormFieldValueByTitle(id, "renamed", "v");
     for (int32_t n = 0; n <= ZarvelGetFormFontCount(id) + 1 && n <= 100; ++n) Touch(id, ZarvelGetFormFontName(id, n));
