@@ -64,6 +64,12 @@ struct TSignInput {
     Reader = std::make_unique<TSmartPDFReader>(*Stream);
     if (Reader->Status() != TSmartPDFReader::stOpened) return srInputNotPdf;
     Info = std::make_unique<TSmartPDFInfo>(*Reader, password);
+    // The update's strings are enciphered with the file's key: without it
+    // the signed file could not be read.
+    const uint8_t state = Info->EncryptionState();
+    if (state == TSmartPDFInfo::esUnsupported ||
+        (state == TSmartPDFInfo::esEncrypted && !Info->CheckPassword(password)))
+      return srInputUnreadable;
     Document = std::make_unique<TSmartPDFDocument>(*Reader, *Info);
     return srSigned;
   }

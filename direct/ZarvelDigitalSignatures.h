@@ -26,7 +26,7 @@ struct TSignRequest {
 enum TSignResult : int32_t {
   srSigned = 1,
   srInputMissing = 2,
-  srInputUnreadable = 3,
+  srInputUnreadable = 3,  // also: an encrypted input whose password fails
   srInputNotPdf = 4,
   srPfxMissing = 5,
   srPfxUnreadable = 6,
