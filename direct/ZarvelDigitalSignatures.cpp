@@ -47,6 +47,23 @@ TSignResult ReadPfx(const std::string& path, std::string& bytes) {
   return srSigned;
 }
 
+// The identity of a PFX file; the file's bytes (the key among them) are
+// wiped once read.
+TSignResult LoadIdentity(const std::string& path, std::string_view password, platform::TSigningIdentity& identity) {
+  std::string pfx;
+  TSignResult result = ReadPfx(path, pfx);
+  if (result == srSigned) {
+    switch (identity.Load(pfx, password)) {
+      case platform::TPfxStatus::Loaded: break;
+      case platform::TPfxStatus::NotPfx: result = srNotPfx; break;
+      case platform::TPfxStatus::ImportFailed: result = srPfxImportFailed; break;
+      case platform::TPfxStatus::NoKey: result = srNoPrivateKey; break;
+    }
+  }
+  WipeString(pfx);
+  return result;
+}
+
 // The input, only read: its file, reader, facts and document.
 struct TSignInput {
   platform::TZarvelFile File;
@@ -159,16 +176,10 @@ TSignResult SignFile(const TSignRequest& request) {
   TSignInput input;
   const std::string inputPath(request.InputPath), outputPath(request.OutputPath);
   if (const TSignResult result = input.Open(inputPath, request.InputPassword); result != srSigned) return result;
-  std::string pfx;
-  if (const TSignResult result = ReadPfx(std::string(request.PfxPath), pfx); result != srSigned) return result;
   platform::TSigningIdentity identity;
-  switch (identity.Load(pfx, request.PfxPassword)) {
-    case platform::TPfxStatus::Loaded: break;
-    case platform::TPfxStatus::NotPfx: return srNotPfx;
-    case platform::TPfxStatus::ImportFailed: return srPfxImportFailed;
-    case platform::TPfxStatus::NoKey: return srNoPrivateKey;
-  }
-  WipeString(pfx);
+  if (const TSignResult result = LoadIdentity(std::string(request.PfxPath), request.PfxPassword, identity);
+      result != srSigned)
+    return result;
   if (platform::PathIsOpenFile(outputPath, input.File.Handle()) || !platform::CanReplace(outputPath))
     return srWriteFailed;
 

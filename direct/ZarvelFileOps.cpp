@@ -307,10 +307,22 @@ std::optional<TMergeRecord> CheckListedFile(const std::string& path, std::string
   return record;
 }
 
+// The output names one of the files (however spelled).
+bool NamesAnyOf(const std::string& output, const std::vector<TMergeRecord>& records) {
+  for (const TMergeRecord& record : records) {
+    platform::TZarvelFile file;
+    if (file.Open(record.Path, platform::TFileAccess::Read, platform::TFileShare::OthersRead) &&
+        platform::PathIsOpenFile(output, file.Handle()))
+      return true;
+  }
+  return false;
+}
+
 int32_t WriteMergedList(std::vector<TMergeRecord>& records, const std::string& outputPath) {
   TSmartInput base;
   TSmartOutput output;
   if (base.Open(records[0].Path, "") != 0) return kMissingOrUnreadable;
+  if (NamesAnyOf(outputPath, records)) return kBadOutput;
   if (const int32_t code = output.Begin(outputPath, {&base})) return code;
   TSmartPDFDocument& document = *base.Document;
   const int32_t baseRoot = records[0].Root;

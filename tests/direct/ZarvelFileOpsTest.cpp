@@ -341,6 +341,13 @@ TEST_F(FileOpsTest, MergeListReportsEveryFile) {
   EXPECT_EQ(PdfInfo(out, "Pages"), "4");
   EXPECT_EQ(PageText(out, 3), "Page three");
 
+  // The output may not be any of the files, the last one included.
+  const std::string lastBytes = ReadWholeFile(one);
+  const TMergeListResult onto = MergeFileList(files, one);
+  EXPECT_EQ(onto.Merged, 0);
+  EXPECT_EQ(onto.Code, 402);
+  EXPECT_EQ(ReadWholeFile(one), lastBytes);
+
   const std::vector<std::string> lonely = {dir.File("none.pdf"), plain, dir.File("none2.pdf")};
   const std::string nothing = dir.File("nothing.pdf");
   const TMergeListResult alone = MergeFileList(lonely, nothing);
