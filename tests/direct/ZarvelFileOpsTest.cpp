@@ -241,6 +241,36 @@ TEST_F(FileOpsTest, AnalysisMatchesPdfinfoAndQpdf) {
   EXPECT_EQ(AnalyseFile(dir.File("none.pdf"), "", items), 401);
 }
 
+// The security items of qpdf's files against what qpdf shows of them.
+TEST_F(FileOpsTest, AnalysisSecurityItemsMatchQpdf) {
+  struct TCase {
+    const char* Arguments;
+    const char* Cipher;  // item 30
+  };
+  const TCase cases[] = {
+      {"--allow-weak-crypto --encrypt u o 40 --extract=n --", "7"},
+      {"--allow-weak-crypto --encrypt u o 128 --use-aes=n --annotate=n --", "8"},
+      {"--encrypt u o 128 --use-aes=y --modify=none --", "12"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Arguments);
+    const std::string encrypted = QpdfMade(dir, plain, "enc.pdf", c.Arguments);
+    ASSERT_FALSE(encrypted.empty());
+    std::vector<std::string> items;
+    ASSERT_EQ(AnalyseFile(encrypted, "u", items), 0);
+    EXPECT_EQ(items[20], "1");
+    EXPECT_EQ(items[21], "3") << "the user password is not empty";
+    EXPECT_EQ(items[30], c.Cipher);
+    const std::string shown = QpdfOutput("--show-encryption --password=u " + ShellQuote(encrypted));
+    const auto allowed = [&shown](const std::string& line) {
+      return shown.find(line + ": allowed") != std::string::npos ? "6" : "5";
+    };
+    EXPECT_EQ(items[24], allowed("modify other"));
+    EXPECT_EQ(items[25], allowed("extract for any purpose"));
+    EXPECT_EQ(items[26], allowed("modify annotations"));
+  }
+}
+
 // ------------------------------------------------------------------ merge
 
 TEST_F(FileOpsTest, MergeWithItselfDoublesThePages) {
