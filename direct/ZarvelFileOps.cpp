@@ -1,6 +1,7 @@
 // File-to-file operations over the direct-access reader and writer.
 #include "direct/ZarvelFileOps.h"
 
+#include <climits>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -124,15 +125,28 @@ TPDFObject* ClearObject(TSmartInput& input, int32_t number, TPDFStructure& store
   return obj;
 }
 
-// The rewrite loop: objects 1 to the highest of `input`, in clear, each
-// handed to `prepare` and written as number + offset; the old structure and
-// missing numbers as "null", or skipped when `skipMissing`.
+// The numbers the file lists and those the document changed, in order:
+// a file of a few objects with huge numbers costs what it lists.
+std::vector<int32_t> NumbersToWrite(const TSmartInput& input) {
+  std::vector<int32_t> numbers;
+  numbers.reserve(input.Reader->Entries().size());
+  for (const TSmartPDFXRefEntry& entry : input.Reader->Entries())
+    if (entry.Number > 0) numbers.push_back(entry.Number);
+  for (int32_t number = input.Highest() + 1; number <= input.Document->HighestObjectNumber(); ++number)
+    if (input.Document->IsChanged(number)) numbers.push_back(number);
+  return numbers;
+}
+
+// The rewrite loop: the objects of `input` in clear, each handed to
+// `prepare` and written as number + offset; the old structure and listed
+// numbers without an object as "null", or skipped when `skipMissing`.
 void RewriteObjects(TSmartInput& input, TSmartPDFWriter& writer, int32_t offset, bool skipMissing,
                     const std::function<void(int32_t, TPDFObject*)>& prepare) {
-  const int32_t highest = input.Highest();
   auto store = std::make_unique<TPDFStructure>();
-  for (int32_t number = 1; number <= highest && !writer.Failed(); ++number) {
-    if (number % kStoreObjects == 0) store = std::make_unique<TPDFStructure>();
+  int32_t parsed = 0;
+  for (int32_t number : NumbersToWrite(input)) {
+    if (writer.Failed()) break;
+    if (++parsed % kStoreObjects == 0) store = std::make_unique<TPDFStructure>();
     TPDFObject* obj = ClearObject(input, number, *store);
     const int32_t generation = input.Reader->GetGeneration(number);
     if (!obj || IsOldStructure(input, number, obj)) {
@@ -237,6 +251,8 @@ int32_t MergeFiles(const std::string& firstPath, const std::string& secondPath, 
   TSmartPDFDocument& one = *first.Document;
   TSmartPDFDocument& two = *second.Document;
   const int32_t highest1 = first.Highest(), highest2 = second.Highest();
+  // Every number of the joined file must stay below 2^31.
+  if (static_cast<int64_t>(highest1) + highest2 >= INT32_MAX) return kBadStructure;
   first.Reader->WriteUpdateTrailer(highest1);
   second.Reader->WriteUpdateTrailer(highest2);
   output.Writer().WriteHeader("1.4");
@@ -419,7 +435,12 @@ int32_t ExtractFilePages(const std::string& inputPath, const std::string& output
     const std::string text = document.ObjectSource(encryptNumber);
     if (!text.empty()) writer.WriteObject(encryptNumber, document.GetGeneration(encryptNumber), text);
   }
-  return output.Commit(input.Reader->Trailer(), TSmartPDFWriter::tmFullFile);
+  // One subsection from 0 lists every number up to the highest kept; a few
+  // objects with huge numbers get subsections by runs instead.
+  const int64_t written = document.KeptObjectCount() + 1;
+  const TSmartPDFWriter::TTableMode mode =
+      document.HighestObjectNumber() <= 4 * written + 1000 ? TSmartPDFWriter::tmFullFile : TSmartPDFWriter::tmRuns;
+  return output.Commit(input.Reader->Trailer(), mode);
 }
 
 // ------------------------------------------------------ page content, XMP

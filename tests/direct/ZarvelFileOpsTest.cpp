@@ -457,6 +457,32 @@ TEST_F(FileOpsTest, ExtractPagesOfAnEncryptedFileStaysReadable) {
   EXPECT_EQ(ExtractFilePages(locked, out, "1"), 404);
 }
 
+// A file of five objects, one numbered eight million: every operation costs
+// what the file lists, not its highest number.
+TEST_F(FileOpsTest, SparseHugeNumbersCostWhatTheFileLists) {
+  testing::TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /Extra 8000000 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R >>");
+  pdf.Object(4, "<< /Length 0 >>\nstream\n\nendstream");
+  pdf.Object(8000000, "(far away)");
+  pdf.Table(pdf.AllInUse(), "/Size 8000001 /Root 1 0 R");
+  const std::string sparse = dir.File("sparse.pdf"), out = dir.File("out.pdf"), back = dir.File("back.pdf");
+  WriteWholeFile(sparse, pdf.Text());
+  ASSERT_EQ(EncryptFile(sparse, out, "owner", "user", 1, PermissionWord(0)), 0);
+  EXPECT_LT(ReadWholeFile(out).size(), 4096u);
+  ASSERT_EQ(DecryptFile(out, back, "user"), 0);
+  EXPECT_NE(ReadWholeFile(back).find("(far away)"), std::string::npos);
+  ASSERT_EQ(ExtractFilePages(sparse, out, "1"), 0);
+  EXPECT_LT(ReadWholeFile(out).size(), 4096u);
+  EXPECT_NE(ReadWholeFile(out).find("(far away)"), std::string::npos);
+  EXPECT_TRUE(QpdfChecks(out));
+  ASSERT_EQ(MergeFiles(sparse, sparse, out), 0);
+  EXPECT_LT(ReadWholeFile(out).size(), 8192u);
+  EXPECT_TRUE(QpdfChecks(out));
+  EXPECT_EQ(PdfInfo(out, "Pages"), "2");
+}
+
 // ------------------------------------------------- page content, metadata
 
 TEST_F(FileOpsTest, PageContentAndMetadata) {

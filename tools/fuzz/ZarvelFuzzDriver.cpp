@@ -1100,18 +1100,24 @@ int RunDirectCase(const std::string& bytes, const char* path) {
   return status;
 }
 
-// A written file that no longer opens for direct access breaks an invariant.
-int CheckWritten(int32_t id, int32_t result, const std::string& output, const char* password, const char* what,
-                 const char* path) {
-  if (result != 1) return 0;
-  const int32_t file = ZarvelDAOpenFileReadOnly(id, output.c_str(), password);
-  if (file == 0) {
-    Fail(what, path);
-    return 3;
+// The file opens for direct access with no password or with "user".
+bool OpensForDirectAccess(int32_t id, const std::string& file) {
+  for (const char* password : {"", "user"}) {
+    const int32_t handle = ZarvelDAOpenFileReadOnly(id, file.c_str(), password);
+    if (handle == 0) continue;
+    ZarvelDAGetPageCount(id, handle);
+    ZarvelDACloseFile(id, handle);
+    return true;
   }
-  ZarvelDAGetPageCount(id, file);
-  ZarvelDACloseFile(id, file);
-  return 0;
+  return false;
+}
+
+// A file written from an input that opens must open too: 3 when it does not.
+int CheckWritten(int32_t id, int32_t result, const std::string& output, const std::string& input, const char* what,
+                 const char* path) {
+  if (result != 1 || !OpensForDirectAccess(id, input) || OpensForDirectAccess(id, output)) return 0;
+  Fail(what, path);
+  return 3;
 }
 
 int RunFileOpsCase(const std::string& bytes, const char* path) {
@@ -1132,27 +1138,27 @@ int RunFileOpsCase(const std::string& bytes, const char* path) {
     for (int32_t item = -1; item <= 32; ++item) ZarvelGetAnalysisInfo(id, analysis, item);
     ZarvelDeleteAnalysis(id, analysis);
     for (int32_t page : {-1, 0, 1, 2, 1 << 30}) ZarvelExtractFilePageContent(id, in.c_str(), password, page);
-    note(CheckWritten(id, ZarvelDecryptFile(id, in.c_str(), out.c_str(), password), out, "", "decrypted file does not open",
-                      path));
+    note(CheckWritten(id, ZarvelDecryptFile(id, in.c_str(), out.c_str(), password), out, in,
+                      "decrypted file does not open", path));
   }
   ZarvelGetFileMetadata(id, in.c_str());
   const int32_t permissions = 0x0F | ((0x0F ^ 0xCD) << 16);
   for (int32_t strength : {0, 1, 2}) {
     const int32_t encrypted = ZarvelEncryptFile(id, in.c_str(), out.c_str(), "owner", "user", strength, permissions);
-    note(CheckWritten(id, encrypted, out, "user", "encrypted file does not open", path));
+    note(CheckWritten(id, encrypted, out, in, "encrypted file does not open", path));
     if (encrypted == 1 && ZarvelDecryptFile(id, out.c_str(), again.c_str(), "owner") != 1) {
       Fail("encrypted file does not decrypt", path);
       status = 3;
     }
   }
-  note(CheckWritten(id, ZarvelMergeFiles(id, in.c_str(), in.c_str(), out.c_str()), out, "", "merged file does not open",
-                    path));
+  note(CheckWritten(id, ZarvelMergeFiles(id, in.c_str(), in.c_str(), out.c_str()), out, in,
+                    "merged file does not open", path));
   ZarvelClearFileList(id, "fuzz");
   for (int i = 0; i < 3; ++i) ZarvelAddToFileList(id, "fuzz", in.c_str());
-  note(CheckWritten(id, ZarvelMergeFileListFast(id, "fuzz", out.c_str()) > 0 ? 1 : 0, out, "",
+  note(CheckWritten(id, ZarvelMergeFileListFast(id, "fuzz", out.c_str()) > 0 ? 1 : 0, out, in,
                     "merged list does not open", path));
   for (const char* range : {"1-3", "-2,5", "1,1,1", "0-99999999999", "3-1", "", "-", ",,--,9-", "2147483647-1"})
-    note(CheckWritten(id, ZarvelExtractFilePages(id, in.c_str(), out.c_str(), range), out, "",
+    note(CheckWritten(id, ZarvelExtractFilePages(id, in.c_str(), out.c_str(), range), out, in,
                       "extracted pages do not open", path));
   ZarvelReleaseLibrary(id);
   fs::remove_all(folder, ignored);
