@@ -102,6 +102,18 @@ struct TZarvelDirectFile {
   int32_t Id = 0;
 };
 
+// The facts of a file that ZarvelAnalyseFile gathered, with the id callers
+// hold for them (kind Analysis, owned by the API object).
+struct TZarvelAnalysis {
+  TZarvelAnalysis();
+  ~TZarvelAnalysis();
+  TZarvelAnalysis(const TZarvelAnalysis&) = delete;
+  TZarvelAnalysis& operator=(const TZarvelAnalysis&) = delete;
+
+  std::vector<std::string> Items;
+  int32_t Id = 0;
+};
+
 // An open document of an instance with the id that callers hold for it (an
 // id of the process-wide handle table, kind Document, owned by the API
 // object), and the file it was loaded from. The id is given back when the
@@ -1073,6 +1085,32 @@ public:
   std::string DAGetFormFieldTitle(int32_t fileHandle, int32_t fieldIndex);
   std::string DAGetFormFieldValue(int32_t fileHandle, int32_t fieldIndex);
 
+  // ----------------------------- file-to-file operations (Zarvel0719FileOps.cpp)
+  // 1 written, else 0 with the last error code (401 to 410); an output
+  // appears only when complete.
+  int32_t EncryptFile(std::string_view inputFileName, std::string_view outputFileName,
+                      std::string_view ownerPassword, std::string_view userPassword, int32_t strength,
+                      int32_t permissions);
+  int32_t DecryptFile(std::string_view inputFileName, std::string_view outputFileName, std::string_view password);
+  // An analysis id of this instance, 0 on failure.
+  int32_t AnalyseFile(std::string_view inputFileName, std::string_view password);
+  // Item 0 to 31 of a live analysis of this instance; empty otherwise.
+  std::string GetAnalysisInfo(int32_t analysisID, int32_t item);
+  int32_t DeleteAnalysis(int32_t analysisID);
+  int32_t MergeFiles(std::string_view firstFileName, std::string_view secondFileName,
+                     std::string_view outputFileName);
+  // The number of files merged; a message per file in the list named
+  // listName + "Result".
+  int32_t MergeFileListFast(std::string_view listName, std::string_view outputFileName);
+  int32_t ExtractFilePages(std::string_view inputFileName, std::string_view outputFileName,
+                           std::string_view rangeText);
+  std::string ExtractFilePageContent(std::string_view inputFileName, std::string_view password, int32_t page);
+  std::string GetFileMetadata(std::string_view inputFileName);
+  // 1 signed, else the failure's code (2 to 12); the last error code stays.
+  int32_t SignFile(std::string_view inputFileName, std::string_view inputPassword, std::string_view fieldName,
+                   std::string_view outputFileName, std::string_view pfxFileName, std::string_view pfxPassword,
+                   std::string_view reason, std::string_view location, std::string_view contactInfo);
+
   // ------------------------------------- canvas device context (Zarvel0719Metafiles.cpp)
   // No graphics interface of this platform draws on device contexts: the
   // handle names a recording this object holds, an EMF of our own writer
@@ -1164,6 +1202,7 @@ private:
   int32_t fLastErrorCode = 0;
   std::vector<TZarvelFileList> fFileLists;
   std::vector<std::unique_ptr<TZarvelDirectFile>> fDirectFiles;
+  std::vector<std::unique_ptr<TZarvelAnalysis>> fAnalyses;
   std::u16string fTempPath;
   std::string fAdvancePassword{kNoAdvancePassword};
   // Tokens "[item]" of the compatibility options set.

@@ -89,7 +89,11 @@ std::string TSmartPDFDocument::StoredText(int32_t number, TPDFObject* obj) {
   if (!Enciphered(number)) return obj->Text();
   TPDFStructure scratch;
   TPDFObject* copy = CloneInto(obj, scratch);
+  auto* dictionary = As<TPDFDictionary>(copy);
+  const TPDFObject* clear = number == fClearContents && dictionary ? dictionary->GetValue("Contents") : nullptr;
+  const std::string clearText = clear ? clear->Text() : std::string();
   fInfo.Crypt().Encrypt(copy, number, GetGeneration(number));
+  if (clear) dictionary->SetValue("Contents", scratch.ParseObject(clearText));
   return copy->Text();
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -39,6 +40,7 @@ public:
   // The current version in clear: the changed copy, else the file's object
   // deciphered; nil when the number has none.
   TPDFObject* Object(int32_t number);
+  TPDFDictionary* DictionaryOf(int32_t number) { return As<TPDFDictionary>(Object(number)); }
   // The same, entered in the changed list.
   TPDFObject* Edit(int32_t number);
   // Makes `obj` (of Store()) the current version of `number`, changed.
@@ -87,6 +89,60 @@ public:
   // its number, 0 when none.
   int32_t FindFieldByTitle(std::u16string_view title);
 
+  // ------------------------------------------- signing (ZarvelSmartFields.cpp)
+  // The number of a field with that full title whose FT is "Sig", else 0.
+  int32_t FindSignatureField(std::u16string_view title);
+  // A new invisible signature field (widget with Rect [0 0 0 0], F 4) on
+  // `page`, in Fields and the page's Annots, the form made when missing; its
+  // number, 0 when there is no catalog.
+  int32_t AddSignatureField(std::u16string_view title, const TSmartPageRef& page);
+  // `text` parsed into a new object that becomes V of the field (by its
+  // number); the new object's number, 0 when `field` is no dictionary.
+  int32_t SetFieldValueObject(int32_t field, std::string_view text);
+  // The object's Contents string stays clear when the object is written
+  // enciphered: a signature's bytes are patched in after it is written.
+  void KeepContentsClear(int32_t number) { fClearContents = number; }
+
+  // ------------------------------------------ merging (ZarvelSmartMerge.cpp)
+  int32_t CatalogNumber();
+  int32_t PagesRootNumber();
+  // Every page gets the MediaBox, CropBox and Rotate it inherits, so that it
+  // keeps them under another root.
+  void PushDownPageAttributes();
+  void SetPagesParent(int32_t number, int32_t generation);
+  // Root Kids gains (number, generation) and Count becomes `newCount` (the
+  // pages of every file joined so far: Count may not exceed this file's
+  // object count, as PageCount takes it).
+  void AppendPagesKid(int32_t number, int32_t generation, int32_t newCount);
+  // PDF texts of the form's Fields array, CO array and DR Font dictionary;
+  // empty when absent.
+  std::string FormFieldsText();
+  std::string FormCalcOrderText();
+  std::string GetFormFonts();
+  // The references of another file's Fields and CO texts, shifted by
+  // `offset`, appended to this form's (arrays and form made when missing;
+  // arrays held as objects of their own are recorded too).
+  void AppendFormFields(std::string_view fields, std::string_view calcOrder, int32_t offset);
+  // Keys of another file's DR Font text that this form lacks, shifted.
+  void MergeFormFonts(std::string_view fonts, int32_t offset);
+  // The catalog's Outlines names a dictionary with a First reference.
+  bool HasOutlines();
+  // The number of the catalog's Outlines reference, 0 when none.
+  int32_t GetOutlinesRef();
+  void SetOutlinesRef(int32_t number, int32_t generation);
+  // Links the other file's top-level outline items after this file's;
+  // `offset` is added to every number of the other file when it is written.
+  void AppendOutlines(TSmartPDFDocument& other, int32_t offset);
+
+  // ------------------------------------------------------ page extraction
+  // Rebuilds the page tree from the range text and collects the numbers of
+  // the objects still reachable from the catalog and Info (unselected
+  // pages kept but not followed). False without a page-tree root.
+  bool ExtractFilePages(std::string_view rangeText);
+  int32_t KeptObjectCount() const { return static_cast<int32_t>(fKept.size()); }
+  // 1-based; 0 outside.
+  int32_t KeptObjectNumber(int32_t index) const;
+
   // ------------------------------------------------------------- writing
   // Writes the changed objects; the update trailer to hand to the writer.
   TPDFDictionary* WriteChanges(TSmartPDFWriter& writer);
@@ -98,13 +154,25 @@ private:
   TPDFDictionary* Catalog();
   TPDFDictionary* PagesRoot(int32_t* number = nullptr);
   TPDFObject* InheritedValue(TPDFDictionary* page, std::string_view key);
+  // The dictionary of the form for a change (its holder recorded); made
+  // when missing and `make`.
+  TPDFDictionary* FormForEdit(bool make);
+  // The array under `key` of an edited dictionary held as `holder`, for a
+  // change: an array of its own recorded, a missing one made directly.
+  TPDFArray* ArrayForEdit(TPDFDictionary* dictionary, std::string_view key);
+  TPDFDictionary* DictionaryForEdit(TPDFDictionary* dictionary, std::string_view key);
+  void CollectKept(int32_t start, const std::unordered_set<int32_t>& selected);
   double MediaBoxSide(const TSmartPageRef& page, bool width);
   bool FindPageFromRoot(int32_t pageNumber, TSmartPageRef& page);
   bool NextPage(int32_t pageNumber, TSmartPageRef& page);
+
   // The Kids array of a node for a change (its holder entered as changed).
   TPDFArray* KidsForEdit(int32_t node);
   void AdjustCounts(int32_t node, int32_t delta);
   std::u16string FieldTitle(int32_t number);
+  // The first field (breadth first through Kids) with that full title for
+  // which `accept` holds; 0 when none.
+  int32_t FindField(std::u16string_view title, const std::function<bool(const TPDFDictionary&)>& accept);
   std::u16string TextOf(TPDFObject* value);
   // The object in the form it is written: a copy enciphered with its own key.
   std::string StoredText(int32_t number, TPDFObject* obj);
@@ -122,6 +190,12 @@ private:
   // The page found last, for the walk to the next one.
   int32_t fLastPageNumber = -1;
   TSmartPageRef fLastPage;
+  std::vector<int32_t> fKept;  // page extraction, in the order found
+  int32_t fClearContents = 0;
 };
+
+// Page numbers of a range text such as "1-3,7", sorted, repeats kept;
+// numbers outside 1..pageCount are dropped.
+std::vector<int32_t> ParsePageRange(std::string_view text, int32_t pageCount);
 
 }  // namespace zarvel

@@ -78,6 +78,11 @@ std::u16string TSmartPDFDocument::FormFieldValue(int32_t index) {
 }
 
 int32_t TSmartPDFDocument::FindFieldByTitle(std::u16string_view title) {
+  return FindField(title, [](const TPDFDictionary&) { return true; });
+}
+
+int32_t TSmartPDFDocument::FindField(std::u16string_view title,
+                                     const std::function<bool(const TPDFDictionary&)>& accept) {
   TPDFDictionary* form = FormDictionary();
   const auto* fields = form ? As<TPDFArray>(form->GetValue("Fields", true)) : nullptr;
   if (!fields) return 0;
@@ -89,14 +94,51 @@ int32_t TSmartPDFDocument::FindFieldByTitle(std::u16string_view title) {
   for (size_t at = 0; at < queue.size() && static_cast<int64_t>(at) < kMaxFieldsVisited; ++at) {
     const int32_t number = queue[at];
     if (!visited.insert(number).second) continue;
-    if (FieldTitle(number) == title) return number;
     const TPDFDictionary* field = Dictionary(number);
+    if (field && FieldTitle(number) == title && accept(*field)) return number;
     const auto* kids = field ? As<TPDFArray>(field->GetValue("Kids", true)) : nullptr;
     for (int32_t i = 0; kids && i < kids->Count(); ++i)
       if (const auto* ref = As<TPDFIndRef>(kids->GetItem(i)); ref && static_cast<int64_t>(queue.size()) < kMaxFieldsVisited)
         queue.push_back(ref->RefNumber());
   }
   return 0;
+}
+
+// ------------------------------------------------------------------ signing
+
+int32_t TSmartPDFDocument::FindSignatureField(std::u16string_view title) {
+  return FindField(title, [](const TPDFDictionary& field) {
+    const auto* type = As<TPDFName>(field.GetValue("FT", true));
+    return type && type->GetValue() == "Sig";
+  });
+}
+
+int32_t TSmartPDFDocument::AddSignatureField(std::u16string_view title, const TSmartPageRef& page) {
+  auto* pageDictionary = IsPage(page) ? As<TPDFDictionary>(Edit(page.Number)) : nullptr;
+  TPDFDictionary* form = pageDictionary ? FormForEdit(true) : nullptr;
+  if (!form) return 0;
+  TPDFDictionary* field = fStore.NewDictionary();
+  field->SetValue("T", fStore.NewUnicodeString(title));
+  field->SetValue("Type", fStore.NewName("Annot"));
+  field->SetValue("Subtype", fStore.NewName("Widget"));
+  field->SetValue("FT", fStore.NewName("Sig"));
+  field->SetValue("F", fStore.NewNumeric(4));
+  const int32_t rect[] = {0, 0, 0, 0};
+  field->SetValue("Rect", fStore.NewIntegerArray(rect));
+  field->SetValue("P", fStore.NewIndRef(page.Number, page.Generation));
+  const int32_t number = AddNewObject(field)->RefNumber();
+  ArrayForEdit(form, "Fields")->Add(fStore.NewIndRef(number, 0));
+  ArrayForEdit(pageDictionary, "Annots")->Add(fStore.NewIndRef(number, 0));
+  return number;
+}
+
+int32_t TSmartPDFDocument::SetFieldValueObject(int32_t field, std::string_view text) {
+  auto* dictionary = As<TPDFDictionary>(Object(field));
+  if (!dictionary) return 0;
+  const int32_t value = AddNewObject(fStore.ParseObject(text))->RefNumber();
+  SetModified(field, dictionary);
+  dictionary->SetValue("V", fStore.NewIndRef(value, 0));
+  return value;
 }
 
 }  // namespace zarvel

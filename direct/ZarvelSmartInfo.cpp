@@ -67,9 +67,15 @@ bool IsXmlMetadata(const TPDFStream& stream, std::string_view subtypeKey) {
 
 std::string TSmartPDFInfo::GetFileMetadata() const {
   const TPDFDictionary* root = fReader.FindTrailerDictionary("Root");
-  const auto* stream = root ? root->GetValueAs<TPDFStream>("Metadata") : nullptr;
+  const auto* ref = root ? As<TPDFIndRef>(root->GetValue("Metadata")) : nullptr;
+  if (!ref) return {};
+  // A copy of its own, deciphered: the reader's copies stay as stored.
+  TPDFStructure store;
+  auto* stream = As<TPDFStream>(fReader.ParseObjectInto(ref->RefNumber(), &store));
   // Some writers spell the subtype key "SubType".
   if (!stream || !(IsXmlMetadata(*stream, "Subtype") || IsXmlMetadata(*stream, "SubType"))) return {};
+  if (fState == esEncrypted && !fReader.IsCompressed(ref->RefNumber()))
+    fCrypt->Decrypt(stream, ref->RefNumber(), fReader.GetGeneration(ref->RefNumber()));
   return stream->GetDecodedData();
 }
 

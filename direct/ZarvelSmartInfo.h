@@ -41,8 +41,9 @@ public:
   TPDFDictionary* EncryptDictionary() const { return fEncryptDictionary; }
   std::string SecurityInfoText(int32_t item) const;
 
-  // The decoded data of the catalog's XML metadata stream, as stored (a
-  // metadata stream is read without deciphering); empty when there is none.
+  // The decoded data of the catalog's XML metadata stream, deciphered (left
+  // as it is when the file keeps its metadata clear); empty when there is
+  // none.
   std::string GetFileMetadata() const;
   // The catalog's "Perms" holds a "UR3" dictionary.
   bool HasUsageRights() const;

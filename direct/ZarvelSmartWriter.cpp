@@ -91,15 +91,21 @@ std::string TSmartPDFWriter::Entries(int64_t baseOffset, TTableMode mode, int32_
     }
     return table;
   }
-  int32_t start = 0;
-  while (start <= highest) {
-    int32_t end = start + 1;
-    while (end <= highest && first.contains(end)) ++end;
-    table += std::to_string(start) + " " + std::to_string(end - start) + "\n";
-    for (int32_t n = start; n < end; ++n)
-      table += n == 0 ? std::string("0000000000 65535 f \n") : inUse(first.at(n));
+  // Runs of the numbers written (and 0), found in their sorted list: a file
+  // of a few objects with huge numbers costs what it wrote.
+  std::vector<int32_t> numbers;
+  numbers.reserve(first.size() + 1);
+  numbers.push_back(0);
+  for (const auto& written : first)
+    if (written.first > 0) numbers.push_back(written.first);
+  std::sort(numbers.begin(), numbers.end());
+  for (size_t start = 0; start < numbers.size();) {
+    size_t end = start + 1;
+    while (end < numbers.size() && numbers[end] == numbers[end - 1] + 1) ++end;
+    table += std::to_string(numbers[start]) + " " + std::to_string(end - start) + "\n";
+    for (size_t i = start; i < end; ++i)
+      table += numbers[i] == 0 ? std::string("0000000000 65535 f \n") : inUse(first.at(numbers[i]));
     start = end;
-    while (start <= highest && !first.contains(start)) ++start;
   }
   return table;
 }

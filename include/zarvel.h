@@ -877,6 +877,32 @@ ZARVEL_API int32_t ZarvelDASetInformation(int32_t id, int32_t fileHandle, const 
 ZARVEL_API int32_t ZarvelDASetPageSize(int32_t id, int32_t fileHandle, int32_t pageRef,
     double width, double height) ZARVEL_NOEXCEPT;
 
+/* File-to-file operations and signing: encrypt, decrypt, analyse, merge, extract pages, sign */
+
+ZARVEL_API int32_t ZarvelAnalyseFile(int32_t id, const char* inputFileName,
+    const char* password) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDecryptFile(int32_t id, const char* inputFileName,
+    const char* outputFileName, const char* password) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDeleteAnalysis(int32_t id, int32_t analysisID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelEncryptFile(int32_t id, const char* inputFileName,
+    const char* outputFileName, const char* ownerPassword, const char* userPassword,
+    int32_t strength, int32_t permissions) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelExtractFilePageContent(int32_t id, const char* inputFileName,
+    const char* password, int32_t page) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelExtractFilePages(int32_t id, const char* inputFileName,
+    const char* outputFileName, const char* rangeText) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetAnalysisInfo(int32_t id, int32_t analysisID,
+    int32_t item) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetFileMetadata(int32_t id, const char* inputFileName) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelMergeFileListFast(int32_t id, const char* listName,
+    const char* outputFileName) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelMergeFiles(int32_t id, const char* firstFileName,
+    const char* secondFileName, const char* outputFileName) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSignFile(int32_t id, const char* inputFileName, const char* inputPassword,
+    const char* fieldName, const char* outputFileName, const char* pfxFileName,
+    const char* pfxPassword, const char* reason, const char* location,
+    const char* contactInfo) ZARVEL_NOEXCEPT;
+
 #ifdef __cplusplus
 }
 #endif

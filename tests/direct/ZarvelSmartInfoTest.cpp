@@ -126,8 +126,9 @@ TEST(SmartInfoTest, MetadataStreamByHand) {
   }
 }
 
-// Files qpdf rewrites: plain with object streams, and encrypted with the
-// metadata kept in clear, which comes back as stored.
+// Files qpdf rewrites: plain with object streams, encrypted with the
+// metadata kept in clear, which comes back as stored, and encrypted with the
+// metadata enciphered, which comes back deciphered.
 TEST(SmartInfoTest, MetadataStreamThroughQpdf) {
   if (!testing::HasTool("qpdf")) GTEST_SKIP() << "qpdf is not installed";
   const std::string xml = "<?xpacket begin=\"\"?><x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/><?xpacket end=\"w\"?>";
@@ -135,7 +136,9 @@ TEST(SmartInfoTest, MetadataStreamThroughQpdf) {
   const std::string plain = dir.File("plain.pdf");
   testing::WriteWholeFile(plain, FileWithCatalog("/Metadata 4 0 R", {XmlStream("/Type /Metadata /Subtype /XML", xml)}));
   for (const char* arguments : {"--object-streams=generate --",
-                                "--encrypt user owner 128 --use-aes=y --cleartext-metadata --"}) {
+                                "--encrypt user owner 128 --use-aes=y --cleartext-metadata --",
+                                "--encrypt user owner 128 --use-aes=y --",
+                                "--allow-weak-crypto --encrypt user owner 40 --"}) {
     SCOPED_TRACE(arguments);
     const std::string made = testing::QpdfMade(dir, plain, "made.pdf", arguments);
     ASSERT_FALSE(made.empty());

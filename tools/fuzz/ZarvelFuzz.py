@@ -26,6 +26,11 @@ files: every font dictionary is loaded into a font collection, programs
 included, and every code decoded, turned into text and drawn. --mode tounicode runs the font driver on hostile
 ToUnicode CMap texts and on token-level mutations of them.
 
+--mode fileops uses the seeds of --mode direct (its fixtures, content
+fixtures and qpdf-encrypted files) and runs the driver through the
+file-to-file exports: analyse, encrypt, decrypt, merge, merge a list,
+extract pages; every file written must open again.
+
 --mode wrap runs the driver on texts (.txt files of SEED_DIR and hand-made
 ones: a megabyte word, runs of blanks and break strings, odd two-byte text)
 through the wrapped-text, multi-line and text-box exports, with byte
@@ -1120,7 +1125,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--mode", choices=["walk", "crypt", "draw", "fonts", "collection", "truetype", "type1", "cff",
-                                           "cmap", "tounicode", "direct", "forms", "tables", "markup", "wrap", "barcode"] + sorted(CODECS), default="walk")
+                                           "cmap", "tounicode", "direct", "fileops", "forms", "tables", "markup", "wrap", "barcode"] + sorted(CODECS), default="walk")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     work = os.path.join(args.out, "cases")
@@ -1137,9 +1142,9 @@ def main():
         write_fixtures(args.seeds, cmap_fixtures(), ".cmap", prefix="fx_")
     if args.mode not in fonts:
         write_fixtures(args.seeds, fixtures(), ".pdf", prefix="fx_")
-    if args.mode == "direct":
+    if args.mode in ("direct", "fileops"):
         write_fixtures(args.seeds, direct_fixtures(), ".pdf")
-    if args.mode in ("crypt", "draw", "direct"):
+    if args.mode in ("crypt", "draw", "direct", "fileops"):
         write_fixtures(args.seeds, content_fixtures(), ".pdf")
     if args.mode == "forms":
         write_fixtures(args.seeds, form_fixtures(), ".pdf")
@@ -1152,12 +1157,12 @@ def main():
     if args.mode == "tounicode":
         write_fixtures(args.seeds, tounicode_fixtures(), ".tounicode")
     seeds = sorted(os.path.join(args.seeds, n) for n in os.listdir(args.seeds)
-                   if not n.startswith("enc_") or args.mode in ("crypt", "direct"))
+                   if not n.startswith("enc_") or args.mode in ("crypt", "direct", "fileops"))
     if args.mode in fonts:
         kinds = {"truetype": (".ttf", ".ttc"), "type1": (".t1", ".pfa"), "cff": (".cff",), "cmap": (".cmap",),
                  "tounicode": (".tounicode",), "markup": (".markup",), "wrap": (".txt",), "barcode": (".txt",), **{m: c[0] for m, c in CODECS.items()}}[args.mode]
         seeds = [p for p in seeds if p.lower().endswith(kinds)]
-    if args.mode in ("crypt", "direct"):
+    if args.mode in ("crypt", "direct", "fileops"):
         chosen = ("fx_rich.pdf", "fx_info_bad.pdf", "fx_page_resources_cycle.pdf", "draw_plain.pdf",
                   "draw_contents_mixed.pdf", "draw_flate_bad.pdf")
         plain = [p for p in seeds if os.path.basename(p) in chosen]

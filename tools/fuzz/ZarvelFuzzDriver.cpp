@@ -61,6 +61,13 @@
 // anew with SaveAs; every export is also given handles of other kinds and
 // numbers no caller should pass.
 //
+// --mode=fileops runs each file through the file-to-file exports: analysis
+// (with no password and with "user") and every item of it, page content and
+// metadata, encryption at each strength and decryption of the result,
+// decryption with both passwords, merging with itself and as a list of
+// three, and page extraction with sound and hostile ranges; every file
+// written must open again for direct access.
+//
 // Exit status: 0 when the case ran through, 3 when a document that loaded no
 // longer loads after it was saved, or a file opened for direct access no
 // longer opens after an append or a SaveAs (an invariant, not a crash).
@@ -1104,6 +1111,71 @@ int RunDirectCase(const std::string& bytes, const char* path) {
   return status;
 }
 
+// The file opens for direct access with no password or with "user".
+bool OpensForDirectAccess(int32_t id, const std::string& file) {
+  for (const char* password : {"", "user"}) {
+    const int32_t handle = ZarvelDAOpenFileReadOnly(id, file.c_str(), password);
+    if (handle == 0) continue;
+    ZarvelDAGetPageCount(id, handle);
+    ZarvelDACloseFile(id, handle);
+    return true;
+  }
+  return false;
+}
+
+// A file written from an input that opens must open too: 3 when it does not.
+int CheckWritten(int32_t id, int32_t result, const std::string& output, const std::string& input, const char* what,
+                 const char* path) {
+  if (result != 1 || !OpensForDirectAccess(id, input) || OpensForDirectAccess(id, output)) return 0;
+  Fail(what, path);
+  return 3;
+}
+
+int RunFileOpsCase(const std::string& bytes, const char* path) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("zarvel_fileops_" + std::to_string(getpid()));
+  std::error_code ignored;
+  fs::create_directories(folder, ignored);
+  const std::string in = (folder / "in.pdf").string(), out = (folder / "out.pdf").string(),
+                    again = (folder / "again.pdf").string();
+  std::ofstream(in, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  int status = 0;
+  const auto note = [&status](int result) {
+    if (result != 0) status = result;
+  };
+  const int32_t id = ZarvelCreateLibrary();
+  for (const char* password : {"", "user"}) {
+    const int32_t analysis = ZarvelAnalyseFile(id, in.c_str(), password);
+    for (int32_t item = -1; item <= 32; ++item) ZarvelGetAnalysisInfo(id, analysis, item);
+    ZarvelDeleteAnalysis(id, analysis);
+    for (int32_t page : {-1, 0, 1, 2, 1 << 30}) ZarvelExtractFilePageContent(id, in.c_str(), password, page);
+    note(CheckWritten(id, ZarvelDecryptFile(id, in.c_str(), out.c_str(), password), out, in,
+                      "decrypted file does not open", path));
+  }
+  ZarvelGetFileMetadata(id, in.c_str());
+  const int32_t permissions = 0x0F | ((0x0F ^ 0xCD) << 16);
+  for (int32_t strength : {0, 1, 2}) {
+    const int32_t encrypted = ZarvelEncryptFile(id, in.c_str(), out.c_str(), "owner", "user", strength, permissions);
+    note(CheckWritten(id, encrypted, out, in, "encrypted file does not open", path));
+    if (encrypted == 1 && ZarvelDecryptFile(id, out.c_str(), again.c_str(), "owner") != 1) {
+      Fail("encrypted file does not decrypt", path);
+      status = 3;
+    }
+  }
+  note(CheckWritten(id, ZarvelMergeFiles(id, in.c_str(), in.c_str(), out.c_str()), out, in,
+                    "merged file does not open", path));
+  ZarvelClearFileList(id, "fuzz");
+  for (int i = 0; i < 3; ++i) ZarvelAddToFileList(id, "fuzz", in.c_str());
+  note(CheckWritten(id, ZarvelMergeFileListFast(id, "fuzz", out.c_str()) > 0 ? 1 : 0, out, in,
+                    "merged list does not open", path));
+  for (const char* range : {"1-3", "-2,5", "1,1,1", "0-99999999999", "3-1", "", "-", ",,--,9-", "2147483647-1"})
+    note(CheckWritten(id, ZarvelExtractFilePages(id, in.c_str(), out.c_str(), range), out, in,
+                      "extracted pages do not open", path));
+  ZarvelReleaseLibrary(id);
+  fs::remove_all(folder, ignored);
+  return status;
+}
+
 constexpr int32_t kMarkupPageCap = 200;
 
 // The whole string result of the last call, zero bytes included.
@@ -1162,6 +1234,7 @@ int main(int argc, char** argv) {
     else if (mode == "tables") run = RunTablesCase;
     else if (mode == "forms") run = RunFormsCase;
     else if (mode == "direct") run = RunDirectCase;
+    else if (mode == "fileops") run = RunFileOpsCase;
     else if (mode != "walk") return 2;
     first = 2;
   }
