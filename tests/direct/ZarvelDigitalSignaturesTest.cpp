@@ -235,8 +235,10 @@ TEST_F(DigitalSignaturesTest, EncryptedInputStaysEncryptedAndValid) {
     std::string text;
     RunTool("pdftotext -q " + pw + " -f 2 -l 2 " + ShellQuote(output) + " -", &text);
     EXPECT_NE(text.find("Page two"), std::string::npos);
-    if (!pw.empty()) EXPECT_EQ(Sign(encrypted, dir.File("other.pdf"), Pfx("modern.pfx"), "secret", u"S", "wrong"),
-                               srInputUnreadable);
+    if (!pw.empty()) {
+      EXPECT_EQ(Sign(encrypted, dir.File("other.pdf"), Pfx("modern.pfx"), "secret", u"S", "wrong"),
+                srInputUnreadable);
+    }
   }
   EXPECT_FALSE(platform::PathExists(dir.File("other.pdf")));
 }
