@@ -41,9 +41,12 @@ std::string TZarvel0719::GetXFAFormFieldValue(std::string_view xfaFieldName) {
 
 int32_t TZarvel0719::SetXFAFormFieldValue(std::string_view xfaFieldName, std::string_view newValue) {
   TPDFForm* form = SelectedForm();
-  if (!form || !platform::IsValidUtf8(xfaFieldName) || !platform::IsValidUtf8(newValue)) return 0;
+  if (!form) return 0;
+  // A whole packet is XML bytes in whatever encoding it declares; only names
+  // and values of fields must be UTF-8.
   if (xfaFieldName.starts_with(kSetPacketPrefix))
     return form->SetXFAPacket(xfaFieldName.substr(kSetPacketPrefix.size()), newValue) ? 1 : 0;
+  if (!platform::IsValidUtf8(xfaFieldName) || !platform::IsValidUtf8(newValue)) return 0;
   return form->SetXFAFieldValue(xfaFieldName, newValue) ? 1 : 0;
 }
 
