@@ -21,18 +21,18 @@ namespace {
 using platform::TXmlDocument;
 using platform::TXmlNode;
 
-// The parts of a dotted name; a trailing "." adds none. Empty for a name
+// The parts of a dotted name; a trailing "." adds none. False for a name
 // with too many parts, which then addresses nothing.
-std::vector<std::string_view> SplitName(std::string_view name) {
-  std::vector<std::string_view> parts;
+bool SplitName(std::string_view name, std::vector<std::string_view>& parts) {
+  parts.clear();
   while (!name.empty()) {
-    if (parts.size() == TPDFXFA::kMaxNameParts) return {};
+    if (parts.size() == TPDFXFA::kMaxNameParts) return false;
     const size_t dot = name.find('.');
     parts.push_back(name.substr(0, dot));
     if (dot == std::string_view::npos) break;
     name.remove_prefix(dot + 1);
   }
-  return parts;
+  return true;
 }
 
 // A part split at its first "[" into the name and the XPath index.
@@ -105,8 +105,10 @@ std::string TPDFXFA::RootPath(TPacket packet, bool data) const {
 }
 
 std::string TPDFXFA::FindDataNode(std::string_view name) const {
+  std::vector<std::string_view> parts;
+  if (!SplitName(name, parts)) return {};
   std::string path = RootPath(TPacket::Datasets, true);
-  for (std::string_view part : SplitName(name)) {
+  for (std::string_view part : parts) {
     auto [base, index] = SplitIndex(part);
     std::string step = std::string(base) + index;
     if (!step.empty() && step.front() == '#') continue;
@@ -117,8 +119,9 @@ std::string TPDFXFA::FindDataNode(std::string_view name) const {
 }
 
 std::string TPDFXFA::FindTemplateField(std::string_view name) const {
+  std::vector<std::string_view> parts;
+  if (!SplitName(name, parts)) return {};
   std::string path = RootPath(TPacket::Template, false);
-  const std::vector<std::string_view> parts = SplitName(name);
   for (size_t i = 0; i < parts.size(); ++i) {
     auto [base, index] = SplitIndex(parts[i]);
     if (i + 1 == parts.size()) {
@@ -250,8 +253,9 @@ bool TPDFXFA::SetFieldChildAttribute(std::string_view name, std::string_view rel
   TXmlDocument document;
   if (!Open(TPacket::Template, document)) return false;
   if (!platform::IsValidUtf8(name)) return true;
-  const std::string path = AppendRelativePath(FindTemplateField(name), relative);
-  TXmlNode node = document.SelectSingleNode(path);
+  const std::string field = FindTemplateField(name);
+  if (field.empty()) return true;
+  TXmlNode node = document.SelectSingleNode(AppendRelativePath(field, relative));
   if (!node.IsNull() && node.SetAttribute(attribute, value)) Store(TPacket::Template, document);
   return true;
 }
@@ -259,7 +263,8 @@ bool TPDFXFA::SetFieldChildAttribute(std::string_view name, std::string_view rel
 bool TPDFXFA::TemplatePathExists(std::string_view name, std::string_view relative) {
   TXmlDocument document;
   if (!Open(TPacket::Template, document) || !platform::IsValidUtf8(name)) return false;
-  return !document.SelectSingleNode(AppendRelativePath(FindTemplateField(name), relative)).IsNull();
+  const std::string field = FindTemplateField(name);
+  return !field.empty() && !document.SelectSingleNode(AppendRelativePath(field, relative)).IsNull();
 }
 
 bool TPDFXFA::EnsureTemplateNode(std::string_view name, std::string_view relative) {
@@ -267,6 +272,7 @@ bool TPDFXFA::EnsureTemplateNode(std::string_view name, std::string_view relativ
   if (!Open(TPacket::Template, document)) return false;
   if (!platform::IsValidUtf8(name)) return true;
   std::string path = FindTemplateField(name);
+  if (path.empty()) return true;
   bool changed = false;
   if (!relative.empty() && relative.front() == '/') relative.remove_prefix(1);
   while (!relative.empty()) {

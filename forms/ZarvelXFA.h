@@ -44,7 +44,8 @@ public:
   bool HasTemplateRoot();
 
   // XPath of the data node of a dotted name ("form1.sub[1].field" gives
-  // ".../xfa:data/form1/sub[2]/field"; "#" steps are left out).
+  // ".../xfa:data/form1/sub[2]/field"; "#" steps are left out). Both paths
+  // are empty, finding nothing, for a name of more than kMaxNameParts parts.
   std::string FindDataNode(std::string_view name) const;
   // XPath of the template field ("form1.address.zip" gives
   // ".../xfa:subform[@name='form1']/xfa:subform[@name='address']/xfa:field[@name='zip']").
