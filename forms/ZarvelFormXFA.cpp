@@ -22,6 +22,8 @@ enum class TXFAPacket { Datasets, Template };
 constexpr std::array<const char*, 6> kUiElements = {"checkButton",  "choiceList",   "dateTimeEdit",
                                                      "numericEdit", "passwordEdit", "textEdit"};
 
+// Names are looked for at every place, not only at even ones: an array with
+// a stray item (a name without its stream) keeps the packets after it.
 bool SameBytes(const TPDFObject* item, std::string_view name) {
   const auto* string = As<TPDFString>(item);
   return string && string->GetValue() == name;
@@ -51,7 +53,7 @@ std::string TPDFForm::GetXFAPacket(std::string_view name) {
   }
   const auto* packets = As<TPDFArray>(xfa);
   if (!packets) return {};
-  for (int32_t i = 0; i + 1 < packets->Count(); i += 2) {
+  for (int32_t i = 0; i + 1 < packets->Count(); ++i) {
     if (!SameBytes(packets->GetItem(i), name)) continue;
     TPDFObject* item = packets->GetItem(i + 1);
     const TPDFStream* stream = As<TPDFIndRef>(item) ? EnteredStream(item) : nullptr;
@@ -76,7 +78,7 @@ bool TPDFForm::SetXFAPacket(std::string_view name, std::string_view text) {
   if (As<TPDFStream>(xfa)) return false;
   auto* packets = As<TPDFArray>(xfa);
   if (packets) {
-    for (int32_t i = 0; i + 1 < packets->Count(); i += 2) {
+    for (int32_t i = 0; i + 1 < packets->Count(); ++i) {
       if (!SameBytes(packets->GetItem(i), name)) continue;
       TPDFObject* item = packets->GetItem(i + 1);
       if (TPDFStream* stream = As<TPDFIndRef>(item) ? EnteredStream(item) : nullptr) {
