@@ -124,9 +124,10 @@ struct TZarvelOpenDocument {
   double TextSize = 12;
   // Named text styles (SaveStyle), in the order first saved.
   std::vector<TPainterStyle> Styles;
-  // The XFA field names, one a line, read on the first call that needs them
-  // and kept while the text is not empty.
-  std::string XFAFieldNames;
+  // The XFA field names, read on the first call that needs them and kept
+  // while the list is not empty; split once, so that asking for each name
+  // in turn stays linear.
+  std::vector<std::string> XFAFieldNames;
 };
 
 // A named list of files (names as UTF-8), for the operations that work on
@@ -1213,6 +1214,8 @@ private:
 
   // The selected page's annotation list; nil without a page tree.
   TPDFAnnots* SelectedAnnots();
+  // The selected document's XFA field names, read once (Zarvel0719XFA.cpp).
+  const std::vector<std::string>& XFAFieldNameList(TPDFForm& form);
 
   // Form helpers (Zarvel0719Forms.cpp).
   // The selected document's form; nil without one (nothing is made).

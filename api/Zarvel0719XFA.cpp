@@ -56,22 +56,26 @@ std::string TZarvel0719::GetXFAFormFieldNames(std::string_view delimiter) {
 }
 
 // The list is read once per document: later value changes do not alter it.
+const std::vector<std::string>& TZarvel0719::XFAFieldNameList(TPDFForm& form) {
+  std::vector<std::string>& names = Selected().XFAFieldNames;
+  if (names.empty()) {
+    const std::string text = form.GetXFAFieldNames(kLineBreak);
+    for (std::string_view line : ListLines(text)) names.emplace_back(line);
+  }
+  return names;
+}
+
 int32_t TZarvel0719::GetXFAFormFieldCount() {
   TPDFForm* form = SelectedForm();
-  if (!form) return 0;
-  std::string& names = Selected().XFAFieldNames;
-  if (names.empty()) names = form->GetXFAFieldNames(kLineBreak);
-  return static_cast<int32_t>(ListLines(names).size());
+  return form ? static_cast<int32_t>(XFAFieldNameList(*form).size()) : 0;
 }
 
 std::string TZarvel0719::GetXFAFormFieldName(int32_t index) {
   TPDFForm* form = SelectedForm();
   if (!form) return {};
-  std::string& names = Selected().XFAFieldNames;
-  if (names.empty()) names = form->GetXFAFieldNames(kLineBreak);
-  const std::vector<std::string_view> lines = ListLines(names);
-  if (index < 1 || index > static_cast<int32_t>(lines.size())) return {};
-  return std::string(lines[static_cast<size_t>(index - 1)]);
+  const std::vector<std::string>& names = XFAFieldNameList(*form);
+  if (index < 1 || index > static_cast<int32_t>(names.size())) return {};
+  return names[static_cast<size_t>(index - 1)];
 }
 
 int32_t TZarvel0719::SetXFAFormFieldAccess(std::string_view xfaFieldName, int32_t newAccess) {
