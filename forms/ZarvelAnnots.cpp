@@ -117,6 +117,13 @@ TPDFDictionary* TPDFAnnots::GetActionDict(int32_t index) const {
   return annot ? As<TPDFDictionary>(GetKey(*annot, "A")) : nullptr;
 }
 
+// An action held as an object of its own is entered like the annotation.
+TPDFDictionary* TPDFAnnots::OpenAction(const TPDFDictionary& annot) const {
+  TPDFObject* action = annot.GetValue("A");
+  if (const auto* ref = As<TPDFIndRef>(action); ref && OnOpenAnnot) OnOpenAnnot(*ref);
+  return ResolvedAs<TPDFDictionary>(action);
+}
+
 bool TPDFAnnots::HasParentRef(int32_t index) const {
   const TPDFDictionary* annot = GetAnnot(index);
   return annot && As<TPDFIndRef>(annot->GetValue("Parent"));
@@ -200,7 +207,7 @@ void TPDFAnnots::LoadAnnot(int32_t index) {
   if (std::string_view(kSubtypesWithoutTitle).find("*" + subtype) == std::string_view::npos) {
     if (const auto* text = StringKey(*annot, "T")) PutStr(kAnnotTitle, text->GetUnicode());
   }
-  if (const auto* action = As<TPDFDictionary>(GetKey(*annot, "A"))) ReadAction(*action);
+  if (const TPDFDictionary* action = OpenAction(*annot)) ReadAction(*action);
   ReadColor(*annot);
 }
 
@@ -302,7 +309,7 @@ bool TPDFAnnots::SetStrProperty(int32_t index, uint32_t id, std::u16string_view 
   TPDFDictionary* annot = OpenAnnot(index);
   if (!annot) return false;
   TPDFStructure& store = *annot->Owner();
-  auto* action = ResolvedAs<TPDFDictionary>(annot->GetValue("A"));
+  TPDFDictionary* action = OpenAction(*annot);
   if (!action) {
     action = store.NewDictionary();
     action->SetValue("Type", store.NewName("Action"));

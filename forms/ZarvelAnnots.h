@@ -107,12 +107,14 @@ public:
   // Maps a page reference to its 1-based page number (0 when it is none);
   // unset, no GoTo page is reported.
   std::function<int32_t(const TPDFIndRef& pageRef)> OnPageNumber;
-  // Called with an annotation's reference before it is read or written, so
-  // that an encrypted document shows its strings in clear.
+  // Called with the reference of an annotation (or of its action) before it
+  // is read or written, so that an encrypted document shows its strings in
+  // clear.
   std::function<void(const TPDFIndRef& ref)> OnOpenAnnot;
 
 private:
   TPDFDictionary* OpenAnnot(int32_t index) const;
+  TPDFDictionary* OpenAction(const TPDFDictionary& annot) const;
   void ReadRect(const TPDFDictionary& annot);
   void ReadAction(const TPDFDictionary& action);
   void ReadColor(const TPDFDictionary& annot);

@@ -140,6 +140,23 @@ TEST_F(AnnotsApiTest, EditsReachTheSavedFile) {
   EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(saved)), 0);
 }
 
+// The strings of an encrypted file read in clear, and an edit survives
+// the encryption on save.
+TEST_F(AnnotsApiTest, EncryptedFilesReadAndWriteInClear) {
+  const std::string encrypted = dir.File("encrypted.pdf");
+  ASSERT_EQ(RunTool("qpdf --encrypt '' owner 128 --use-aes=y -- " + ShellQuote(fixture) + " " + ShellQuote(encrypted)),
+            0);
+  fixture = encrypted;
+  ASSERT_EQ(LoadFixture(), 9);
+  EXPECT_EQ(Str(1, 102), "Note text");
+  EXPECT_EQ(Str(2, 111), "http://example.com/page");
+  EXPECT_EQ(Str(4, 130), "\xC3\xBC" "ber.pdf");
+  EXPECT_EQ(ZarvelSetAnnotContents(id, 1, "Changed"), 1);
+  const std::string saved = Saved();
+  std::string text;
+  ASSERT_EQ(RunTool("qpdf --decrypt " + ShellQuote(saved) + " --qdf - | grep -a Changed", &text), 0);
+}
+
 TEST_F(AnnotsApiTest, DeleteGivesOneExactlyWhenSomethingWentAway) {
   ASSERT_EQ(LoadFixture(), 9);
   EXPECT_EQ(ZarvelDeleteAnnotation(id, 0), 0);
