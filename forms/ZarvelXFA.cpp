@@ -81,7 +81,10 @@ std::string TPDFXFA::NormalizeIndexPath(std::string_view index) {
   int64_t number = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
   if (error != std::errc() || end != digits.data() + digits.size() || number < 0 || number > INT32_MAX - 1) number = 0;
-  return "[" + std::to_string(number + 1) + "]";
+  std::string text(1, '[');
+  text += std::to_string(number + 1);
+  text += ']';
+  return text;
 }
 
 std::string TPDFXFA::AppendRelativePath(std::string_view base, std::string_view relative) {
