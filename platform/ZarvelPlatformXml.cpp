@@ -8,6 +8,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
+#include <libxml/xmlversion.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
@@ -26,9 +27,12 @@ std::string Text(const xmlChar* text) { return text ? std::string(reinterpret_ca
 xmlNodePtr NodeOf(void* node) { return static_cast<xmlNodePtr>(node); }
 
 // Errors are results here; a parser or XPath context with this handler
-// reports nothing anywhere.
+// reports nothing anywhere. libxml2 2.12 made the error constant.
+#if LIBXML_VERSION >= 21200
 void IgnoreError(void* /*data*/, const xmlError* /*error*/) {}
-void IgnoreErrorMutable(void* data, xmlErrorPtr error) { IgnoreError(data, error); }
+#else
+void IgnoreError(void* /*data*/, xmlErrorPtr /*error*/) {}
+#endif
 
 // XFA has no document type. Stopping here, before the subset is read, keeps
 // entity declarations (billion laughs, external entities) from ever being
@@ -223,7 +227,7 @@ bool TXmlDocument::Load(std::string_view text) {
   if (!parser) return false;
   bool doctype = false;
   parser->_private = &doctype;
-  parser->sax->serror = IgnoreErrorMutable;
+  parser->sax->serror = IgnoreError;
   parser->sax->internalSubset = RefuseDoctype;
   parser->sax->externalSubset = nullptr;
   xmlDocPtr document =
@@ -240,7 +244,7 @@ bool TXmlDocument::Load(std::string_view text) {
     fState = std::make_unique<TState>();
     return false;
   }
-  fState->XPath->error = IgnoreErrorMutable;
+  fState->XPath->error = IgnoreError;
   return true;
 }
 

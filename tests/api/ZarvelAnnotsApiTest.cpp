@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/support/ZarvelPdfBuilder.h"
 #include "tests/support/ZarvelTestSupport.h"
 
 namespace {
@@ -119,6 +120,31 @@ TEST_F(AnnotsApiTest, ActionIdsServeTheActionExports) {
   EXPECT_EQ(Result(id, ZarvelGetActionType(id, ZarvelGetAnnotActionID(id, 4))), "GoToR");
   EXPECT_EQ(ZarvelGetAnnotActionID(id, 1), 0);
   EXPECT_EQ(ZarvelGetAnnotActionID(id, 99), 0);
+}
+
+// An annotation written into "Annots" directly is known by its page and
+// place there.
+TEST(AnnotsApiDirectTest, ActionIdsOfDirectAnnotations) {
+  zarvel::testing::TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Annots [<< /Subtype /Link /Rect [0 0 1 1] "
+                "/A << /S /Launch /F (a) >> >>] >>");
+  pdf.Object(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Annots [<< /Subtype /Link /Rect [0 0 1 1] "
+                "/A << /S /URI /URI (b) >> >>] >>");
+  pdf.Table("/Size 5 /Root 1 0 R");
+  TLibrary library;
+  const int32_t id = library.Id();
+  ASSERT_EQ(ZarvelLoadFromString(id, zarvel::testing::BufferArgument(id, pdf.Text())), 1);
+  ASSERT_EQ(ZarvelSelectPage(id, 1), 1);
+  const int32_t first = ZarvelGetAnnotActionID(id, 1);
+  ASSERT_EQ(ZarvelSelectPage(id, 2), 1);
+  const int32_t second = ZarvelGetAnnotActionID(id, 1);
+  ASSERT_NE(first, 0);
+  ASSERT_NE(second, 0);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(Result(id, ZarvelGetActionType(id, first)), "Launch");
+  EXPECT_EQ(Result(id, ZarvelGetActionType(id, second)), "URI");
 }
 
 TEST_F(AnnotsApiTest, EditsReachTheSavedFile) {
