@@ -9,13 +9,14 @@
 #include "core/ZarvelHandles.h"
 #include "core/ZarvelUnicode.h"
 #include "fonts/ZarvelFontList.h"
+#include "forms/ZarvelAnnots.h"
 #include "forms/ZarvelForm.h"
 #include "images/ZarvelDocumentImages.h"
 #include "platform/ZarvelPlatformFiles.h"
 
 namespace zarvel {
 
-TZarvelOpenDocument::TZarvelOpenDocument() : Document(MakePageTree) {
+TZarvelOpenDocument::TZarvelOpenDocument() : Document(MakePageTreeWithAnnots) {
   Document.FormFactory = MakeForm;
   Document.FontListFactory = MakeFontList;
   Document.TableFactory = MakeTable;

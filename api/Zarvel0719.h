@@ -76,6 +76,7 @@
 
 namespace zarvel {
 
+class TPDFAnnots;
 class TPDFField;
 class TPDFFont;
 class TPDFForm;
@@ -135,6 +136,10 @@ struct TZarvelOpenDocument {
   double TextSize = 12;
   // Named text styles (SaveStyle), in the order first saved.
   std::vector<TPainterStyle> Styles;
+  // The XFA field names, read on the first call that needs them and kept
+  // while the list is not empty; split once, so that asking for each name
+  // in turn stays linear.
+  std::vector<std::string> XFAFieldNames;
 };
 
 // A named list of files (names as UTF-8), for the operations that work on
@@ -1047,6 +1052,53 @@ public:
   int32_t SetNeedAppearances(int32_t needAppearances);
   int32_t UpdateAppearanceStream(int32_t index);
 
+  // ------------------------------------- XFA form data (Zarvel0719XFA.cpp)
+  // Names and values are UTF-8; "getxfa:" and "setxfa:" name whole packets.
+  std::string GetXFAFormFieldValue(std::string_view xfaFieldName);
+  int32_t SetXFAFormFieldValue(std::string_view xfaFieldName, std::string_view newValue);
+  std::string GetXFAFormFieldNames(std::string_view delimiter);
+  int32_t GetXFAFormFieldCount();
+  std::string GetXFAFormFieldName(int32_t index);
+  int32_t SetXFAFormFieldAccess(std::string_view xfaFieldName, int32_t newAccess);
+  int32_t SetXFAFormFieldBorderPresence(std::string_view xfaFieldName, int32_t newPresence);
+  int32_t SetXFAFormFieldBorderWidth(std::string_view xfaFieldName, double borderWidth);
+  int32_t SetXFAFormFieldBorderColor(std::string_view xfaFieldName, double red, double green, double blue);
+
+  // ----------------------- annotations and links (Zarvel0719Annots.cpp)
+  // Annotation numbers are 1-based; tags are the property ids 101..131.
+  int32_t AnnotationCount();
+  double GetAnnotDblProperty(int32_t index, int32_t tag);
+  int32_t GetAnnotIntProperty(int32_t index, int32_t tag);
+  std::string GetAnnotStrProperty(int32_t index, int32_t tag);
+  int32_t SetAnnotStrProperty(int32_t index, int32_t tag, std::string_view newValue);
+  int32_t SetAnnotContents(int32_t index, std::string_view newContents);
+  // An action id that GetActionType and the other action exports take.
+  int32_t GetAnnotActionID(int32_t index);
+  // 1 exactly when an annotation was removed.
+  int32_t DeleteAnnotation(int32_t index);
+  int32_t CheckPageAnnots();
+  int32_t AddLinkToWeb(double left, double top, double width, double height, std::string_view link,
+                       int32_t options);
+  int32_t AddLinkToPage(double left, double top, double width, double height, int32_t page, double position,
+                        int32_t options);
+  // Nothing for a page below 1.
+  int32_t AddLinkToFile(double left, double top, double width, double height, std::string_view fileName,
+                        int32_t page, double position, int32_t newWindow, int32_t options);
+  int32_t AddLinkToLocalFile(double left, double top, double width, double height, std::string_view fileName,
+                             int32_t options);
+  // `fileID` is an id AddEmbeddedFile of this document gave.
+  int32_t AddLinkToEmbeddedFile(double left, double top, double width, double height, int32_t fileID,
+                                std::string_view contents, int32_t iconType);
+  int32_t AddNoteAnnotation(double left, double top, int32_t annotType, double popupLeft, double popupTop,
+                            double popupWidth, double popupHeight, std::string_view title,
+                            std::string_view contents, double red, double green, double blue, int32_t open);
+  // Regular files only, up to a size cap; the document gets the name
+  // without its folder. Bit 0 of the U3D options: activate on open.
+  int32_t AddSVGAnnotationFromFile(double left, double top, double width, double height, std::string_view fileName,
+                                   int32_t options);
+  int32_t AddU3DAnnotationFromFile(double left, double top, double width, double height, std::string_view fileName,
+                                   int32_t options);
+
   // ------------------------ direct access to files (Zarvel0719Direct.cpp)
   // Lengths in PDF points. Files are ids of this instance; pages are ids of
   // their file (one per page), dead with it. Every method gives 0, 0.0 or ""
@@ -1209,6 +1261,11 @@ private:
   std::string fCompatibility;
   // UseKerning: 0, 1 or 2.
   int32_t fKerning = 0;
+
+  // The selected page's annotation list; nil without a page tree.
+  TPDFAnnots* SelectedAnnots();
+  // The selected document's XFA field names, read once (Zarvel0719XFA.cpp).
+  const std::vector<std::string>& XFAFieldNameList(TPDFForm& form);
 
   // Form helpers (Zarvel0719Forms.cpp).
   // The selected document's form; nil without one (nothing is made).

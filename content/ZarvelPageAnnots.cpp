@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "content/ZarvelPageTree.h"
@@ -69,7 +71,30 @@ TPDFArray* TPDFPageTree::PrepareAnnotsArray() {
 }
 
 void TPDFPageTree::TellAnnots(TPDFArray* annots) {
+  if (fAnnotsList) {
+    fAnnotsListStale = false;
+    if (annots)
+      fAnnotsList->SetAnnotsArray(annots);
+    else
+      fAnnotsList->Reset();
+  }
   if (OnAnnotsChanged) OnAnnotsChanged(annots);
+}
+
+void TPDFPageTree::SetAnnotsList(std::unique_ptr<TPDFAnnotsBase> list) {
+  fAnnotsList = std::move(list);
+  fAnnotsListStale = fAnnotsList != nullptr;
+}
+
+TPDFAnnotsBase* TPDFPageTree::AnnotsList() {
+  if (fAnnotsList && fAnnotsListStale) {
+    fAnnotsListStale = false;
+    if (TPDFArray* annots = PageAnnots())
+      fAnnotsList->SetAnnotsArray(annots);
+    else
+      fAnnotsList->Reset();
+  }
+  return fAnnotsList.get();
 }
 
 void TPDFPageTree::ForgetAnnotRefs() {

@@ -119,6 +119,10 @@ void TPDFPageTree::SelectPage(int32_t index) {
     return;
   }
   fCurrentPageNumber = index;
+  if (fAnnotsList) {
+    fAnnotsList->Reset();
+    fAnnotsListStale = true;
+  }
   // Resolved only for a listener: selecting pages should not load objects.
   if (OnAnnotsChanged) TellAnnots(PageAnnots());
   LoadPainter({});

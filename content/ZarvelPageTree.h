@@ -20,6 +20,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "content/ZarvelAnnotsBase.h"
 #include "content/ZarvelPainter.h"
 #include "core/ZarvelPageTreeBase.h"
 
@@ -136,6 +137,13 @@ public:
   // none (or no page is selected).
   using TAnnotsHook = std::function<void(TPDFArray* annots)>;
   TAnnotsHook OnAnnotsChanged;
+
+  // The annotation list the tree owns, told of the same changes as the hook.
+  // Selecting a page only resets it; the page's /Annots is attached on the
+  // first AnnotsList() after, so that selecting pages loads no objects.
+  void SetAnnotsList(std::unique_ptr<TPDFAnnotsBase> list);
+  // The list attached to the current page's /Annots; nil when none was given.
+  TPDFAnnotsBase* AnnotsList();
 
   // The current page's /Annots array (one reference followed), or nil;
   // makes nothing.
@@ -392,6 +400,9 @@ private:
   // The page-selected and page-event hooks are left out: nothing in the
   // library assigns them.
   TPDFPainter fPainter{this};
+  std::unique_ptr<TPDFAnnotsBase> fAnnotsList;
+  // The list was reset by SelectPage and waits for the page's /Annots.
+  bool fAnnotsListStale = false;
   const TPDFArray* fAnnotRefsArray = nullptr;
   int32_t fAnnotRefsCount = -1;
   std::unordered_set<uint64_t> fAnnotRefs;

@@ -27,7 +27,9 @@ class TPDFDocument;
 class TPDFFont;
 class TPDFIndRef;
 class TPDFObject;
+class TPDFStream;
 class TPDFStructure;
+class TPDFXFA;
 
 // The 14 short resource names of the standard fonts, index 0..13.
 extern const char* const kFormStandardFontNames[14];
@@ -118,6 +120,30 @@ public:
   // every page that shows one of them.
   void RemoveWidgetsFromPages(TPDFField& field);
 
+  // ------------------------------------------- XFA (ZarvelFormXFA.cpp)
+  // "XFA" is one stream (a whole XDP document) or an array of packet names
+  // and streams.
+  bool HasXFAStream();
+  // The decoded text of the named packet, or with an empty name of the one
+  // stream; empty when there is none.
+  std::string GetXFAPacket(std::string_view name);
+  // Replaces the named packet's text (adding the packet when missing), or
+  // with an empty name the one stream's. False, nothing changed, for a named
+  // packet when "XFA" is one stream: the XDP is not given up for it.
+  bool SetXFAPacket(std::string_view name, std::string_view text);
+  // Field-level operations on the datasets or template packet (or the whole
+  // XDP); false or empty when the packet is missing or does not load.
+  std::string GetXFAFieldValue(std::string_view name);
+  bool SetXFAFieldValue(std::string_view name, std::string_view value);
+  std::string GetXFAFieldNames(std::string_view separator);
+  bool SetXFAFieldAccess(std::string_view name, std::string_view access);
+  // The border of the field's ui element; widths in points.
+  bool SetXFAFieldBorderWidth(std::string_view name, double width);
+  bool SetXFAFieldBorderColor(std::string_view name, double red, double green, double blue);
+  bool SetXFAFieldBorderPresence(std::string_view name, std::string_view presence);
+  // A number with at most 3 decimals, trailing zeros and point dropped.
+  static std::string FloatToText(double value);
+
   // Makes `obj` a new indirect object of the document and gives a new
   // reference to it; nil when the document gave no object-number handler.
   TPDFIndRef* AddIndirectObject(TPDFObject* obj);
@@ -135,6 +161,9 @@ private:
   void RebuildTitles();
   void RenumberFrom(int32_t index);
   void BuildWidgetPages();
+  // The "XFA" value with a reference entered for editing, then resolved.
+  TPDFObject* XFAValue();
+  TPDFStream* EnteredStream(TPDFObject* value);
 
   TPDFStructure* fStore;
   TPDFDictionary* fAcroForm;

@@ -741,6 +741,12 @@ ZARVEL_API const char* ZarvelGetFormFieldWebLink(int32_t id, int32_t index,
     const char* actionType) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelGetFormFontCount(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelGetFormFontName(int32_t id, int32_t fontIndex) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetXFAFormFieldCount(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetXFAFormFieldName(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetXFAFormFieldNames(int32_t id,
+    const char* delimiter) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetXFAFormFieldValue(int32_t id,
+    const char* xfaFieldName) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelIsAnnotFormField(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelNewChildFormField(int32_t id, int32_t index, const char* title,
     int32_t fieldType) ZARVEL_NOEXCEPT;
@@ -825,7 +831,51 @@ ZARVEL_API int32_t ZarvelSetFormFieldValueByTitle(int32_t id, const char* title,
 ZARVEL_API int32_t ZarvelSetFormFieldVisible(int32_t id, int32_t index,
     int32_t newVisible) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetNeedAppearances(int32_t id, int32_t needAppearances) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetXFAFormFieldAccess(int32_t id, const char* xfaFieldName,
+    int32_t newAccess) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetXFAFormFieldBorderColor(int32_t id, const char* xfaFieldName,
+    double red, double green, double blue) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetXFAFormFieldBorderPresence(int32_t id, const char* xfaFieldName,
+    int32_t newPresence) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetXFAFormFieldBorderWidth(int32_t id, const char* xfaFieldName,
+    double borderWidth) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetXFAFormFieldValue(int32_t id, const char* xfaFieldName,
+    const char* newValue) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelUpdateAppearanceStream(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/* Annotations and links: the page's annotations by property tag, links, notes, SVG and 3D annotations */
+
+ZARVEL_API int32_t ZarvelAddLinkToEmbeddedFile(int32_t id, double left, double top, double width,
+    double height, int32_t fileID, const char* contents, int32_t iconType) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelAddLinkToFile(int32_t id, double left, double top, double width,
+    double height, const char* fileName, int32_t page, double position, int32_t newWindow,
+    int32_t options) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelAddLinkToLocalFile(int32_t id, double left, double top, double width,
+    double height, const char* fileName, int32_t options) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelAddLinkToPage(int32_t id, double left, double top, double width,
+    double height, int32_t page, double position, int32_t options) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelAddLinkToWeb(int32_t id, double left, double top, double width,
+    double height, const char* link, int32_t options) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelAddNoteAnnotation(int32_t id, double left, double top, int32_t annotType,
+    double popupLeft, double popupTop, double popupWidth, double popupHeight, const char* title,
+    const char* contents, double red, double green, double blue, int32_t open) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelAddSVGAnnotationFromFile(int32_t id, double left, double top, double width,
+    double height, const char* fileName, int32_t options) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelAddU3DAnnotationFromFile(int32_t id, double left, double top, double width,
+    double height, const char* fileName, int32_t options) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelAnnotationCount(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelCheckPageAnnots(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDeleteAnnotation(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetAnnotActionID(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+ZARVEL_API double ZarvelGetAnnotDblProperty(int32_t id, int32_t index, int32_t tag) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelGetAnnotIntProperty(int32_t id, int32_t index,
+    int32_t tag) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetAnnotStrProperty(int32_t id, int32_t index,
+    int32_t tag) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetAnnotContents(int32_t id, int32_t index,
+    const char* newContents) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetAnnotStrProperty(int32_t id, int32_t index, int32_t tag,
+    const char* newValue) ZARVEL_NOEXCEPT;
 
 /* Rendering: drawing settings. The GDI+ file name is kept but selects nothing on Linux: the drawing is built in */
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,39 @@ TEST(PageAnnots, SelectionTellsTheHook) {
   EXPECT_FALSE(tree.DeleteAnnotation(0));
   EXPECT_FALSE(tree.AddAnnotation(nullptr));
   EXPECT_EQ(tree.PageAnnots(), nullptr);
+}
+
+// The list the tree owns: selecting a page only resets it, and the page's
+// array reaches it on the first request; every change reaches it after.
+class TRecordingList final : public TPDFAnnotsBase {
+public:
+  explicit TRecordingList(std::vector<int32_t>& calls) : fCalls(calls) {}
+  void SetAnnotsArray(TPDFArray* annots) override { fCalls.push_back(annots ? annots->Count() : -2); }
+  void Reset() override { fCalls.push_back(-1); }
+
+private:
+  std::vector<int32_t>& fCalls;
+};
+
+TEST(PageAnnots, TheOwnedListIsAttachedWhenAskedFor) {
+  TPDFDocument document{MakePageTree};
+  ASSERT_TRUE(document.LoadFromString(Fixture("10 0 R")));
+  auto* tree = dynamic_cast<TPDFPageTree*>(document.PageTree());
+  std::vector<int32_t> calls;
+  tree->SetAnnotsList(std::make_unique<TRecordingList>(calls));
+  EXPECT_TRUE(calls.empty());
+  ASSERT_NE(tree->AnnotsList(), nullptr);
+  EXPECT_EQ(calls, std::vector<int32_t>{2});
+  tree->AnnotsList();
+  EXPECT_EQ(calls, std::vector<int32_t>{2});
+  calls.clear();
+  tree->SelectPage(1);
+  EXPECT_EQ(calls, std::vector<int32_t>{-1});
+  ASSERT_TRUE(tree->AddLinkToWeb("http://x", 0, 0, 100, 10, 10));
+  ASSERT_TRUE(tree->DeleteAnnotation(0));
+  EXPECT_EQ(calls, (std::vector<int32_t>{-1, 3, 2}));
+  tree->AnnotsList();
+  EXPECT_EQ(calls.size(), 3u);
 }
 
 }  // namespace

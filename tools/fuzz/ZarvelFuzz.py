@@ -19,6 +19,11 @@ passed on to the driver.
 passed on to the driver. --mode tables mutates the same files byte by byte;
 the driver reads their bytes as a script of table calls.
 
+--mode xfa runs the driver on XFA packets (.xml files of SEED_DIR and hand-made
+ones: external entities, DTDs over the network, billion laughs, deep and wide
+trees, bad encodings) and on token-level mutations of them; --mode annots adds
+pages whose annotations loop, lie about their kinds or reply to each other.
+
 --mode fonts adds files with hostile font dictionaries (CID widths, descendants,
 ToUnicode maps) and also rewrites their values; the driver finds the fonts,
 reads and draws with each. --mode collection runs the font driver on the same
@@ -1088,6 +1093,84 @@ def mutate_markup(data, rng):
     return bytes(data)
 
 
+XFA_DATA = b'<xfa:datasets xmlns:xfa="http://www.xfa.org/schema/xfa-data/1.0/"><xfa:data>'
+XFA_DATA_END = b"</xfa:data></xfa:datasets>"
+XFA_TEMPLATE = (b'<template xmlns="http://www.xfa.org/schema/xfa-template/3.3/"><subform name="form1">'
+                b'<field name="name"><ui><textEdit/></ui></field><subform name="address"><field name="zip">'
+                b'<ui><checkButton><border/></checkButton></ui></field></subform></subform></template>')
+
+
+def xfa_fixtures():
+    """XFA packets: sound ones to mutate, and the classic attacks on XML parsers."""
+    data = XFA_DATA + b"<form1><name>Ann</name><address><zip>1</zip></address><sub><item/><item>2</item></sub></form1>" + XFA_DATA_END
+    laughs = b'<!DOCTYPE l [<!ENTITY a "aaaaaaaaaa">' + b"".join(
+        b'<!ENTITY %c "%s">' % (ord(b), (b"&%c;" % ord(a)) * 10) for a, b in zip("abcdefgh", "bcdefghi")) + b"]>"
+    return {
+        "datasets": data,
+        "template": XFA_TEMPLATE,
+        "xdp": b'<?xml version="1.0"?><xdp:xdp xmlns:xdp="http://ns.adobe.com/xdp/">' + XFA_TEMPLATE + data + b"</xdp:xdp>",
+        "xxe": b'<!DOCTYPE d [<!ENTITY x SYSTEM "file:///etc/passwd">]>' + XFA_DATA + b"<form1><name>&x;</name></form1>" + XFA_DATA_END,
+        "dtd_http": b'<!DOCTYPE d SYSTEM "http://127.0.0.1:9/d.dtd">' + data,
+        "parameter_entity": b'<!DOCTYPE d [<!ENTITY % p SYSTEM "http://127.0.0.1:9/p"> %p;]>' + data,
+        "laughs": laughs + XFA_DATA + b"<form1><name>&i;</name></form1>" + XFA_DATA_END,
+        "deep": XFA_DATA + b"<a>" * 100000 + b"</a>" * 100000 + XFA_DATA_END,
+        "deep_shallow": XFA_DATA + b"<form1>" + b"<a>" * 250 + b"x" + b"</a>" * 250 + b"</form1>" + XFA_DATA_END,
+        "wide": XFA_DATA + b"<form1>" + b"<item>1</item>" * 100000 + b"</form1>" + XFA_DATA_END,
+        "bad_utf8": XFA_DATA + b"<form1><name>\xc3\x28\xff</name></form1>" + XFA_DATA_END,
+        "utf16": '<?xml version="1.0" encoding="UTF-16"?><r/>'.encode("utf-16"),
+        "undeclared_entity": XFA_DATA + b"<form1><name>&nope;</name></form1>" + XFA_DATA_END,
+        "xinclude": XFA_DATA + b'<form1 xmlns:xi="http://www.w3.org/2001/XInclude"><xi:include href="/etc/passwd" parse="text"/></form1>' + XFA_DATA_END,
+        "cdata_pi": XFA_DATA + b"<form1><name><![CDATA[<x>]]></name><?pi x?><!--c--></form1>" + XFA_DATA_END,
+        "prefix_games": b'<xfa:datasets xmlns:xfa="urn:other"><xfa:data xmlns:xfa="http://www.xfa.org/schema/xfa-data/1.0/"><form1/></xfa:data></xfa:datasets>',
+        "long_attribute": XFA_TEMPLATE.replace(b'name="name"', b'name="' + b"n" * 1000000 + b'"'),
+        "empty": b"",
+        "nul": data[:40] + b"\0" + data[40:],
+    }
+
+
+XML_EDITS = [b"<", b">", b"</", b"/>", b"&", b";", b"&amp;", b"<!DOCTYPE r [", b"]>", b'<!ENTITY e "x">', b"&e;",
+             b"<![CDATA[", b"]]>", b"<!--", b"-->", b'"', b"'", b"xmlns:xfa=", b"\xc3", b"\xff", b"<a>", b"</a>"]
+
+
+def mutate_xml(data, rng):
+    data = bytearray(data)
+    for _ in range(rng.randint(1, 8)):
+        where = rng.randrange(len(data) + 1)
+        if rng.random() < 0.6:
+            data[where:where] = rng.choice(XML_EDITS)
+        elif data:
+            del data[where:where + rng.randint(1, 16)]
+    return bytes(data)
+
+
+def annots_fixtures():
+    """Pages whose annotations loop, lie, point nowhere or hold the wrong kinds."""
+    cases = {}
+
+    def page(name, annots, **extra):
+        objects = {1: "<< /Type /Catalog /Pages 2 0 R >>",
+                   2: "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                   3: "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Annots %s >>" % annots}
+        objects.update({int(k[1:]): v for k, v in extra.items()})
+        cases["annots_" + name] = pdf(objects)
+
+    page("kinds", "[5 0 R 6 0 R 7 0 R 8 0 R 9 0 R 42 (x) null 99 0 R]",
+         o5="<< /Type /Annot /Subtype /Link /Rect [1 (a) 1e400 -1e400] /A << /S /GoTo /D [3 0 R /XYZ] >> /C [1 2 3 4 5] >>",
+         o6="<< /Subtype /Text /IRT 6 0 R /T <FEFF00> /Contents <FE> /F 1e300 /C [(a) /b 3 0 R] /M 7 >>",
+         o7="<< /Type 5 /Subtype /Widget /Parent 7 0 R >>",
+         o8="<< /Subtype /Link /A 8 0 R /Rect 8 0 R >>",
+         o9="<< /Subtype /Link /A << /S /GoToR /F << /F 9 /UF 9 0 R >> /D [1e20] >> >>")
+    page("self", "4 0 R", o4="[4 0 R 4 0 R 3 0 R 1 0 R]")
+    page("not_array", "5 0 R", o5="<< /Subtype /Text >>")
+    page("launch", "[5 0 R]",
+         o5="<< /Subtype /Link /Rect [0 0 1 1] /A << /S /Launch /Win << /F 5 0 R >> /F (plain) >> >>")
+    many = " ".join("%d 0 R" % n for n in range(10, 10010))
+    objects = {"o%d" % n: "<< /Subtype /Text /Rect [0 0 1 1] /IRT %d 0 R >>" % (n - 1 if n > 10 else 10009)
+               for n in range(10, 10010)}
+    page("many_replies", "[%s]" % many, **objects)
+    return cases
+
+
 def run(driver, path, mode):
     try:
         done = subprocess.run([driver, "--mode=" + mode, path], capture_output=True, timeout=TIMEOUT, env=ENV)
@@ -1125,13 +1208,14 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--mode", choices=["walk", "crypt", "draw", "fonts", "collection", "truetype", "type1", "cff",
-                                           "cmap", "tounicode", "direct", "fileops", "forms", "tables", "markup", "wrap", "barcode"] + sorted(CODECS), default="walk")
+                                           "cmap", "tounicode", "direct", "fileops", "forms", "tables", "markup", "wrap", "barcode", "xfa",
+                                           "annots"] + sorted(CODECS), default="walk")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     work = os.path.join(args.out, "cases")
     os.makedirs(work, exist_ok=True)
     # Modes whose seeds are files of their own kind rather than PDF files.
-    fonts = ("truetype", "type1", "cff", "cmap", "tounicode", "markup", "wrap", "barcode") + tuple(CODECS)
+    fonts = ("truetype", "type1", "cff", "cmap", "tounicode", "markup", "wrap", "barcode", "xfa") + tuple(CODECS)
     if args.mode in CODECS:
         CODECS[args.mode][1](args.seeds)
         write_fixtures(args.seeds, codec_fixtures(args.mode), CODECS[args.mode][0][0], prefix="fx_")
@@ -1148,6 +1232,10 @@ def main():
         write_fixtures(args.seeds, content_fixtures(), ".pdf")
     if args.mode == "forms":
         write_fixtures(args.seeds, form_fixtures(), ".pdf")
+    if args.mode == "annots":
+        write_fixtures(args.seeds, annots_fixtures(), ".pdf")
+    if args.mode == "xfa":
+        write_fixtures(args.seeds, xfa_fixtures(), ".xml", prefix="xfa_")
     if args.mode in ("fonts", "collection"):
         write_fixtures(args.seeds, font_fixtures(), ".pdf")
     if args.mode == "wrap":
@@ -1160,7 +1248,7 @@ def main():
                    if not n.startswith("enc_") or args.mode in ("crypt", "direct", "fileops"))
     if args.mode in fonts:
         kinds = {"truetype": (".ttf", ".ttc"), "type1": (".t1", ".pfa"), "cff": (".cff",), "cmap": (".cmap",),
-                 "tounicode": (".tounicode",), "markup": (".markup",), "wrap": (".txt",), "barcode": (".txt",), **{m: c[0] for m, c in CODECS.items()}}[args.mode]
+                 "tounicode": (".tounicode",), "markup": (".markup",), "wrap": (".txt",), "barcode": (".txt",), "xfa": (".xml",), **{m: c[0] for m, c in CODECS.items()}}[args.mode]
         seeds = [p for p in seeds if p.lower().endswith(kinds)]
     if args.mode in ("crypt", "direct", "fileops"):
         chosen = ("fx_rich.pdf", "fx_info_bad.pdf", "fx_page_resources_cycle.pdf", "draw_plain.pdf",
@@ -1195,6 +1283,8 @@ def main():
             data = mutate(data, rng, pool)
         elif args.mode == "markup":
             data = mutate_markup(data, rng)
+        elif args.mode == "xfa":
+            data = mutate_xml(data, rng)
         elif args.mode in ("fonts", "collection") and rng.random() < 0.6:
             data = mutate_with(FONT_EDITS, data, rng)
             if rng.random() < 0.7:

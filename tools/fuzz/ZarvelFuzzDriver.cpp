@@ -68,6 +68,19 @@
 // three, and page extraction with sound and hostile ranges; every file
 // written must open again for direct access.
 //
+// --mode=xfa takes each file's bytes as an XFA packet (hostile XML: entities,
+// document types, deep nesting, bad encodings): it becomes the datasets and
+// template packets of a new form, then the whole XDP stream of another, and
+// every XFA export runs on it with sound and hostile field names (quotes,
+// brackets, huge indexes, too many parts, bad UTF-8); the document must load
+// after it is saved.
+//
+// --mode=annots reads every annotation of every page of each file by every
+// tag (and tags no caller should pass), asks for action ids and their types,
+// rewrites contents and the writable tags, deletes and checks annotations
+// and adds links, notes and attachments with hostile numbers, then saves
+// and loads the saved bytes again.
+//
 // Exit status: 0 when the case ran through, 3 when a document that loaded no
 // longer loads after it was saved, or a file opened for direct access no
 // longer opens after an append or a SaveAs (an invariant, not a crash).
@@ -1217,6 +1230,117 @@ int RunMarkupCase(const std::string& bytes, const char* path) {
   return status;
 }
 
+// Field names that a packet should not be able to turn against the XPath
+// built from them.
+std::vector<std::string> HostileXFANames() {
+  std::string deep;
+  for (int i = 0; i < 400; ++i) deep += "a.";
+  return {"form1.name", "form1.address.zip", "form1.sub[1].item", "form1.#subform.x", "x'y", "a]|//*[x",
+          "a[99999999999].b", "a[-1]", "..", "", deep, std::string(20000, 'n'), "\xff\xfe", "a.b[", "#.#"};
+}
+
+// Every call parses the packet once or a few times: a large packet gets
+// fewer names, so that a case stays within the harness's time limit.
+void RunXFACalls(int32_t id, size_t packetSize) {
+  std::vector<std::string> names = HostileXFANames();
+  if (packetSize > 256 * 1024) names.resize(3);
+  for (const std::string& name : names) {
+    Touch(id, ZarvelGetXFAFormFieldValue(id, name.c_str()));
+    ZarvelSetXFAFormFieldValue(id, name.c_str(), "v<&>\xc3\xa9");
+    ZarvelSetXFAFormFieldValue(id, name.c_str(), "\xc3");
+    for (int32_t access : {0, 4}) ZarvelSetXFAFormFieldAccess(id, name.c_str(), access);
+    ZarvelSetXFAFormFieldBorderPresence(id, name.c_str(), 2);
+    for (const double width : {2.0, kNaN}) ZarvelSetXFAFormFieldBorderWidth(id, name.c_str(), width);
+    ZarvelSetXFAFormFieldBorderColor(id, name.c_str(), kNaN, 0.5, -1e308);
+  }
+  Touch(id, ZarvelGetXFAFormFieldNames(id, ";"));
+  Touch(id, ZarvelGetXFAFormFieldNames(id, ""));
+  const int32_t count = std::min(ZarvelGetXFAFormFieldCount(id), 1000);
+  for (int32_t index = -1; index <= count + 1; ++index) Touch(id, ZarvelGetXFAFormFieldName(id, index));
+  for (const char* packet : {"getxfa:", "getxfa:datasets", "getxfa:template", "getxfa:none"})
+    Touch(id, ZarvelGetXFAFormFieldValue(id, packet));
+}
+
+int RunXFACase(const std::string& bytes, const char* path) {
+  int status = 0;
+  for (const char* target : {"setxfa:datasets", "setxfa:"}) {
+    const int32_t id = ZarvelCreateLibrary();
+    ZarvelNewFormField(id, "f", 1);
+    ZarvelSetXFAFormFieldValue(id, target, Buffer(id, bytes));
+    if (std::string_view(target) == "setxfa:datasets") ZarvelSetXFAFormFieldValue(id, "setxfa:template", Buffer(id, bytes));
+    RunXFACalls(id, bytes.size());
+    if (!SavedReloads(id)) {
+      Fail("the document does not load after the XFA edits", path);
+      status = 3;
+    }
+    ZarvelReleaseLibrary(id);
+  }
+  return status;
+}
+
+void WalkAnnotations(int32_t id) {
+  constexpr int32_t kAnnotCap = 500;
+  const int32_t count = std::min(ZarvelAnnotationCount(id), kAnnotCap);
+  for (int32_t index = -1; index <= count + 1; ++index) {
+    for (int32_t tag = 99; tag <= 133; ++tag) {
+      ZarvelGetAnnotDblProperty(id, index, tag);
+      ZarvelGetAnnotIntProperty(id, index, tag);
+      Touch(id, ZarvelGetAnnotStrProperty(id, index, tag));
+    }
+    Touch(id, ZarvelGetActionType(id, ZarvelGetAnnotActionID(id, index)));
+  }
+  for (int32_t tag : {kIntMin, kIntMax, -1}) Touch(id, ZarvelGetAnnotStrProperty(id, 1, tag));
+}
+
+void EditAnnotations(int32_t id) {
+  const int32_t count = std::min(ZarvelAnnotationCount(id), 100);
+  for (int32_t index = 0; index <= count + 1; ++index) {
+    ZarvelSetAnnotContents(id, index, Buffer(id, std::string("new\0contents", 12)));
+    for (int32_t tag = 100; tag <= 132; ++tag) ZarvelSetAnnotStrProperty(id, index, tag, "x\xe2\x82\xac\xff");
+  }
+  ZarvelCheckPageAnnots(id);
+  for (const double bad : kBadDoubles) {
+    ZarvelAddLinkToWeb(id, bad, bad, bad, bad, "http://x", 1);
+    ZarvelAddLinkToPage(id, bad, bad, 10, 10, 1, bad, 0);
+    ZarvelAddNoteAnnotation(id, bad, bad, 107, bad, bad, bad, bad, "t", "c", bad, bad, bad, 1);
+  }
+  for (const int32_t bad : kBadInts) {
+    ZarvelAddLinkToPage(id, 10, 10, 10, 10, bad, 0, bad);
+    ZarvelAddLinkToFile(id, 10, 10, 10, 10, "f.pdf", bad, kNaN, bad, bad);
+    ZarvelAddLinkToEmbeddedFile(id, 10, 10, 10, 10, bad, "x", bad);
+    ZarvelAddNoteAnnotation(id, 10, 10, bad, 0, 0, 10, 10, "t", "c", 0, 0, 0, bad);
+  }
+  ZarvelAddSVGAnnotationFromFile(id, 10, 10, 10, 10, "/dev/zero", 0);
+  ZarvelAddU3DAnnotationFromFile(id, 10, 10, 10, 10, "/", 1);
+  for (int32_t index = 1; index <= 100 && ZarvelAnnotationCount(id) > 0; ++index)
+    ZarvelDeleteAnnotation(id, index % 2 == 0 ? 1 : ZarvelAnnotationCount(id));
+  ZarvelDeleteAnnotation(id, 0);
+}
+
+int RunAnnotsCase(const std::string& bytes, const char* path) {
+  int status = 0;
+  const int32_t id = ZarvelCreateLibrary();
+  if (LoadBytes(id, bytes) == 1) {
+    const int32_t pages = std::min(ZarvelPageCount(id), 50);
+    for (int32_t page = 1; page <= pages; ++page) {
+      ZarvelSelectPage(id, page);
+      ZarvelSetOrigin(id, page % 4);
+      WalkAnnotations(id);
+    }
+    if (pages >= 1) {
+      ZarvelSelectPage(id, 1);
+      EditAnnotations(id);
+      WalkAnnotations(id);
+    }
+    if (!SavedReloads(id)) {
+      Fail("the document does not load after the annotation edits", path);
+      status = 3;
+    }
+  }
+  ZarvelReleaseLibrary(id);
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1235,6 +1359,8 @@ int main(int argc, char** argv) {
     else if (mode == "forms") run = RunFormsCase;
     else if (mode == "direct") run = RunDirectCase;
     else if (mode == "fileops") run = RunFileOpsCase;
+    else if (mode == "xfa") run = RunXFACase;
+    else if (mode == "annots") run = RunAnnotsCase;
     else if (mode != "walk") return 2;
     first = 2;
   }
