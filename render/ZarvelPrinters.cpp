@@ -16,9 +16,12 @@ const std::vector<std::string>& TPrinter::Printers() {
 
 void TPrinter::Refresh() {
   std::vector<platform::TPrintDestination> destinations;
-  platform::ListPrintDestinations(destinations);
-  const std::optional<TDevice> selected =
-      fIndex >= 0 && size_t(fIndex) < fDevices.size() ? std::optional(fDevices[size_t(fIndex)]) : std::nullopt;
+  const bool reached = platform::ListPrintDestinations(destinations);
+  // Without a scheduler nothing is selectable, a name kept earlier neither.
+  const std::optional<TDevice> selected = reached && fIndex >= 0 && size_t(fIndex) < fDevices.size()
+                                              ? std::optional(fDevices[size_t(fIndex)])
+                                              : std::nullopt;
+  if (!selected) fDevMode.reset();
   fDevices.clear();
   for (const auto& destination : destinations) fDevices.push_back({destination.Name, destination.Name, {}});
   fIndex = -1;

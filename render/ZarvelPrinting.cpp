@@ -113,7 +113,19 @@ platform::TPrintJobOptions JobOptionsOf(const TPrinterDevMode& devMode, const pl
                                         bool hold) {
   platform::TPrintJobOptions options;
   const auto has = [&devMode](uint32_t bit) { return (devMode.Fields & bit) != 0; };
-  if (!facts.MediaName.empty()) options.emplace_back("media", facts.MediaName);
+  const std::string source = has(TPrinterDevMode::kDefaultSource) ? Nth(facts.Sources, devMode.DefaultSource) : "";
+  const std::string type = has(TPrinterDevMode::kMediaType) ? Nth(facts.MediaTypes, devMode.MediaType) : "";
+  if (!source.empty() || !type.empty()) {
+    // A tray or media type is a member of the media collection, which then
+    // carries the size too (schedulers take one or the other, not both).
+    std::string collection = "{media-size={x-dimension=" + std::to_string(facts.MediaWidth) +
+                             " y-dimension=" + std::to_string(facts.MediaLength) + "}";
+    if (!source.empty()) collection += " media-source=" + source;
+    if (!type.empty()) collection += " media-type=" + type;
+    options.emplace_back("media-col", collection + "}");
+  } else if (!facts.MediaName.empty()) {
+    options.emplace_back("media", facts.MediaName);
+  }
   if (has(TPrinterDevMode::kCopies) && devMode.Copies > 0)
     options.emplace_back("copies", std::to_string(devMode.Copies));
   if (has(TPrinterDevMode::kPrintQuality) && devMode.PrintQuality < 0)
@@ -124,12 +136,6 @@ platform::TPrintJobOptions JobOptionsOf(const TPrinterDevMode& devMode, const pl
   if (has(TPrinterDevMode::kCollate))
     options.emplace_back("multiple-document-handling", devMode.Collate == 1 ? "separate-documents-collated-copies"
                                                                            : "separate-documents-uncollated-copies");
-  if (const std::string source = Nth(facts.Sources, devMode.DefaultSource);
-      has(TPrinterDevMode::kDefaultSource) && !source.empty())
-    options.emplace_back("media-source", source);
-  if (const std::string type = Nth(facts.MediaTypes, devMode.MediaType);
-      has(TPrinterDevMode::kMediaType) && !type.empty())
-    options.emplace_back("media-type", type);
   if (has(TPrinterDevMode::kOrientation) && devMode.Orientation > 0)
     options.emplace_back("orientation-requested", devMode.Orientation == 2 ? "4" : "3");
   if (hold) options.emplace_back("job-hold-until", "indefinite");

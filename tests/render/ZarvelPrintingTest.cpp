@@ -79,14 +79,12 @@ TEST(CustomPrinterTest, SettingsBecomeIppJobAttributes) {
   EXPECT_EQ(devMode.PrintQuality, -4);
   EXPECT_EQ(devMode.Collate, 0);
   const TPrintJobOptions expected = {
-      {"media", "na_legal_8.5x14in"},
+      {"media-col", "{media-size={x-dimension=21590 y-dimension=35560} media-source=bottom media-type=transparency}"},
       {"copies", "3"},
       {"print-quality", "5"},
       {"print-color-mode", "monochrome"},
       {"sides", "two-sided-short-edge"},
       {"multiple-document-handling", "separate-documents-uncollated-copies"},
-      {"media-source", "bottom"},
-      {"media-type", "transparency"},
       {"orientation-requested", "4"},
       {"job-hold-until", "indefinite"},
   };
@@ -109,6 +107,9 @@ TEST(CustomPrinterTest, ABinOrMediaTypeTheQueueLacksIsNotSent) {
   custom.SetOption(9, 3);
   custom.SetOption(10, 9);
   EXPECT_EQ(JobOptionsOf(DevModeOf(custom), TwoTrays(), false), (TPrintJobOptions{{"media", "na_legal_8.5x14in"}}));
+  custom.SetOption(9, 1);
+  EXPECT_EQ(JobOptionsOf(DevModeOf(custom), TwoTrays(), false),
+            (TPrintJobOptions{{"media-col", "{media-size={x-dimension=21590 y-dimension=35560} media-source=top}"}}));
 }
 
 TEST(CustomPrinterTest, PaperCodesAndSidesNameTheMedia) {
