@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <latch>
+#include <thread>
+#include <vector>
 
 #include "tests/api/ZarvelApiTestSupport.h"
 #include "tests/support/ZarvelCupsFixture.h"
@@ -199,6 +202,34 @@ TEST_F(PrintingApiTest, PrintingToAFileWritesTheJobsPdfWithoutTheSpooler) {
   EXPECT_GT(ZarvelRequestPrinterStatus(Id(), 201), 0);
   EXPECT_EQ(ZarvelPrintDocumentToFile(Id(), "sink", 1, 1, 0, fDir.File("missing/job.pdf").c_str()), 0);
   EXPECT_EQ(ZarvelPrintDocumentToFile(Id(), "sink", 1, 1, 0, ""), 0);
+}
+
+TEST_F(PrintingApiTest, InstancesOnSeveralThreadsTakeTurnsAtThePrinter) {
+  ASSERT_TRUE(fCups.AddQueue("sink"));
+  constexpr int kThreads = 4;
+  constexpr int kPrints = 8;
+  std::vector<int32_t> printed(kThreads, 0);
+  std::latch loaded(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      TLibrary lib;
+      const bool ready = ZarvelLoadFromFile(lib.Id(), kManual) == 1;
+      loaded.arrive_and_wait();
+      if (!ready) return;
+      const std::string file = fDir.File("thread" + std::to_string(t) + ".pdf");
+      // Thread t prints t + 1 pages, again and again while the others do.
+      for (int i = 0; i < kPrints; ++i)
+        printed[size_t(t)] += ZarvelPrintDocumentToFile(lib.Id(), "sink", 1, t + 1, 0, file.c_str());
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(printed[size_t(t)], kPrints) << t;
+    EXPECT_TRUE(Has(PdfInfo(fDir.File("thread" + std::to_string(t) + ".pdf")),
+                    "Pages:           " + std::to_string(t + 1) + "\n"))
+        << t;
+  }
 }
 
 TEST_F(PrintingApiTest, UnknownPrintersAndAStoppedSchedulerGiveNothing) {
