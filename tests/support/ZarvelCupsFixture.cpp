@@ -89,7 +89,11 @@ TPrivateCups::~TPrivateCups() {
 
 bool TPrivateCups::WaitUntilRunning() const {
   for (int attempt = 0; attempt < kPollAttempts; ++attempt) {
-    if (access(fSocket.c_str(), F_OK) == 0 && RunClient("lpstat -r") == 0) return true;
+    // lpstat -r succeeds either way; it says whether the scheduler runs.
+    std::string answer;
+    if (access(fSocket.c_str(), F_OK) == 0 && RunClient("lpstat -r", &answer) == 0 &&
+        answer.find("scheduler is running") != std::string::npos)
+      return true;
     int status = 0;
     if (waitpid(fPid, &status, WNOHANG) == fPid) return false;
     Sleep();
