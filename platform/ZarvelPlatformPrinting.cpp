@@ -20,6 +20,8 @@ constexpr int kMaxListedValues = 256;
 constexpr int kMaxDestinations = 4096;
 constexpr int kMaxListedJobs = 100000;
 constexpr size_t kCopyChunk = 64 * 1024;
+// IPP names hold at most 255 octets.
+constexpr size_t kMaxIppName = 255;
 
 struct THttpCloser {
   void operator()(http_t* http) const { httpClose(http); }
@@ -49,6 +51,14 @@ THttp Connect() {
                           nullptr));
   if (http) httpSetTimeout(http.get(), kRequestTimeoutSeconds, nullptr, nullptr);
   return http;
+}
+
+// `text` cut to an IPP name's length, never inside a UTF-8 sequence.
+std::string IppName(std::string_view text) {
+  if (text.size() <= kMaxIppName) return std::string(text);
+  size_t end = kMaxIppName;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return std::string(text.substr(0, end));
 }
 
 bool UsableName(std::string_view name) {
@@ -194,7 +204,7 @@ int32_t SubmitPrintJob(std::string_view destination, std::string_view title, con
   int optionCount = 0;
   for (const auto& [name, value] : options)
     optionCount = cupsAddOption(name.c_str(), value.c_str(), optionCount, &cupsOptions);
-  const std::string jobName(title);
+  const std::string jobName = IppName(title);
   int jobId = 0;
   const ipp_status_t created =
       cupsCreateDestJob(http.get(), dest.get(), info.get(), &jobId, jobName.c_str(), optionCount, cupsOptions);

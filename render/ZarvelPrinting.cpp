@@ -53,9 +53,19 @@ std::string IppSidesOf(int16_t duplex) {
   }
 }
 
-// The n-th (1-based) value of a list, empty when there is none.
+// An IPP keyword: what may stand unquoted in a collection value.
+bool IsKeyword(std::string_view text) {
+  constexpr size_t kMaxKeyword = 255;
+  if (text.empty() || text.size() > kMaxKeyword) return false;
+  for (const char c : text)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.')) return false;
+  return true;
+}
+
+// The n-th (1-based) keyword of a list, empty when there is none.
 std::string Nth(const std::vector<std::string>& values, int32_t n) {
-  return n >= 1 && size_t(n) <= values.size() ? values[size_t(n - 1)] : std::string();
+  if (n < 1 || size_t(n) > values.size() || !IsKeyword(values[size_t(n - 1)])) return {};
+  return values[size_t(n - 1)];
 }
 
 }  // namespace
@@ -212,9 +222,7 @@ bool TZVXPrinter::EndDoc() {
   if (done && !OutputFile.empty()) {
     done = fOutput.Commit();
   } else if (done) {
-    platform::TPrintJobOptions options = fJobOptions;
-    options.emplace_back("job-impressions", std::to_string(fPageCount));
-    JobID = platform::SubmitPrintJob(PrinterName, GetTitle(), options, fOutput.File());
+    JobID = platform::SubmitPrintJob(PrinterName, GetTitle(), fJobOptions, fOutput.File());
     done = JobID > 0;
   }
   fOutput.Abort();

@@ -125,6 +125,22 @@ TEST_F(PlatformPrintingTest, AJobIsSentHeldReadReleasedAndCancelled) {
   EXPECT_EQ(PrintJobPosition("sink", second), 0);
 }
 
+TEST_F(PlatformPrintingTest, ALongTitleIsCutToAnIppNameBetweenCharacters) {
+  ASSERT_TRUE(fCups.AddQueue("sink"));
+  testing::TTempDir dir;
+  const std::string pdf = dir.File("in.pdf");
+  ASSERT_EQ(testing::RunTool("qpdf --empty --pages /usr/share/doc/r-doc-pdf/manual/R-intro.pdf 1 -- " +
+                             testing::ShellQuote(pdf)),
+            0);
+  TZarvelFile file;
+  ASSERT_TRUE(file.Open(pdf, TFileAccess::Read, TFileShare::OthersRead));
+  std::string title;
+  for (int i = 0; i < 150; ++i) title += "\xC3\xA9";  // 300 bytes of e-acute
+  const int32_t id = SubmitPrintJob("sink", title, {}, file);
+  ASSERT_GT(id, 0);
+  EXPECT_NE(fCups.SinkOptions(id).find("title=" + title.substr(0, 254) + "\n"), std::string::npos);
+}
+
 TEST(PlatformPrintingNamesTest, SizesGetPwgNames) {
   EXPECT_EQ(MediaNameForSize(21000, 29700), "iso_a4_210x297mm");
   EXPECT_EQ(MediaNameForSize(21590, 27940), "na_letter_8.5x11in");

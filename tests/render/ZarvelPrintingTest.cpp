@@ -110,6 +110,10 @@ TEST(CustomPrinterTest, ABinOrMediaTypeTheQueueLacksIsNotSent) {
   custom.SetOption(9, 1);
   EXPECT_EQ(JobOptionsOf(DevModeOf(custom), TwoTrays(), false),
             (TPrintJobOptions{{"media-col", "{media-size={x-dimension=21590 y-dimension=35560} media-source=top}"}}));
+  // A value that is not a keyword would break the collection: not sent.
+  TPrintDestinationFacts odd = TwoTrays();
+  odd.Sources[0] = "top} media-type=x";
+  EXPECT_EQ(JobOptionsOf(DevModeOf(custom), odd, false), (TPrintJobOptions{{"media", "na_legal_8.5x14in"}}));
 }
 
 TEST(CustomPrinterTest, PaperCodesAndSidesNameTheMedia) {
