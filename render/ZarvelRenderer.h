@@ -167,6 +167,8 @@ public:
   // The catalog's "OCProperties": groups its default configuration turns
   // off stay hidden. nullptr shows every group its usage does not hide.
   TPDFDictionary* OCProperties = nullptr;
+  // Operators one page may execute over all its nested content.
+  int64_t MaxOperations = kMaxOperations;
 
   // ---- Results
   std::unique_ptr<platform::TDrawingSurface> BitmapSurface;  // kinds 0, 7
@@ -196,7 +198,7 @@ public:
   bool EnterNested(const TPDFObject* content, std::string& refusal);
   void LeaveNested(const TPDFObject* content);
   // Counts one operator; false once the page has used its budget.
-  bool CountOperation() { return ++fOperations <= kMaxOperations; }
+  bool CountOperation() { return ++fOperations <= MaxOperations; }
   // True when the default configuration switches the group off.
   bool GroupOffByDefault(const TPDFObject* groupReference) const;
   // The state nested content starts from (forms and glyph procedures take
@@ -231,8 +233,6 @@ private:
   const TPDFGraphicsState* fInheritedState = nullptr;
 };
 
-// A number for EPS output: three decimals, trailing zeros and point cut, one
-// blank after ("0.5 ", "10 ").
-std::string FormatRealForPS(double value);
+// FormatRealForPS, the numbers of EPS colour commands, is in ZarvelPSFormat.h.
 
 }  // namespace zarvel
