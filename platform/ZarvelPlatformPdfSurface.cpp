@@ -55,10 +55,12 @@ private:
 }  // namespace
 
 std::unique_ptr<TPdfDocumentSurface> CreatePdfDocumentSurface(TZarvelFile& file, int32_t widthPixels,
-                                                              int32_t heightPixels, double dotsPerInch) {
+                                                              int32_t heightPixels, double dotsPerInch,
+                                                              int32_t originX, int32_t originY) {
   if (widthPixels < 1 || heightPixels < 1 || widthPixels > TDrawingSurface::kMaxSide ||
       heightPixels > TDrawingSurface::kMaxSide || !(dotsPerInch >= kMinDotsPerInch && dotsPerInch <= kMaxDotsPerInch))
     return nullptr;
+  if (originX < 0 || originY < 0 || originX >= widthPixels || originY >= heightPixels) return nullptr;
   const double pointsPerPixel = 72.0 / dotsPerInch;
   TSurfaceOwner surface(cairo_pdf_surface_create_for_stream(WriteToFile, &file, widthPixels * pointsPerPixel,
                                                             heightPixels * pointsPerPixel));
@@ -66,7 +68,9 @@ std::unique_ptr<TPdfDocumentSurface> CreatePdfDocumentSurface(TZarvelFile& file,
   TContextOwner context(cairo_create(surface.get()));
   if (cairo_status(context.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
   cairo_scale(context.get(), pointsPerPixel, pointsPerPixel);
-  auto page = std::make_unique<TCairoSurface>(widthPixels, heightPixels, std::move(surface), std::move(context), false);
+  cairo_translate(context.get(), originX, originY);
+  auto page = std::make_unique<TCairoSurface>(widthPixels - originX, heightPixels - originY, std::move(surface),
+                                              std::move(context), false);
   return std::make_unique<TCairoPdfDocument>(std::move(page));
 }
 

@@ -194,7 +194,10 @@ bool TZVXPrinter::BeginDoc() {
   const bool opened = OutputFile.empty() ? fOutput.Begin(platform::TempDirectory() + "zarvel-print-job.pdf")
                                          : fOutput.Begin(OutputFile);
   if (!opened) return fail();
-  fDocument = platform::CreatePdfDocumentSurface(fOutput.File(), width, height, fFacts.DotsPerInch);
+  // The job's coordinates start at the corner of the printable area, as a
+  // printer's device context does.
+  fDocument = platform::CreatePdfDocumentSurface(fOutput.File(), width, height, fFacts.DotsPerInch,
+                                                 DeviceCaps(kPhysicalOffsetX), DeviceCaps(kPhysicalOffsetY));
   if (!fDocument) return fail();
   fPageCount = 1;
   Printer->Printing = true;

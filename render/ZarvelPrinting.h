@@ -74,6 +74,7 @@ public:
   int32_t PageCount() const { return fPageCount; }
 
   // ---- TPDFPrintTarget
+  // Its origin is the corner of the printable area (PHYSICALOFFSETX/Y).
   platform::TDrawingSurface* PageSurface() override;
   int32_t DeviceCaps(int32_t index) const override;
   double Resolution() const override { return fFacts.DotsPerInch; }

@@ -173,7 +173,7 @@ TEST_F(PrintJobTest, TheContextIsTheMediaInDotsAtTheQueuesResolution) {
   EXPECT_EQ(job.PageWidth(), 2400);
   EXPECT_EQ(job.PageHeight(), 3900);
   ASSERT_NE(job.PageSurface(), nullptr);
-  EXPECT_EQ(job.PageSurface()->Width(), 2550);
+  EXPECT_EQ(job.PageSurface()->Width(), 2550 - 75);
   EXPECT_TRUE(job.NewPage());
   EXPECT_TRUE(job.EndDoc());
   EXPECT_EQ(job.JobID, 0);
