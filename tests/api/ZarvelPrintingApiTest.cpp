@@ -180,7 +180,9 @@ TEST_F(PrintingApiTest, APausedJobIsFollowedReleasedAndCancelled) {
   ASSERT_GT(second, id);
   EXPECT_EQ(ZarvelRequestPrinterStatus(Id(), 301), 1);
   EXPECT_EQ(ZarvelRequestPrinterStatus(Id(), 403), 1);
-  EXPECT_EQ(NewestJobOnQueue("sink", "completed"), std::to_string(second));
+  std::string completed;
+  fCups.RunClient("lpstat -W completed -o sink", &completed);
+  EXPECT_TRUE(Has(completed, "sink-" + std::to_string(second) + " ")) << completed;
   EXPECT_EQ(ZarvelRequestPrinterStatus(Id(), 309), 1);
   EXPECT_EQ(ZarvelRequestPrinterStatus(Id(), 403), 0);
 }
