@@ -13,6 +13,7 @@
 #include "forms/ZarvelForm.h"
 #include "images/ZarvelDocumentImages.h"
 #include "platform/ZarvelPlatformFiles.h"
+#include "render/ZarvelPrinting.h"
 
 namespace zarvel {
 

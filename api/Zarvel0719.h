@@ -62,6 +62,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,6 +86,7 @@ class TPDFDocumentImages;
 class TPDFImage;
 class TPDFPageTree;
 class TPDFPainter;
+class TPDFCustomPrinter;
 class TPDFTable;
 struct TPDFCapturedPage;
 class TZarvelStream;
@@ -833,6 +835,43 @@ public:
   int32_t SetGDIPlusOptions(int32_t optionID, int32_t newValue);
   // Handed to every rendering; all three flags set at start.
   TGDIPlusSettings GDIPlusSettings;
+
+  // --------------------------------------------- printing (Zarvel0719Printing.cpp)
+  // Printers are the spooler's (CUPS) destinations, named in UTF-8. One
+  // print request at a time per process: a request holds the process-wide
+  // printer from selection to the end of its job.
+  // "name","name",... of every destination.
+  std::string GetPrinterNames();
+  // The spooler's default destination, empty when there is none.
+  std::string GetDefaultPrinterName();
+  // `n,"name"` CR LF per bin of the printer (or custom printer), n the
+  // number option 9 of a custom printer takes.
+  std::string GetPrinterBins(std::string_view printerName);
+  // Bits 0-3 scaling, bit 4 auto-rotate, bits 8-23 450 + the title's index.
+  int32_t PrintOptions(int32_t pageScaling, int32_t autoRotate, std::string_view title);
+  // Pages (clamped to the document) printed as one job to the printer or
+  // custom printer named; 1 when the spooler accepted the job.
+  int32_t PrintDocument(std::string_view printerName, int32_t startPage, int32_t endPage, int32_t options);
+  // The same job laid out for that printer, written to the file as PDF.
+  int32_t PrintDocumentToFile(std::string_view printerName, int32_t startPage, int32_t endPage, int32_t options,
+                              std::string_view fileName);
+  // The key (32 upper-case hex digits) of a new custom printer.
+  std::string NewCustomPrinter(std::string_view realPrinterName);
+  int32_t SetupCustomPrinter(std::string_view customPrinterName, int32_t setting, int32_t newValue);
+  // Tracking and pausing switches (100-105) and, for a tracked job, status
+  // (200-207, 300-314) and control (401-403) codes.
+  int32_t RequestPrinterStatus(int32_t statusCommand);
+
+  // Cleared by every render and print request, then the renderer's error.
+  std::string LastRenderError;
+  std::vector<std::string> PrintTitles;
+  // Keyed by the upper-cased key.
+  std::map<std::string, std::unique_ptr<TPDFCustomPrinter>> CustomPrinters;
+  std::string PrintToFileName;  // UTF-8, only during PrintDocumentToFile
+  bool TrackJob = false;
+  bool PauseNextJob = false;
+  int32_t LastJobID = 0;
+  std::string LastJobPrinter;
 
   // ------------------------------------------- tables (Zarvel0719Tables.cpp)
   // Table ids are ids of the selected document's tables; an invalid one

@@ -877,11 +877,25 @@ ZARVEL_API int32_t ZarvelSetAnnotContents(int32_t id, int32_t index,
 ZARVEL_API int32_t ZarvelSetAnnotStrProperty(int32_t id, int32_t index, int32_t tag,
     const char* newValue) ZARVEL_NOEXCEPT;
 
-/* Rendering: drawing settings. The GDI+ file name is kept but selects nothing on Linux: the drawing is built in */
+/* Rendering: drawing settings. The GDI+ file name is kept but selects nothing on Linux: the drawing is built in. Printing goes to CUPS destinations, named in UTF-8 */
 
+ZARVEL_API const char* ZarvelGetDefaultPrinterName(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetPrinterBins(int32_t id, const char* printerName) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetPrinterNames(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelNewCustomPrinter(int32_t id,
+    const char* realPrinterName) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelPrintDocument(int32_t id, const char* printerName, int32_t startPage,
+    int32_t endPage, int32_t options) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelPrintDocumentToFile(int32_t id, const char* printerName, int32_t startPage,
+    int32_t endPage, int32_t options, const char* fileName) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelPrintOptions(int32_t id, int32_t pageScaling, int32_t autoRotate,
+    const char* title) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelRequestPrinterStatus(int32_t id, int32_t statusCommand) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetGDIPlusFileName(int32_t id, const char* dllFileName) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetGDIPlusOptions(int32_t id, int32_t optionID,
     int32_t newValue) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSetupCustomPrinter(int32_t id, const char* customPrinterName,
+    int32_t setting, int32_t newValue) ZARVEL_NOEXCEPT;
 
 /* Direct access to files: open, pages, information, form fields, append and save as */
 

@@ -1,0 +1,41 @@
+#include "render/ZarvelPrintPages.h"
+
+#include "core/ZarvelPageTreeBase.h"
+#include "fonts/ZarvelFontCollection.h"
+#include "render/ZarvelPrinting.h"
+#include "render/ZarvelRenderer.h"
+
+namespace zarvel {
+
+namespace {
+
+uint8_t ScaleModeOf(int32_t options) {
+  const int32_t mode = options & 15;
+  return mode == 1 || mode == 2 ? uint8_t(mode) : uint8_t(0);
+}
+
+}  // namespace
+
+bool PrintPages(TPDFPageTreeBase& pages, TZVXPrinter& printer, int32_t first, const TGDIPlusSettings& settings,
+                int32_t options, int32_t last, std::string& message) {
+  // One collection and one renderer for the range: fonts loaded for a page
+  // serve the pages after it.
+  TPDFFontCollection fonts;
+  fonts.LoadFontPrograms = true;
+  TPDFRenderer renderer(&fonts);
+  renderer.GDIPlusSettings = settings;
+  renderer.Resolution = printer.Resolution();
+  renderer.OutputKind = TRenderOutput::Printer;
+  renderer.Printer = &printer;
+  renderer.PrintScaleMode = ScaleModeOf(options);
+  renderer.PrintAutoRotate = (options & 16) != 0;
+  for (int32_t page = first; page <= last; ++page) {
+    if (page > first) printer.NewPage();
+    renderer.PageDictionary = pages.GetPage(page);
+    renderer.RenderPage();
+    message = renderer.LastError;
+  }
+  return true;
+}
+
+}  // namespace zarvel
