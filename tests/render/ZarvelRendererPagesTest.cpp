@@ -16,8 +16,21 @@ constexpr double kMinPagePsnr = 35;
 struct TPageScore {
   int32_t Page;
   TPsnrScore Score;
+  TPsnrScore Poppler;  // pdftoppm against mutool: what two good renderers agree to
   std::string Error;
 };
+
+// Our worst tile may be this much under pdftoppm's worst one.
+constexpr double kWorstTileMargin = 3;
+
+void ExpectScore(const TPageScore& s, const std::string& what) {
+  std::printf("%s page %d: %.2f dB, worst tile %.2f dB (pdftoppm %.2f) %s\n", what.c_str(), s.Page, s.Score.Page,
+              s.Score.WorstTile, s.Poppler.WorstTile, s.Error.c_str());
+  EXPECT_GE(s.Score.Page, kMinPagePsnr) << what << " page " << s.Page;
+  if (s.Poppler.WorstTile >= 0)
+    EXPECT_GE(s.Score.WorstTile, s.Poppler.WorstTile - kWorstTileMargin) << what << " page " << s.Page;
+  EXPECT_EQ(s.Error, "") << what << " page " << s.Page;
+}
 
 std::vector<TPageScore> ScorePages(const std::string& path, const std::vector<int32_t>& pages) {
   TTempDir dir;
@@ -25,10 +38,11 @@ std::vector<TPageScore> ScorePages(const std::string& path, const std::vector<in
   EXPECT_TRUE(document.Loaded) << path;
   std::vector<TPageScore> scores;
   for (int32_t page : pages) {
-    TPageScore entry{page, {}, {}};
+    TPageScore entry{page, {}, {}, {}};
     const TRgbPicture ours = document.Render(page, kDpi, &entry.Error);
     const TRgbPicture theirs = MutoolPicture(dir, path, page, kDpi);
     entry.Score = BlurredPsnrScore(ours, theirs);
+    entry.Poppler = BlurredPsnrScore(MutoolPicture(dir, path, page, kDpi, "pdftoppm"), theirs);
     const std::string base = path.substr(path.find_last_of('/') + 1) + "-" + std::to_string(page);
     DumpPicture(base + "-ours", ours);
     DumpPicture(base + "-mutool", theirs);
@@ -45,11 +59,7 @@ TEST(RendererPages, RIntroMatchesMutool) {
   const char* only = std::getenv("ZARVEL_PAGES");
   for (int32_t page = 1; page <= probe.PageCount(); ++page)
     if (!only || std::atoi(only) == page) pages.push_back(page);
-  for (const TPageScore& s : ScorePages(path, pages)) {
-    std::printf("page %d: %.2f dB, worst tile %.2f dB %s\n", s.Page, s.Score.Page, s.Score.WorstTile, s.Error.c_str());
-    EXPECT_GE(s.Score.Page, kMinPagePsnr) << "page " << s.Page;
-    EXPECT_EQ(s.Error, "") << "page " << s.Page;
-  }
+  for (const TPageScore& s : ScorePages(path, pages)) ExpectScore(s, "R-intro");
 }
 
 // Every page of a file written at test time scores against mutool.
@@ -59,12 +69,7 @@ void ExpectMatchesMutool(const std::string& path, const char* what) {
   std::vector<int32_t> pages;
   for (int32_t page = 1; page <= probe.PageCount(); ++page) pages.push_back(page);
   ASSERT_FALSE(pages.empty()) << what;
-  for (const TPageScore& s : ScorePages(path, pages)) {
-    std::printf("%s page %d: %.2f dB, worst tile %.2f dB %s\n", what, s.Page, s.Score.Page, s.Score.WorstTile,
-                s.Error.c_str());
-    EXPECT_GE(s.Score.Page, kMinPagePsnr) << what << " page " << s.Page;
-    EXPECT_EQ(s.Error, "") << what << " page " << s.Page;
-  }
+  for (const TPageScore& s : ScorePages(path, pages)) ExpectScore(s, what);
 }
 
 // Ghostscript's pdfwrite with its URW fonts (embedded as CFF), a Separation

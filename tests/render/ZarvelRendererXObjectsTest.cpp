@@ -112,6 +112,10 @@ TEST(RendererXObjects, FanOutOfFormsEndsWithinTheBudget) {
   renderer->MaxOperations = 100000;
   renderer->RenderPage();
   EXPECT_NE(renderer->LastError.find("more than 100000 steps"), std::string::npos) << renderer->LastError;
+  // Without a step budget the count of nested contents ends it.
+  renderer->MaxOperations = TPDFRenderer::kMaxOperations;
+  renderer->RenderPage();
+  EXPECT_NE(renderer->LastError.find("nested contents"), std::string::npos) << renderer->LastError;
 }
 
 TEST(RendererXObjects, ImagesAreDecodedOncePerReference) {
