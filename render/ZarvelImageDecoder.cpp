@@ -88,6 +88,8 @@ void TPDFImageDecoder::ReadImageDictionary(TPDFDictionary& dictionary, std::stri
       MaskKind = 1;
     }
   }
+  const auto* interpolate = As<TPDFBoolean>(Resolve(dictionary.GetValue("Interpolate")));
+  Interpolate = interpolate && interpolate->GetValue();
   Data = std::move(data);
   if (!IsMask) ReadMasks(dictionary);
   ApplyFilters(dictionary);

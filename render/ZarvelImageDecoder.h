@@ -46,6 +46,11 @@ struct TPDFInlineImage {
   size_t DataEnd = 0;
   bool ImageMask = false;
   std::string Decode;
+  // "/I" or "/Interpolate" is "true".
+  bool Interpolate = false;
+  // The device family or indexed array a resource colour space named by
+  // ColorSpace stands for, used when ColorSpaceObject is not filled in.
+  std::string ColorSpaceFamily;
 };
 
 class TPDFImageDecoder {
@@ -114,6 +119,8 @@ public:
   double DisplayWidth = 0;
   double DisplayHeight = 0;
   std::string ICCProfile;
+  // The image's /Interpolate: smoothed when drawn larger than its size.
+  bool Interpolate = false;
 
   // ---- Unpacking (ZarvelImageUnpack.cpp)
   void UnpackPixels();

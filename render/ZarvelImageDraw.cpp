@@ -31,6 +31,7 @@ TPDFRaster MaskForCanvas(const TPDFRaster& mask, bool invert) {
 void TPDFImageDecoder::BuildCanvasImage() {
   fCanvasImage = std::make_unique<TPDFDravinImage>(Bitmap);
   TPDFDravinImage& image = *fCanvasImage;
+  image.Interpolate = Interpolate;
   if (MaskBitmap && !MaskBitmap->Empty()) {
     const bool invert = MaskKind >= 1 && MaskKind <= 3 && MaskDecodeText.starts_with("[ 1 0");
     image.Mask = MaskForCanvas(*MaskBitmap, invert);

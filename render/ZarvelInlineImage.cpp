@@ -201,7 +201,9 @@ size_t FindDataEnd(std::string_view text, const TPDFInlineImage& record, size_t 
   size_t scanFrom = dataBegin;
   if (filter.empty()) {
     const int32_t bits = record.BitsPerComponent > 0 ? record.BitsPerComponent : (record.ImageMask ? 1 : 0);
-    const int32_t components = record.ImageMask ? 1 : InlineComponents(record.ColorSpace);
+    const int32_t components =
+        record.ImageMask ? 1 : InlineComponents(record.ColorSpaceFamily.empty() ? record.ColorSpace
+                                                                                : record.ColorSpaceFamily);
     const uint64_t rowBits = uint64_t(std::max(0, record.Width)) * uint64_t(components) * uint64_t(std::max(0, bits));
     const uint64_t size = (rowBits + 7) / 8 * uint64_t(std::max(0, record.Height));
     if (size > text.size() - dataBegin) return npos;
@@ -286,12 +288,29 @@ std::string IndexedText(const TPDFArray& array, const TResolveReferenceEvent& on
   return "[ /Indexed /" + base + " " + std::to_string(hival) + " " + HexText(lookup) + " ]";
 }
 
-// The colour space value given as an inline-image key, resolved.
-std::string ReadInlineColorSpace(std::string_view text, size_t& position, TPDFDictionary* resources,
-                                 const TResolveReferenceEvent& onResolveReference) {
-  std::string value = ReadInlineValue(text, position, true);
-  if (!value.starts_with("/")) return value;
-  return TPDFImageDecoder::ResolveInlineColorSpace(value, resources, onResolveReference);
+// Whether `name` ("/CS0") names an entry of the resources' colour spaces.
+bool IsResourceSpace(std::string_view name, TPDFDictionary* resources,
+                     const TResolveReferenceEvent& onResolveReference) {
+  if (!resources || !name.starts_with("/")) return false;
+  const auto* spaces = As<TPDFDictionary>(ResolvedWith(resources->GetValue("ColorSpace"), onResolveReference));
+  return spaces && spaces->GetValue(name.substr(1)) != nullptr;
+}
+
+// The colour space value after a key. A resource's space keeps its name, so
+// that the caller can hand its object over (ICC profiles and calibrated
+// spaces then apply), with the family it stands for beside it; an indexed
+// one is written out whole.
+void ReadInlineColorSpace(std::string_view text, size_t& position, TPDFDictionary* resources,
+                          const TResolveReferenceEvent& onResolveReference, TPDFInlineImage& record) {
+  const std::string value = ReadInlineValue(text, position, true);
+  record.ColorSpace = value;
+  record.ColorSpaceFamily.clear();
+  if (!value.starts_with("/")) return;
+  const std::string resolved = TPDFImageDecoder::ResolveInlineColorSpace(value, resources, onResolveReference);
+  if (resolved.starts_with("[") || !IsResourceSpace(value, resources, onResolveReference))
+    record.ColorSpace = resolved;
+  else
+    record.ColorSpaceFamily = resolved;
 }
 
 // A decoded inline image of a Type 3 glyph, drawn by its decoder.
@@ -347,8 +366,10 @@ bool TPDFImageDecoder::ParseInlineImage(std::string_view text, size_t& position,
     } else if (key == "/IM" || key == "/ImageMask") {
       record.ImageMask = NextInlineToken(text, position) == "true";
       if (record.ImageMask) record.ColorSpace = "DeviceGray";
+    } else if (key == "/I" || key == "/Interpolate") {
+      record.Interpolate = NextInlineToken(text, position) == "true";
     } else if (key == "/CS" || key == "/ColorSpace") {
-      record.ColorSpace = ReadInlineColorSpace(text, position, resources, onResolveReference);
+      ReadInlineColorSpace(text, position, resources, onResolveReference, record);
     } else if (key == "/D" || key == "/Decode") {
       record.Decode = ReadInlineValue(text, position, false);
     } else if (key == "/DP" || key == "/DecodeParms") {
@@ -385,7 +406,9 @@ void TPDFImageDecoder::SetInlineImage(const TPDFInlineImage& record) {
   put("Width", std::to_string(record.Width));
   put("Height", std::to_string(record.Height));
   put("BitsPerComponent", std::to_string(record.BitsPerComponent));
-  std::string colorSpace = ExpandTokens(record.ColorSpace);
+  // A resource's name means nothing without its object.
+  std::string colorSpace =
+      ExpandTokens(record.ColorSpaceFamily.empty() ? record.ColorSpace : record.ColorSpaceFamily);
   if (!colorSpace.empty() && !colorSpace.starts_with("[") && !colorSpace.starts_with("/"))
     colorSpace = std::string(Expanded("/" + colorSpace));
   put("ColorSpace", colorSpace);
@@ -393,6 +416,7 @@ void TPDFImageDecoder::SetInlineImage(const TPDFInlineImage& record) {
   put("DecodeParms", record.DecodeParms);
   put("Decode", record.Decode);
   if (record.ImageMask) put("ImageMask", "true");
+  if (record.Interpolate) put("Interpolate", "true");
   ReadImageDictionary(*dictionary, record.Data, record.ColorSpaceObject);
 }
 
@@ -403,6 +427,10 @@ TInlineImageReader MakeType3InlineImageReader(TPDFDictionary* resources, TResolv
     TPDFInlineImage record;
     if (!TPDFImageDecoder::ParseInlineImage(procedure, position, record, resources, onResolveReference))
       return nullptr;
+    if (!record.ColorSpaceFamily.empty()) {
+      auto* spaces = As<TPDFDictionary>(ResolvedWith(resources->GetValue("ColorSpace"), onResolveReference));
+      record.ColorSpaceObject = spaces ? spaces->GetValue(std::string_view(record.ColorSpace).substr(1)) : nullptr;
+    }
     auto decoder = std::make_unique<TPDFImageDecoder>();
     if (colorManager) decoder->SetColorManager(colorManager);
     if (onResolveReference)
