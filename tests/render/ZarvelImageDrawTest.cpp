@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelStructure.h"
@@ -103,6 +104,84 @@ TEST_P(ImageFilesAgainstMutool, DrawnThroughThePageMatrix) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, ImageFilesAgainstMutool, ::testing::ValuesIn(kImageFiles),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The samples of a 1-bit picture as PostScript hex, rows padded to bytes.
+template <class TInk>
+std::string BitsHex(int32_t width, int32_t height, TInk ink) {
+  std::string bytes;
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; x += 8) {
+      uint8_t byte = 0;
+      for (int32_t bit = 0; bit < 8; ++bit)
+        if (x + bit < width && ink(x + bit, y)) byte |= uint8_t(0x80 >> bit);
+      bytes += char(byte);
+    }
+  return testing::Hex(bytes);
+}
+
+struct TPostScriptCase {
+  const char* Name;
+  std::string Program;  // the page's painting, on a 288 x 216 page
+  int32_t XObjects, InlineImages;
+};
+
+std::vector<TPostScriptCase> PostScriptCases() {
+  const std::string checker = BitsHex(16, 16, [](int32_t x, int32_t y) { return (x / 4 + y / 4) % 2 == 0; });
+  const std::string disc = BitsHex(200, 150, [](int32_t x, int32_t y) {
+    return (x - 100) * (x - 100) + (y - 75) * (y - 75) < 3600 || x % 20 < 4;
+  });
+  const std::string noise = BitsHex(400, 300, [](int32_t x, int32_t y) { return (x * x + 7 * x * y + y) % 11 < 3; });
+  std::string grey;
+  for (int32_t y = 0; y < 32; ++y)
+    for (int32_t x = 0; x < 32; ++x) grey += char(((x * 8) ^ (y * 8)) & 255);
+  return {
+      // Small stencils become inline fax images, one with Decode [1 0].
+      {"InlineFaxStencils",
+       "0 0.5 0 setrgbcolor gsave 20 20 translate 64 64 scale 16 16 true [16 0 0 -16 0 16] <" + checker +
+           "> imagemask grestore 0.8 0.1 0.1 setrgbcolor gsave 100 40 translate 160 120 scale 200 150 false "
+           "[200 0 0 -150 0 150] <" +
+           disc + "> imagemask grestore",
+       0, 2},
+      // A large stencil becomes an image XObject; a small grey image an
+      // inline Flate image.
+      {"FaxStencilXObjectAndFlateInline",
+       "0 0 0.7 setrgbcolor gsave 10 10 translate 200 150 scale 400 300 true [400 0 0 -300 0 300] <" + noise +
+           "> imagemask grestore gsave 220 120 translate 60 60 scale 32 32 8 [32 0 0 -32 0 32] <" +
+           testing::Hex(grey) + "> image grestore",
+       1, 1},
+  };
+}
+
+class PostScriptImagesAgainstMutool : public ::testing::TestWithParam<TPostScriptCase> {};
+
+// Ghostscript writes stencils and small images its own way (fax data,
+// inline images, Decode arrays); each must draw in its fill colour where
+// mutool draws it.
+TEST_P(PostScriptImagesAgainstMutool, DrawnThroughThePageMatrix) {
+  for (const char* tool : {"gs", "mutool", "pdftoppm"})
+    if (!testing::HasTool(tool)) GTEST_SKIP() << tool << " missing";
+  const TPostScriptCase& item = GetParam();
+  testing::TTempDir dir;
+  testing::WriteWholeFile(dir.File("page.ps"),
+                          "%!PS\n<</PageSize [288 216]>> setpagedevice\n" + item.Program + "\nshowpage\n");
+  ASSERT_EQ(testing::RunTool("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=" +
+                             testing::ShellQuote(dir.File("page.pdf")) + " " + testing::ShellQuote(dir.File("page.ps"))),
+            0);
+  const std::string pdf = testing::ReadWholeFile(dir.File("page.pdf"));
+  const testing::TImagePageResult ours = testing::DrawPageImages(pdf, kDpi);
+  ASSERT_TRUE(ours.Loaded);
+  EXPECT_EQ(ours.ImagesDrawn, item.XObjects);
+  EXPECT_EQ(ours.InlineImages, item.InlineImages);
+  const TRgbImage theirs = testing::MutoolRender(dir, pdf, kDpi, "mutool");
+  ASSERT_EQ(theirs.Width, ours.Picture.Width);
+  ASSERT_EQ(theirs.Height, ours.Picture.Height);
+  EXPECT_GE(testing::BlurredPsnr(ours.Picture, theirs), Bar(dir, dir.File("page.pdf"), theirs)) << item.Name;
+  testing::DumpOnRequest(std::string(item.Name) + "-ours", ours.Picture);
+  testing::DumpOnRequest(std::string(item.Name) + "-mutool", theirs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stencils, PostScriptImagesAgainstMutool, ::testing::ValuesIn(PostScriptCases()),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
