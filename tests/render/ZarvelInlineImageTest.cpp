@@ -208,5 +208,51 @@ TEST(InlineImage, AStencilWithoutColourSpacePaintsTheFillColour) {
   EXPECT_EQ(pixel(15, 5), std::string("\xFF\xFF\xFF", 3));
 }
 
+TEST(InlineImage, HostileDictionariesEndWithinTheText) {
+  const std::string cases[] = {
+      "BI /W (((((((((",
+      "BI /CS [ [ [ [ [ [ [",
+      "BI /DP << << << <<",
+      "BI /W 1 /H 1 /F /DCT ID \xFF\xD8\xFF\xC0\xFF\xFF",
+      "BI /W 1 /H 1 /F /Fl ID x\x9C\xFF\xFF\xFF EI",
+      "BI /W -5 /H -7 /BPC 99 ID EI ",
+      "BI /W 1e400 /H nan /BPC 8 ID EI ",
+      "BI /CS /Indexed /W 1 /H 1 /BPC 8 ID a EI ",
+      "BI ID",
+      "BI",
+  };
+  for (const std::string& content : cases) {
+    const TParsed parsed = Parse(content);
+    EXPECT_LE(parsed.Position, content.size()) << content;
+    if (!parsed.Ok) continue;
+    TPDFImageDecoder decoder;
+    decoder.SetInlineImage(parsed.Record);
+    EXPECT_TRUE(decoder.Bitmap.Empty() || decoder.Decoded) << content;
+  }
+}
+
+// A glyph procedure's inline image through the Type 3 rasterizer's reader,
+// drawn through the glyph matrix.
+TEST(InlineImage, Type3ReaderDecodesAndDrawsTheGlyphsImage) {
+  const TInlineImageReader reader = MakeType3InlineImageReader(nullptr, nullptr, nullptr);
+  const std::string procedure = "0 0 d0 q 1 0 0 1 0 0 cm BI /W 2 /H 1 /IM true ID \x40 EI Q"s;
+  size_t position = procedure.find("BI") + 2;
+  const std::unique_ptr<TType3InlineImage> image = reader(procedure, position, 0xFF0000);  // blue
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(procedure.substr(position), " Q");
+  auto surface = platform::CreateImageSurface(20, 10);
+  TPDFDravin canvas;
+  canvas.AttachGdiPlus(surface.get(), TGDIPlusSettings{});
+  image->Draw(canvas, TPDFMatrix{20, 0, 0, -10, 0, 10});
+  const std::string rgb = surface->ReadRGB();
+  EXPECT_EQ(rgb.substr(size_t(5 * 20 + 4) * 3, 3), "\x00\x00\xFF"s);
+  EXPECT_EQ(rgb.substr(size_t(5 * 20 + 15) * 3, 3), "\xFF\xFF\xFF"s);
+  // An image that cannot be read gives nothing, reading still moving on.
+  const std::string broken = "BI /W 2 /H 1 /F /AHx ID 00";
+  position = 2;
+  EXPECT_EQ(reader(broken, position, 0), nullptr);
+  EXPECT_GT(position, 2u);
+}
+
 }  // namespace
 }  // namespace zarvel
