@@ -73,8 +73,7 @@ void ExpectMatchesMutool(const std::string& path, const char* what) {
 }
 
 // Ghostscript's pdfwrite with its URW fonts (embedded as CFF), a Separation
-// colour and paths. (Images are drawn by the image decoder's half and
-// compared by its tests.)
+// colour, a stencil mask and paths.
 constexpr const char* kGhostscriptPage = R"(%!PS
 << /PageSize [300 300] >> setpagedevice
 /Times-Roman findfont 18 scalefont setfont 20 260 moveto (Hello, Ghostscript pages.) show
@@ -84,6 +83,8 @@ constexpr const char* kGhostscriptPage = R"(%!PS
 0.2 0.4 0.8 setrgbcolor 20 110 100 50 rectfill
 3 setlinewidth 1 setlinecap 0 0 0 setrgbcolor 150 110 moveto 280 170 lineto stroke
 [/Separation (Spot) /DeviceCMYK {0 exch 0 0}] setcolorspace 0.7 setcolor 150 20 120 60 rectfill
+gsave 0 0.5 0 setrgbcolor 20 20 translate 80 80 scale
+16 16 true [16 0 0 -16 0 16] {<F0F0F0F0F0F0F0F00F0F0F0F0F0F0F0FF0F0F0F0F0F0F0F00F0F0F0F0F0F0F0F>} imagemask grestore
 showpage
 )";
 
