@@ -157,5 +157,21 @@ TEST(RendererPages, CairoPagesMatchMutool) {
   ExpectMatchesMutool(pdf, "cairo");
 }
 
+// Thirty pages spread over the reference manual: tables, code, equations.
+TEST(RendererPages, RefmanPagesMatchMutool) {
+  const std::string path = "/usr/share/doc/r-doc-pdf/manual/refman.pdf";
+  if (!HasTool("mutool") || !HasTool("pdftoppm") || ReadWholeFile(path).empty()) GTEST_SKIP() << "needs refman.pdf";
+  TRenderedDocument probe(ReadWholeFile(path));
+  const int32_t count = probe.PageCount();
+  ASSERT_GT(count, 30);
+  std::vector<int32_t> pages;
+  const char* only = std::getenv("ZARVEL_PAGES");
+  for (int32_t i = 0; i < 30; ++i) {
+    const int32_t page = 1 + int32_t(int64_t(i) * (count - 1) / 29);
+    if (!only || std::atoi(only) == page) pages.push_back(page);
+  }
+  for (const TPageScore& s : ScorePages(path, pages)) ExpectScore(s, "refman");
+}
+
 }  // namespace
 }  // namespace zarvel::testing
