@@ -240,6 +240,7 @@ void TPDFContentRun::Dispatch(const std::string& token) {
   if (!DispatchPath(token) && !DispatchState(token) && !DispatchText(token)) DispatchOther(token);
   // What an operator left is not for the next one.
   fOperands.clear();
+  fArrayItems.clear();
 }
 
 void TPDFContentRun::ReadArrayOperands() {

@@ -75,6 +75,21 @@ TEST(RendererText, DoubleQuoteMovesToTheNextLine) {
   EXPECT_LT(runs[0].P1.y, 88);
 }
 
+TEST(RendererText, GraphicsStateFontWaitsForTheNextSelection) {
+  std::vector<std::string> objects = Fonts();
+  objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>");
+  TRenderedDocument document(PageWithContent("BT /F1 10 Tf /GF gs (A) Tj q Q (A) Tj ET",
+                                             std::string(kHelvetica) + " /ExtGState << /GF << /Font [9 0 R 20] >> >>",
+                                             objects));
+  auto renderer = document.Renderer(1, TRenderOutput::Text, 72);
+  renderer->RenderPage();
+  const auto& runs = renderer->TextFunnel()->Blocks;
+  ASSERT_EQ(runs.size(), 2u);
+  // gs changes the size at once; the font only when Q selects it again.
+  EXPECT_NE(runs[0].FontName, runs[1].FontName);
+  EXPECT_NEAR(runs[0].Size, 20, 0.01);
+}
+
 TEST(RendererText, ZeroSizeShowsNothing) {
   EXPECT_TRUE(TextRuns("BT /F1 0 Tf (AB) Tj ET", false).empty());
 }
