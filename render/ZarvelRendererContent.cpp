@@ -569,7 +569,10 @@ bool TPDFContentRun::DispatchText(const std::string& t) {
   if (t == "BT") {
     s.Tm = kIdentityMatrix;
     s.Tlm = kIdentityMatrix;
+    fTextClip.Clear();
+    fTextClipPending = false;
   } else if (t == "ET") {
+    ApplyTextClip();
   } else if (t == "Tf") {
     s.Tfs = PopNumber();
     s.FontName = PopString();
