@@ -129,6 +129,7 @@ void TPDFRenderer::ProcessContent(TPDFDravin& canvas, TPDFObject* contentObject,
   } catch (const std::exception& error) {
     run.Fail(error.what());
   }
+  run.Unwind();
   if (!finished) {
     LastError = "Rendering exception: " + run.Error() + "\r\nToken position " + std::to_string(run.TokenPosition());
     return;
@@ -144,6 +145,14 @@ TPDFContentRun::TPDFContentRun(TPDFRenderer& renderer, TPDFDravin& canvas, TPDFD
   fState.Tm = kIdentityMatrix;
   fState.Tlm = kIdentityMatrix;
   fOperands.reserve(100);
+}
+
+void TPDFContentRun::Unwind() {
+  // The EPS writer's saves nest with the caller's: what this content left
+  // open is closed here, the save made when it began included.
+  if (IsEPS())
+    for (size_t i = 0; i < fSaved.size(); ++i) fRenderer.EPSExport->RestoreState();
+  fSaved.clear();
 }
 
 bool TPDFContentRun::Run() {
@@ -494,10 +503,9 @@ void TPDFContentRun::RestoreGraphicsState() {
   if (fSaved.size() > 1) {
     fState = std::move(fSaved.back());
     fSaved.pop_back();
+    if (IsEPS()) fRenderer.EPSExport->RestoreState();
   }
-  if (IsEPS()) {
-    fRenderer.EPSExport->RestoreState();
-  } else {
+  if (!IsEPS()) {
     fCanvas.RestoreClip(fState.CanvasState);
     fRenderer.CurrentMatrix = fState.CTM;
   }

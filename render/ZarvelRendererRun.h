@@ -20,6 +20,8 @@ public:
 
   // Interprets the whole content; false with Error() set when it stopped.
   bool Run();
+  // Closes the states the content left saved.
+  void Unwind();
   const std::string& Error() const { return fError; }
   // 1-based index of the byte after the token being executed.
   size_t TokenPosition() const { return fPosition + 1; }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "render/ZarvelEPS.h"
 #include "tests/render/ZarvelRendererTestSupport.h"
 
 namespace zarvel::testing {
@@ -128,6 +129,38 @@ TEST(RendererPages, GhostscriptPagesMatchMutool) {
     const std::string pdf = Ghostscript(dir, name, program);
     ASSERT_FALSE(pdf.empty()) << name;
     ExpectMatchesMutool(pdf, name);
+  }
+}
+
+// The EPS page read by Ghostscript shows what the bitmap shows: the EPS
+// writer's saves and restores stay balanced through forms and Type 3 glyphs.
+TEST(RendererPages, EPSPagesMatchTheBitmap) {
+  if (!HasTool("gs")) GTEST_SKIP() << "needs gs";
+  TTempDir dir;
+  // A form that leaves a save open and changes the matrix, drawn twice.
+  const std::string forms = PageWithContent(
+      "q 0 0 1 rg /F Do 1 0 0 1 100 0 cm /F Do Q 1 0 0 rg 10 150 180 40 re f", "/XObject << /F 5 0 R >>",
+      {"<< /Type /XObject /Subtype /Form /BBox [0 0 90 90] /Matrix [1 0 0 1 5 5] /Length 39 >>\nstream\n"
+       "q q 2 0 0 2 0 0 cm 0 0 40 40 re f 0.5 g\nendstream"});
+  for (const auto& [name, bytes] :
+       {std::pair{"type3", ReadWholeFile(Ghostscript(dir, "type3", kType3Page))}, std::pair{"forms", forms}}) {
+    ASSERT_FALSE(bytes.empty()) << name;
+    TRenderedDocument document(bytes);
+    const TRgbPicture bitmap = document.Render(1, kDpi);
+    auto renderer = document.Renderer(1, TRenderOutput::EPS, 72);
+    renderer->RenderPage();
+    EXPECT_EQ(renderer->LastError, "") << name;
+    const std::string eps = dir.File(std::string(name) + ".eps"), ppm = dir.File(std::string(name) + "-eps.ppm");
+    WriteWholeFile(eps, renderer->EPSExport->SaveToString());
+    ASSERT_EQ(RunTool("gs -q -dNOPAUSE -dBATCH -dSAFER -dEPSCrop -dTextAlphaBits=4 -dGraphicsAlphaBits=4 -r" +
+                      std::to_string(kDpi) + " -sDEVICE=ppmraw -sOutputFile=" + ShellQuote(ppm) + " " + ShellQuote(eps)),
+              0)
+        << name;
+    TPixmap pixmap;
+    ASSERT_TRUE(pixmap.Read(ReadWholeFile(ppm))) << name;
+    const TPsnrScore score = BlurredPsnrScore(bitmap, {pixmap.Width, pixmap.Height, pixmap.Pixels});
+    std::printf("%s EPS against the bitmap: %.2f dB\n", name, score.Page);
+    EXPECT_GE(score.Page, 35) << name;
   }
 }
 
