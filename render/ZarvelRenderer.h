@@ -206,6 +206,9 @@ public:
   bool CountOperation() { return ++fOperations <= MaxOperations; }
   // True when the default configuration switches the group off.
   bool GroupOffByDefault(const TPDFObject* groupReference) const;
+  // What an optional-content group or membership dictionary (or a reference
+  // to one) makes of its content: 1 visible, 0 hidden, -1 nothing said.
+  int32_t GroupVisibility(TPDFObject* reference);
   // The state nested content starts from (forms and glyph procedures take
   // their caller's); nullptr for a fresh one.
   const TPDFGraphicsState* InheritedState() const { return fInheritedState; }
