@@ -66,6 +66,8 @@ public:
 
   // ---- Text (ZarvelRendererText.cpp)
   void ShowText(int32_t count);
+  // Paints the outlines one show gathered, as the render mode says.
+  void PaintText();
   // At the end of a text object: the outlines shown in the clipping modes
   // become the clip.
   void ApplyTextClip();

@@ -177,6 +177,10 @@ void TPDFContentRun::ShowText(int32_t count) {
     fRenderer.CurrentMatrix = saved;
   }
   fShowCount = 0;
+  PaintText();
+}
+
+void TPDFContentRun::PaintText() {
   const int32_t mode = fState.Tr;
   const bool fill = mode == 0 || mode == 2 || mode == 4 || mode == 6;
   const bool stroke = mode == 1 || mode == 2 || mode == 5 || mode == 6;

@@ -28,8 +28,9 @@ void ExpectScore(const TPageScore& s, const std::string& what) {
   std::printf("%s page %d: %.2f dB, worst tile %.2f dB (pdftoppm %.2f) %s\n", what.c_str(), s.Page, s.Score.Page,
               s.Score.WorstTile, s.Poppler.WorstTile, s.Error.c_str());
   EXPECT_GE(s.Score.Page, kMinPagePsnr) << what << " page " << s.Page;
-  if (s.Poppler.WorstTile >= 0)
+  if (s.Poppler.WorstTile >= 0) {
     EXPECT_GE(s.Score.WorstTile, s.Poppler.WorstTile - kWorstTileMargin) << what << " page " << s.Page;
+  }
   EXPECT_EQ(s.Error, "") << what << " page " << s.Page;
 }
 
