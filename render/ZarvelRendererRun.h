@@ -4,6 +4,7 @@
 // content (forms, glyph procedures, appearances) gets a run of its own.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +14,12 @@
 #include "render/ZarvelRenderer.h"
 
 namespace zarvel {
+
+// The integer nearest to `value`, halves to even; 0 past the 32-bit range.
+inline int32_t NearestInteger(double value) {
+  if (!(value > -2147483648.0 && value < 2147483647.0)) return 0;
+  return static_cast<int32_t>(std::nearbyint(value));
+}
 
 class TPDFContentRun {
 public:

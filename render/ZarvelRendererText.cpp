@@ -98,6 +98,73 @@ double CIDWidth(const TPDFFontCollectionData& font, uint32_t cid, double k) {
 
 }  // namespace
 
+bool TPDFContentRun::DispatchText(const std::string& t) {
+  if (t.empty() || (t[0] != 'T' && t != "BT" && t != "ET" && t != "'" && t != "\"")) return false;
+  TPDFGraphicsState& s = fState;
+  auto nextLine = [&s] {
+    s.Tlm = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, 0, -s.TL}, s.Tlm);
+    s.Tm = s.Tlm;
+  };
+  if (t == "BT") {
+    s.Tm = kIdentityMatrix;
+    s.Tlm = kIdentityMatrix;
+    fTextClip.Clear();
+    fTextClipPending = false;
+  } else if (t == "ET") {
+    ApplyTextClip();
+  } else if (t == "Tf") {
+    s.Tfs = PopNumber();
+    s.FontName = PopString();
+    SelectFont();
+  } else if (t == "Tm") {
+    s.Tm = s.Tlm = PopMatrix();
+  } else if (t == "Td" || t == "TD") {
+    const double ty = PopNumber(), tx = PopNumber();
+    if (t == "TD") s.TL = -ty;
+    s.Tlm = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, tx, ty}, s.Tlm);
+    s.Tm = s.Tlm;
+  } else if (t == "T*") {
+    nextLine();
+  } else if (t == "Tz") {
+    s.Tz = PopNumber();
+  } else if (t == "Ts") {
+    s.Ts = PopNumber();
+  } else if (t == "Tc") {
+    s.Tc = PopNumber();
+  } else if (t == "Tw") {
+    s.Tw = PopNumber();
+  } else if (t == "TL") {
+    s.TL = PopNumber();
+  } else if (t == "Tr") {
+    s.Tr = NearestInteger(PopNumber());
+  } else if (t == "Tj") {
+    ShowText(1);
+  } else if (t == "TJ") {
+    if (!fOperands.empty() && fOperands.back() == "[" && fShowCount > 0) {
+      fOperands.pop_back();
+      const int32_t count = static_cast<int32_t>(fArrayItems.size());
+      for (std::string& item : fArrayItems) fOperands.push_back(std::move(item));
+      fArrayItems.clear();
+      ShowText(count);
+    } else {
+      ShowText(0);
+    }
+  } else if (t == "'") {
+    nextLine();
+    ShowText(1);
+  } else if (t == "\"") {
+    std::string shown = PopString();
+    s.Tc = PopNumber();
+    s.Tw = PopNumber();
+    nextLine();
+    fOperands.push_back(std::move(shown));
+    ShowText(1);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void TPDFContentRun::ShowText(int32_t count) {
   if (count < 0) count = 0;
   if (size_t(count) > fOperands.size()) count = static_cast<int32_t>(fOperands.size());
