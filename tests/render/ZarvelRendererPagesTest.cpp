@@ -57,9 +57,13 @@ TEST(RendererPages, RIntroMatchesMutool) {
   const std::string path = "/usr/share/doc/r-doc-pdf/manual/R-intro.pdf";
   if (!HasTool("mutool") || ReadWholeFile(path).empty()) GTEST_SKIP() << "needs mutool and R-intro.pdf";
   TRenderedDocument probe(ReadWholeFile(path));
-  std::vector<int32_t> pages;
+  // Every fourth page keeps the suite short under the sanitizers;
+  // ZARVEL_ALL_PAGES=1 takes them all, ZARVEL_PAGES=N page N alone.
   const char* only = std::getenv("ZARVEL_PAGES");
-  for (int32_t page = 1; page <= probe.PageCount(); ++page)
+  const char* all = std::getenv("ZARVEL_ALL_PAGES");
+  const int32_t step = all && *all == '1' ? 1 : 4;
+  std::vector<int32_t> pages;
+  for (int32_t page = 1; page <= probe.PageCount(); page += (only ? 1 : step))
     if (!only || std::atoi(only) == page) pages.push_back(page);
   for (const TPageScore& s : ScorePages(path, pages)) ExpectScore(s, "R-intro");
 }
