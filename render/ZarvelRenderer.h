@@ -20,6 +20,7 @@
 #include "images/ZarvelColorManager.h"
 #include "images/ZarvelRaster.h"
 #include "render/ZarvelGDIPlus.h"
+#include "render/ZarvelPSFormat.h"  // FormatRealForPS, the numbers of EPS colour commands
 
 namespace zarvel {
 
@@ -252,6 +253,5 @@ private:
   const TPDFGraphicsState* fInheritedState = nullptr;
 };
 
-// FormatRealForPS, the numbers of EPS colour commands, is in ZarvelPSFormat.h.
 
 }  // namespace zarvel
