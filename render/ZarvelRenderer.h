@@ -20,6 +20,7 @@
 #include "images/ZarvelColorManager.h"
 #include "images/ZarvelRaster.h"
 #include "render/ZarvelGDIPlus.h"
+#include "render/ZarvelPSFormat.h"  // FormatRealForPS, the numbers of EPS colour commands
 
 namespace zarvel {
 
@@ -114,6 +115,11 @@ public:
   // Operators executed for one page over all nested content; a page that
   // needs more is cut short (forms used many times by many forms multiply).
   static constexpr int64_t kMaxOperations = 20000000;
+  // Images whose dictionaries promise more pixels are neither decoded nor
+  // drawn.
+  static constexpr int64_t kMaxImagePixels = int64_t{1} << 28;
+  // Nested contents (forms, glyph procedures, appearances) one page may run.
+  static constexpr int64_t kMaxNestedRuns = 50000;
 
   explicit TPDFRenderer(TPDFFontCollection* fontCollection);
   ~TPDFRenderer();
@@ -201,6 +207,9 @@ public:
   bool CountOperation() { return ++fOperations <= MaxOperations; }
   // True when the default configuration switches the group off.
   bool GroupOffByDefault(const TPDFObject* groupReference) const;
+  // What an optional-content group or membership dictionary (or a reference
+  // to one) makes of its content: 1 visible, 0 hidden, -1 nothing said.
+  int32_t GroupVisibility(TPDFObject* reference);
   // The state nested content starts from (forms and glyph procedures take
   // their caller's); nullptr for a fresh one.
   const TPDFGraphicsState* InheritedState() const { return fInheritedState; }
@@ -211,7 +220,17 @@ public:
   void DrawAnnotation(TPDFDravin& canvas, TPDFDictionary& annotation);
 
 private:
+  // The crop box, else the media box, when its first four items are
+  // direct numbers; the corners are left as they are otherwise.
+  void PageBox(double& x1, double& y1, double& x2, double& y2) const;
+  int32_t PageRotation() const;
+  void RenderBitmap(double x1, double y1, double width, double height);
+  void RenderPrinter(double x1, double y1, double width, double height);
+  // EPS, text and image-list passes: identity matrix, no drawing surface.
+  void RenderWithoutSurface(double x1, double y1, double x2, double y2);
+  // The page matrix set: the page interpreted onto a canvas over `surface`.
   void RenderTarget(platform::TDrawingSurface* surface, int32_t rotation, double x1, double y1);
+  void Interpret(platform::TDrawingSurface* surface);
   void PlaceOnPrinter(double x1, double y1, double width, double height);
   void ReadOptionalContentDefaults();
 
@@ -228,11 +247,11 @@ private:
   TPDFMatrix fPageMatrix;
   std::vector<const TPDFObject*> fNestedChain;
   int64_t fOperations = 0;
+  int64_t fNestedRuns = 0;
   std::vector<std::string> fGroupsOn, fGroupsOff;  // reference texts ("7 0 R")
   bool fBaseStateOff = false;
   const TPDFGraphicsState* fInheritedState = nullptr;
 };
 
-// FormatRealForPS, the numbers of EPS colour commands, is in ZarvelPSFormat.h.
 
 }  // namespace zarvel

@@ -59,6 +59,8 @@ void TPDFContentRun::DoXObject(const std::string& operand) {
   TPDFDictionary& dictionary = *stream->Dictionary();
   auto* subtype = As<TPDFName>(fRenderer.ResolveRef(dictionary.GetValue("Subtype")));
   if (subtype == nullptr) return;
+  // An XObject may belong to optional content of its own.
+  if (fRenderer.GroupVisibility(dictionary.GetValue("OC")) == 0) return;
   if (subtype->GetValue() == "Form") DrawForm(*stream, reference);
   else if (subtype->GetValue() == "Image") DrawImage(*stream, reference, operand);
 }
@@ -111,10 +113,25 @@ void TPDFContentRun::DrawForm(TPDFStream& form, TPDFIndRef* reference) {
   fRenderer.LeaveNested(&form);
 }
 
+// An image whose dictionary promises more pixels than a page may have is
+// not decoded at all: no placement could show more of it than that.
+static bool ImageSizeAcceptable(TPDFRenderer& renderer, TPDFDictionary& dictionary) {
+  auto* width = As<TPDFNumeric>(renderer.ResolveRef(dictionary.GetValue("Width")));
+  auto* height = As<TPDFNumeric>(renderer.ResolveRef(dictionary.GetValue("Height")));
+  if (width == nullptr || height == nullptr) return false;
+  const double w = width->GetValue(), h = height->GetValue();
+  return w >= 1 && h >= 1 && w * h <= double(TPDFRenderer::kMaxImagePixels);
+}
+
 void TPDFContentRun::DrawImage(TPDFStream& image, TPDFIndRef* reference, const std::string& operand) {
+  if (!ImageSizeAcceptable(fRenderer, *image.Dictionary())) return;
   const uint64_t key =
       reference ? (uint64_t(uint32_t(reference->RefGeneration())) << 32) | uint32_t(reference->RefNumber()) : 0;
   TPDFImageDecoder* decoder = reference ? fRenderer.CachedImage(key) : nullptr;
+  // A stencil mask is decoded in the fill colour: in another colour it is
+  // decoded again for this placement, the cached one kept for its own.
+  const bool recolouredStencil = decoder && decoder->MaskKind == 1 && decoder->FillColor != fState.FillColor;
+  if (recolouredStencil) decoder = nullptr;
   const TPDFMatrix& m = fRenderer.CurrentMatrix;
   const TPDFPoint ul = T(0, 1), ur = T(1, 1), lr = T(1, 0), ll = T(0, 0);
   std::unique_ptr<TPDFImageDecoder> uncached;
@@ -127,7 +144,7 @@ void TPDFContentRun::DrawImage(TPDFStream& image, TPDFIndRef* reference, const s
     if (reference && fRenderer.OnBeforeStreamData) fRenderer.OnBeforeStreamData(&image, reference);
     fresh->SetImage(&image);
     if (reference && fRenderer.OnAfterStreamData) fRenderer.OnAfterStreamData(&image, reference);
-    if (reference) {
+    if (reference && !recolouredStencil) {
       decoder = fRenderer.CacheImage(key, reference, std::move(fresh));
     } else {
       uncached = std::move(fresh);

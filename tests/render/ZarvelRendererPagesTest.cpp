@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "render/ZarvelEPS.h"
 #include "tests/render/ZarvelRendererTestSupport.h"
 
 namespace zarvel::testing {
@@ -16,8 +17,22 @@ constexpr double kMinPagePsnr = 35;
 struct TPageScore {
   int32_t Page;
   TPsnrScore Score;
+  TPsnrScore Poppler;  // pdftoppm against mutool: what two good renderers agree to
   std::string Error;
 };
+
+// Our worst tile may be this much under pdftoppm's worst one.
+constexpr double kWorstTileMargin = 3;
+
+void ExpectScore(const TPageScore& s, const std::string& what) {
+  std::printf("%s page %d: %.2f dB, worst tile %.2f dB (pdftoppm %.2f) %s\n", what.c_str(), s.Page, s.Score.Page,
+              s.Score.WorstTile, s.Poppler.WorstTile, s.Error.c_str());
+  EXPECT_GE(s.Score.Page, kMinPagePsnr) << what << " page " << s.Page;
+  if (s.Poppler.WorstTile >= 0) {
+    EXPECT_GE(s.Score.WorstTile, s.Poppler.WorstTile - kWorstTileMargin) << what << " page " << s.Page;
+  }
+  EXPECT_EQ(s.Error, "") << what << " page " << s.Page;
+}
 
 std::vector<TPageScore> ScorePages(const std::string& path, const std::vector<int32_t>& pages) {
   TTempDir dir;
@@ -25,10 +40,11 @@ std::vector<TPageScore> ScorePages(const std::string& path, const std::vector<in
   EXPECT_TRUE(document.Loaded) << path;
   std::vector<TPageScore> scores;
   for (int32_t page : pages) {
-    TPageScore entry{page, {}, {}};
+    TPageScore entry{page, {}, {}, {}};
     const TRgbPicture ours = document.Render(page, kDpi, &entry.Error);
     const TRgbPicture theirs = MutoolPicture(dir, path, page, kDpi);
     entry.Score = BlurredPsnrScore(ours, theirs);
+    entry.Poppler = BlurredPsnrScore(MutoolPicture(dir, path, page, kDpi, "pdftoppm"), theirs);
     const std::string base = path.substr(path.find_last_of('/') + 1) + "-" + std::to_string(page);
     DumpPicture(base + "-ours", ours);
     DumpPicture(base + "-mutool", theirs);
@@ -41,15 +57,15 @@ TEST(RendererPages, RIntroMatchesMutool) {
   const std::string path = "/usr/share/doc/r-doc-pdf/manual/R-intro.pdf";
   if (!HasTool("mutool") || ReadWholeFile(path).empty()) GTEST_SKIP() << "needs mutool and R-intro.pdf";
   TRenderedDocument probe(ReadWholeFile(path));
-  std::vector<int32_t> pages;
+  // Every fourth page keeps the suite short under the sanitizers;
+  // ZARVEL_ALL_PAGES=1 takes them all, ZARVEL_PAGES=N page N alone.
   const char* only = std::getenv("ZARVEL_PAGES");
-  for (int32_t page = 1; page <= probe.PageCount(); ++page)
+  const char* all = std::getenv("ZARVEL_ALL_PAGES");
+  const int32_t step = all && *all == '1' ? 1 : 4;
+  std::vector<int32_t> pages;
+  for (int32_t page = 1; page <= probe.PageCount(); page += (only ? 1 : step))
     if (!only || std::atoi(only) == page) pages.push_back(page);
-  for (const TPageScore& s : ScorePages(path, pages)) {
-    std::printf("page %d: %.2f dB, worst tile %.2f dB %s\n", s.Page, s.Score.Page, s.Score.WorstTile, s.Error.c_str());
-    EXPECT_GE(s.Score.Page, kMinPagePsnr) << "page " << s.Page;
-    EXPECT_EQ(s.Error, "") << "page " << s.Page;
-  }
+  for (const TPageScore& s : ScorePages(path, pages)) ExpectScore(s, "R-intro");
 }
 
 // Every page of a file written at test time scores against mutool.
@@ -59,17 +75,11 @@ void ExpectMatchesMutool(const std::string& path, const char* what) {
   std::vector<int32_t> pages;
   for (int32_t page = 1; page <= probe.PageCount(); ++page) pages.push_back(page);
   ASSERT_FALSE(pages.empty()) << what;
-  for (const TPageScore& s : ScorePages(path, pages)) {
-    std::printf("%s page %d: %.2f dB, worst tile %.2f dB %s\n", what, s.Page, s.Score.Page, s.Score.WorstTile,
-                s.Error.c_str());
-    EXPECT_GE(s.Score.Page, kMinPagePsnr) << what << " page " << s.Page;
-    EXPECT_EQ(s.Error, "") << what << " page " << s.Page;
-  }
+  for (const TPageScore& s : ScorePages(path, pages)) ExpectScore(s, what);
 }
 
 // Ghostscript's pdfwrite with its URW fonts (embedded as CFF), a Separation
-// colour and paths. (Images are drawn by the image decoder's half and
-// compared by its tests.)
+// colour, a stencil mask and paths.
 constexpr const char* kGhostscriptPage = R"(%!PS
 << /PageSize [300 300] >> setpagedevice
 /Times-Roman findfont 18 scalefont setfont 20 260 moveto (Hello, Ghostscript pages.) show
@@ -79,6 +89,8 @@ constexpr const char* kGhostscriptPage = R"(%!PS
 0.2 0.4 0.8 setrgbcolor 20 110 100 50 rectfill
 3 setlinewidth 1 setlinecap 0 0 0 setrgbcolor 150 110 moveto 280 170 lineto stroke
 [/Separation (Spot) /DeviceCMYK {0 exch 0 0}] setcolorspace 0.7 setcolor 150 20 120 60 rectfill
+gsave 0 0.5 0 setrgbcolor 20 20 translate 80 80 scale
+16 16 true [16 0 0 -16 0 16] {<F0F0F0F0F0F0F0F00F0F0F0F0F0F0F0FF0F0F0F0F0F0F0F00F0F0F0F0F0F0F0F>} imagemask grestore
 showpage
 )";
 
@@ -125,7 +137,40 @@ TEST(RendererPages, GhostscriptPagesMatchMutool) {
   }
 }
 
-// cairo's PDF surface: TrueType text, a round clip, dashes, translucent fills.
+// The EPS page read by Ghostscript shows what the bitmap shows: the EPS
+// writer's saves and restores stay balanced through forms and Type 3 glyphs.
+TEST(RendererPages, EPSPagesMatchTheBitmap) {
+  if (!HasTool("gs")) GTEST_SKIP() << "needs gs";
+  TTempDir dir;
+  // A form that leaves a save open and changes the matrix, drawn twice.
+  const std::string forms = PageWithContent(
+      "q 0 0 1 rg /F Do 1 0 0 1 100 0 cm /F Do Q 1 0 0 rg 10 150 180 40 re f", "/XObject << /F 5 0 R >>",
+      {"<< /Type /XObject /Subtype /Form /BBox [0 0 90 90] /Matrix [1 0 0 1 5 5] /Length 39 >>\nstream\n"
+       "q q 2 0 0 2 0 0 cm 0 0 40 40 re f 0.5 g\nendstream"});
+  for (const auto& [name, bytes] :
+       {std::pair{"type3", ReadWholeFile(Ghostscript(dir, "type3", kType3Page))}, std::pair{"forms", forms}}) {
+    ASSERT_FALSE(bytes.empty()) << name;
+    TRenderedDocument document(bytes);
+    const TRgbPicture bitmap = document.Render(1, kDpi);
+    auto renderer = document.Renderer(1, TRenderOutput::EPS, 72);
+    renderer->RenderPage();
+    EXPECT_EQ(renderer->LastError, "") << name;
+    const std::string eps = dir.File(std::string(name) + ".eps"), ppm = dir.File(std::string(name) + "-eps.ppm");
+    WriteWholeFile(eps, renderer->EPSExport->SaveToString());
+    ASSERT_EQ(RunTool("gs -q -dNOPAUSE -dBATCH -dSAFER -dEPSCrop -dTextAlphaBits=4 -dGraphicsAlphaBits=4 -r" +
+                      std::to_string(kDpi) + " -sDEVICE=ppmraw -sOutputFile=" + ShellQuote(ppm) + " " + ShellQuote(eps)),
+              0)
+        << name;
+    TPixmap pixmap;
+    ASSERT_TRUE(pixmap.Read(ReadWholeFile(ppm))) << name;
+    const TPsnrScore score = BlurredPsnrScore(bitmap, {pixmap.Width, pixmap.Height, pixmap.Pixels});
+    std::printf("%s EPS against the bitmap: %.2f dB\n", name, score.Page);
+    EXPECT_GE(score.Page, 35) << name;
+  }
+}
+
+// cairo's PDF surface: TrueType text, simple and composite (Cyrillic, Greek),
+// Japanese in a CID-keyed CFF font, a round clip, dashes, translucent fills.
 constexpr const char* kCairoScript = R"(
 import sys, cairo
 s = cairo.PDFSurface(sys.argv[1], 300, 300)
@@ -133,6 +178,8 @@ c = cairo.Context(s)
 c.select_font_face("DejaVu Sans"); c.set_font_size(20); c.move_to(20, 40); c.show_text("TrueType text by cairo")
 c.select_font_face("DejaVu Serif", cairo.FONT_SLANT_ITALIC, cairo.FONT_WEIGHT_BOLD); c.set_font_size(14)
 c.move_to(20, 65); c.show_text("Serif bold italic, 0123456789")
+c.select_font_face("DejaVu Sans"); c.set_font_size(16); c.move_to(20, 88); c.show_text("Кириллица, Ελληνικά ∑∫√")
+c.select_font_face("Noto Serif CJK JP"); c.set_font_size(18); c.move_to(20, 290); c.show_text("日本語のテキスト")
 c.save(); c.arc(150, 150, 60, 0, 6.2832); c.clip(); c.set_source_rgb(0.9, 0.2, 0.1)
 c.rectangle(80, 80, 200, 200); c.fill(); c.restore()
 c.set_dash([10, 5], 0); c.set_line_width(3); c.set_source_rgb(0, 0, 0); c.move_to(20, 260); c.line_to(280, 260); c.stroke()
@@ -149,6 +196,22 @@ TEST(RendererPages, CairoPagesMatchMutool) {
   const std::string pdf = dir.File("cairo.pdf");
   ASSERT_EQ(RunTool("/usr/bin/python3 " + ShellQuote(dir.File("page.py")) + " " + ShellQuote(pdf)), 0);
   ExpectMatchesMutool(pdf, "cairo");
+}
+
+// Thirty pages spread over the reference manual: tables, code, equations.
+TEST(RendererPages, RefmanPagesMatchMutool) {
+  const std::string path = "/usr/share/doc/r-doc-pdf/manual/refman.pdf";
+  if (!HasTool("mutool") || !HasTool("pdftoppm") || ReadWholeFile(path).empty()) GTEST_SKIP() << "needs refman.pdf";
+  TRenderedDocument probe(ReadWholeFile(path));
+  const int32_t count = probe.PageCount();
+  ASSERT_GT(count, 30);
+  std::vector<int32_t> pages;
+  const char* only = std::getenv("ZARVEL_PAGES");
+  for (int32_t i = 0; i < 30; ++i) {
+    const int32_t page = 1 + int32_t(int64_t(i) * (count - 1) / 29);
+    if (!only || std::atoi(only) == page) pages.push_back(page);
+  }
+  for (const TPageScore& s : ScorePages(path, pages)) ExpectScore(s, "refman");
 }
 
 }  // namespace

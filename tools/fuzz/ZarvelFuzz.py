@@ -87,12 +87,22 @@ ZARVEL_METAFILE_SCENES), on hand-made hostile records (sizes 0, 3 and huge,
 counts and offsets past their record, a WMF whose checksum holds over a lying
 object count) and on mutations that write extreme values into record fields.
 
+--mode inline runs the codec driver (tools/fuzz/ZarvelCodecFuzzDriver.cpp)
+on content streams of inline images that the harness writes into SEED_DIR
+(raw grey, RGB, CMYK, indexed and 16-bit samples, stencils, ASCIIHex,
+ASCII85 + Flate, Flate, run-length, JPEG and fax data, named resource colour
+spaces) and on hand-made hostile ones (sizes over tiny data, no "EI", a
+Flate bomb, a JPEG whose header lies, unbalanced strings and arrays); each
+image is parsed, decoded and drawn as the renderer and the Type 3 rasterizer
+do, and mutations flip bits, write extreme values, cut and repeat stretches.
+
 --mode barcode runs the driver on texts (.txt seeds, written by the harness:
 digits of each symbology's lengths, the Code 39 set with stray "*", all bytes,
 long digit runs, texts at and past the largest Data Matrix) and on byte
 mutations of them; each text is drawn and measured as every barcode kind.
 """
 import argparse
+import base64
 import concurrent.futures
 import os
 import random
@@ -858,6 +868,8 @@ def codec_fixtures(mode):
         }
     if mode == "tiff":
         return tiff_fixtures()
+    if mode == "inline":
+        return inline_fixtures()
     return {}
 
 
@@ -1026,6 +1038,59 @@ def mutate_directories(data, rng):
     return bytes(data)
 
 
+def inline_image(keys, data, end=b"\nEI\n"):
+    return b"q 20 0 0 20 2 2 cm BI " + keys + b" ID " + data + end + b"Q\n"
+
+
+def inline_seeds(folder):
+    import zlib
+    grey = bytes((x * 16 + y) & 255 for y in range(8) for x in range(8))
+    rgb = bytes((x * 30 + c * 80 + y) & 255 for y in range(6) for x in range(6) for c in range(3))
+    jpeg_folder = os.path.join(folder, "inline_jpeg")
+    os.makedirs(jpeg_folder, exist_ok=True)
+    with open(os.path.join(jpeg_folder, "picture.ppm"), "wb") as f:
+        f.write(picture_ppm(12, 9))
+    codec_tool("cjpeg -quality 70 picture.ppm > picture.jpg", jpeg_folder)
+    codec_tool("convert picture.ppm -monochrome -compress Group4 picture.tif", jpeg_folder)
+    jpeg = open(os.path.join(jpeg_folder, "picture.jpg"), "rb").read()
+    seeds = {
+        "raw": inline_image(b"/W 8 /H 8 /BPC 8 /CS /G", grey)
+        + inline_image(b"/W 6 /H 6 /BPC 8 /CS /RGB /D [1 0 1 0 1 0]", rgb)
+        + inline_image(b"/W 3 /H 2 /BPC 4 /CS /CMYK", bytes(range(12)))
+        + inline_image(b"/W 4 /H 4 /BPC 2 /CS /P", bytes([0x1B, 0xE4] * 2))
+        + inline_image(b"/W 2 /H 2 /BPC 16 /CS /G /I true", bytes(range(8)))
+        + inline_image(b"/W 9 /H 3 /IM true /D [1 0]", bytes(6)),
+        "filters": inline_image(b"/W 8 /H 8 /BPC 8 /CS /G /F /AHx", grey.hex().encode() + b">")
+        + inline_image(b"/W 8 /H 8 /BPC 8 /CS /G /F /Fl", zlib.compress(grey))
+        + inline_image(b"/W 8 /H 8 /BPC 8 /CS /G /F [/A85 /Fl]", base64.a85encode(zlib.compress(grey)) + b"~>")
+        + inline_image(b"/W 8 /H 8 /BPC 8 /CS /G /F /RL", b"\x3f" + grey[:64] + b"\x80")
+        + inline_image(b"/W 8 /H 8 /BPC 8 /CS /N /DP << /Predictor 12 /Columns 8 /Colors 4 >> /F /Fl", zlib.compress(b"\x00" + bytes(32)) * 2),
+        "codecs": inline_image(b"/W 12 /H 9 /BPC 8 /CS /RGB /F /DCT", jpeg)
+        + inline_image(b"/W 12 /H 9 /BPC 1 /IM true /F /CCF /DP << /K -1 /Columns 12 /EncodedByteAlign true >>",
+                       b"\x80" * 9)
+        + inline_image(b"/W 12 /H 9 /BPC 8 /CS /G /F /DCT", jpeg),
+    }
+    for name, data in seeds.items():
+        with open(os.path.join(folder, "seed_%s.content" % name), "wb") as f:
+            f.write(data)
+    shutil.rmtree(jpeg_folder)
+
+
+def inline_fixtures():
+    import zlib
+    return {
+        "huge_raw": inline_image(b"/W 2147483647 /H 2147483647 /BPC 16 /CS /CMYK", b"abc"),
+        "huge_filtered": inline_image(b"/W 100000 /H 100000 /BPC 8 /CS /RGB /F /AHx", b"00>"),
+        "no_ei": b"BI /W 4 /H 4 /BPC 8 ID " + bytes(5),
+        "bomb": inline_image(b"/W 4000 /H 4000 /BPC 8 /F /Fl", zlib.compress(bytes(64 << 20), 9)),
+        "jpeg_lies": inline_image(b"/W 8 /H 8 /BPC 8 /CS /G /F /DCT",
+                                  b"\xff\xd8\xff\xc0\x00\x0b\x08\xea\x60\xea\x60\x01\x01\x11\x00\xff\xda\x00\x08\x01\x01\x00\x00\x3f\x00\xff\xd9"),
+        "unbalanced": b"BI /W (((((( /CS [ [ [ [ << << /F <" + b"EI " * 20,
+        "many": inline_image(b"/W 1 /H 1 /BPC 8", b"x", b" EI ") * 5000,
+        "fax_huge": inline_image(b"/W 65535 /H 65535 /IM true /F /CCF /DP << /K -1 /Columns 65535 >>", b"\x00" * 16),
+    }
+
+
 # Each codec mode: the suffixes of its seeds, the maker of seeds and the
 # mutation.
 CODECS = {
@@ -1035,6 +1100,7 @@ CODECS = {
     "jpeg2000": ((".jp2", ".j2k"), jpeg2000_seeds, mutate_stream),
     "tiff": ((".tif", ".tiff"), tiff_seeds, mutate_directories),
     "metafile": ((".emf", ".wmf"), metafile_seeds, mutate_codec),
+    "inline": ((".content",), inline_seeds, mutate_stream),
 }
 
 
