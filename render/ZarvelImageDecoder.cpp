@@ -322,14 +322,21 @@ void TPDFImageDecoder::DecodeCCITT(const TPDFDictionary* parms) {
     Bitmap = std::move(raster);
     return;
   }
-  // A stencil: the fax is the mask, the image is the fill colour.
-  if (!raster.ConvertTo24()) return;
+  // A stencil: the fax is the mask, the image is the fill colour. Both stay
+  // 1 bit a pixel, a page-sized fax stencil being the largest image there
+  // is: white mask pixels are opaque, and both colours of the image are the
+  // fill colour.
   MaskBitmap = std::make_unique<TPDFRaster>(std::move(raster));
   MaskDecodeText.clear();
   DecodeText.clear();
-  Bitmap.Resize(MaskBitmap->Width(), MaskBitmap->Height(), 24);
-  Bitmap.Fill({static_cast<uint8_t>(FillColor & 0xFF), static_cast<uint8_t>(FillColor >> 8 & 0xFF),
-               static_cast<uint8_t>(FillColor >> 16 & 0xFF)});
+  FillStencilImage(MaskBitmap->Width(), MaskBitmap->Height());
+}
+
+void TPDFImageDecoder::FillStencilImage(int32_t width, int32_t height) {
+  const TRasterColor fill{static_cast<uint8_t>(FillColor & 0xFF), static_cast<uint8_t>(FillColor >> 8 & 0xFF),
+                          static_cast<uint8_t>(FillColor >> 16 & 0xFF)};
+  Bitmap.Resize(width, height, 1);
+  Bitmap.Palette() = {fill, fill};
 }
 
 std::string TPDFImageDecoder::GetImageDataString() const { return WriteBMP(Bitmap); }

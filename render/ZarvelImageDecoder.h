@@ -157,6 +157,8 @@ private:
   // `colorSpace`, when given, stands for the dictionary's ColorSpace entry.
   void ReadImageDictionary(TPDFDictionary& dictionary, std::string data, TPDFObject* colorSpace = nullptr);
   void ApplyDecodeToRaster();
+  // Bitmap as the stencil's paint: 1 bit a pixel, both colours FillColor.
+  void FillStencilImage(int32_t width, int32_t height);
   void BuildCanvasImage();
   void ReadMasks(TPDFDictionary& dictionary);
   std::unique_ptr<TPDFImageDecoder> DecodeMaskStream(TPDFStream* stream);

@@ -92,11 +92,6 @@ private:
   bool fActive;
 };
 
-TRasterColor FillColorOf(uint32_t color) {
-  return {static_cast<uint8_t>(color & 0xFF), static_cast<uint8_t>(color >> 8 & 0xFF),
-          static_cast<uint8_t>(color >> 16 & 0xFF)};
-}
-
 }  // namespace
 
 void TPDFImageDecoder::UnpackPixels() {
@@ -134,11 +129,12 @@ void TPDFImageDecoder::UnpackPixels() {
     DecodeText = "[ 0 1 ]";
     return;
   }
-  Bitmap.Resize(Width, Height, 24);
   if (MaskKind == 1) {
     MaskDecodeText = DecodeText;
     DecodeText.clear();
-    Bitmap.Fill(FillColorOf(FillColor));
+    FillStencilImage(Width, Height);
+  } else {
+    Bitmap.Resize(Width, Height, 24);
   }
   if (MaskKind == 1 || MaskKind == 4) {
     MaskBitmap = std::make_unique<TPDFRaster>();
@@ -154,9 +150,8 @@ void TPDFImageDecoder::UnpackPixels() {
   const auto lookupSize = static_cast<int64_t>(IndexedLookup.size());
   for (int32_t row = 0; row < Height; ++row) {
     TSampleReader reader(rowAt(row), bits);
-    uint8_t* out = Bitmap.ScanLine(row);
     uint8_t* mask = MaskBitmap ? MaskBitmap->ScanLine(row) : nullptr;
-    for (int32_t x = 0; x < Width; ++x, out += 3) {
+    for (int32_t x = 0; x < Width; ++x) {
       uint32_t samples[4] = {};
       for (int32_t c = 0; c < components; ++c) samples[c] = reader.Next();
       if (MaskKind == 1) {
@@ -167,6 +162,7 @@ void TPDFImageDecoder::UnpackPixels() {
         continue;
       }
       if (MaskKind == 4 && colorKey.Keyed(samples)) mask[3 * x] = mask[3 * x + 1] = mask[3 * x + 2] = 0;
+      uint8_t* out = Bitmap.ScanLine(row) + 3 * size_t(x);
       if (ColorSpaceName == "DeviceGray") {
         uint8_t grey = Expand(samples[0], bits);
         if (invert) grey = static_cast<uint8_t>(255 - grey);
