@@ -37,6 +37,29 @@ int32_t IntegerOf(const TPDFObject* value, int32_t fallback) {
   return static_cast<int32_t>(std::clamp<int64_t>(number->GetInteger(), INT32_MIN, INT32_MAX));
 }
 
+uint32_t BigEndian32(std::string_view bytes, size_t at) {
+  if (at + 4 > bytes.size()) return 0;
+  return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+         uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
+}
+
+// The largest image size a JPEG 2000 file's headers declare (the JP2 image
+// header box and the codestream's size segment), 0 when neither is found,
+// so that a header that lies is refused before the codec allocates for it.
+uint64_t DeclaredJPXPixels(std::string_view data) {
+  constexpr size_t kHeaderSearch = 64 * 1024;
+  const std::string_view head = data.substr(0, std::min(data.size(), kHeaderSearch));
+  uint64_t pixels = 0;
+  if (const size_t box = head.find("ihdr"); box != std::string_view::npos)
+    pixels = uint64_t(BigEndian32(data, box + 4)) * BigEndian32(data, box + 8);
+  if (const size_t size = head.find("\xFF\x4F\xFF\x51"); size != std::string_view::npos) {
+    const uint32_t width = BigEndian32(data, size + 8), height = BigEndian32(data, size + 12);
+    const uint32_t left = BigEndian32(data, size + 16), top = BigEndian32(data, size + 20);
+    pixels = std::max(pixels, uint64_t(width > left ? width - left : 0) * (height > top ? height - top : 0));
+  }
+  return pixels;
+}
+
 }  // namespace
 
 TPDFImageDecoder::TPDFImageDecoder()
@@ -265,6 +288,7 @@ void TPDFImageDecoder::DecodeDCT() {
 }
 
 void TPDFImageDecoder::DecodeJPX() {
+  if (DeclaredJPXPixels(Data) > kMaxDecodedPixels) return;
   TJpeg2000Bitmap jpx;
   if (!jpx.LoadFromString(Data)) return;
   TPDFRaster raster = jpx.Raster();
