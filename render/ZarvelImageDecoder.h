@@ -58,9 +58,6 @@ public:
   // The samples of one image never take more than this, whatever its
   // dictionary promises; larger images are not decoded.
   static constexpr uint64_t kMaxSampleBytes = TPDFRaster::kMaxBytes;
-  // A fax stencil drawn in colour is scaled down to this many bytes of
-  // 24-bit pixels.
-  static constexpr double kMaxStencilBytes = 20971520;
   // Images of more pixels than this (by their dictionary or by their codec's
   // header) are not decoded and so not drawn.
   static constexpr uint64_t kMaxDecodedPixels = uint64_t{1} << 26;
