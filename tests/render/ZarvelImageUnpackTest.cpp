@@ -94,6 +94,37 @@ TEST(ImageUnpack, ShortDataReadsOnlyWhatIsThere) {
   }
 }
 
+TEST(ImageUnpack, SamplesGoThroughTheirDecodeArrays) {
+  const struct {
+    const char* Name;
+    const char* Dictionary;
+    std::string Data;
+    TRasterColor First, Second;
+  } cases[] = {
+      {"grey halved", "<< /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /Decode [ 0 0.5 ] >>",
+       "\xFF\x00"s, {128, 128, 128}, {0, 0, 0}},
+      {"1-bit grey halved", "<< /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 1 /Decode [ 0 0.5 ] >>",
+       "\x80"s, {128, 128, 128}, {0, 0, 0}},
+      {"RGB inverted", "<< /Width 2 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Decode [ 1 0 1 0 1 0 ] >>",
+       "\xFF\x00\x00\x00\x80\xFF"s, {0, 255, 255}, {255, 127, 0}},
+      {"CMYK inverted", "<< /Width 1 /Height 1 /ColorSpace /DeviceCMYK /BitsPerComponent 8 "
+                        "/Decode [ 1 0 1 0 1 0 1 0 ] >>",
+       "\x00\xFF\xFF\xFF"s, {0, 255, 255}, {0, 0, 0}},
+      {"wrong length ignored", "<< /Width 1 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Decode [ 1 0 ] >>",
+       "\x10\x20\x30"s, {16, 32, 48}, {0, 0, 0}},
+  };
+  for (const auto& item : cases) {
+    TImages images;
+    TPDFImageDecoder decoder;
+    decoder.SetImage(images.Image(item.Dictionary, item.Data));
+    ASSERT_TRUE(decoder.Decoded) << item.Name;
+    EXPECT_EQ(decoder.Bitmap.PixelColor(0, 0), item.First) << item.Name;
+    if (decoder.Width > 1) {
+      EXPECT_EQ(decoder.Bitmap.PixelColor(1, 0), item.Second) << item.Name;
+    }
+  }
+}
+
 std::string GreyJPEG(uint8_t level) {
   TPDFRaster raster;
   raster.Resize(8, 8, 24);
