@@ -58,6 +58,4 @@ std::string TPDFRenderer::ColorToHex(uint32_t color) {
   return text;
 }
 
-std::string FormatRealForPS(double /*value*/) { return "0 "; }
-
 }  // namespace zarvel
