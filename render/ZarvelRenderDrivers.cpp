@@ -102,14 +102,6 @@ void PageBox(TPDFRenderer& renderer, TPDFDictionary* page, double& width, double
   height = std::fabs(v[1] - v[3]);
 }
 
-// Whether the page is turned a quarter (Rotate 90 or 270 after reduction).
-bool QuarterTurned(TPDFRenderer& renderer, TPDFDictionary* page) {
-  const auto* rotate = As<TPDFNumeric>(renderer.FindInheritedAttribute(page, "Rotate"));
-  if (rotate == nullptr) return false;
-  const int64_t quarters = (std::clamp<int64_t>(rotate->GetInteger(), -(int64_t{1} << 40), int64_t{1} << 40) / 90) % 4;
-  return quarters == 1 || quarters == -1 || quarters == 3 || quarters == -3;
-}
-
 std::string RefusalText(int32_t dpi, double width, double height, std::string_view why) {
   char text[200];
   std::snprintf(text, sizeof text, "Rendering refused: the page at %d dpi is %.0f x %.0f pixels, %.*s", dpi, width,
@@ -151,10 +143,8 @@ bool CheckRenderTarget(TPDFRenderer& renderer, TPDFDictionary* page, const TRend
   double width, height;
   PageBox(renderer, page, width, height);
   const double scale = settings.Dpi / 72.0;
-  double pixelsWide = std::ceil(width * scale), pixelsHigh = std::ceil(height * scale);
-  if (settings.Format != int32_t(TRenderFormat::WMF) && settings.Format != int32_t(TRenderFormat::EMF) &&
-      QuarterTurned(renderer, page))
-    std::swap(pixelsWide, pixelsHigh);
+  // A turned page swaps the sides, which changes neither test.
+  const double pixelsWide = std::ceil(width * scale), pixelsHigh = std::ceil(height * scale);
   using platform::TDrawingSurface;
   if (!(pixelsWide <= TDrawingSurface::kMaxSide && pixelsHigh <= TDrawingSurface::kMaxSide)) {
     message = RefusalText(settings.Dpi, pixelsWide, pixelsHigh, "over 32767 pixels a side");
