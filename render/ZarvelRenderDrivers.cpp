@@ -54,6 +54,14 @@ struct TRenderJob {
   TPDFRenderer Renderer;
 };
 
+std::string BitmapAsMetafile(const TPDFRaster& bitmap, int32_t dpi) {
+  if (bitmap.Empty()) return {};
+  std::unique_ptr<TPDFMetafileSurface> surface = CreateMetafileSurface(bitmap.Width(), bitmap.Height(), dpi, true);
+  if (surface == nullptr) return {};
+  StretchBitmapToDC(*surface, 0, 0, bitmap.Width(), bitmap.Height(), bitmap);
+  return surface->Finish();
+}
+
 // Renders the page dictionary and writes the format into `out`.
 bool RenderWithJob(TRenderJob& job, TPDFDictionary* page, const TRenderSettings& settings, std::string& out,
                    std::string& message) {
@@ -78,7 +86,11 @@ bool RenderWithJob(TRenderJob& job, TPDFDictionary* page, const TRenderSettings&
     case TRenderFormat::EPS:
       if (renderer.EPSExport) out = renderer.EPSExport->SaveToString();
       return true;
-    case TRenderFormat::ImageTarget: return true;
+    case TRenderFormat::ImageTarget:
+      // A renderer that drew the bitmap rather than recording into the
+      // target still gives the metafile the bitmap's frame and rotation.
+      if (out.empty()) out = BitmapAsMetafile(renderer.TakeBitmap(), settings.Dpi);
+      return true;
     default: EncodePageBitmap(renderer.TakeBitmap(), settings, out); return true;
   }
 }

@@ -289,7 +289,9 @@ TEST(RenderDrivers, OversizedTargetsAreRefusedWithTheReason) {
     std::string message;
     const bool accepted = CheckRenderTarget(renderer, page, settings, message);
     EXPECT_EQ(accepted, *c.Reason == 0) << c.Width << " x " << c.Height << " at " << c.Dpi << ": " << message;
-    if (!accepted) EXPECT_NE(message.find(c.Reason), std::string::npos) << message;
+    if (!accepted) {
+      EXPECT_NE(message.find(c.Reason), std::string::npos) << message;
+    }
   }
 }
 
