@@ -194,6 +194,14 @@ bool AllOpaque(const std::vector<uint32_t>& argb) {
   return std::all_of(argb.begin(), argb.end(), [](uint32_t pixel) { return (pixel >> 24) == 0xFF; });
 }
 
+platform::TSurfacePath PageRectangle(int32_t width, int32_t height) {
+  platform::TSurfacePath path;
+  path.Ops = {TSurfacePathOp::MoveTo, TSurfacePathOp::LineTo, TSurfacePathOp::LineTo, TSurfacePathOp::LineTo,
+              TSurfacePathOp::Close};
+  path.Coords = {0, 0, double(width), 0, double(width), double(height), 0, double(height)};
+  return path;
+}
+
 void Put32(std::string& out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
 }

@@ -68,6 +68,10 @@ std::string DibRows24(const std::vector<uint32_t>& argb, int32_t width, int32_t 
 std::string DibRows32(const std::vector<uint32_t>& argb, int32_t width, int32_t height);
 bool AllOpaque(const std::vector<uint32_t>& argb);
 
+// The whole surface as a path: a recording starts white, as an image
+// surface does.
+platform::TSurfacePath PageRectangle(int32_t width, int32_t height);
+
 // The Windows-metafile surface behind CreateMetafileSurface.
 std::unique_ptr<TPDFMetafileSurface> CreateWindowsMetafileSurface(int32_t width, int32_t height, double resolution);
 

@@ -102,6 +102,7 @@ public:
   TEmfSurface(int32_t width, int32_t height, double resolution)
       : fWidth(width), fHeight(height), fWriter(width, height, static_cast<int32_t>(std::lround(resolution))) {
     fWriter.SetHandleCount(3);
+    Fill(PageRectangle(width, height), TSurfaceFillRule::Winding, {1, 1, 1, 1});
   }
 
   bool Failed() const override { return fFailed; }

@@ -59,6 +59,7 @@ public:
     Put16s(extent, width);
     Record(kMetaSetWindowOrg, origin);
     Record(kMetaSetWindowExt, extent);
+    Fill(PageRectangle(width, height), TSurfaceFillRule::Winding, {1, 1, 1, 1});
   }
 
   bool Failed() const override { return fFailed; }

@@ -304,7 +304,7 @@ TEST(MetafileSurface, MalformedPathsAndNumbersRecordNothingHarmful) {
       std::map<uint32_t, int> types;
       ForEachEmfRecord(bytes, [&](const TEmfRecord& record) { ++types[record.Type()]; });
       EXPECT_EQ(types[81] + types[114], 0) << "no image from a singular or huge matrix";
-      EXPECT_EQ(types[62], 0) << "no fill from a path whose points run short";
+      EXPECT_EQ(types[62], 1) << "the white page only: no fill from a path whose points run short";
     }
   }
 }
