@@ -20,7 +20,6 @@ namespace zarvel {
 namespace {
 
 constexpr int32_t kHelvetica = 4;  // 0-based standard font number
-constexpr int32_t kRasterize = -1;
 // The reference device of a canvas recording.
 constexpr double kCanvasDpi = 96;
 
@@ -53,9 +52,6 @@ platform::TDrawingSurface* TZarvel0719::FindCanvasDC(int32_t dc) const {
 
 int32_t TZarvel0719::LoadFromCanvasDC(double dpi, int32_t options) {
   if (fCanvas == nullptr || !std::isfinite(dpi) || dpi <= 0) return 0;
-  // A bitmap of the recording needs the page renderer, which draws no
-  // metafile forms yet.
-  if (options == kRasterize) return 0;
   const std::string emf = fCanvas->Surface->Finish();
   const double width = fCanvas->Width / dpi * 72, height = fCanvas->Height / dpi * 72;
   fCanvas.reset();

@@ -272,9 +272,10 @@ bool RenderDocumentToFile(TPDFDocument* document, TPDFPageTree& tree, int32_t fi
   return std::all_of(written.begin(), written.end(), [](char done) { return done != 0; });
 }
 
-bool RenderPageToDC(TPDFPageTree& tree, int32_t page, const TRenderSettings& settings, platform::TDrawingSurface& dc,
-                    std::string& message) {
+bool RenderPageToBitmap(TPDFPageTree& tree, int32_t page, const TRenderSettings& settings, TPDFRaster& bitmap,
+                        std::string& message) {
   message.clear();
+  bitmap.Clear();
   TRenderSettings bitmapSettings = settings;
   bitmapSettings.Format = int32_t(TRenderFormat::BMP);
   TRenderJob job(bitmapSettings);
@@ -287,7 +288,14 @@ bool RenderPageToDC(TPDFPageTree& tree, int32_t page, const TRenderSettings& set
     job.Renderer.LastError = std::string("Rendering exception: ") + error.what();
   }
   message = job.Renderer.LastError;
-  const TPDFRaster bitmap = job.Renderer.TakeBitmap();
+  bitmap = job.Renderer.TakeBitmap();
+  return true;
+}
+
+bool RenderPageToDC(TPDFPageTree& tree, int32_t page, const TRenderSettings& settings, platform::TDrawingSurface& dc,
+                    std::string& message) {
+  TPDFRaster bitmap;
+  if (!RenderPageToBitmap(tree, page, settings, bitmap, message)) return false;
   StretchBitmapToDC(dc, 0, 0, bitmap.Width(), bitmap.Height(), bitmap);
   return true;
 }

@@ -81,6 +81,10 @@ std::u16string NumberedFileName(std::u16string_view pattern, int32_t page);
 bool RenderDocumentToFile(TPDFDocument* document, TPDFPageTree& tree, int32_t first, int32_t last,
                           std::u16string_view pattern, const TRenderSettings& settings, std::string& message);
 
+// The page as a 24-bit bitmap (the settings' format is not used).
+bool RenderPageToBitmap(TPDFPageTree& tree, int32_t page, const TRenderSettings& settings, TPDFRaster& bitmap,
+                        std::string& message);
+
 // The page rendered as a bitmap and drawn onto `dc` at (0, 0), its own size.
 bool RenderPageToDC(TPDFPageTree& tree, int32_t page, const TRenderSettings& settings, platform::TDrawingSurface& dc,
                     std::string& message);

@@ -249,34 +249,40 @@ TEST(RenderingApi, OversizedTargetsAreRefusedAndSaySo) {
   EXPECT_EQ(Result(id, ZarvelLastRenderError(id)), "") << "cleared by the next request";
 }
 
+// Options 0 keeps the recording as a vector form, -1 makes it a bitmap.
 TEST(RenderingApi, APageOnACanvasDCBecomesADocumentPage) {
-  if (!HasTool("pdftoppm")) GTEST_SKIP() << "poppler-utils missing";
-  TLibrary library;
-  const int32_t id = library.Id();
-  DrawScene(id, 1);
-  const int32_t scene = ZarvelSelectedDocument(id);
-  TTempDir dir;
-  const TRgbImage reference = ReadFormat(dir, 0, Result(id, ZarvelRenderPageToString(id, 96, 1, 0)), 400, 267);
-  const int32_t dc = ZarvelGetCanvasDC(id, 400, 267);
-  ASSERT_NE(dc, 0);
-  EXPECT_EQ(ZarvelRenderPageToDC(id, 96, 1, 0), 0) << "no DC";
-  EXPECT_EQ(ZarvelRenderPageToDC(id, 96, 1, dc + 1), 0) << "an id that names no DC";
-  {
-    TLibrary other;
-    EXPECT_EQ(ZarvelRenderPageToDC(other.Id(), 96, 1, dc), 0) << "another instance's DC";
+  if (!HasTool("pdftoppm") || !HasTool("qpdf")) GTEST_SKIP() << "poppler-utils or qpdf missing";
+  for (const int32_t options : {0, -1}) {
+    TLibrary library;
+    const int32_t id = library.Id();
+    DrawScene(id, 1);
+    const int32_t scene = ZarvelSelectedDocument(id);
+    TTempDir dir;
+    const TRgbImage reference = ReadFormat(dir, 0, Result(id, ZarvelRenderPageToString(id, 96, 1, 0)), 400, 267);
+    const int32_t dc = ZarvelGetCanvasDC(id, 400, 267);
+    ASSERT_NE(dc, 0);
+    EXPECT_EQ(ZarvelRenderPageToDC(id, 96, 1, 0), 0) << "no DC";
+    EXPECT_EQ(ZarvelRenderPageToDC(id, 96, 1, dc + 1), 0) << "an id that names no DC";
+    {
+      TLibrary other;
+      EXPECT_EQ(ZarvelRenderPageToDC(other.Id(), 96, 1, dc), 0) << "another instance's DC";
+    }
+    ASSERT_EQ(ZarvelRenderPageToDC(id, 96, 1, dc), 1);
+    EXPECT_EQ(ZarvelSelectedDocument(id), scene);
+    ASSERT_EQ(ZarvelLoadFromCanvasDC(id, 96, options), 1);
+    EXPECT_EQ(ZarvelImageType(id) != 0, options != 0) << "a vector form or a bitmap";
+    const std::string pdf = dir.File("canvas.pdf");
+    ASSERT_EQ(ZarvelSaveToFile(id, pdf.c_str()), 1);
+    std::string report, ppm;
+    EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(pdf), &report), 0) << report;
+    ASSERT_EQ(RunTool("pdftoppm -r 96 -f 1 -l 1 " + ShellQuote(pdf), &ppm), 0);
+    const TRgbImage shown = FromPpm(ppm);
+    DumpOnRequest("canvas-dc" + std::to_string(options), shown);
+    ASSERT_EQ(shown.Width, 400);
+    ASSERT_EQ(shown.Height, 267);
+    // The bitmap is the recorded page bitmap resampled once more.
+    EXPECT_GE(BlurredPsnr(shown, reference), options == 0 ? 30.0 : 28.0) << "options " << options;
   }
-  ASSERT_EQ(ZarvelRenderPageToDC(id, 96, 1, dc), 1);
-  EXPECT_EQ(ZarvelSelectedDocument(id), scene);
-  ASSERT_EQ(ZarvelLoadFromCanvasDC(id, 96, 0), 1);
-  const std::string pdf = dir.File("canvas.pdf");
-  ASSERT_EQ(ZarvelSaveToFile(id, pdf.c_str()), 1);
-  std::string ppm;
-  ASSERT_EQ(RunTool("pdftoppm -r 96 -f 1 -l 1 " + ShellQuote(pdf), &ppm), 0);
-  const TRgbImage shown = FromPpm(ppm);
-  DumpOnRequest("canvas-dc", shown);
-  ASSERT_EQ(shown.Width, 400);
-  ASSERT_EQ(shown.Height, 267);
-  EXPECT_GE(BlurredPsnr(shown, reference), 30.0);
 }
 
 TEST(RenderingApi, OptionsTakeZeroOrOneForTheThreeKnownIds) {
