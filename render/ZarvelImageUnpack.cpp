@@ -111,14 +111,23 @@ void TPDFImageDecoder::UnpackPixels() {
   const TColorKeyTest colorKey(MaskKind == 4 ? ColorKey : std::vector<double>{}, components, bits);
   // A key that does not fit the image keys nothing.
   if (MaskKind == 4 && !colorKey.Active()) MaskKind = 0;
-  // Short data reads as zero samples: every row is read from bytes present.
-  Data.resize(static_cast<size_t>(rowLength * uint64_t(Height)), '\0');
+  // Short data reads as zero samples; the data itself is never lengthened,
+  // so a few bytes that promise a large image cost no more than its raster.
+  std::vector<uint8_t> padded(static_cast<size_t>(rowLength), 0);
+  const auto rowAt = [this, rowLength, &padded](int32_t row) -> const uint8_t* {
+    const uint64_t start = uint64_t(row) * rowLength;
+    const auto* data = reinterpret_cast<const uint8_t*>(Data.data());
+    if (start + rowLength <= Data.size()) return data + start;
+    std::fill(padded.begin(), padded.end(), 0);
+    if (start < Data.size()) std::copy(data + start, data + Data.size(), padded.begin());
+    return padded.data();
+  };
   Decoded = true;
   if (ColorSpaceName == "DeviceGray" && bits == 1 && MaskKind != 1 && MaskKind != 4) {
     Bitmap.Resize(Width, Height, 1);
     Bitmap.Palette() = {{0, 0, 0}, {255, 255, 255}};
     for (int32_t row = 0; row < Height; ++row) {
-      const char* in = Data.data() + static_cast<size_t>(row) * rowLength;
+      const uint8_t* in = rowAt(row);
       uint8_t* out = Bitmap.ScanLine(row);
       for (size_t i = 0; i < rowLength; ++i) out[i] = static_cast<uint8_t>(invert ? ~in[i] : in[i]);
     }
@@ -144,8 +153,7 @@ void TPDFImageDecoder::UnpackPixels() {
   const auto* lookup = reinterpret_cast<const uint8_t*>(IndexedLookup.data());
   const auto lookupSize = static_cast<int64_t>(IndexedLookup.size());
   for (int32_t row = 0; row < Height; ++row) {
-    TSampleReader reader(reinterpret_cast<const uint8_t*>(Data.data()) + static_cast<size_t>(row) * rowLength,
-                         bits);
+    TSampleReader reader(rowAt(row), bits);
     uint8_t* out = Bitmap.ScanLine(row);
     uint8_t* mask = MaskBitmap ? MaskBitmap->ScanLine(row) : nullptr;
     for (int32_t x = 0; x < Width; ++x, out += 3) {

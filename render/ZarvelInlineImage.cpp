@@ -213,20 +213,23 @@ size_t FindDataEnd(std::string_view text, const TPDFInlineImage& record, size_t 
     position = at + 2;
     return end;
   }
+  // Where the filter itself shows its end, the data stops there; the scan
+  // for "EI" starts after it.
+  size_t knownEnd = npos;
   if (filter == "/DCTDecode") {
-    const size_t end = JPEGEnd(text, dataBegin);
-    if (end != npos) scanFrom = end;
+    knownEnd = JPEGEnd(text, dataBegin);
   } else if (filter == "/FlateDecode") {
     const size_t taken = FlateEnd(text, dataBegin);
-    if (taken != npos) scanFrom = dataBegin + taken;
+    if (taken != npos) knownEnd = dataBegin + taken;
   } else if (filter == "/ASCII85Decode") {
     const size_t end = text.find("~>", dataBegin);
-    if (end != npos) scanFrom = end + 2;
+    if (end != npos) knownEnd = end + 2;
   }
+  if (knownEnd != npos) scanFrom = knownEnd;
   const size_t at = FindEndImage(text, scanFrom);
   if (at == npos) return npos;
   position = at + 2;
-  return at;
+  return knownEnd != npos ? knownEnd : at;
 }
 
 TPDFObject* ResolvedWith(TPDFObject* value, const TResolveReferenceEvent& onResolveReference) {

@@ -114,6 +114,11 @@ public:
   // Operators executed for one page over all nested content; a page that
   // needs more is cut short (forms used many times by many forms multiply).
   static constexpr int64_t kMaxOperations = 20000000;
+  // Images whose dictionaries promise more pixels are neither decoded nor
+  // drawn.
+  static constexpr int64_t kMaxImagePixels = int64_t{1} << 28;
+  // Nested contents (forms, glyph procedures, appearances) one page may run.
+  static constexpr int64_t kMaxNestedRuns = 50000;
 
   explicit TPDFRenderer(TPDFFontCollection* fontCollection);
   ~TPDFRenderer();
@@ -228,6 +233,7 @@ private:
   TPDFMatrix fPageMatrix;
   std::vector<const TPDFObject*> fNestedChain;
   int64_t fOperations = 0;
+  int64_t fNestedRuns = 0;
   std::vector<std::string> fGroupsOn, fGroupsOff;  // reference texts ("7 0 R")
   bool fBaseStateOff = false;
   const TPDFGraphicsState* fInheritedState = nullptr;

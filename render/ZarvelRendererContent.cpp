@@ -240,6 +240,7 @@ void TPDFContentRun::Dispatch(const std::string& token) {
   if (!DispatchPath(token) && !DispatchState(token) && !DispatchText(token)) DispatchOther(token);
   // What an operator left is not for the next one.
   fOperands.clear();
+  fArrayItems.clear();
 }
 
 void TPDFContentRun::ReadArrayOperands() {
@@ -568,7 +569,10 @@ bool TPDFContentRun::DispatchText(const std::string& t) {
   if (t == "BT") {
     s.Tm = kIdentityMatrix;
     s.Tlm = kIdentityMatrix;
+    fTextClip.Clear();
+    fTextClipPending = false;
   } else if (t == "ET") {
+    ApplyTextClip();
   } else if (t == "Tf") {
     s.Tfs = PopNumber();
     s.FontName = PopString();

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fonts/ZarvelGenericCanvas.h"
 #include "render/ZarvelRenderer.h"
 
 namespace zarvel {
@@ -63,6 +64,9 @@ public:
 
   // ---- Text (ZarvelRendererText.cpp)
   void ShowText(int32_t count);
+  // At the end of a text object: the outlines shown in the clipping modes
+  // become the clip.
+  void ApplyTextClip();
 
 private:
   void Dispatch(const std::string& token);
@@ -96,6 +100,8 @@ private:
   bool fPathStarted = false;
   std::vector<bool> fMarked;  // visibility before each open sequence
   std::string fError;
+  TPDFGenericShape fTextClip;  // output space
+  bool fTextClipPending = false;
 };
 
 }  // namespace zarvel

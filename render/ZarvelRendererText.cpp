@@ -68,6 +68,27 @@ private:
   std::u16string fWord, fWhole;
 };
 
+// Glyph outlines kept for the clip that text in modes 4 to 7 sets at ET.
+class TClipRecorder final : public TPDFGenericCanvas {
+public:
+  explicit TClipRecorder(TPDFGenericShape& shape) : fShape(shape) {}
+  void BeginPath() override {}
+  void MoveTo(double x, double y) override { fShape.AddMoveTo(x, y); }
+  void LineTo(double x, double y) override { fShape.AddLineTo(x, y); }
+  void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) override {
+    fShape.AddCurveTo(x1, y1, x2, y2, x3, y3);
+  }
+  void QuadCurveTo(double cx, double cy, double x, double y) override { fShape.AddQuadCurveTo(cx, cy, x, y); }
+  void ClosePath() override { fShape.AddClosePath(); }
+  void StrokePath() override {}
+  void FillPath() override {}
+  void FillStrokePath() override {}
+  void DrawImage(const TPDFCanvasImage&, double, double, double, double, double, double) override {}
+
+private:
+  TPDFGenericShape& fShape;
+};
+
 double CIDWidth(const TPDFFontCollectionData& font, uint32_t cid, double k) {
   if (!font.CIDWidths) return k;
   int32_t index = font.CIDWidths->IndexOf("CID:" + std::to_string(cid));
@@ -112,6 +133,8 @@ void TPDFContentRun::ShowText(int32_t count) {
     TTextRuns runs(*fRenderer.TextFunnel(), glyphMatrix, TPDFRenderer::ColorToHex(fState.FillColor), font->FontName,
                    std::hypot(up.x - o.x, up.y - o.y), rise + font->Descent, font->Ascent - font->Descent);
     const bool drawing = !textPass && fVisible && rasterizer != nullptr;
+    const bool clipping = drawing && !IsEPS() && !type3 && fState.Tr >= 4 && fState.Tr <= 7;
+    TClipRecorder clip(fTextClip);
     double x = 0;
     for (const std::string& operand : shown) {
       if (Failed()) break;
@@ -127,6 +150,7 @@ void TPDFContentRun::ShowText(int32_t count) {
           // Glyph procedures paint for themselves: the invisible modes skip them.
           if (type3 && fState.Tr != 3 && fState.Tr != 7) RunType3Glyph(key, x, rise);
           else rasterizer->DrawGlyph(target, glyphMatrix, x, rise, key);
+          if (clipping) rasterizer->DrawGlyph(clip, glyphMatrix, x, rise, key);
         }
         if (textPass) runs.Glyph(fRenderer.FontCollection->CharCodeToUnicode(code), x, w);
         x += w;
@@ -170,7 +194,9 @@ void TPDFContentRun::ShowText(int32_t count) {
   }
   if (stroke) SetupStroke();
   if (fill) SetupFill(1);
-  if (mode >= 4 && mode <= 7) fCanvas.SetClip(1);
+  // The clip of modes 4 to 7 joins every show of the text object and is
+  // set at its end.
+  if (mode >= 4 && mode <= 7) fTextClipPending = true;
   if (fill && stroke) fCanvas.FillStrokePath();
   else if (fill) fCanvas.FillPath();
   else if (stroke) fCanvas.StrokePath();
@@ -213,6 +239,21 @@ void TPDFContentRun::RunType3Glyph(const std::string& glyphKey, double x, double
   fRenderer.Resources = savedResources;
   RestoreGraphicsState();
   fonts.SelectFontByNumber(fontNumber);
+}
+
+}  // namespace zarvel
+
+namespace zarvel {
+
+void TPDFContentRun::ApplyTextClip() {
+  if (!fTextClipPending) return;
+  fTextClipPending = false;
+  if (IsEPS()) return;
+  fCanvas.BeginPath();
+  fTextClip.DrawTo(fCanvas, kIdentityMatrix);
+  fTextClip.Clear();
+  fCanvas.SetClip(1);
+  fCanvas.EndPath();
 }
 
 }  // namespace zarvel

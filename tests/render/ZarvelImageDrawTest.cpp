@@ -6,6 +6,7 @@
 
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelStructure.h"
+#include "images/ZarvelJPEG.h"
 #include "platform/ZarvelPlatformSurface.h"
 #include "render/ZarvelDravin.h"
 #include "render/ZarvelImageDecoder.h"
@@ -15,6 +16,7 @@
 namespace zarvel {
 namespace {
 
+using namespace std::string_literals;
 using testing::TRgbImage;
 
 constexpr int32_t kDpi = 150;
@@ -105,6 +107,72 @@ TEST_P(ImageFilesAgainstMutool, DrawnThroughThePageMatrix) {
 
 INSTANTIATE_TEST_SUITE_P(Images, ImageFilesAgainstMutool, ::testing::ValuesIn(kImageFiles),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// Images drawn 2 x 1 onto a 20 x 10 canvas: what the left and the right
+// halves show.
+TEST(ImageDraw, MasksAndKeysDrawAsTheirImagesMeanThem) {
+  TPDFRaster blueRaster;
+  blueRaster.Resize(8, 8, 24);
+  blueRaster.Fill({0, 0, 255});
+  TPDFJPEGImage blueJpeg;
+  blueJpeg.Assign(blueRaster);
+  const std::string jpeg = blueJpeg.SaveToString();
+  const struct {
+    const char* Name;
+    std::string Dictionary, Data, Left, Right;
+  } cases[] = {
+      // A soft mask of half the image's size is stretched over it.
+      {"soft mask", "<< /Width 4 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask 6 0 R >>",
+       std::string(24, '\0'), "0,0,0", "255,255,255"},
+      // A mask image paints where its sample is 0, as a stencil does.
+      {"mask image", "<< /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /Mask 7 0 R >>", "\x00\x00"s,
+       "0,0,0", "255,255,255"},
+      {"mask image turned over", "<< /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /Mask 8 0 R >>",
+       "\x00\x00"s, "255,255,255", "0,0,0"},
+      {"stencil turned over", "<< /Width 2 /Height 1 /ImageMask true /Decode [ 1 0 ] >>", "\x40"s, "255,255,255",
+       "0,0,255"},
+      // A codec's image keeps its key to the canvas.
+      {"keyed JPEG", "<< /Width 8 /Height 8 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode "
+                     "/Mask [ 0 20 0 20 220 255 ] >>",
+       jpeg, "255,255,255", "255,255,255"},
+      {"JPEG outside its key", "<< /Width 8 /Height 8 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode "
+                               "/Mask [ 0 20 0 20 0 100 ] >>",
+       jpeg, "0,0,254", "0,0,254"},
+  };
+  for (const auto& item : cases) {
+    TPDFDocument document{TPageTreeFactory{}};
+    TPDFStructure& store = document.Store();
+    // The masks, their references written in place of 6, 7 and 8.
+    std::string dictionary = item.Dictionary;
+    const auto stream = [&store, &dictionary](const std::string& text, std::string data, const char* placeholder) {
+      auto* made = store.NewStreamWith(As<TPDFDictionary>(store.ParseObject(text)), std::move(data));
+      int32_t number = 0, generation = 0;
+      store.OnGetObjectNumber(made, number, generation);
+      if (const size_t at = placeholder ? dictionary.find(placeholder) : std::string::npos; at != std::string::npos)
+        dictionary.replace(at, 5, std::to_string(number) + " 0 R");
+      return made;
+    };
+    stream("<< /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 >>", "\xFF\x00"s, "6 0 R");
+    stream("<< /Width 2 /Height 1 /ImageMask true >>", "\x40"s, "7 0 R");
+    stream("<< /Width 2 /Height 1 /ImageMask true /Decode [ 1 0 ] >>", "\x40"s, "8 0 R");
+    TPDFImageDecoder decoder;
+    decoder.SetFillColor(0xFF0000);  // blue
+    decoder.SetImage(stream(dictionary, item.Data, nullptr));
+    ASSERT_TRUE(decoder.Decoded) << item.Name;
+    auto surface = platform::CreateImageSurface(20, 10);
+    TPDFDravin canvas;
+    canvas.AttachGdiPlus(surface.get(), TGDIPlusSettings{});
+    decoder.DrawToCanvas(canvas, TPDFMatrix{20, 0, 0, -10, 0, 10});
+    const std::string rgb = surface->ReadRGB();
+    const auto pixel = [&rgb](int32_t x) {
+      const size_t at = size_t(5 * 20 + x) * 3;
+      return std::to_string(uint8_t(rgb[at])) + "," + std::to_string(uint8_t(rgb[at + 1])) + "," +
+             std::to_string(uint8_t(rgb[at + 2]));
+    };
+    EXPECT_EQ(pixel(3), item.Left) << item.Name;
+    EXPECT_EQ(pixel(16), item.Right) << item.Name;
+  }
+}
 
 // The samples of a 1-bit picture as PostScript hex, rows padded to bytes.
 template <class TInk>

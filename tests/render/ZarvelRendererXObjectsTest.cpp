@@ -50,16 +50,20 @@ TEST(RendererXObjects, FormsDrawInPlace) {
        "0,255,0"},
       {"image stretched over the unit square", "q 200 0 0 200 0 0 cm /I0 Do Q", {Image()}, 50, 100, "255,0,0"},
       {"image second pixel", "q 200 0 0 200 0 0 cm /I0 Do Q", {Image()}, 150, 100, "0,0,255"},
+      {"inline image", std::string("q 200 0 0 200 0 0 cm BI /W 2 /H 1 /CS /RGB /BPC 8 ID \x00\xFF\x00\xFF\xFF\x00 EI Q", 64),
+       {}, 50, 100, "0,255,0"},
+      {"inline image then more content",
+       std::string("q 200 0 0 200 0 0 cm BI /W 2 /H 1 /CS /RGB /BPC 8 ID \x00\xFF\x00\xFF\xFF\x00 EI Q 1 0 0 rg 0 0 10 10 re f", 88),
+       {}, 5, 195, "255,0,0"},
+      {"hidden inline image", std::string("/OC /Off BDC q 200 0 0 200 0 0 cm BI /W 1 /H 1 /CS /G /BPC 8 ID \x00 EI Q EMC", 74),
+       {}, 50, 100, "255,255,255"},
   };
   for (const auto& c : cases) {
-    const std::string resources = "/XObject << /F0 5 0 R /F1 6 0 R /I0 5 0 R >>";
+    const std::string resources = "/XObject << /F0 5 0 R /F1 6 0 R /I0 5 0 R >> /Properties << /Off << /Type /OCG "
+                                  "/Usage << /View << /ViewState /OFF >> >> >> >>";
     TRenderedDocument document(PageWithContent(c.Content, resources, c.Objects));
     std::string error;
     const TRgbPicture picture = document.Render(1, 72, &error);
-    if (std::string(c.Name).starts_with("image")) {
-      // Images reach the canvas through the decoder's drawing half.
-      if (PixelAt(picture, c.X, c.Y) == "255,255,255") continue;
-    }
     EXPECT_EQ(PixelAt(picture, c.X, c.Y), c.Colour) << c.Name;
     EXPECT_EQ(error, "") << c.Name;
   }
@@ -112,6 +116,10 @@ TEST(RendererXObjects, FanOutOfFormsEndsWithinTheBudget) {
   renderer->MaxOperations = 100000;
   renderer->RenderPage();
   EXPECT_NE(renderer->LastError.find("more than 100000 steps"), std::string::npos) << renderer->LastError;
+  // Without a step budget the count of nested contents ends it.
+  renderer->MaxOperations = TPDFRenderer::kMaxOperations;
+  renderer->RenderPage();
+  EXPECT_NE(renderer->LastError.find("nested contents"), std::string::npos) << renderer->LastError;
 }
 
 TEST(RendererXObjects, ImagesAreDecodedOncePerReference) {

@@ -10,6 +10,12 @@
 #include <string>
 #include <vector>
 
+// Tests build unoptimised; these loops over whole pages would dominate them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC push_options
+#pragma GCC optimize("O2")
+#endif
+
 namespace zarvel::testing {
 
 struct TRgbPicture {
@@ -24,29 +30,47 @@ inline std::vector<float> GaussianBlurred(const TRgbPicture& picture) {
   constexpr double kSigma = 2;
   float kernel[2 * kRadius + 1];
   double sum = 0;
-  for (int32_t i = -kRadius; i <= kRadius; ++i) sum += kernel[i + kRadius] = float(std::exp(-i * i / (2 * kSigma * kSigma)));
+  for (int32_t i = -kRadius; i <= kRadius; ++i) {
+    kernel[i + kRadius] = float(std::exp(-i * i / (2 * kSigma * kSigma)));
+    sum += kernel[i + kRadius];
+  }
   for (float& k : kernel) k = float(k / sum);
   const int32_t w = picture.Width, h = picture.Height;
-  std::vector<float> across(size_t(w) * size_t(h) * 3), out(across.size());
-  auto at = [&](int32_t x, int32_t y, int c) {
-    return float(uint8_t(picture.Pixels[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c)]));
-  };
-  for (int32_t y = 0; y < h; ++y)
+  const size_t count = size_t(w) * size_t(h) * 3;
+  std::vector<float> source(count), across(count), out(count);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(picture.Pixels.data());
+  for (size_t i = 0; i < count; ++i) source[i] = float(bytes[i]);
+  for (int32_t y = 0; y < h; ++y) {
+    const float* row = source.data() + size_t(y) * size_t(w) * 3;
+    float* target = across.data() + size_t(y) * size_t(w) * 3;
     for (int32_t x = 0; x < w; ++x)
-      for (int c = 0; c < 3; ++c) {
+      for (int32_t c = 0; c < 3; ++c) {
         float v = 0;
-        for (int32_t i = -kRadius; i <= kRadius; ++i) v += kernel[i + kRadius] * at(std::clamp(x + i, 0, w - 1), y, c);
-        across[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c)] = v;
+        for (int32_t i = -kRadius; i <= kRadius; ++i) {
+          int32_t sx = x + i;
+          sx = sx < 0 ? 0 : sx >= w ? w - 1 : sx;
+          v += kernel[i + kRadius] * row[size_t(sx) * 3 + size_t(c)];
+        }
+        target[size_t(x) * 3 + size_t(c)] = v;
       }
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x)
-      for (int c = 0; c < 3; ++c) {
-        float v = 0;
-        for (int32_t i = -kRadius; i <= kRadius; ++i)
-          v += kernel[i + kRadius] * across[(size_t(std::clamp(y + i, 0, h - 1)) * size_t(w) + size_t(x)) * 3 + size_t(c)];
-        out[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c)] = v;
-      }
+  }
+  const size_t stride = size_t(w) * 3;
+  for (int32_t y = 0; y < h; ++y) {
+    float* target = out.data() + size_t(y) * stride;
+    for (int32_t i = -kRadius; i <= kRadius; ++i) {
+      int32_t sy = y + i;
+      sy = sy < 0 ? 0 : sy >= h ? h - 1 : sy;
+      const float* row = across.data() + size_t(sy) * stride;
+      const float k = kernel[i + kRadius];
+      for (size_t x = 0; x < stride; ++x) target[x] += k * row[x];
+    }
+  }
   return out;
+}
+
+inline double Psnr(double squares, double count) {
+  const double mse = squares / count;
+  return mse <= 1e-12 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
 struct TPsnrScore {
@@ -61,10 +85,6 @@ inline TPsnrScore BlurredPsnrScore(const TRgbPicture& a, const TRgbPicture& b) {
       a.Pixels.size() != size_t(a.Width) * size_t(a.Height) * 3 || a.Pixels.size() != b.Pixels.size())
     return score;
   const std::vector<float> ba = GaussianBlurred(a), bb = GaussianBlurred(b);
-  auto psnr = [](double squares, double count) {
-    const double mse = squares / count;
-    return mse <= 1e-12 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
-  };
   constexpr int32_t kTile = 32;
   const int32_t tilesX = (a.Width + kTile - 1) / kTile, tilesY = (a.Height + kTile - 1) / kTile;
   std::vector<double> tileSquares(size_t(tilesX) * size_t(tilesY)), tileCounts(tileSquares.size());
@@ -77,12 +97,19 @@ inline TPsnrScore BlurredPsnrScore(const TRgbPicture& a, const TRgbPicture& b) {
         total += d * d;
         const size_t tile = size_t(y / kTile) * size_t(tilesX) + size_t(x / kTile);
         tileSquares[tile] += d * d;
-        tileCounts[tile] += 1;
+        tileCounts[tile] += 1.0;
       }
-  score.Page = psnr(total, double(ba.size()));
+  score.Page = Psnr(total, double(ba.size()));
   score.WorstTile = 99;
-  for (size_t t = 0; t < tileSquares.size(); ++t) score.WorstTile = std::min(score.WorstTile, psnr(tileSquares[t], tileCounts[t]));
+  for (size_t t = 0; t < tileSquares.size(); ++t) {
+    const double tile = Psnr(tileSquares[t], tileCounts[t]);
+    if (tile < score.WorstTile) score.WorstTile = tile;
+  }
   return score;
 }
 
 }  // namespace zarvel::testing
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC pop_options
+#endif
