@@ -57,7 +57,7 @@ int32_t TZarvel0719::PrintOptions(int32_t pageScaling, int32_t autoRotate, std::
 
 int32_t TZarvel0719::PrintDocument(std::string_view printerName, int32_t startPage, int32_t endPage,
                                    int32_t options) {
-  LastRenderError.clear();
+  fLastRenderError.clear();
   TPDFPageTree* pages = SelectedPageTree();
   if (pages == nullptr) return 0;
   TPrinter& printer = TPrinter::Global();
@@ -80,7 +80,7 @@ int32_t TZarvel0719::PrintDocument(std::string_view printerName, int32_t startPa
                                                                            : kDefaultTitle);
   bool done = job.BeginDoc();
   if (done) {
-    PrintPages(*pages, job, first, GDIPlusSettings, options & 255, last, LastRenderError);
+    PrintPages(*pages, job, first, GDIPlusSettings, options & 255, last, fLastRenderError);
     done = job.EndDoc();
   }
   if (TrackJob) {

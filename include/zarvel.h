@@ -877,11 +877,12 @@ ZARVEL_API int32_t ZarvelSetAnnotContents(int32_t id, int32_t index,
 ZARVEL_API int32_t ZarvelSetAnnotStrProperty(int32_t id, int32_t index, int32_t tag,
     const char* newValue) ZARVEL_NOEXCEPT;
 
-/* Rendering: drawing settings. The GDI+ file name is kept but selects nothing on Linux: the drawing is built in. Printing goes to CUPS destinations, named in UTF-8 */
+/* Rendering: pages as images, metafiles and EPS, in files, in memory and on canvas device contexts, printing, and the drawing settings. The GDI+ file name is kept but selects nothing on Linux: the drawing is built in. Printers are CUPS destinations, named in UTF-8 */
 
 ZARVEL_API const char* ZarvelGetDefaultPrinterName(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelGetPrinterBins(int32_t id, const char* printerName) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelGetPrinterNames(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelLastRenderError(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelNewCustomPrinter(int32_t id,
     const char* realPrinterName) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelPrintDocument(int32_t id, const char* printerName, int32_t startPage,
@@ -890,6 +891,14 @@ ZARVEL_API int32_t ZarvelPrintDocumentToFile(int32_t id, const char* printerName
     int32_t endPage, int32_t options, const char* fileName) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelPrintOptions(int32_t id, int32_t pageScaling, int32_t autoRotate,
     const char* title) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelRenderDocumentToFile(int32_t id, int32_t dpi, int32_t startPage,
+    int32_t endPage, int32_t options, const char* fileName) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelRenderPageToDC(int32_t id, int32_t dpi, int32_t page,
+    int32_t dc) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelRenderPageToFile(int32_t id, int32_t dpi, int32_t page, int32_t options,
+    const char* fileName) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelRenderPageToString(int32_t id, int32_t dpi, int32_t page,
+    int32_t options) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelRequestPrinterStatus(int32_t id, int32_t statusCommand) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetGDIPlusFileName(int32_t id, const char* dllFileName) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetGDIPlusOptions(int32_t id, int32_t optionID,

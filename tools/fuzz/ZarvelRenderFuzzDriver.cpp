@@ -1,7 +1,7 @@
 // A driver for hostile pages: each PDF named on the command line is loaded
 // and every page (the first 20) is rendered as a bitmap at a low and a normal
-// resolution, as EPS, as text and as an image list, with font programs
-// loaded. A page may fail - the renderer then says why in LastError - but
+// resolution, as a Windows and an enhanced metafile, as EPS, as text and as
+// an image list, with font programs loaded. A page may fail - the renderer then says why in LastError - but
 // never crash, hang or take unbounded memory.
 //
 // Not part of the build and not a test, like ZarvelFuzzDriver.cpp: the
@@ -28,6 +28,7 @@
 #include "images/ZarvelImageList.h"
 #include "platform/ZarvelPlatformSurface.h"
 #include "render/ZarvelEPS.h"
+#include "render/ZarvelMetafileSurface.h"
 #include "render/ZarvelRenderer.h"
 #include "render/ZarvelTextFunnel.h"
 
@@ -56,6 +57,7 @@ int RenderPage(TPDFDocument& document, int32_t page, TRenderOutput kind, double 
     return kInvariantBroken;
   }
   if (kind == TRenderOutput::EPS) renderer.EPSExport->SaveToString();
+  if (renderer.Metafile) renderer.Metafile->Finish();
   if (kind == TRenderOutput::Text) renderer.TextFunnel()->GetText();
   renderer.TakeBitmap();
   return 0;
@@ -70,7 +72,8 @@ int RenderFile(const std::string& bytes) {
       TRenderOutput Kind;
       double Dpi;
     } passes[] = {{TRenderOutput::Bitmap, 9}, {TRenderOutput::Bitmap, 72}, {TRenderOutput::EPS, 72},
-                  {TRenderOutput::Text, 72},  {TRenderOutput::ImageList, 72}};
+                  {TRenderOutput::Text, 72},  {TRenderOutput::ImageList, 72},
+                  {TRenderOutput::WindowsMetafile, 72}, {TRenderOutput::EnhancedMetafile, 72}};
     for (const auto& pass : passes)
       if (int result = RenderPage(document, page, pass.Kind, pass.Dpi)) return result;
   }
