@@ -50,6 +50,8 @@
 
 //   Zarvel0719Direct.cpp     files opened for direct access: pages,
 //                            information, form fields, append and save as
+//   Zarvel0719DirectRender.cpp  their captured pages, page text, images
+//                            and rendering
 // This file declares them all.
 //
 // The last error code: methods that report errors set it to 0 on entry and to
@@ -1136,6 +1138,15 @@ public:
   int32_t DAGetFormFieldCount(int32_t fileHandle);
   std::string DAGetFormFieldTitle(int32_t fileHandle, int32_t fieldIndex);
   std::string DAGetFormFieldValue(int32_t fileHandle, int32_t fieldIndex);
+
+  // ------- captures, text, images, rendering (Zarvel0719DirectRender.cpp)
+  // A captured page is an id of its file: another file's is refused (0).
+  // Box option 1 takes the crop box.
+  int32_t DACapturePage(int32_t fileHandle, int32_t pageRef);
+  int32_t DACapturePageEx(int32_t fileHandle, int32_t pageRef, int32_t boxOption);
+  // 0 when the captured page has an empty or missing box.
+  int32_t DADrawCapturedPage(int32_t fileHandle, int32_t capturedPage, int32_t destPageRef, double left,
+                             double bottom, double width, double height);
 
   // ----------------------------- file-to-file operations (Zarvel0719FileOps.cpp)
   // 1 written, else 0 with the last error code (401 to 410); an output

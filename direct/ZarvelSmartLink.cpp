@@ -78,6 +78,25 @@ bool TSmartPDFLink::FindPageId(int32_t id, TSmartPageRef& page) {
   return true;
 }
 
+int32_t TSmartPDFLink::CapturedPageId(int32_t number) {
+  if (number <= 0) return 0;
+  const auto known = fCapturedIds.find(number);
+  if (known != fCapturedIds.end()) return known->second;
+  fCaptured.push_back(std::make_unique<int32_t>(number));
+  const int32_t id = ObjectHandles().Register(THandleKind::CapturedPage, this, fCaptured.back().get());
+  if (id == 0) {
+    fCaptured.pop_back();
+    return 0;
+  }
+  fCapturedIds[number] = id;
+  return id;
+}
+
+int32_t TSmartPDFLink::FindCapturedPage(int32_t id) {
+  const auto* number = ObjectHandles().Find<int32_t>(id, THandleKind::CapturedPage, this);
+  return number ? *number : 0;
+}
+
 void TSmartPDFLink::StampModDate() {
   std::string now;
   PDFDateNow(now);

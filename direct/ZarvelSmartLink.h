@@ -43,6 +43,12 @@ public:
   // The page of a live id of this link that still leads to a page.
   bool FindPageId(int32_t id, TSmartPageRef& page);
 
+  // The one id of a page captured from this file (the number of its form
+  // XObject); ids of other files' captures are not found here.
+  int32_t CapturedPageId(int32_t number);
+  // The XObject number of a live captured-page id of this link, else 0.
+  int32_t FindCapturedPage(int32_t id);
+
   // Stamps ModDate and writes the changed objects, a table and a trailer
   // at the end of the file in one synced write. False when it could not be
   // done; the file then has its old length again.
@@ -64,6 +70,8 @@ private:
   bool fReadOnly = false;
   std::vector<std::unique_ptr<TSmartPageRef>> fPages;
   std::unordered_map<int32_t, int32_t> fPageIds;  // object number -> id
+  std::vector<std::unique_ptr<int32_t>> fCaptured;  // XObject numbers
+  std::unordered_map<int32_t, int32_t> fCapturedIds;
 };
 
 }  // namespace zarvel

@@ -886,7 +886,13 @@ ZARVEL_API int32_t ZarvelSetGDIPlusOptions(int32_t id, int32_t optionID,
 /* Direct access to files: open, pages, information, form fields, append and save as */
 
 ZARVEL_API int32_t ZarvelDAAppendFile(int32_t id, int32_t fileHandle) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDACapturePage(int32_t id, int32_t fileHandle,
+    int32_t pageRef) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDACapturePageEx(int32_t id, int32_t fileHandle, int32_t pageRef,
+    int32_t boxOption) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDACloseFile(int32_t id, int32_t fileHandle) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDADrawCapturedPage(int32_t id, int32_t fileHandle, int32_t capturedPage,
+    int32_t destPageRef, double left, double bottom, double width, double height) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDAFindPage(int32_t id, int32_t fileHandle, int32_t page) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDAGetFormFieldCount(int32_t id, int32_t fileHandle) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelDAGetFormFieldTitle(int32_t id, int32_t fileHandle,
