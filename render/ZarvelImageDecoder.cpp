@@ -37,6 +37,29 @@ int32_t IntegerOf(const TPDFObject* value, int32_t fallback) {
   return static_cast<int32_t>(std::clamp<int64_t>(number->GetInteger(), INT32_MIN, INT32_MAX));
 }
 
+uint32_t BigEndian32(std::string_view bytes, size_t at) {
+  if (at + 4 > bytes.size()) return 0;
+  return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+         uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
+}
+
+// The largest image size a JPEG 2000 file's headers declare (the JP2 image
+// header box and the codestream's size segment), 0 when neither is found,
+// so that a header that lies is refused before the codec allocates for it.
+uint64_t DeclaredJPXPixels(std::string_view data) {
+  constexpr size_t kHeaderSearch = 64 * 1024;
+  const std::string_view head = data.substr(0, std::min(data.size(), kHeaderSearch));
+  uint64_t pixels = 0;
+  if (const size_t box = head.find("ihdr"); box != std::string_view::npos)
+    pixels = uint64_t(BigEndian32(data, box + 4)) * BigEndian32(data, box + 8);
+  if (const size_t size = head.find("\xFF\x4F\xFF\x51"); size != std::string_view::npos) {
+    const uint32_t width = BigEndian32(data, size + 8), height = BigEndian32(data, size + 12);
+    const uint32_t left = BigEndian32(data, size + 16), top = BigEndian32(data, size + 20);
+    pixels = std::max(pixels, uint64_t(width > left ? width - left : 0) * (height > top ? height - top : 0));
+  }
+  return pixels;
+}
+
 }  // namespace
 
 TPDFImageDecoder::TPDFImageDecoder()
@@ -265,6 +288,7 @@ void TPDFImageDecoder::DecodeDCT() {
 }
 
 void TPDFImageDecoder::DecodeJPX() {
+  if (DeclaredJPXPixels(Data) > kMaxDecodedPixels) return;
   TJpeg2000Bitmap jpx;
   if (!jpx.LoadFromString(Data)) return;
   TPDFRaster raster = jpx.Raster();
@@ -322,14 +346,21 @@ void TPDFImageDecoder::DecodeCCITT(const TPDFDictionary* parms) {
     Bitmap = std::move(raster);
     return;
   }
-  // A stencil: the fax is the mask, the image is the fill colour.
-  if (!raster.ConvertTo24()) return;
+  // A stencil: the fax is the mask, the image is the fill colour. Both stay
+  // 1 bit a pixel, a page-sized fax stencil being the largest image there
+  // is: white mask pixels are opaque, and both colours of the image are the
+  // fill colour.
   MaskBitmap = std::make_unique<TPDFRaster>(std::move(raster));
   MaskDecodeText.clear();
   DecodeText.clear();
-  Bitmap.Resize(MaskBitmap->Width(), MaskBitmap->Height(), 24);
-  Bitmap.Fill({static_cast<uint8_t>(FillColor & 0xFF), static_cast<uint8_t>(FillColor >> 8 & 0xFF),
-               static_cast<uint8_t>(FillColor >> 16 & 0xFF)});
+  FillStencilImage(MaskBitmap->Width(), MaskBitmap->Height());
+}
+
+void TPDFImageDecoder::FillStencilImage(int32_t width, int32_t height) {
+  const TRasterColor fill{static_cast<uint8_t>(FillColor & 0xFF), static_cast<uint8_t>(FillColor >> 8 & 0xFF),
+                          static_cast<uint8_t>(FillColor >> 16 & 0xFF)};
+  Bitmap.Resize(width, height, 1);
+  Bitmap.Palette() = {fill, fill};
 }
 
 std::string TPDFImageDecoder::GetImageDataString() const { return WriteBMP(Bitmap); }

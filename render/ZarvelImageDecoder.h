@@ -58,9 +58,6 @@ public:
   // The samples of one image never take more than this, whatever its
   // dictionary promises; larger images are not decoded.
   static constexpr uint64_t kMaxSampleBytes = TPDFRaster::kMaxBytes;
-  // A fax stencil drawn in colour is scaled down to this many bytes of
-  // 24-bit pixels.
-  static constexpr double kMaxStencilBytes = 20971520;
   // Images of more pixels than this (by their dictionary or by their codec's
   // header) are not decoded and so not drawn.
   static constexpr uint64_t kMaxDecodedPixels = uint64_t{1} << 26;
@@ -157,6 +154,8 @@ private:
   // `colorSpace`, when given, stands for the dictionary's ColorSpace entry.
   void ReadImageDictionary(TPDFDictionary& dictionary, std::string data, TPDFObject* colorSpace = nullptr);
   void ApplyDecodeToRaster();
+  // Bitmap as the stencil's paint: 1 bit a pixel, both colours FillColor.
+  void FillStencilImage(int32_t width, int32_t height);
   void BuildCanvasImage();
   void ReadMasks(TPDFDictionary& dictionary);
   std::unique_ptr<TPDFImageDecoder> DecodeMaskStream(TPDFStream* stream);

@@ -1,7 +1,9 @@
 // Plain samples to rasters: grey, RGB, CMYK and Indexed at 1, 2, 4, 8 and
-// 16 bits (16-bit samples by their high byte), stencils, colour keys turned
-// into masks, Decode arrays of decoded JPEGs and ICC correction.
+// 16 bits (16-bit samples by their high byte) through their Decode arrays,
+// stencils, colour keys turned into masks, Decode arrays of decoded JPEGs and
+// ICC correction.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -92,9 +94,23 @@ private:
   bool fActive;
 };
 
-TRasterColor FillColorOf(uint32_t color) {
-  return {static_cast<uint8_t>(color & 0xFF), static_cast<uint8_t>(color >> 8 & 0xFF),
-          static_cast<uint8_t>(color >> 16 & 0xFF)};
+// For each component, the 8-bit level of every sample value through the
+// Decode array (the identity without one, or with one of another length).
+using TDecodeLevels = std::array<std::array<uint8_t, 256>, 4>;
+
+TDecodeLevels DecodeLevels(const std::vector<double>& decode, int32_t components, int32_t bits) {
+  TDecodeLevels levels{};
+  const bool given = decode.size() == size_t(2 * components);
+  for (int32_t c = 0; c < components && c < 4; ++c) {
+    const double low = given ? decode[2 * c] : 0, high = given ? decode[2 * c + 1] : 1;
+    for (uint32_t v = 0; v < 256; ++v) levels[c][v] = ToByte(low + Expand(v, bits) / 255.0 * (high - low));
+  }
+  return levels;
+}
+
+bool IsIdentityOrInverse(const std::vector<double>& decode) {
+  return decode.empty() || (decode.size() == 2 && ((decode[0] == 0 && decode[1] == 1) ||
+                                                   (decode[0] == 1 && decode[1] == 0)));
 }
 
 }  // namespace
@@ -122,8 +138,10 @@ void TPDFImageDecoder::UnpackPixels() {
     if (start < Data.size()) std::copy(data + start, data + Data.size(), padded.begin());
     return padded.data();
   };
+  const std::vector<double> decode = NumbersOf(DecodeText);
+  const TDecodeLevels levels = DecodeLevels(decode, components, bits);
   Decoded = true;
-  if (ColorSpaceName == "DeviceGray" && bits == 1 && MaskKind != 1 && MaskKind != 4) {
+  if (ColorSpaceName == "DeviceGray" && bits == 1 && MaskKind != 1 && MaskKind != 4 && IsIdentityOrInverse(decode)) {
     Bitmap.Resize(Width, Height, 1);
     Bitmap.Palette() = {{0, 0, 0}, {255, 255, 255}};
     for (int32_t row = 0; row < Height; ++row) {
@@ -134,11 +152,12 @@ void TPDFImageDecoder::UnpackPixels() {
     DecodeText = "[ 0 1 ]";
     return;
   }
-  Bitmap.Resize(Width, Height, 24);
   if (MaskKind == 1) {
     MaskDecodeText = DecodeText;
     DecodeText.clear();
-    Bitmap.Fill(FillColorOf(FillColor));
+    FillStencilImage(Width, Height);
+  } else {
+    Bitmap.Resize(Width, Height, 24);
   }
   if (MaskKind == 1 || MaskKind == 4) {
     MaskBitmap = std::make_unique<TPDFRaster>();
@@ -154,9 +173,8 @@ void TPDFImageDecoder::UnpackPixels() {
   const auto lookupSize = static_cast<int64_t>(IndexedLookup.size());
   for (int32_t row = 0; row < Height; ++row) {
     TSampleReader reader(rowAt(row), bits);
-    uint8_t* out = Bitmap.ScanLine(row);
     uint8_t* mask = MaskBitmap ? MaskBitmap->ScanLine(row) : nullptr;
-    for (int32_t x = 0; x < Width; ++x, out += 3) {
+    for (int32_t x = 0; x < Width; ++x) {
       uint32_t samples[4] = {};
       for (int32_t c = 0; c < components; ++c) samples[c] = reader.Next();
       if (MaskKind == 1) {
@@ -167,19 +185,16 @@ void TPDFImageDecoder::UnpackPixels() {
         continue;
       }
       if (MaskKind == 4 && colorKey.Keyed(samples)) mask[3 * x] = mask[3 * x + 1] = mask[3 * x + 2] = 0;
+      uint8_t* out = Bitmap.ScanLine(row) + 3 * size_t(x);
       if (ColorSpaceName == "DeviceGray") {
-        uint8_t grey = Expand(samples[0], bits);
-        if (invert) grey = static_cast<uint8_t>(255 - grey);
-        out[0] = out[1] = out[2] = grey;
+        out[0] = out[1] = out[2] = levels[0][samples[0]];
       } else if (ColorSpaceName == "DeviceRGB") {
-        out[2] = Expand(samples[0], bits);
-        out[1] = Expand(samples[1], bits);
-        out[0] = Expand(samples[2], bits);
+        for (int c = 0; c < 3; ++c) out[2 - c] = levels[c][samples[c]];
       } else if (ColorSpaceName == "DeviceCMYK" && cmykProfile) {
-        for (int c = 0; c < 4; ++c) inks[4 * size_t(x) + c] = Expand(samples[c], bits);
+        for (int c = 0; c < 4; ++c) inks[4 * size_t(x) + c] = levels[c][samples[c]];
       } else if (ColorSpaceName == "DeviceCMYK") {
         TPDFCMYKValues cmyk{};
-        for (int c = 0; c < 4; ++c) cmyk[c] = Expand(samples[c], bits) / 255.0;
+        for (int c = 0; c < 4; ++c) cmyk[c] = levels[c][samples[c]] / 255.0;
         const TPDFRGBValues rgb = fColorManager->CMYKToRGB(cmyk);
         for (int c = 0; c < 3; ++c) out[2 - c] = ToByte(rgb[c]);
       } else if (ColorSpaceName == "Indexed") {
@@ -203,8 +218,10 @@ void TPDFImageDecoder::UnpackPixels() {
   }
   // The key travels as an alpha mask, exact for every colour space.
   if (MaskKind == 4) MaskKind = 2;
+  // The Decode array is in the pixels now.
   if (ColorSpaceName == "DeviceGray") DecodeText = "[ 0 1 ]";
   if (ColorSpaceName == "DeviceRGB") DecodeText = "[ 0 1 0 1 0 1 ]";
+  if (ColorSpaceName == "DeviceCMYK") DecodeText = "[ 0 1 0 1 0 1 0 1 ]";
   if (!ICCProfile.empty() && ColorSpaceName != "DeviceCMYK") DrawBitmapAsPNG();
 }
 

@@ -122,12 +122,12 @@ TEST(ImageDraw, MasksAndKeysDrawAsTheirImagesMeanThem) {
     std::string Dictionary, Data, Left, Right;
   } cases[] = {
       // A soft mask of half the image's size is stretched over it.
-      {"soft mask", "<< /Width 4 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask 6 0 R >>",
+      {"soft mask", "<< /Width 4 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask @SOFT >>",
        std::string(24, '\0'), "0,0,0", "255,255,255"},
       // A mask image paints where its sample is 0, as a stencil does.
-      {"mask image", "<< /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /Mask 7 0 R >>", "\x00\x00"s,
+      {"mask image", "<< /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /Mask @MASK >>", "\x00\x00"s,
        "0,0,0", "255,255,255"},
-      {"mask image turned over", "<< /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /Mask 8 0 R >>",
+      {"mask image turned over", "<< /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /Mask @FLIP >>",
        "\x00\x00"s, "255,255,255", "0,0,0"},
       {"stencil turned over", "<< /Width 2 /Height 1 /ImageMask true /Decode [ 1 0 ] >>", "\x40"s, "255,255,255",
        "0,0,255"},
@@ -142,19 +142,19 @@ TEST(ImageDraw, MasksAndKeysDrawAsTheirImagesMeanThem) {
   for (const auto& item : cases) {
     TPDFDocument document{TPageTreeFactory{}};
     TPDFStructure& store = document.Store();
-    // The masks, their references written in place of 6, 7 and 8.
+    // The masks, their references written in place of the @ names.
     std::string dictionary = item.Dictionary;
     const auto stream = [&store, &dictionary](const std::string& text, std::string data, const char* placeholder) {
       auto* made = store.NewStreamWith(As<TPDFDictionary>(store.ParseObject(text)), std::move(data));
       int32_t number = 0, generation = 0;
       store.OnGetObjectNumber(made, number, generation);
       if (const size_t at = placeholder ? dictionary.find(placeholder) : std::string::npos; at != std::string::npos)
-        dictionary.replace(at, 5, std::to_string(number) + " 0 R");
+        dictionary.replace(at, std::string_view(placeholder).size(), std::to_string(number) + " 0 R");
       return made;
     };
-    stream("<< /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 >>", "\xFF\x00"s, "6 0 R");
-    stream("<< /Width 2 /Height 1 /ImageMask true >>", "\x40"s, "7 0 R");
-    stream("<< /Width 2 /Height 1 /ImageMask true /Decode [ 1 0 ] >>", "\x40"s, "8 0 R");
+    stream("<< /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 >>", "\xFF\x00"s, "@SOFT");
+    stream("<< /Width 2 /Height 1 /ImageMask true >>", "\x40"s, "@MASK");
+    stream("<< /Width 2 /Height 1 /ImageMask true /Decode [ 1 0 ] >>", "\x40"s, "@FLIP");
     TPDFImageDecoder decoder;
     decoder.SetFillColor(0xFF0000);  // blue
     decoder.SetImage(stream(dictionary, item.Data, nullptr));

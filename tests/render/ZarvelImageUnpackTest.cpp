@@ -5,6 +5,7 @@
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelStructure.h"
 #include "images/ZarvelJPEG.h"
+#include "images/ZarvelJpeg2000Bitmap.h"
 #include "images/ZarvelRaster.h"
 #include "render/ZarvelImageDecoder.h"
 #include "tests/render/ZarvelImagePage.h"
@@ -93,6 +94,37 @@ TEST(ImageUnpack, ShortDataReadsOnlyWhatIsThere) {
   }
 }
 
+TEST(ImageUnpack, SamplesGoThroughTheirDecodeArrays) {
+  const struct {
+    const char* Name;
+    const char* Dictionary;
+    std::string Data;
+    TRasterColor First, Second;
+  } cases[] = {
+      {"grey halved", "<< /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /Decode [ 0 0.5 ] >>",
+       "\xFF\x00"s, {128, 128, 128}, {0, 0, 0}},
+      {"1-bit grey halved", "<< /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 1 /Decode [ 0 0.5 ] >>",
+       "\x80"s, {128, 128, 128}, {0, 0, 0}},
+      {"RGB inverted", "<< /Width 2 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Decode [ 1 0 1 0 1 0 ] >>",
+       "\xFF\x00\x00\x00\x80\xFF"s, {0, 255, 255}, {255, 127, 0}},
+      {"CMYK inverted", "<< /Width 1 /Height 1 /ColorSpace /DeviceCMYK /BitsPerComponent 8 "
+                        "/Decode [ 1 0 1 0 1 0 1 0 ] >>",
+       "\x00\xFF\xFF\xFF"s, {0, 255, 255}, {0, 0, 0}},
+      {"wrong length ignored", "<< /Width 1 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Decode [ 1 0 ] >>",
+       "\x10\x20\x30"s, {16, 32, 48}, {0, 0, 0}},
+  };
+  for (const auto& item : cases) {
+    TImages images;
+    TPDFImageDecoder decoder;
+    decoder.SetImage(images.Image(item.Dictionary, item.Data));
+    ASSERT_TRUE(decoder.Decoded) << item.Name;
+    EXPECT_EQ(decoder.Bitmap.PixelColor(0, 0), item.First) << item.Name;
+    if (decoder.Width > 1) {
+      EXPECT_EQ(decoder.Bitmap.PixelColor(1, 0), item.Second) << item.Name;
+    }
+  }
+}
+
 std::string GreyJPEG(uint8_t level) {
   TPDFRaster raster;
   raster.Resize(8, 8, 24);
@@ -148,6 +180,20 @@ TEST(ImageUnpack, ImagesOverThePixelCapAreNotDecoded) {
   const size_t frame = jpeg.find("\xFF\xC0"s);
   ASSERT_NE(frame, std::string::npos);
   jpeg.replace(frame + 5, 4, "\xEA\x60\xEA\x60"s);
+  // A JPEG 2000 file whose image header and size segment say 9000 x 9000:
+  // under the codec's own limit, over the decoder's.
+  std::string jpx = [] {
+    TPDFRaster raster;
+    raster.Resize(8, 8, 24);
+    TJpeg2000Bitmap bitmap;
+    bitmap.Raster() = raster;
+    return bitmap.SaveToString();
+  }();
+  const size_t header = jpx.find("ihdr"), size = jpx.find("\xFF\x4F\xFF\x51"s);
+  ASSERT_NE(header, std::string::npos);
+  ASSERT_NE(size, std::string::npos);
+  jpx.replace(header + 4, 8, "\x00\x00\x23\x28\x00\x00\x23\x28"s);
+  jpx.replace(size + 8, 8, "\x00\x00\x23\x28\x00\x00\x23\x28"s);
   const struct {
     const char* Name;
     std::string Dictionary, Data;
@@ -156,6 +202,7 @@ TEST(ImageUnpack, ImagesOverThePixelCapAreNotDecoded) {
       {"stencil", "<< /Width 2147483647 /Height 2147483647 /ImageMask true >>", "abc"},
       {"lying JPEG header", "<< /Width 8 /Height 8 /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /DCTDecode >>",
        jpeg},
+      {"lying JPEG 2000 header", "<< /Width 8 /Height 8 /Filter /JPXDecode >>", jpx},
       {"fax", "<< /Width 8 /Height 1000000 /ImageMask true /Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns "
               "100000 >> >>",
        "\x80"},

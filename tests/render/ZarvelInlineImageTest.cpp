@@ -83,7 +83,9 @@ TEST(InlineImage, DataEndsWhereEachFilterSaysItDoes) {
     ASSERT_TRUE(parsed.Ok) << item.Name;
     EXPECT_EQ(parsed.Record.Data, item.Data) << item.Name;
     EXPECT_EQ(std::string_view(item.Content).substr(parsed.Position - 2, 2), "EI") << item.Name;
-    if (item.After) EXPECT_EQ(parsed.Position, item.After) << item.Name;
+    if (item.After) {
+      EXPECT_EQ(parsed.Position, item.After) << item.Name;
+    }
   }
 }
 
