@@ -11,6 +11,7 @@
 #include "fonts/ZarvelFontList.h"
 #include "forms/ZarvelAnnots.h"
 #include "forms/ZarvelForm.h"
+#include "render/ZarvelMetafileRaster.h"
 #include "images/ZarvelDocumentImages.h"
 #include "platform/ZarvelPlatformFiles.h"
 
@@ -29,6 +30,7 @@ TZarvelOpenDocument::~TZarvelOpenDocument() {
 
 TZarvel0719::TZarvel0719() : fTempPath(Utf8ToUnicode(platform::TempDirectory())) {
   InstallPainterGlyphPathWriter();
+  InstallMetafileRasterizer();
   // An instance always has a selected document, so there is no state without
   // one to guard against; failing here fails the instance's creation.
   if (NewDocument() == 0) throw std::runtime_error("no document id left for a new instance");

@@ -88,7 +88,11 @@ class TPDFImage;
 class TPDFPageTree;
 class TPDFPainter;
 class TPDFTable;
+class TPDFMetafileSurface;
 struct TPDFCapturedPage;
+namespace platform {
+class TDrawingSurface;
+}
 class TZarvelStream;
 class TSmartPDFLink;
 struct TSmartPageRef;
@@ -148,15 +152,17 @@ struct TZarvelOpenDocument {
 // many files at once.
 // What ZarvelGetCanvasDC hands out a handle for: an EMF being recorded.
 // The handle is given up with the recording.
+// A canvas device context: an enhanced-metafile recording surface whose
+// handle id names it as a drawing surface.
 struct TZarvelCanvasRecording {
-  TZarvelCanvasRecording(int32_t width, int32_t height) : Width(width), Height(height), Writer(width, height, 96) {}
+  TZarvelCanvasRecording(int32_t width, int32_t height);
   ~TZarvelCanvasRecording();
   TZarvelCanvasRecording(const TZarvelCanvasRecording&) = delete;
   TZarvelCanvasRecording& operator=(const TZarvelCanvasRecording&) = delete;
   int32_t Handle = 0;
   int32_t Width;
   int32_t Height;
-  TEmfWriter Writer;
+  std::unique_ptr<TPDFMetafileSurface> Surface;  // nil when the size was refused
 };
 
 struct TZarvelFileList {
@@ -836,6 +842,24 @@ public:
   // Handed to every rendering; all three flags set at start.
   TGDIPlusSettings GDIPlusSettings;
 
+  // ------------------------------------ rendering (Zarvel0719Rendering.cpp)
+  // Pages are clamped to 1..PageCount and the selected page selected again
+  // afterwards. Formats: 0 BMP, 1 JPEG, 2 WMF, 3 EMF, 4 EPS, 5 PNG, 6 GIF,
+  // 7 TIFF, 8 an EMF framed and turned as the bitmap is; other codes make
+  // no file and give 0, as do targets over 32767 pixels a side or over the
+  // pixel cap (LastRenderError says why).
+  int32_t RenderPageToFile(int32_t dpi, int32_t page, int32_t options, std::string_view fileName);
+  std::string RenderPageToString(int32_t dpi, int32_t page, int32_t options);
+  // `dc` is an id from GetCanvasDC; an id naming no live one gives 0.
+  int32_t RenderPageToDC(int32_t dpi, int32_t page, int32_t dc);
+  // One file per page, numbered through "%p" or in front of the extension;
+  // rendered on several threads.
+  int32_t RenderDocumentToFile(int32_t dpi, int32_t startPage, int32_t endPage, int32_t options,
+                               std::string_view fileName);
+  std::string LastRenderError() const { return fLastRenderError; }
+  // The drawing surface of a live canvas id of this instance, else nullptr.
+  platform::TDrawingSurface* FindCanvasDC(int32_t dc) const;
+
   // ------------------------------------------- tables (Zarvel0719Tables.cpp)
   // Table ids are ids of the selected document's tables; an invalid one
   // gives 0, 0.0 or an empty string and changes nothing. Rows and columns
@@ -1259,6 +1283,9 @@ private:
   std::vector<std::unique_ptr<TZarvelOpenDocument>> fDocuments;
   // The recording behind the canvas handle, or none.
   std::unique_ptr<TZarvelCanvasRecording> fCanvas;
+  std::string fLastRenderError;
+  // The page in the format's bytes; false when refused.
+  bool RenderPageBytes(int32_t dpi, int32_t page, int32_t options, std::string& bytes);
   TZarvelOpenDocument* fSelected = nullptr;
   // The selected image and font join here with the image and font families;
   // selecting a document resets them to its first image and font.

@@ -12,15 +12,21 @@
 #include "core/ZarvelUnicode.h"
 #include "images/ZarvelDocumentImages.h"
 #include "images/ZarvelMetafileForm.h"
+#include "platform/ZarvelPlatformSurface.h"
+#include "render/ZarvelMetafileSurface.h"
 
 namespace zarvel {
 
 namespace {
 
 constexpr int32_t kHelvetica = 4;  // 0-based standard font number
-constexpr int32_t kRasterize = -1;
+// The reference device of a canvas recording.
+constexpr double kCanvasDpi = 96;
 
 }  // namespace
+
+TZarvelCanvasRecording::TZarvelCanvasRecording(int32_t width, int32_t height)
+    : Width(width), Height(height), Surface(CreateMetafileSurface(width, height, kCanvasDpi, true)) {}
 
 TZarvelCanvasRecording::~TZarvelCanvasRecording() {
   if (Handle != 0) ObjectHandles().Unregister(Handle);
@@ -30,18 +36,23 @@ int32_t TZarvel0719::GetCanvasDC(int32_t canvasWidth, int32_t canvasHeight) {
   fCanvas.reset();
   if (canvasWidth < 1 || canvasHeight < 1) return 0;
   auto recording = std::make_unique<TZarvelCanvasRecording>(canvasWidth, canvasHeight);
-  recording->Handle = ObjectHandles().Register(THandleKind::CanvasContext, this, recording.get());
+  if (recording->Surface == nullptr) return 0;
+  // The id names the drawing surface, which is what device-context users draw on.
+  auto* surface = static_cast<platform::TDrawingSurface*>(recording->Surface.get());
+  recording->Handle = ObjectHandles().Register(THandleKind::CanvasContext, this, surface);
   if (recording->Handle == 0) return 0;
   fCanvas = std::move(recording);
   return fCanvas->Handle;
 }
 
+platform::TDrawingSurface* TZarvel0719::FindCanvasDC(int32_t dc) const {
+  if (dc == 0) return nullptr;
+  return ObjectHandles().Find<platform::TDrawingSurface>(dc, THandleKind::CanvasContext, this);
+}
+
 int32_t TZarvel0719::LoadFromCanvasDC(double dpi, int32_t options) {
   if (fCanvas == nullptr || !std::isfinite(dpi) || dpi <= 0) return 0;
-  // A bitmap of the recording needs the page renderer, which draws no
-  // metafile forms yet.
-  if (options == kRasterize) return 0;
-  const std::string emf = fCanvas->Writer.Finish();
+  const std::string emf = fCanvas->Surface->Finish();
   const double width = fCanvas->Width / dpi * 72, height = fCanvas->Height / dpi * 72;
   fCanvas.reset();
   if (!std::isfinite(width) || !std::isfinite(height)) return 0;

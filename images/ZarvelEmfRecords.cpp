@@ -87,6 +87,12 @@ void TEmfWriter::AppendRaw(std::string_view bytes) {
   ++fRecords;
 }
 
+void TEmfWriter::SetHandleCount(uint16_t count) {
+  std::string value;
+  Put16(value, count);
+  fBytes.replace(56, 2, value);
+}
+
 std::string TEmfWriter::Finish() {
   if (!fFinished) {
     std::string eof;

@@ -85,6 +85,9 @@ public:
   std::string Finish();
 
   size_t RecordCount() const { return fRecords; }
+  size_t ByteCount() const { return fBytes.size(); }
+  // The header's count of object-table slots (slot 0 included).
+  void SetHandleCount(uint16_t count);
 
   // Little-endian helpers for building payloads.
   static void Put32(std::string& out, uint32_t value);

@@ -80,13 +80,14 @@ public:
   // Reads the image file and writes its XObject; false (nothing usable)
   // for an unknown or unreadable format. `options`: the 1-based TIFF page
   // or -1 for the TIFF's first page as a bitmap; 1 asks a PNG for its alpha
-  // channel. A metafile becomes a vector form; options -1 would make it a
-  // bitmap, which needs the page renderer and is refused.
+  // channel. A metafile becomes a vector form; options -1 makes it a
+  // bitmap through the installed metafile rasterizer.
   bool LoadFromStream(std::string bytes, int32_t options);
   // An EMF or placeable WMF as a form XObject of type 0 whose box is a unit
   // square (1000 units scaled by 0.001) and whose size is the metafile's at
-  // 96 dpi (ZarvelImageMetafile.cpp). Mode 1 (a bitmap) is refused until
-  // the renderer draws metafile forms; false for other bytes.
+  // 96 dpi (ZarvelImageMetafile.cpp). Mode 1: a 24-bit bitmap of the
+  // metafile at that size, drawn by the installed metafile rasterizer
+  // (refused without one); false for other bytes.
   bool LoadMetafile(std::string_view bytes, int32_t mode);
   // Binds the image to an XObject already in the document.
   void Attach(int32_t number, int32_t generation, int32_t width, int32_t height);
@@ -187,5 +188,11 @@ void ReadExifResolution(std::string_view tiffBytes, TJPEGHeaderInfo& info);
 // Images in the file: TIFF pages; 1 for a readable JPEG, GIF, BMP or PNG;
 // else 0.
 int32_t GetImagePageCount(std::string_view bytes);
+
+// Draws an EMF or placeable WMF into a 24-bit raster at the metafile's own
+// size. The page renderer sits above this folder, so whoever owns it
+// installs one; until then bitmaps of metafiles are refused.
+using TMetafileRasterizer = bool (*)(std::string_view bytes, TPDFRaster& raster);
+void SetMetafileRasterizer(TMetafileRasterizer rasterizer);
 
 }  // namespace zarvel

@@ -1,16 +1,20 @@
 // The metafile branch of the image object: the form XObject and what its
 // content uses, handed to the page with the image.
+#include <atomic>
 #include <memory>
 
 #include "core/ZarvelStructure.h"
 #include "images/ZarvelImage.h"
 #include "images/ZarvelMetafileForm.h"
+#include "images/ZarvelRaster.h"
 
 namespace zarvel {
 
 namespace {
 
 constexpr int32_t kRasterizeMode = 1;
+
+std::atomic<TMetafileRasterizer> gRasterizer{nullptr};
 
 // A blit's bitmap as the page sees it: an image XObject under its name.
 class TMetafileBitmapImage final : public TPDFPlacedImage {
@@ -32,9 +36,15 @@ TPlacedResource ResourceOf(const std::string& name, const TPDFIndRef* ref) {
 
 TPDFImage::~TPDFImage() = default;
 
+void SetMetafileRasterizer(TMetafileRasterizer rasterizer) { gRasterizer.store(rasterizer); }
+
 bool TPDFImage::LoadMetafile(std::string_view bytes, int32_t mode) {
-  // A bitmap of the metafile needs the page renderer to draw its form.
-  if (mode == kRasterizeMode) return false;
+  if (mode == kRasterizeMode) {
+    const TMetafileRasterizer rasterize = gRasterizer.load();
+    TPDFRaster raster;
+    if (rasterize == nullptr || MetafileFormat(bytes) == 0 || !rasterize(bytes, raster) || raster.Empty()) return false;
+    return WriteBitmap(raster, nullptr, false);
+  }
   auto form = std::make_unique<TMetafileForm>();
   if (!WriteMetafileForm(*fStore, bytes, *form)) return false;
   fRef = form->Reference;

@@ -57,7 +57,8 @@ std::string TMetafileXObjects::AddBitmap(const TMetafileBitmap& bitmap) {
     jpeg.Assign(raster);
     std::string data = jpeg.SaveToString();
     if (data.empty()) return {};
-    stream = fStore.NewStreamWith(fStore.NewDictionary(), std::move(data));
+    stream = fStore.NewStreamWith(fStore.NewDictionary(), {});
+    stream->SetRawData(std::move(data));  // sets /Length too
     stream->Dictionary()->SetValue("Filter", fStore.NewName("DCTDecode"));
   }
   TPDFDictionary* d = stream->Dictionary();

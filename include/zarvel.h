@@ -877,8 +877,17 @@ ZARVEL_API int32_t ZarvelSetAnnotContents(int32_t id, int32_t index,
 ZARVEL_API int32_t ZarvelSetAnnotStrProperty(int32_t id, int32_t index, int32_t tag,
     const char* newValue) ZARVEL_NOEXCEPT;
 
-/* Rendering: drawing settings. The GDI+ file name is kept but selects nothing on Linux: the drawing is built in */
+/* Rendering: pages as images, metafiles and EPS, in files, in memory and on canvas device contexts, and the drawing settings. The GDI+ file name is kept but selects nothing on Linux: the drawing is built in */
 
+ZARVEL_API const char* ZarvelLastRenderError(int32_t id) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelRenderDocumentToFile(int32_t id, int32_t dpi, int32_t startPage,
+    int32_t endPage, int32_t options, const char* fileName) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelRenderPageToDC(int32_t id, int32_t dpi, int32_t page,
+    int32_t dc) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelRenderPageToFile(int32_t id, int32_t dpi, int32_t page, int32_t options,
+    const char* fileName) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelRenderPageToString(int32_t id, int32_t dpi, int32_t page,
+    int32_t options) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetGDIPlusFileName(int32_t id, const char* dllFileName) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetGDIPlusOptions(int32_t id, int32_t optionID,
     int32_t newValue) ZARVEL_NOEXCEPT;

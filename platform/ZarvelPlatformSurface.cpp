@@ -43,6 +43,17 @@ public:
   int32_t Width() const override { return fWidth; }
   int32_t Height() const override { return fHeight; }
   cairo_surface_t* Surface() const { return fSurface.get(); }
+  std::vector<uint32_t> ReadARGB() const override {
+    std::vector<uint32_t> argb(size_t(fWidth) * size_t(fHeight));
+    cairo_surface_flush(fSurface.get());
+    const unsigned char* data = cairo_image_surface_get_data(fSurface.get());
+    const int stride = cairo_image_surface_get_stride(fSurface.get());
+    for (int32_t y = 0; y < fHeight; ++y) {
+      std::copy_n(reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride)), size_t(fWidth),
+                  argb.data() + size_t(y) * size_t(fWidth));
+    }
+    return argb;
+  }
 
 private:
   int32_t fWidth, fHeight;

@@ -54,6 +54,9 @@ public:
   virtual ~TSurfaceImage() = default;
   virtual int32_t Width() const = 0;
   virtual int32_t Height() const = 0;
+  // The premultiplied pixels it was built from, rows top first: for
+  // surfaces that record images rather than draw them.
+  virtual std::vector<uint32_t> ReadARGB() const = 0;
 };
 
 // `argb` holds width x height premultiplied pixels (alpha in the top byte),

@@ -18,8 +18,9 @@ public:
   virtual std::string Finish() = 0;
 };
 
-// A surface of width x height device pixels at `resolution` dots per inch;
-// nullptr for sizes a metafile cannot hold.
+// A surface of width x height device pixels at `resolution` dots per inch,
+// white to start with, as an image surface is; nullptr for sizes a metafile
+// cannot hold.
 std::unique_ptr<TPDFMetafileSurface> CreateMetafileSurface(int32_t width, int32_t height, double resolution,
                                                           bool enhanced);
 

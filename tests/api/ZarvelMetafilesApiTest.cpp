@@ -64,7 +64,6 @@ TEST(MetafilesApi, RefusalsReturnZero) {
   EXPECT_EQ(ZarvelLoadFromCanvasDC(lib.Id(), -96, 0), 0);
   EXPECT_EQ(ZarvelLoadFromCanvasDC(lib.Id(), NAN, 0), 0);
   EXPECT_EQ(ZarvelLoadFromCanvasDC(lib.Id(), INFINITY, 0), 0);
-  EXPECT_EQ(ZarvelLoadFromCanvasDC(lib.Id(), 96, -1), 0) << "a bitmap needs the renderer";
   EXPECT_EQ(ZarvelDocumentCount(lib.Id()), documents);
   EXPECT_EQ(ZarvelLoadFromCanvasDC(lib.Id(), 72, 0), 1) << "the recording outlived the refusals";
 }
@@ -119,6 +118,21 @@ TEST(MetafilesApi, ImportedEmfIsAVectorImageOfItsSize) {
   EXPECT_NE(names.find("TimesNewRoman,Bold"), std::string::npos) << names;
 }
 
+TEST(MetafilesApi, GraphicsOption1ImportsABitmapOfTheDrawing) {
+  if (!HasTool("pdftoppm") || !HasTool("qpdf")) GTEST_SKIP() << "poppler-utils or qpdf missing";
+  TLibrary lib;
+  const int32_t id = lib.Id();
+  ASSERT_NE(ZarvelImportEMFFromFile(id, Scenes().File("shapes.emf").c_str(), 0, 1), 0);
+  EXPECT_EQ(ZarvelImageType(id), 2) << "a bitmap";
+  EXPECT_EQ(ZarvelImageWidth(id), 1000) << "at the metafile's size";
+  EXPECT_EQ(ZarvelImageHeight(id), 1000);
+  TTempDir dir;
+  const TPixmap page = DrawnPage(id, dir, "raster.pdf");
+  EXPECT_EQ(page.Rgb(100, 100), std::string("\xFF\x00\x00", 3)) << "the red rectangle";
+  EXPECT_EQ(page.Rgb(350, 100), std::string("\x00\x00\xFF", 3)) << "the blue ellipse";
+  EXPECT_EQ(page.Rgb(350, 350), std::string("\xFF\xFF\xFF", 3)) << "inside the open polyline";
+}
+
 TEST(MetafilesApi, PlaceableWmfAddsAsAnImage) {
   if (!HasTool("pdftoppm") || !HasTool("qpdf")) GTEST_SKIP() << "poppler-utils or qpdf missing";
   TLibrary lib;
@@ -139,7 +153,6 @@ TEST(MetafilesApi, ImportRefusalsKeepTheSelection) {
   ASSERT_NE(first, 0);
   const std::string missing = Scenes().File("missing.emf");
   EXPECT_EQ(ZarvelImportEMFFromFile(lib.Id(), missing.c_str(), 0, 0), 0);
-  EXPECT_EQ(ZarvelImportEMFFromFile(lib.Id(), shapes.c_str(), 0, 1), 0) << "a bitmap needs the renderer";
   const std::string notMetafile = Scenes().File("not.emf");
   zarvel::testing::WriteWholeFile(notMetafile, "GIF89a");
   EXPECT_EQ(ZarvelImportEMFFromFile(lib.Id(), notMetafile.c_str(), 0, 0), 0);

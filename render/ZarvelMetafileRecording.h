@@ -1,0 +1,82 @@
+// What the enhanced and the Windows metafile surfaces share: colours as
+// COLORREFs, paths walked or flattened into integer device points, images
+// as device-independent bitmaps.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ZarvelPlatformSurface.h"
+
+namespace zarvel {
+class TPDFMetafileSurface;
+}
+
+namespace zarvel::metafile {
+
+// The recordings stop growing past this; the surface then reports failure.
+inline constexpr size_t kMaxRecordingBytes = size_t{256} << 20;
+// A cubic is flattened into at most this many lines.
+inline constexpr int32_t kMaxCurveSegments = 64;
+
+struct TPoint {
+  int32_t X = 0, Y = 0;
+};
+
+struct TRect {
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+// 0x00BBGGRR of a colour whose channels run 0 to 1.
+uint32_t ColorRef(const platform::TSurfaceColor& color);
+// Whether anything of the colour shows.
+inline bool Visible(const platform::TSurfaceColor& color) { return !(color.Alpha <= 0); }
+
+// A device coordinate rounded and kept inside +-limit (NaN gives 0).
+int32_t ToDevice(double value, int32_t limit);
+
+// One figure of a path: a move, then lines and cubics (each cubic three
+// points), maybe closed.
+struct TFigureSegment {
+  bool Curve = false;
+  TPoint Points[3];
+};
+struct TFigure {
+  TPoint Start;
+  std::vector<TFigureSegment> Segments;
+  bool Closed = false;
+};
+
+// The figures of a path in integer device points; empty when the path's
+// operations and coordinates disagree.
+std::vector<TFigure> PathFigures(const platform::TSurfacePath& path, int32_t limit);
+// The figures as polygons, curves flattened to lines.
+std::vector<std::vector<TPoint>> FlattenFigures(const std::vector<TFigure>& figures);
+TRect FigureBounds(const std::vector<TFigure>& figures);
+TRect PointBounds(const std::vector<TPoint>& points);
+// The rectangle when the figures are one axis-aligned rectangle.
+bool FiguresAreRectangle(const std::vector<TFigure>& figures, TRect& rect);
+
+// BITMAPINFOHEADER of a bottom-up DIB of 24 or 32 bits.
+std::string DibHeader(int32_t width, int32_t height, int32_t bitsPerPixel);
+// Bottom-up rows of premultiplied ARGB pixels: 24 bits over white, or 32
+// bits premultiplied blue, green, red, alpha.
+std::string DibRows24(const std::vector<uint32_t>& argb, int32_t width, int32_t height);
+std::string DibRows32(const std::vector<uint32_t>& argb, int32_t width, int32_t height);
+bool AllOpaque(const std::vector<uint32_t>& argb);
+
+// The whole surface as a path: a recording starts white, as an image
+// surface does.
+platform::TSurfacePath PageRectangle(int32_t width, int32_t height);
+
+// The Windows-metafile surface behind CreateMetafileSurface.
+std::unique_ptr<TPDFMetafileSurface> CreateWindowsMetafileSurface(int32_t width, int32_t height, double resolution);
+
+void Put32(std::string& out, uint32_t value);
+void Put16(std::string& out, uint16_t value);
+void PutFloat(std::string& out, float value);
+
+}  // namespace zarvel::metafile

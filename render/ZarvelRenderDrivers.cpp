@@ -1,0 +1,315 @@
+// The page-level drivers: a renderer per request (per thread for a range),
+// the output kind of the format set before rendering, the format's writer
+// after it.
+#include "render/ZarvelRenderDrivers.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "content/ZarvelPageTree.h"
+#include "core/ZarvelDocument.h"
+#include "core/ZarvelFiles.h"
+#include "core/ZarvelStructure.h"
+#include "fonts/ZarvelFontCollection.h"
+#include "images/ZarvelBMP.h"
+#include "images/ZarvelGIFWriter.h"
+#include "images/ZarvelJPEG.h"
+#include "images/ZarvelPNG.h"
+#include "images/ZarvelTIFFWriter.h"
+#include "platform/ZarvelPlatformSurface.h"
+#include "render/ZarvelEPS.h"
+#include "render/ZarvelMetafileSurface.h"
+
+namespace zarvel {
+
+namespace {
+
+constexpr int32_t kMaxThreads = 8;
+
+bool IsRasterFormat(int32_t format) {
+  switch (static_cast<TRenderFormat>(format)) {
+    case TRenderFormat::BMP:
+    case TRenderFormat::JPEG:
+    case TRenderFormat::PNG:
+    case TRenderFormat::GIF:
+    case TRenderFormat::TIFF: return true;
+    default: return false;
+  }
+}
+
+// One renderer with its own fonts, set up for a request.
+struct TRenderJob {
+  explicit TRenderJob(const TRenderSettings& settings) : Renderer(&Fonts) {
+    Fonts.LoadFontPrograms = true;
+    Renderer.GDIPlusSettings = settings.GDIPlusSettings;
+    Renderer.Resolution = settings.Dpi;
+    Renderer.OutputKind = RenderOutputOf(settings.Format);
+  }
+
+  TPDFFontCollection Fonts;
+  TPDFRenderer Renderer;
+};
+
+std::string BitmapAsMetafile(const TPDFRaster& bitmap, int32_t dpi) {
+  if (bitmap.Empty()) return {};
+  std::unique_ptr<TPDFMetafileSurface> surface = CreateMetafileSurface(bitmap.Width(), bitmap.Height(), dpi, true);
+  if (surface == nullptr) return {};
+  StretchBitmapToDC(*surface, 0, 0, bitmap.Width(), bitmap.Height(), bitmap);
+  return surface->Finish();
+}
+
+// Renders the page dictionary and writes the format into `out`.
+bool RenderWithJob(TRenderJob& job, TPDFDictionary* page, const TRenderSettings& settings, std::string& out,
+                   std::string& message) {
+  out.clear();
+  message.clear();
+  if (!CheckRenderTarget(job.Renderer, page, settings, message)) return false;
+  TPDFRenderer& renderer = job.Renderer;
+  renderer.PageDictionary = page;
+  renderer.SetImageTarget(settings.Format == int32_t(TRenderFormat::ImageTarget) ? &out : nullptr);
+  try {
+    renderer.RenderPage();
+  } catch (const std::exception& error) {
+    // Content that could not even be read: what was drawn is still written.
+    renderer.LastError = std::string("Rendering exception: ") + error.what();
+  }
+  message = renderer.LastError;
+  switch (static_cast<TRenderFormat>(settings.Format)) {
+    case TRenderFormat::WMF:
+    case TRenderFormat::EMF:
+      if (renderer.Metafile) out = renderer.Metafile->Finish();
+      return true;
+    case TRenderFormat::EPS:
+      if (renderer.EPSExport) out = renderer.EPSExport->SaveToString();
+      return true;
+    case TRenderFormat::ImageTarget:
+      // A renderer that drew the bitmap rather than recording into the
+      // target still gives the metafile the bitmap's frame and rotation.
+      if (out.empty()) out = BitmapAsMetafile(renderer.TakeBitmap(), settings.Dpi);
+      return true;
+    default: EncodePageBitmap(renderer.TakeBitmap(), settings, out); return true;
+  }
+}
+
+// The page box as the renderer reads it: the first four items must be
+// direct numbers, else the default letter page.
+void PageBox(TPDFRenderer& renderer, TPDFDictionary* page, double& width, double& height) {
+  width = 612;
+  height = 792;
+  TPDFObject* box = renderer.FindInheritedAttribute(page, "CropBox");
+  if (box == nullptr) box = renderer.FindInheritedAttribute(page, "MediaBox");
+  const auto* items = As<TPDFArray>(box);
+  if (items == nullptr || items->Count() < 4) return;
+  double v[4];
+  for (int32_t i = 0; i < 4; ++i) {
+    const auto* number = As<TPDFNumeric>(items->GetItem(i));
+    if (number == nullptr) return;
+    v[i] = number->GetValue();
+  }
+  width = std::fabs(v[2] - v[0]);
+  height = std::fabs(v[1] - v[3]);
+}
+
+std::string RefusalText(int32_t dpi, double width, double height, std::string_view why) {
+  char text[200];
+  std::snprintf(text, sizeof text, "Rendering refused: the page at %d dpi is %.0f x %.0f pixels, %.*s", dpi, width,
+                height, static_cast<int>(why.size()), why.data());
+  return text;
+}
+
+std::vector<uint32_t> OpaqueARGB(const TPDFRaster& bitmap) {
+  std::vector<uint32_t> argb(size_t(bitmap.Width()) * size_t(bitmap.Height()));
+  for (int32_t y = 0; y < bitmap.Height(); ++y) {
+    uint32_t* row = argb.data() + size_t(y) * size_t(bitmap.Width());
+    for (int32_t x = 0; x < bitmap.Width(); ++x) {
+      const TRasterColor c = bitmap.PixelColor(x, y);
+      row[x] = 0xFF000000u | uint32_t{c.Red} << 16 | uint32_t{c.Green} << 8 | c.Blue;
+    }
+  }
+  return argb;
+}
+
+}  // namespace
+
+TRenderOutput RenderOutputOf(int32_t format) {
+  switch (format) {
+    case int32_t(TRenderFormat::WMF): return TRenderOutput::WindowsMetafile;
+    case int32_t(TRenderFormat::EMF): return TRenderOutput::EnhancedMetafile;
+    case int32_t(TRenderFormat::EPS): return TRenderOutput::EPS;
+    case int32_t(TRenderFormat::ImageTarget): return TRenderOutput::ImageTarget;
+    default: return TRenderOutput::Bitmap;
+  }
+}
+
+bool CheckRenderTarget(TPDFRenderer& renderer, TPDFDictionary* page, const TRenderSettings& settings,
+                       std::string& message) {
+  if (settings.Dpi < 1) {
+    message = "Rendering refused: the resolution must be at least 1 dpi";
+    return false;
+  }
+  if (settings.Format == int32_t(TRenderFormat::EPS)) return true;
+  double width, height;
+  PageBox(renderer, page, width, height);
+  const double scale = settings.Dpi / 72.0;
+  // A turned page swaps the sides, which changes neither test.
+  const double pixelsWide = std::ceil(width * scale), pixelsHigh = std::ceil(height * scale);
+  using platform::TDrawingSurface;
+  if (!(pixelsWide <= TDrawingSurface::kMaxSide && pixelsHigh <= TDrawingSurface::kMaxSide)) {
+    message = RefusalText(settings.Dpi, pixelsWide, pixelsHigh, "over 32767 pixels a side");
+    return false;
+  }
+  const bool raster = settings.Format != int32_t(TRenderFormat::WMF) && settings.Format != int32_t(TRenderFormat::EMF);
+  if (raster && pixelsWide * pixelsHigh > double(TDrawingSurface::kMaxPixels)) {
+    message = RefusalText(settings.Dpi, pixelsWide, pixelsHigh, "over the cap of 134217728 pixels");
+    return false;
+  }
+  return true;
+}
+
+bool EncodePageBitmap(const TPDFRaster& bitmap, const TRenderSettings& settings, std::string& out) {
+  out.clear();
+  if (bitmap.Empty() || !IsRasterFormat(settings.Format)) return false;
+  switch (static_cast<TRenderFormat>(settings.Format)) {
+    case TRenderFormat::BMP: out = WriteBMP(bitmap); break;
+    case TRenderFormat::JPEG: {
+      TPDFJPEGImage jpeg;
+      jpeg.Quality = static_cast<uint8_t>(std::clamp(settings.JPEGQuality, 1, 100));
+      jpeg.Assign(bitmap);
+      out = jpeg.SaveToString();
+      break;
+    }
+    case TRenderFormat::PNG: {
+      TPNGWriter png(bitmap);
+      png.SetResolution(settings.Dpi);
+      if (settings.UseTransparentColor) png.SetTransparentColor(settings.TransparentColor);
+      out = png.SaveToStream();
+      break;
+    }
+    case TRenderFormat::GIF: {
+      TPDFRaster copy = bitmap;
+      TPDFGIFWriter gif;
+      gif.SetBitmap(copy);
+      out = gif.SaveToStream();
+      break;
+    }
+    case TRenderFormat::TIFF:
+      SaveBitmapAsTIFF(bitmap, out, {double(settings.Dpi), double(settings.Dpi)});
+      break;
+    default: break;
+  }
+  return !out.empty();
+}
+
+bool RenderPageToStream(TPDFPageTree& tree, int32_t page, const TRenderSettings& settings, std::string& out,
+                        std::string& message) {
+  out.clear();
+  message.clear();
+  if (settings.Format < 0 || settings.Format > kLastRenderFormat) return false;
+  TRenderJob job(settings);
+  return RenderWithJob(job, tree.GetPage(page), settings, out, message);
+}
+
+std::u16string NumberedFileName(std::u16string_view pattern, int32_t page) {
+  const std::string digits = std::to_string(page);
+  const std::u16string number(digits.begin(), digits.end());
+  std::u16string name(pattern);
+  if (name.find(u"%p") != std::u16string::npos) {
+    for (size_t at = name.find(u"%p"); at != std::u16string::npos; at = name.find(u"%p", at + number.size()))
+      name.replace(at, 2, number);
+    return name;
+  }
+  const size_t slash = name.find_last_of(u'/');
+  const size_t nameStart = slash == std::u16string::npos ? 0 : slash + 1;
+  const std::u16string_view fileName = std::u16string_view(name).substr(nameStart);
+  const size_t dot = fileName.find_last_of(u'.');
+  size_t at = nameStart;
+  if (dot != std::u16string_view::npos) at = nameStart + fileName.find(fileName.substr(dot));
+  name.insert(at, number);
+  return name;
+}
+
+bool RenderDocumentToFile(TPDFDocument* document, TPDFPageTree& tree, int32_t first, int32_t last,
+                          std::u16string_view pattern, const TRenderSettings& settings, std::string& message) {
+  message.clear();
+  if (settings.Format < 0 || settings.Format > kLastRenderFormat) return false;
+  if (last < first) return true;
+  // Workers only read: every object is parsed and every page found before
+  // they start.
+  if (document != nullptr) document->LoadAllObjects();
+  const int32_t count = last - first + 1;
+  std::vector<TPDFDictionary*> pages(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) pages[size_t(i)] = tree.GetPage(first + i);
+  int32_t threads = settings.Threads > 0 ? settings.Threads
+                                         : static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+  threads = std::clamp(threads, 1, std::min(kMaxThreads, count));
+
+  std::vector<std::string> messages(static_cast<size_t>(count));
+  std::vector<char> written(static_cast<size_t>(count), 0);
+  std::atomic<int32_t> next{0};
+  std::atomic<bool> stop{false};
+  auto work = [&] {
+    // One renderer and font collection serve all pages of a worker.
+    TRenderJob job(settings);
+    std::string bytes;
+    for (int32_t i = next++; i < count && !stop; i = next++) {
+      RenderWithJob(job, pages[size_t(i)], settings, bytes, messages[size_t(i)]);
+      if (!WriteWideFile(NumberedFileName(pattern, first + i), bytes)) {
+        stop = true;
+        break;
+      }
+      written[size_t(i)] = 1;
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int32_t t = 1; t < threads; ++t) workers.emplace_back(work);
+  work();
+  for (std::thread& worker : workers) worker.join();
+  message = messages.back();
+  return std::all_of(written.begin(), written.end(), [](char done) { return done != 0; });
+}
+
+bool RenderPageToBitmap(TPDFPageTree& tree, int32_t page, const TRenderSettings& settings, TPDFRaster& bitmap,
+                        std::string& message) {
+  message.clear();
+  bitmap.Clear();
+  TRenderSettings bitmapSettings = settings;
+  bitmapSettings.Format = int32_t(TRenderFormat::BMP);
+  TRenderJob job(bitmapSettings);
+  TPDFDictionary* dictionary = tree.GetPage(page);
+  if (!CheckRenderTarget(job.Renderer, dictionary, bitmapSettings, message)) return false;
+  job.Renderer.PageDictionary = dictionary;
+  try {
+    job.Renderer.RenderPage();
+  } catch (const std::exception& error) {
+    job.Renderer.LastError = std::string("Rendering exception: ") + error.what();
+  }
+  message = job.Renderer.LastError;
+  bitmap = job.Renderer.TakeBitmap();
+  return true;
+}
+
+bool RenderPageToDC(TPDFPageTree& tree, int32_t page, const TRenderSettings& settings, platform::TDrawingSurface& dc,
+                    std::string& message) {
+  TPDFRaster bitmap;
+  if (!RenderPageToBitmap(tree, page, settings, bitmap, message)) return false;
+  StretchBitmapToDC(dc, 0, 0, bitmap.Width(), bitmap.Height(), bitmap);
+  return true;
+}
+
+bool StretchBitmapToDC(platform::TDrawingSurface& dc, int32_t x, int32_t y, int32_t width, int32_t height,
+                       const TPDFRaster& bitmap) {
+  if (bitmap.Empty() || width == 0 || height == 0) return false;
+  const std::shared_ptr<platform::TSurfaceImage> image =
+      platform::MakeSurfaceImage(bitmap.Width(), bitmap.Height(), OpaqueARGB(bitmap));
+  if (image == nullptr) return false;
+  const double matrix[6] = {double(width) / bitmap.Width(), 0, 0, double(height) / bitmap.Height(), double(x),
+                            double(y)};
+  dc.DrawImage(*image, matrix, 1);
+  return true;
+}
+
+}  // namespace zarvel

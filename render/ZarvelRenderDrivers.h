@@ -1,0 +1,96 @@
+// The page-level drivers of the renderer: a page as an image file, a
+// metafile or EPS text in memory, a range of pages as numbered files, a
+// page drawn onto a device context.
+//
+// Each driver makes its own font collection and renderer. They report the
+// renderer's error text through `message`; false only when the request was
+// refused (a target too large to make, a format that writes nothing) or a
+// file could not be made.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "images/ZarvelRaster.h"
+#include "render/ZarvelGDIPlus.h"
+#include "render/ZarvelRenderer.h"
+
+namespace zarvel {
+
+namespace platform {
+class TDrawingSurface;
+}
+
+class TPDFDocument;
+class TPDFPageTree;
+
+// The output format codes.
+enum class TRenderFormat : int32_t {
+  BMP = 0,
+  JPEG = 1,
+  WMF = 2,
+  EMF = 3,
+  EPS = 4,
+  PNG = 5,
+  GIF = 6,
+  TIFF = 7,
+  ImageTarget = 8,  // an enhanced metafile of the rotated page, as the bitmap is framed
+};
+inline constexpr int32_t kLastRenderFormat = 8;
+
+struct TRenderSettings {
+  int32_t Dpi = 72;
+  int32_t Format = 0;
+  int32_t JPEGQuality = 75;
+  TGDIPlusSettings GDIPlusSettings;
+  // PNG only: this colour (red in the low byte) written as transparent.
+  bool UseTransparentColor = false;
+  uint32_t TransparentColor = 0;
+  // RenderDocumentToFile: worker threads; 0 picks from the processor count.
+  int32_t Threads = 0;
+};
+
+// The renderer's output kind for a format code.
+TRenderOutput RenderOutputOf(int32_t format);
+
+// The size the target of `page` takes at `dpi` for the format, as the
+// renderer sizes it; false, with the reason in `message`, when it is
+// refused: a side over 32767 pixels, a raster over the pixel cap or a
+// resolution below 1.
+bool CheckRenderTarget(TPDFRenderer& renderer, TPDFDictionary* page, const TRenderSettings& settings,
+                       std::string& message);
+
+// A rendered bitmap in one of the raster formats (BMP, JPEG, PNG, GIF,
+// TIFF); false for the other formats or an empty bitmap.
+bool EncodePageBitmap(const TPDFRaster& bitmap, const TRenderSettings& settings, std::string& out);
+
+// Page `page` (1-based) of the tree rendered in the settings' format into
+// `out`. Format codes outside 0..8 are refused.
+bool RenderPageToStream(TPDFPageTree& tree, int32_t page, const TRenderSettings& settings, std::string& out,
+                        std::string& message);
+
+// The file of page `page`: every "%p" of the pattern replaced by the number
+// or, without one, the number put in front of the file name's extension
+// (in front of the file name when it has none); folders stay as they are.
+std::u16string NumberedFileName(std::u16string_view pattern, int32_t page);
+
+// Pages first..last, each to its numbered file, rendered on several
+// threads (the document's objects are loaded first); `message` is that of
+// the last page. Nothing is rendered when last < first.
+bool RenderDocumentToFile(TPDFDocument* document, TPDFPageTree& tree, int32_t first, int32_t last,
+                          std::u16string_view pattern, const TRenderSettings& settings, std::string& message);
+
+// The page as a 24-bit bitmap (the settings' format is not used).
+bool RenderPageToBitmap(TPDFPageTree& tree, int32_t page, const TRenderSettings& settings, TPDFRaster& bitmap,
+                        std::string& message);
+
+// The page rendered as a bitmap and drawn onto `dc` at (0, 0), its own size.
+bool RenderPageToDC(TPDFPageTree& tree, int32_t page, const TRenderSettings& settings, platform::TDrawingSurface& dc,
+                    std::string& message);
+
+// Draws the bitmap onto the surface, stretched to the rectangle.
+bool StretchBitmapToDC(platform::TDrawingSurface& dc, int32_t x, int32_t y, int32_t width, int32_t height,
+                       const TPDFRaster& bitmap);
+
+}  // namespace zarvel
