@@ -26,6 +26,8 @@
 //   Zarvel0719Security.cpp   encryption, passwords and permissions
 //   Zarvel0719Text.cpp       standard fonts, text state, one-line text,
 //                            measuring and text styles
+//   Zarvel0719TextExtraction.cpp  the page's text read back, the page split
+//                            into graphics and text layers
 //   Zarvel0719TextBoxes.cpp  wrapped and multi-line text, text boxes and
 //                            fitting, the break string
 //   Zarvel0719Pages.cpp      new, inserted, cloned, deleted, moved and hidden
@@ -536,6 +538,14 @@ public:
   // 0 for a name never saved (or removed).
   int32_t ApplyStyle(std::string_view styleName);
   int32_t RemoveStyle(std::string_view styleName);
+
+  // (Zarvel0719TextExtraction.cpp) The current page's text as UTF-8: 0 and 1
+  // plain, 2 one record a line (x, y, colour, size, font, text), 3 and 4
+  // positioned lines in the document's units and origin (4 one word a
+  // line); "" for other options. Sets the last error code to 0.
+  std::string GetPageText(int32_t extractOptions);
+  // The page's content as a graphics layer and a text layer; always 1.
+  int32_t SplitPageText(int32_t options);
 
   // ------------------------------------- wrapped text and text boxes
   // (Zarvel0719TextBoxes.cpp) Lines break at the selected document's break
