@@ -1,8 +1,11 @@
 // The page renderer: targets, page matrix and the image cache.
 #include "render/ZarvelRenderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "core/ZarvelNumbers.h"
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelFontCollection.h"
 #include "platform/ZarvelPlatformSurface.h"
@@ -14,6 +17,32 @@
 #include "render/ZarvelTextFunnel.h"
 
 namespace zarvel {
+
+namespace {
+
+int32_t Nearest(double value) {
+  if (!(value > -2147483648.0 && value < 2147483647.0)) return 0;
+  return static_cast<int32_t>(std::nearbyint(value));
+}
+
+// A side of the target: the nearest whole number, one more when that falls
+// short of the page extent.
+int64_t TargetSide(double extent, double resolution) {
+  const double exact = extent * resolution / 72;
+  if (!(exact >= 0 && exact < 1e12)) return 0;
+  auto side = static_cast<int64_t>(std::nearbyint(exact));
+  if (extent * resolution > 72.0 * double(side)) ++side;
+  return side;
+}
+
+bool DirectNumber(TPDFObject* value, double& number) {
+  auto* numeric = As<TPDFNumeric>(value);
+  if (numeric == nullptr) return false;
+  number = numeric->GetValue();
+  return std::isfinite(number);
+}
+
+}  // namespace
 
 TPDFRenderer::TPDFRenderer(TPDFFontCollection* fontCollection)
     : EPSExport(std::make_unique<TPDFEPSExport>()),
@@ -46,11 +75,224 @@ TPDFObject* TPDFRenderer::FindInheritedAttribute(TPDFDictionary* dictionary, std
 }
 
 void TPDFRenderer::RenderPage() {
-  // Filled in by the interpreter's builders.
   LastError.clear();
+  fOperations = 0;
+  fNestedChain.clear();
+  ReadOptionalContentDefaults();
+
+  double x1 = 0, y1 = 0, x2 = 612, y2 = 792;
+  TPDFObject* boxValue = FindInheritedAttribute(PageDictionary, "CropBox");
+  if (boxValue == nullptr) boxValue = FindInheritedAttribute(PageDictionary, "MediaBox");
+  if (auto* box = As<TPDFArray>(boxValue)) {
+    double v[4];
+    if (box->Count() >= 4 && DirectNumber(box->GetItem(0), v[0]) && DirectNumber(box->GetItem(1), v[1]) &&
+        DirectNumber(box->GetItem(2), v[2]) && DirectNumber(box->GetItem(3), v[3])) {
+      x1 = v[0], y1 = v[1], x2 = v[2], y2 = v[3];
+    }
+  }
+  const double width = std::fabs(x2 - x1), height = std::fabs(y1 - y2);
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  if (!(Resolution > 0) || !std::isfinite(Resolution)) {
+    LastError = "Rendering refused: the resolution is not a positive number";
+    return;
+  }
+
+  OutputWidth = 10;
+  OutputHeight = 10;
+  const uint8_t kind = static_cast<uint8_t>(OutputKind);
+  if (kind == 0 || kind == 7) {
+    int32_t rotation = 0;
+    if (auto* rotate = As<TPDFNumeric>(FindInheritedAttribute(PageDictionary, "Rotate"))) {
+      const double value = rotate->GetValue();
+      const int64_t degrees = std::isfinite(value) && std::fabs(value) < 1e9 ? static_cast<int64_t>(value) : 0;
+      rotation = static_cast<int32_t>((degrees / 90) % 4 * 90);
+      if (rotation < 0) rotation += 360;
+    }
+    const bool turned = rotation == 90 || rotation == 270;
+    const int64_t w = TargetSide(turned ? height : width, Resolution);
+    const int64_t h = TargetSide(turned ? width : height, Resolution);
+    BitmapSurface.reset();
+    if (w < 1 || h < 1 || w > platform::TDrawingSurface::kMaxSide || h > platform::TDrawingSurface::kMaxSide ||
+        uint64_t(w) * uint64_t(h) > platform::TDrawingSurface::kMaxPixels) {
+      LastError = "Rendering refused: a page of " + std::to_string(w) + " by " + std::to_string(h) +
+                  " pixels is past the size limit";
+      return;
+    }
+    BitmapSurface = platform::CreateImageSurface(int32_t(w), int32_t(h));
+    if (!BitmapSurface) {
+      LastError = "Rendering refused: no surface of " + std::to_string(w) + " by " + std::to_string(h) + " pixels";
+      return;
+    }
+    OutputWidth = int32_t(w);
+    OutputHeight = int32_t(h);
+    RenderTarget(BitmapSurface.get(), rotation, x1, y1);
+  } else if (kind == 1 || kind == 2) {
+    const int32_t w = Nearest(width * Resolution / 72), h = Nearest(height * Resolution / 72);
+    Metafile = CreateMetafileSurface(w, h, Resolution, kind == 2);
+    OutputWidth = w;
+    OutputHeight = h;
+    if (Metafile) RenderTarget(Metafile.get(), 0, x1, y1);
+  } else if (kind == 4) {
+    platform::TDrawingSurface* surface = Printer ? Printer->PageSurface() : nullptr;
+    if (surface == nullptr) return;
+    if (Printer->Resolution() > 0) Resolution = Printer->Resolution();
+    OutputWidth = Printer->DeviceCaps(TPDFPrintTarget::kPhysicalWidth);
+    OutputHeight = Printer->DeviceCaps(TPDFPrintTarget::kPhysicalHeight);
+    PlaceOnPrinter(x1, y1, width, height);
+    fPageMatrix = CurrentMatrix;
+    TPDFDravin canvas;
+    // A sheet starts white like any other page.
+    platform::TSurfacePath sheet;
+    const double sw = surface->Width(), sh = surface->Height();
+    sheet.Ops = {platform::TSurfacePathOp::MoveTo, platform::TSurfacePathOp::LineTo,
+                 platform::TSurfacePathOp::LineTo, platform::TSurfacePathOp::LineTo, platform::TSurfacePathOp::Close};
+    sheet.Coords = {0, 0, sw, 0, sw, sh, 0, sh};
+    surface->Fill(sheet, platform::TSurfaceFillRule::Winding, {1, 1, 1, 1});
+    if (GDIPlusSettings.UseGdiPlus) canvas.AttachGdiPlus(surface, GDIPlusSettings);
+    else canvas.AttachDC(surface);
+    Canvas = &canvas;
+    ProcessContent(canvas, PageDictionary, nullptr, {});
+    Canvas = nullptr;
+  } else if (kind == 3 || kind == 5 || kind == 6) {
+    if (kind == 5) {
+      fTextFunnel->Clear();
+      Resolution = 72;
+    }
+    CurrentMatrix = kIdentityMatrix;
+    fPageMatrix = CurrentMatrix;
+    OutputWidth = Nearest(x2) + 1;
+    OutputHeight = Nearest(y2) + 1;
+    if (kind == 3) EPSExport->WriteHeader(x1, y1, x2, y2);
+    TPDFDravin canvas;
+    Canvas = &canvas;
+    ProcessContent(canvas, PageDictionary, nullptr, {});
+    Canvas = nullptr;
+    if (kind == 3) EPSExport->WriteTrailer();
+  }
 }
 
-TPDFRaster TPDFRenderer::TakeBitmap() const { return {}; }
+void TPDFRenderer::RenderTarget(platform::TDrawingSurface* surface, int32_t rotation, double x1, double y1) {
+  const double s = Resolution / 72, w = OutputWidth, h = OutputHeight;
+  TPDFMatrix page;
+  switch (rotation) {
+    case 90: page = {0, s, s, 0, 0, 0}; break;
+    case 180: page = {-s, 0, 0, s, w, 0}; break;
+    case 270: page = {0, -s, -s, 0, w, h}; break;
+    default: page = {s, 0, 0, -s, 0, h}; break;
+  }
+  CurrentMatrix = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, -x1, -y1}, page);
+  fPageMatrix = CurrentMatrix;
+  TPDFDravin canvas;
+  if (GDIPlusSettings.UseGdiPlus) canvas.AttachGdiPlus(surface, GDIPlusSettings);
+  else canvas.AttachDC(surface);
+  Canvas = &canvas;
+  ProcessContent(canvas, PageDictionary, nullptr, {});
+  Canvas = nullptr;
+}
+
+void TPDFRenderer::PlaceOnPrinter(double x1, double y1, double width, double height) {
+  const double s = Resolution / 72, toPoints = 72 / Resolution;
+  const double pw = Printer->DeviceCaps(TPDFPrintTarget::kHorzRes);
+  const double ph = Printer->DeviceCaps(TPDFPrintTarget::kVertRes);
+  const double physicalW = Printer->DeviceCaps(TPDFPrintTarget::kPhysicalWidth);
+  const double physicalH = Printer->DeviceCaps(TPDFPrintTarget::kPhysicalHeight);
+  const double ox = Printer->DeviceCaps(TPDFPrintTarget::kPhysicalOffsetX);
+  const double oy = Printer->DeviceCaps(TPDFPrintTarget::kPhysicalOffsetY);
+  auto before = [this](const TPDFMatrix& m) { CurrentMatrix = MatrixMultiply(m, CurrentMatrix); };
+
+  CurrentMatrix = {1, 0, 0, 1, -ox, physicalH - oy};
+  before({s, 0, 0, -s, 0, 0});
+  before({1, 0, 0, 1, -x1, -y1});
+  double w = width, h = height, f = 1;
+  const bool turned = PrintAutoRotate && ((w > h && pw < ph) || (w < h && pw > ph));
+  auto centredDX = [&] { return (w - pw * toPoints) / 2 - ox * toPoints; };
+  auto centredDY = [&] { return (h - ph * toPoints) / 2 - (physicalH - ph - oy) * toPoints; };
+  if ((PrintScaleMode == 1 || PrintScaleMode == 2) && w > 0 && h > 0) {
+    const double fx = turned ? pw * toPoints / h : pw * toPoints / w;
+    const double fy = turned ? ph * toPoints / w : ph * toPoints / h;
+    f = fx < fy ? fx : fy;
+    if (PrintScaleMode == 2 && f > 1) f = 1;
+    w *= f;
+    h *= f;
+    if (!PrintAutoRotate) before({1, 0, 0, 1, -centredDX(), -centredDY()});
+  }
+  if (PrintAutoRotate) {
+    if (turned) {
+      double dx, dy;
+      if (f != 1) {
+        dx = (w - ph * toPoints) / 2 - ox * toPoints;
+        dy = (h - pw * toPoints) / 2 - (physicalH - ph - oy) * toPoints;
+      } else {
+        dx = (w - physicalH * toPoints) / 2;
+        dy = (h - physicalW * toPoints) / 2;
+      }
+      before({0, 1, -1, 0, h - dy, -dx});
+    } else if (f != 1) {
+      before({1, 0, 0, 1, -centredDX(), -centredDY()});
+    } else {
+      before({1, 0, 0, 1, -(w - physicalW * toPoints) / 2, -(h - physicalH * toPoints) / 2});
+    }
+  }
+  if (!PrintAutoRotate && PrintScaleMode == 0) before({1, 0, 0, 1, 0, physicalH * toPoints - h});
+  if (f != 1) before({f, 0, 0, f, 0, 0});
+}
+
+TPDFRaster TPDFRenderer::TakeBitmap() const {
+  TPDFRaster raster;
+  if (!BitmapSurface) return raster;
+  const std::string rgb = BitmapSurface->ReadRGB();
+  const int32_t w = BitmapSurface->Width(), h = BitmapSurface->Height();
+  if (rgb.size() != size_t(w) * size_t(h) * 3 || !raster.Resize(w, h, 24)) return {};
+  const char* source = rgb.data();
+  for (int32_t y = 0; y < h; ++y) {
+    uint8_t* row = raster.ScanLine(y);
+    for (int32_t x = 0; x < w; ++x, source += 3) {
+      row[3 * x] = uint8_t(source[2]);
+      row[3 * x + 1] = uint8_t(source[1]);
+      row[3 * x + 2] = uint8_t(source[0]);
+    }
+  }
+  return raster;
+}
+
+TPDFImageDecoder* TPDFRenderer::CachedImage(uint64_t key) const {
+  for (const TImageCacheEntry& entry : fImageCache)
+    if (entry.Key == key) return entry.Decoder.get();
+  return nullptr;
+}
+
+TPDFImageDecoder* TPDFRenderer::CacheImage(uint64_t key, TPDFIndRef* reference,
+                                           std::unique_ptr<TPDFImageDecoder> decoder) {
+  FlushImageCache();
+  const int64_t bytes = static_cast<int64_t>(decoder->GetGraphicString().size());
+  fImageCache.push_back({key, reference, std::move(decoder)});
+  fImageCacheBytes += bytes;
+  return fImageCache.back().Decoder.get();
+}
+
+void TPDFRenderer::FlushImageCache() {
+  if (fImageCacheBytes <= kImageCacheLimit) return;
+  fImageCache.clear();
+  fImageCacheBytes = 0;
+}
+
+bool TPDFRenderer::EnterNested(const TPDFObject* content, std::string& refusal) {
+  if (fNestedChain.size() >= size_t(kMaxNesting)) {
+    refusal = "content nested more than " + std::to_string(kMaxNesting) + " deep";
+    return false;
+  }
+  if (content != nullptr && std::find(fNestedChain.begin(), fNestedChain.end(), content) != fNestedChain.end()) {
+    refusal = "content uses itself";
+    return false;
+  }
+  fNestedChain.push_back(content);
+  return true;
+}
+
+void TPDFRenderer::LeaveNested(const TPDFObject* content) {
+  if (!fNestedChain.empty() && fNestedChain.back() == content) fNestedChain.pop_back();
+}
 
 std::string TPDFRenderer::ColorToHex(uint32_t color) {
   char text[8];
@@ -58,6 +300,14 @@ std::string TPDFRenderer::ColorToHex(uint32_t color) {
   return text;
 }
 
-std::string FormatRealForPS(double /*value*/) { return "0 "; }
+std::string FormatRealForPS(double value) {
+  std::string text = PDFFloatToStr(0, 3, value);
+  if (text.find('.') != std::string::npos) {
+    while (!text.empty() && text.back() == '0') text.pop_back();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+  }
+  if (text == "-0" || text.empty()) text = "0";
+  return text + " ";
+}
 
 }  // namespace zarvel

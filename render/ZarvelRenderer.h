@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/ZarvelMatrix.h"
@@ -103,6 +104,16 @@ class TPDFRenderer {
 public:
   // Decoded images are dropped when their BMP sizes pass this at an insertion.
   static constexpr int64_t kImageCacheLimit = 100000000;
+  // Content nested inside content: forms, Type 3 glyph procedures and
+  // annotation appearances together never go deeper than this.
+  static constexpr int32_t kMaxNesting = 28;
+  // Saved graphics states of one content stream; a deeper `q` fails it.
+  static constexpr size_t kMaxSavedStates = 4096;
+  // Operands waiting for their operator; more fail the content stream.
+  static constexpr size_t kMaxOperands = 65536;
+  // Operators executed for one page over all nested content; a page that
+  // needs more is cut short (forms used many times by many forms multiply).
+  static constexpr int64_t kMaxOperations = 20000000;
 
   explicit TPDFRenderer(TPDFFontCollection* fontCollection);
   ~TPDFRenderer();
@@ -130,6 +141,16 @@ public:
   // "#RRGGBB" of a packed colour.
   static std::string ColorToHex(uint32_t color);
 
+  // Interprets one content stream onto `canvas` (the page's contents, a
+  // form, an appearance or a glyph procedure); `text`, when not empty, is
+  // interpreted in place of the object's own contents. A failure is left in
+  // LastError.
+  void ProcessContent(TPDFDravin& canvas, TPDFObject* contentObject, TPDFIndRef* reference, std::string_view text);
+  // The matrix that ProcessContent's page starts from (after RenderPage).
+  const TPDFMatrix& PageMatrix() const { return fPageMatrix; }
+  int64_t ImageCacheBytes() const { return fImageCacheBytes; }
+  size_t ImageCacheCount() const { return fImageCache.size(); }
+
   // ---- Set by the caller
   double Resolution = 72;
   TPDFDictionary* PageDictionary = nullptr;
@@ -143,6 +164,9 @@ public:
   TResolveReferenceEvent OnResolveReference;
   TStreamReadEvent OnBeforeStreamData;
   TStreamReadEvent OnAfterStreamData;
+  // The catalog's "OCProperties": groups its default configuration turns
+  // off stay hidden. nullptr shows every group its usage does not hide.
+  TPDFDictionary* OCProperties = nullptr;
 
   // ---- Results
   std::unique_ptr<platform::TDrawingSurface> BitmapSurface;  // kinds 0, 7
@@ -161,7 +185,34 @@ public:
   TPDFDravin* Canvas = nullptr;
   TPDFDictionary* Resources = nullptr;
 
+  // ---- Used by the interpreter's parts (ZarvelRenderer*.cpp)
+  // The decoder cached for the reference, or nullptr.
+  TPDFImageDecoder* CachedImage(uint64_t key) const;
+  // Takes the decoder into the cache (flushing it first when full).
+  TPDFImageDecoder* CacheImage(uint64_t key, TPDFIndRef* reference, std::unique_ptr<TPDFImageDecoder> decoder);
+  void FlushImageCache();
+  // Nested content: false, saying why, when the chain is too deep or
+  // `content` is already being interpreted on it.
+  bool EnterNested(const TPDFObject* content, std::string& refusal);
+  void LeaveNested(const TPDFObject* content);
+  // Counts one operator; false once the page has used its budget.
+  bool CountOperation() { return ++fOperations <= kMaxOperations; }
+  // True when the default configuration switches the group off.
+  bool GroupOffByDefault(const TPDFObject* groupReference) const;
+  // The state nested content starts from (forms and glyph procedures take
+  // their caller's); nullptr for a fresh one.
+  const TPDFGraphicsState* InheritedState() const { return fInheritedState; }
+  void SetInheritedState(const TPDFGraphicsState* state) { fInheritedState = state; }
+  // Draws the page's annotations that the output shows.
+  void DrawPageAnnotations(TPDFDravin& canvas);
+  // One annotation's normal appearance, mapped into its Rect.
+  void DrawAnnotation(TPDFDravin& canvas, TPDFDictionary& annotation);
+
 private:
+  void RenderTarget(platform::TDrawingSurface* surface, int32_t rotation, double x1, double y1);
+  void PlaceOnPrinter(double x1, double y1, double width, double height);
+  void ReadOptionalContentDefaults();
+
   struct TImageCacheEntry {
     uint64_t Key;
     TPDFIndRef* Reference;
@@ -172,6 +223,12 @@ private:
   int64_t fImageCacheBytes = 0;
   std::unique_ptr<TPDFTextFunnel> fOwnTextFunnel;
   TPDFTextFunnel* fTextFunnel = nullptr;
+  TPDFMatrix fPageMatrix;
+  std::vector<const TPDFObject*> fNestedChain;
+  int64_t fOperations = 0;
+  std::vector<std::string> fGroupsOn, fGroupsOff;  // reference texts ("7 0 R")
+  bool fBaseStateOff = false;
+  const TPDFGraphicsState* fInheritedState = nullptr;
 };
 
 // A number for EPS output: three decimals, trailing zeros and point cut, one

@@ -1,0 +1,618 @@
+// The content-stream interpreter: gathering the content, the tokenizer,
+// operands, the dispatch of operators, paths, clips and the state stack.
+#include <cmath>
+#include <exception>
+#include <unordered_map>
+
+#include "core/ZarvelNumbers.h"
+#include "core/ZarvelStructure.h"
+#include "fonts/ZarvelFontCollection.h"
+#include "render/ZarvelDravin.h"
+#include "render/ZarvelEPS.h"
+#include "render/ZarvelRenderer.h"
+#include "render/ZarvelRendererRun.h"
+
+namespace zarvel {
+
+namespace {
+
+bool IsWhite(char c) { return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
+
+bool IsDelimiter(char c) {
+  return IsWhite(c) || c == '/' || c == '<' || c == '[' || c == ']' || c == '(' || c == '%' || c == '>' || c == ')' ||
+         c == '{' || c == '}';
+}
+
+// Operand tokens: numbers, names, strings, arrays and the keywords that are
+// values. Everything else is an operator, known or not.
+bool IsOperand(const std::string& token) {
+  const char c = token[0];
+  if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == '/' || c == '(' || c == '<' || c == '[' ||
+      c == ']')
+    return true;
+  return token == "true" || token == "false" || token == "null";
+}
+
+int32_t NearestInt(double value) {
+  if (!(value > -2147483648.0 && value < 2147483647.0)) return 0;
+  return static_cast<int32_t>(std::nearbyint(value));
+}
+
+// A literal string from `start` (its "(") to the matching ")" inclusive, or
+// to the end of the text.
+size_t LiteralStringEnd(std::string_view text, size_t start) {
+  int64_t depth = 0;
+  size_t i = start;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\\') {
+      ++i;
+      continue;
+    }
+    if (c == '(') ++depth;
+    else if (c == ')' && --depth == 0) return i + 1;
+  }
+  return text.size();
+}
+
+// A dictionary from `start` (its "<<") to the matching ">>" inclusive.
+size_t DictionaryEnd(std::string_view text, size_t start) {
+  int64_t depth = 0;
+  for (size_t i = start; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '(') {
+      i = LiteralStringEnd(text, i) - 1;
+    } else if (c == '<' && i + 1 < text.size() && text[i + 1] == '<') {
+      ++depth;
+      ++i;
+    } else if (c == '>' && i + 1 < text.size() && text[i + 1] == '>') {
+      ++i;
+      if (--depth == 0) return i + 1;
+    }
+  }
+  return text.size();
+}
+
+}  // namespace
+
+void TPDFRenderer::ProcessContent(TPDFDravin& canvas, TPDFObject* contentObject, TPDFIndRef* reference,
+                                  std::string_view text) {
+  LastError.clear();
+  TPDFDictionary* resources = nullptr;
+  std::string content;
+  auto streamData = [this](TPDFStream* stream, TPDFIndRef* via) {
+    if (via && OnBeforeStreamData) OnBeforeStreamData(stream, via);
+    std::string data = stream->GetDecodedData();
+    if (via && OnAfterStreamData) OnAfterStreamData(stream, via);
+    return data;
+  };
+  if (auto* dictionary = As<TPDFDictionary>(contentObject)) {
+    Structure = dictionary->Owner();
+    if (!text.empty()) {
+      resources = As<TPDFDictionary>(ResolveRef(dictionary->GetValue("Resources")));
+      if (resources == nullptr) resources = Resources;
+      content = text;
+    } else {
+      resources = As<TPDFDictionary>(FindInheritedAttribute(dictionary, "Resources"));
+      TPDFObject* contents = dictionary->GetValue("Contents");
+      auto* contentsRef = As<TPDFIndRef>(contents);
+      contents = ResolveRef(contents);
+      if (auto* stream = As<TPDFStream>(contents)) {
+        content = streamData(stream, contentsRef);
+      } else if (auto* array = As<TPDFArray>(contents)) {
+        // Streams of one page are split anywhere between tokens, never
+        // inside one: a line break keeps "Q" and "q" apart.
+        for (TPDFObject* item : array->Items()) {
+          auto* itemRef = As<TPDFIndRef>(item);
+          if (auto* stream = As<TPDFStream>(ResolveRef(item))) {
+            content += streamData(stream, itemRef);
+            content += '\n';
+          }
+        }
+      }
+    }
+  } else if (auto* stream = As<TPDFStream>(contentObject)) {
+    Structure = stream->Owner();
+    TPDFDictionary* dictionary = stream->Dictionary();
+    resources = As<TPDFDictionary>(FindInheritedAttribute(dictionary, "Resources"));
+    if (resources == nullptr && dictionary && dictionary->GetTypeName() == "XObject") resources = Resources;
+    content = text.empty() ? streamData(stream, reference) : std::string(text);
+  } else {
+    content = text;
+    resources = Resources;
+  }
+
+  TPDFContentRun run(*this, canvas, resources, std::move(content));
+  bool finished = false;
+  try {
+    finished = run.Run();
+  } catch (const std::exception& error) {
+    run.Fail(error.what());
+  }
+  if (!finished) {
+    LastError = "Rendering exception: " + run.Error() + "\r\nToken position " + std::to_string(run.TokenPosition());
+    return;
+  }
+  if (LastError.empty() && contentObject == PageDictionary && contentObject != nullptr) DrawPageAnnotations(canvas);
+}
+
+TPDFContentRun::TPDFContentRun(TPDFRenderer& renderer, TPDFDravin& canvas, TPDFDictionary* resources,
+                               std::string content)
+    : fRenderer(renderer), fCanvas(canvas), fResources(resources), fContent(std::move(content)) {
+  if (const TPDFGraphicsState* inherited = renderer.InheritedState()) fState = *inherited;
+  fState.CTM = renderer.CurrentMatrix;
+  fState.Tm = kIdentityMatrix;
+  fState.Tlm = kIdentityMatrix;
+  fOperands.reserve(100);
+}
+
+bool TPDFContentRun::Run() {
+  SaveGraphicsState();
+  while (!Failed()) {
+    std::string token = NextToken();
+    if (token.empty()) break;
+    if (!fRenderer.CountOperation()) {
+      Fail("the page needs more than " + std::to_string(TPDFRenderer::kMaxOperations) + " steps");
+      break;
+    }
+    Dispatch(token);
+  }
+  return !Failed();
+}
+
+void TPDFContentRun::Fail(std::string message) {
+  if (message.empty()) message = "failed";
+  if (fError.empty()) fError = std::move(message);
+}
+
+std::string TPDFContentRun::NextToken() {
+  const std::string_view text = fContent;
+  const size_t length = text.size();
+  for (;;) {
+    while (fPosition < length && IsWhite(text[fPosition])) ++fPosition;
+    if (fPosition >= length) return {};
+    if (text[fPosition] != '%') break;
+    // A comment runs to the end of its line.
+    while (fPosition < length && text[fPosition] != '\n' && text[fPosition] != '\r') ++fPosition;
+  }
+  const size_t start = fPosition;
+  const char c = text[start];
+  size_t end;
+  if (c == '(') {
+    end = LiteralStringEnd(text, start);
+  } else if (c == '<' && start + 1 < length && text[start + 1] == '<') {
+    end = DictionaryEnd(text, start);
+  } else if (c == '<') {
+    const size_t close = text.find('>', start);
+    end = close == std::string_view::npos ? length : close + 1;
+  } else if (c == '[' || c == ']' || c == '\'' || c == '"' || c == '{' || c == '}' || c == ')' || c == '>') {
+    end = start + 1;
+  } else {
+    end = start + 1;
+    while (end < length && !IsDelimiter(text[end])) ++end;
+  }
+  fPosition = end;
+  return std::string(text.substr(start, end - start));
+}
+
+double TPDFContentRun::PopNumber() {
+  if (fOperands.empty()) return 0;
+  const double value = PDFStrToFloat(fOperands.back());
+  fOperands.pop_back();
+  return std::isfinite(value) ? value : 0;
+}
+
+std::string TPDFContentRun::PopString() {
+  if (fOperands.empty()) return {};
+  std::string value = std::move(fOperands.back());
+  fOperands.pop_back();
+  return value;
+}
+
+TPDFPoint TPDFContentRun::T(double x, double y) const {
+  return MatrixTransformPoint(fRenderer.CurrentMatrix, {x, y});
+}
+
+TPDFMatrix TPDFContentRun::PopMatrix() {
+  TPDFMatrix m;
+  m.f = PopNumber();
+  m.e = PopNumber();
+  m.d = PopNumber();
+  m.c = PopNumber();
+  m.b = PopNumber();
+  m.a = PopNumber();
+  return m;
+}
+
+void TPDFContentRun::Dispatch(const std::string& token) {
+  if (IsOperand(token)) {
+    if (token == "[") {
+      ReadArrayOperands();
+      return;
+    }
+    if (fOperands.size() >= TPDFRenderer::kMaxOperands) {
+      Fail("more than " + std::to_string(TPDFRenderer::kMaxOperands) + " operands wait for an operator");
+      return;
+    }
+    fOperands.push_back(token);
+    return;
+  }
+  if (!DispatchPath(token) && !DispatchState(token) && !DispatchText(token)) DispatchOther(token);
+  // What an operator left is not for the next one.
+  fOperands.clear();
+}
+
+void TPDFContentRun::ReadArrayOperands() {
+  // An array operand ("TJ", "d"): its items wait beside the stack, which
+  // holds "[" in its place.
+  std::vector<std::string> items;
+  int32_t nested = 0;
+  for (;;) {
+    std::string token = NextToken();
+    if (token.empty()) break;
+    if (token == "[") ++nested;
+    if (token == "]" && nested-- == 0) break;
+    if (items.size() >= TPDFRenderer::kMaxOperands) {
+      Fail("an array of more than " + std::to_string(TPDFRenderer::kMaxOperands) + " items");
+      return;
+    }
+    items.push_back(std::move(token));
+  }
+  fShowCount = static_cast<int32_t>(items.size());
+  fArrayItems = std::move(items);
+  fOperands.push_back("[");
+}
+
+void TPDFContentRun::StartPath() {
+  if (fPathStarted) return;
+  fPathStarted = true;
+  if (IsEPS()) fRenderer.EPSExport->NewPath();
+  else fCanvas.BeginPath();
+}
+
+void TPDFContentRun::MoveTo(double x, double y) {
+  StartPath();
+  if (IsEPS()) {
+    fRenderer.EPSExport->WriteMoveTo(x, y);
+    return;
+  }
+  const TPDFPoint p = T(x, y);
+  fCanvas.MoveTo(p.x, p.y);
+  fState.CurrentX = p.x;
+  fState.CurrentY = p.y;
+}
+
+void TPDFContentRun::ConcatMatrix(const TPDFMatrix& m) {
+  if (IsEPS()) {
+    fRenderer.EPSExport->ConcatMatrix(m.a, m.b, m.c, m.d, m.e, m.f);
+    return;
+  }
+  fRenderer.CurrentMatrix = MatrixMultiply(m, fRenderer.CurrentMatrix);
+  fState.CTM = fRenderer.CurrentMatrix;
+}
+
+void TPDFContentRun::Paint(bool close, bool fill, bool stroke, uint8_t rule) {
+  if (IsEPS()) {
+    TPDFEPSExport& eps = *fRenderer.EPSExport;
+    if (close) eps.WriteClosePath();
+    if (fill) eps.SetColor(fState.FillColorEPS);
+    if (fill && fVisible) eps.WriteFillPath(rule == 2);
+    if (stroke) eps.SetColor(fState.StrokeColorEPS);
+    if (stroke && fVisible) eps.WriteStrokePath();
+    fPathStarted = false;
+    return;
+  }
+  if (stroke) SetupStroke();
+  if (fill) SetupFill(rule);
+  if (close) fCanvas.ClosePath();
+  if (!fVisible) fCanvas.EndPath();
+  else if (fill && stroke) fCanvas.FillStrokePath();
+  else if (fill) fCanvas.FillPath();
+  else fCanvas.StrokePath();
+  fPathStarted = false;
+}
+
+bool TPDFContentRun::DispatchPath(const std::string& t) {
+  TPDFEPSExport& eps = *fRenderer.EPSExport;
+  if (t == "m") {
+    const double y = PopNumber(), x = PopNumber();
+    MoveTo(x, y);
+  } else if (t == "l") {
+    const double y = PopNumber(), x = PopNumber();
+    if (IsEPS()) {
+      eps.WriteLineTo(x, y);
+    } else {
+      const TPDFPoint p = T(x, y);
+      fCanvas.LineTo(p.x, p.y);
+      fState.CurrentX = p.x, fState.CurrentY = p.y;
+    }
+  } else if (t == "c" || t == "v" || t == "y") {
+    const int count = t == "c" ? 6 : 4;
+    double v[6] = {};
+    for (int i = count - 1; i >= 0; --i) v[i] = PopNumber();
+    if (IsEPS()) {
+      if (t == "c") eps.WriteCurveTo(v[0], v[1], v[2], v[3], v[4], v[5]);
+      else if (t == "v") eps.CurveToV(v[0], v[1], v[2], v[3]);
+      else eps.CurveToY(v[0], v[1], v[2], v[3]);
+      return true;
+    }
+    TPDFPoint p1, p2, p3;
+    if (t == "c") p1 = T(v[0], v[1]), p2 = T(v[2], v[3]), p3 = T(v[4], v[5]);
+    else if (t == "v") p1 = {fState.CurrentX, fState.CurrentY}, p2 = T(v[0], v[1]), p3 = T(v[2], v[3]);
+    else p1 = T(v[0], v[1]), p2 = T(v[2], v[3]), p3 = p2;
+    fCanvas.CurveTo(p1.x, p1.y, p2.x, p2.y, p3.x, p3.y);
+    fState.CurrentX = p3.x, fState.CurrentY = p3.y;
+  } else if (t == "re") {
+    const double h = PopNumber(), w = PopNumber(), y = PopNumber(), x = PopNumber();
+    StartPath();
+    if (IsEPS()) {
+      eps.WriteMoveTo(x, y);
+      eps.WriteLineTo(x + w, y);
+      eps.WriteLineTo(x + w, y + h);
+      eps.WriteLineTo(x, y + h);
+      eps.WriteClosePath();
+      return true;
+    }
+    const TPDFPoint a = T(x, y), b = T(x + w, y), c = T(x + w, y + h), d = T(x, y + h);
+    fCanvas.MoveTo(a.x, a.y);
+    fCanvas.LineTo(b.x, b.y);
+    fCanvas.LineTo(c.x, c.y);
+    fCanvas.LineTo(d.x, d.y);
+    fCanvas.ClosePath();
+    fState.CurrentX = a.x, fState.CurrentY = a.y;
+  } else if (t == "h") {
+    if (IsEPS()) eps.WriteClosePath();
+    else fCanvas.ClosePath();
+  } else if (t == "f" || t == "F" || t == "f*") {
+    Paint(false, true, false, t == "f*" ? 2 : 1);
+  } else if (t == "S") {
+    Paint(false, false, true, 1);
+  } else if (t == "s") {
+    Paint(true, false, true, 1);
+  } else if (t == "B" || t == "B*") {
+    Paint(false, true, true, t == "B*" ? 2 : 1);
+  } else if (t == "b" || t == "b*") {
+    Paint(true, true, true, t == "b*" ? 2 : 1);
+  } else if (t == "n") {
+    if (!IsEPS()) fCanvas.EndPath();
+    fPathStarted = false;
+  } else if (t == "W" || t == "W*") {
+    if (IsEPS()) eps.Clip(t == "W*");
+    else fCanvas.SetClip(t == "W*" ? 2 : 1);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void TPDFContentRun::SetDash() {
+  const double phase = PopNumber();
+  PopString();
+  std::vector<double> dashes;
+  for (const std::string& item : fArrayItems) {
+    const double value = PDFStrToFloat(item);
+    dashes.push_back(std::isfinite(value) ? value : 0);
+  }
+  if (dashes.size() % 2 == 1) {
+    const size_t n = dashes.size();
+    for (size_t i = 0; i < n; ++i) dashes.push_back(dashes[i]);
+  }
+  fState.DashArray = std::move(dashes);
+  fState.DashPhase = phase;
+  fShowCount = 0;
+}
+
+bool TPDFContentRun::DispatchState(const std::string& t) {
+  TPDFEPSExport& eps = *fRenderer.EPSExport;
+  if (t == "q") {
+    SaveGraphicsState();
+  } else if (t == "Q") {
+    RestoreGraphicsState();
+  } else if (t == "cm") {
+    ConcatMatrix(PopMatrix());
+  } else if (t == "w") {
+    double width = PopNumber();
+    if (IsEPS()) eps.SetLineWidth(width);
+    if (width == 0) width = 72 / fRenderer.Resolution;
+    fState.LineWidth = width;
+  } else if (t == "J") {
+    fState.LineCap = NearestInt(PopNumber());
+    if (IsEPS()) eps.SetLineCap(fState.LineCap);
+  } else if (t == "j") {
+    fState.LineJoin = NearestInt(PopNumber());
+    if (IsEPS()) eps.SetLineJoin(fState.LineJoin);
+  } else if (t == "M") {
+    fState.MiterLimit = PopNumber();
+    if (IsEPS()) eps.SetMiterLimit(fState.MiterLimit);
+  } else if (t == "d") {
+    SetDash();
+  } else if (t == "gs") {
+    ApplyExtGState(PopString());
+  } else if (t == "g" || t == "G") {
+    (t == "g" ? fState.FillColorSpace : fState.StrokeColorSpace) = "DeviceGray";
+    t == "g" ? SetFillColor() : SetStrokeColor();
+  } else if (t == "rg" || t == "RG") {
+    (t == "rg" ? fState.FillColorSpace : fState.StrokeColorSpace) = "DeviceRGB";
+    t == "rg" ? SetFillColor() : SetStrokeColor();
+  } else if (t == "k" || t == "K") {
+    (t == "k" ? fState.FillColorSpace : fState.StrokeColorSpace) = "DeviceCMYK";
+    t == "k" ? SetFillColor() : SetStrokeColor();
+  } else if (t == "cs") {
+    fState.FillColorSpace = SetColorSpace(PopString());
+  } else if (t == "CS") {
+    fState.StrokeColorSpace = SetColorSpace(PopString());
+  } else if (t == "sc" || t == "scn") {
+    SetFillColor();
+  } else if (t == "SC" || t == "SCN") {
+    SetStrokeColor();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool TPDFContentRun::DispatchOther(const std::string& t) {
+  if (t == "Do") {
+    const std::string name = PopString();
+    if (IsEPS()) fRenderer.EPSExport->SaveState();
+    SaveGraphicsState();
+    if (!Failed()) DoXObject(name);
+    RestoreGraphicsState();
+    if (IsEPS()) fRenderer.EPSExport->RestoreState();
+  } else if (t == "BI") {
+    InlineImage();
+  } else if (t == "BDC") {
+    const std::string properties = PopString();
+    BeginMarkedContent(PopString(), properties);
+  } else if (t == "BMC") {
+    BeginMarkedContent(PopString(), {});
+  } else if (t == "EMC") {
+    EndMarkedContent();
+  } else if (t == "sh") {
+    PaintShading(PopString());
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void TPDFContentRun::SaveGraphicsState() {
+  if (fSaved.size() >= TPDFRenderer::kMaxSavedStates) {
+    Fail("graphics states saved more than " + std::to_string(TPDFRenderer::kMaxSavedStates) + " deep");
+    return;
+  }
+  if (IsEPS()) fRenderer.EPSExport->SaveState();
+  else fState.CanvasState = fCanvas.SaveClip();
+  fState.CTM = fRenderer.CurrentMatrix;
+  fSaved.push_back(fState);
+}
+
+void TPDFContentRun::RestoreGraphicsState() {
+  if (!fSaved.empty()) {
+    fState = std::move(fSaved.back());
+    fSaved.pop_back();
+  }
+  if (IsEPS()) {
+    fRenderer.EPSExport->RestoreState();
+  } else {
+    fCanvas.RestoreClip(fState.CanvasState);
+    fRenderer.CurrentMatrix = fState.CTM;
+  }
+  SelectFont();
+}
+
+void TPDFContentRun::SetupStroke() {
+  fCanvas.SetStrokeOpacity(fState.StrokeAlpha);
+  fCanvas.SetStrokeColor(fState.StrokeColor);
+  const TPDFPoint origin = T(0, 0), across = T(0, fState.LineWidth);
+  double width = std::hypot(across.x - origin.x, across.y - origin.y);
+  // A hairline is one device pixel wide, whatever the matrix.
+  if (!(width >= 1) && fState.LineWidth == 72 / fRenderer.Resolution) width = 1;
+  fCanvas.SetLineWidth(std::isfinite(width) ? width : 1);
+  std::vector<float> dashes;
+  double phase = 0;
+  if (!fState.DashArray.empty()) {
+    // Dashes are lengths in user space; the pen takes them in pen widths.
+    // A zero-width line is measured as one user-space unit wide.
+    const double unit = fState.LineWidth > 0 ? fState.LineWidth : 1;
+    for (double dash : fState.DashArray) dashes.push_back(static_cast<float>(dash / unit));
+    phase = fState.DashPhase / unit;
+  }
+  fCanvas.SetDash(std::move(dashes), phase);
+  fCanvas.SetLineJoin(fState.LineJoin);
+  fCanvas.SetLineCap(fState.LineCap);
+  fCanvas.SetMiterLimit(fState.MiterLimit);
+}
+
+void TPDFContentRun::SetupFill(uint8_t rule) {
+  fCanvas.SetFillOpacity(fState.FillAlpha);
+  fCanvas.SetFillRule(rule);
+  fCanvas.SetFillColor(fState.FillColor);
+}
+
+void TPDFContentRun::SelectFont() {
+  TPDFFontCollection* fonts = fRenderer.FontCollection;
+  if (fonts == nullptr) return;
+  const std::string& name = fState.FontName;
+  if (name.size() > 2 && name.ends_with(" R")) {
+    if (fRenderer.Structure) {
+      if (auto* reference = As<TPDFIndRef>(fRenderer.Structure->ParseObject(name))) fonts->SelectFont(reference);
+    }
+    return;
+  }
+  if (fResources == nullptr || name.empty() || name[0] != '/') return;
+  auto* fontDictionary = As<TPDFDictionary>(fRenderer.ResolveRef(fResources->GetValue("Font")));
+  if (fontDictionary == nullptr) return;
+  auto* reference = As<TPDFIndRef>(fontDictionary->GetValue(std::string_view(name).substr(1)));
+  if (reference == nullptr) return;
+  fonts->OnBeforeStreamRead = fRenderer.OnBeforeStreamData;
+  fonts->OnAfterStreamRead = fRenderer.OnAfterStreamData;
+  if (!fonts->OnResolveReference && fRenderer.OnResolveReference) fonts->OnResolveReference = fRenderer.OnResolveReference;
+  fonts->SelectFont(reference);
+}
+
+bool TPDFContentRun::DispatchText(const std::string& t) {
+  if (t.empty() || (t[0] != 'T' && t != "BT" && t != "ET" && t != "'" && t != "\"")) return false;
+  TPDFGraphicsState& s = fState;
+  auto nextLine = [&s] {
+    s.Tlm = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, 0, -s.TL}, s.Tlm);
+    s.Tm = s.Tlm;
+  };
+  if (t == "BT") {
+    s.Tm = kIdentityMatrix;
+    s.Tlm = kIdentityMatrix;
+  } else if (t == "ET") {
+  } else if (t == "Tf") {
+    s.Tfs = PopNumber();
+    s.FontName = PopString();
+    SelectFont();
+  } else if (t == "Tm") {
+    s.Tm = s.Tlm = PopMatrix();
+  } else if (t == "Td" || t == "TD") {
+    const double ty = PopNumber(), tx = PopNumber();
+    if (t == "TD") s.TL = -ty;
+    s.Tlm = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, tx, ty}, s.Tlm);
+    s.Tm = s.Tlm;
+  } else if (t == "T*") {
+    nextLine();
+  } else if (t == "Tz") {
+    s.Tz = PopNumber();
+  } else if (t == "Ts") {
+    s.Ts = PopNumber();
+  } else if (t == "Tc") {
+    s.Tc = PopNumber();
+  } else if (t == "Tw") {
+    s.Tw = PopNumber();
+  } else if (t == "TL") {
+    s.TL = PopNumber();
+  } else if (t == "Tr") {
+    s.Tr = NearestInt(PopNumber());
+  } else if (t == "Tj") {
+    ShowText(1);
+  } else if (t == "TJ") {
+    if (!fOperands.empty() && fOperands.back() == "[" && fShowCount > 0) {
+      fOperands.pop_back();
+      const int32_t count = static_cast<int32_t>(fArrayItems.size());
+      for (std::string& item : fArrayItems) fOperands.push_back(std::move(item));
+      fArrayItems.clear();
+      ShowText(count);
+    } else {
+      ShowText(0);
+    }
+  } else if (t == "'") {
+    nextLine();
+    ShowText(1);
+  } else if (t == "\"") {
+    std::string shown = PopString();
+    s.Tc = PopNumber();
+    s.Tw = PopNumber();
+    nextLine();
+    fOperands.push_back(std::move(shown));
+    ShowText(1);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zarvel

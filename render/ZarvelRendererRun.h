@@ -1,0 +1,101 @@
+// One interpretation of one content stream: the operand and state stacks,
+// the marked-content stack and the visibility they decide, and the steps the
+// operators take. The renderer makes one per ProcessContent call; nested
+// content (forms, glyph procedures, appearances) gets a run of its own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "render/ZarvelRenderer.h"
+
+namespace zarvel {
+
+class TPDFContentRun {
+public:
+  TPDFContentRun(TPDFRenderer& renderer, TPDFDravin& canvas, TPDFDictionary* resources, std::string content);
+
+  // Interprets the whole content; false with Error() set when it stopped.
+  bool Run();
+  const std::string& Error() const { return fError; }
+  // 1-based index of the byte after the token being executed.
+  size_t TokenPosition() const { return fPosition + 1; }
+
+  // ---- Tokens and operands (ZarvelRendererContent.cpp)
+  std::string NextToken();
+  double PopNumber();
+  std::string PopString();
+  size_t OperandCount() const { return fOperands.size(); }
+  // Stops the interpretation with `message`.
+  void Fail(std::string message);
+  bool Failed() const { return !fError.empty(); }
+
+  TPDFGraphicsState& State() { return fState; }
+  bool Visible() const { return fVisible; }
+  TPDFDictionary* Resources() const { return fResources; }
+
+  // ---- Graphics state (ZarvelRendererContent.cpp)
+  void SaveGraphicsState();
+  void RestoreGraphicsState();
+  void SetupStroke();
+  void SetupFill(uint8_t rule);
+  void SelectFont();
+
+  // ---- Colours (ZarvelRendererColors.cpp)
+  std::string SetColorSpace(const std::string& operand);
+  void SetFillColor();
+  void SetStrokeColor();
+  void ApplyExtGState(const std::string& operand);
+  TPDFObject* LookupInlineColorSpace(std::string_view name) const;
+
+  // ---- Marked and optional content (ZarvelRendererMarked.cpp)
+  void BeginMarkedContent(const std::string& tag, const std::string& properties);
+  void EndMarkedContent();
+
+  // ---- XObjects and images (ZarvelRendererXObjects.cpp)
+  void DoXObject(const std::string& operand);
+  void DrawForm(TPDFStream& form, TPDFIndRef* reference);
+  void DrawImage(TPDFStream& image, TPDFIndRef* reference, const std::string& operand);
+  void InlineImage();
+  void PaintShading(const std::string& operand);
+
+  // ---- Text (ZarvelRendererText.cpp)
+  void ShowText(int32_t count);
+
+private:
+  void Dispatch(const std::string& token);
+  bool DispatchPath(const std::string& token);
+  bool DispatchState(const std::string& token);
+  bool DispatchText(const std::string& token);
+  bool DispatchOther(const std::string& token);
+  void Paint(bool close, bool fill, bool stroke, uint8_t rule);
+  void MoveTo(double x, double y);
+  void StartPath();
+  void SetDash();
+  void ConcatMatrix(const TPDFMatrix& m);
+  TPDFPoint T(double x, double y) const;
+  TPDFMatrix PopMatrix();
+  void ReadArrayOperands();
+  bool IsEPS() const { return fRenderer.OutputKind == TRenderOutput::EPS; }
+  // Runs the procedure of a Type 3 glyph placed at (x, rise) in glyph space.
+  void RunType3Glyph(const std::string& glyphKey, double x, double rise);
+
+  TPDFRenderer& fRenderer;
+  TPDFDravin& fCanvas;
+  TPDFDictionary* fResources;
+  std::string fContent;
+  size_t fPosition = 0;  // 0-based index of the next byte
+  std::vector<std::string> fOperands;
+  std::vector<std::string> fArrayItems;  // of the last array operand
+  TPDFGraphicsState fState;
+  std::vector<TPDFGraphicsState> fSaved;
+  int32_t fShowCount = 0;
+  bool fVisible = true;
+  bool fPathStarted = false;
+  std::vector<bool> fMarked;  // visibility before each open sequence
+  std::string fError;
+};
+
+}  // namespace zarvel

@@ -1,0 +1,217 @@
+// Text showing: glyph outlines from the font's rasterizer gathered into one
+// path per show operation and painted by the render mode, Type 3 glyph
+// procedures run as nested content, and the text pass's runs for the funnel.
+#include <cmath>
+#include <string>
+
+#include "core/ZarvelNumbers.h"
+#include "core/ZarvelParser.h"
+#include "core/ZarvelStructure.h"
+#include "fonts/ZarvelFontCollection.h"
+#include "fonts/ZarvelType3Fonts.h"
+#include "render/ZarvelDravin.h"
+#include "render/ZarvelEPS.h"
+#include "render/ZarvelRenderer.h"
+#include "render/ZarvelRendererRun.h"
+#include "render/ZarvelTextFunnel.h"
+
+namespace zarvel {
+
+namespace {
+
+// The words of a show operation in the text pass, as the funnel takes them.
+class TTextRuns {
+public:
+  TTextRuns(TPDFTextFunnel& funnel, const TPDFMatrix& glyphMatrix, std::string colour, std::string fontName,
+            double size, double y, double height)
+      : fFunnel(funnel),
+        fMatrix(glyphMatrix),
+        fColour(std::move(colour)),
+        fFontName(std::move(fontName)),
+        fSize(size),
+        fY(y),
+        fHeight(height) {}
+
+  void StartString(double x) { fStart = x; }
+  // One glyph of `text` standing at x with advance w.
+  void Glyph(const std::u16string& text, double x, double w) {
+    if (!fFunnel.WordMode) {
+      fWhole += text;
+      return;
+    }
+    if (text == u" " && !fWord.empty()) {
+      Hand(fWord, x);
+      fWord.clear();
+      fFunnel.SetJoinAllowed(false);
+      fStart = x + w;
+      return;
+    }
+    fWord += text;
+  }
+  void EndString(double x) {
+    fFunnel.SetJoinAllowed(true);
+    Hand(fFunnel.WordMode ? fWord : fWhole, x);
+    fWord.clear();
+    fWhole.clear();
+  }
+
+private:
+  void Hand(const std::u16string& text, double end) {
+    fFunnel.AddTextRun(fMatrix, text, fColour, fFontName, fSize, fStart, fY, end - fStart, fHeight);
+  }
+
+  TPDFTextFunnel& fFunnel;
+  TPDFMatrix fMatrix;
+  std::string fColour, fFontName;
+  double fSize, fY, fHeight;
+  double fStart = 0;
+  std::u16string fWord, fWhole;
+};
+
+double CIDWidth(const TPDFFontCollectionData& font, uint32_t cid, double k) {
+  if (!font.CIDWidths) return k;
+  int32_t index = font.CIDWidths->IndexOf("CID:" + std::to_string(cid));
+  if (index < 0) index = font.CIDWidths->IndexOf("Default");
+  return index < 0 ? k : double(font.CIDWidths->GetInteger(index));
+}
+
+}  // namespace
+
+void TPDFContentRun::ShowText(int32_t count) {
+  if (count < 0) count = 0;
+  if (size_t(count) > fOperands.size()) count = static_cast<int32_t>(fOperands.size());
+  std::vector<std::string> shown(fOperands.end() - count, fOperands.end());
+  fOperands.resize(fOperands.size() - size_t(count));
+
+  TPDFGenericCanvas& target = IsEPS() ? static_cast<TPDFGenericCanvas&>(*fRenderer.EPSExport) : fCanvas;
+  const bool textPass = fRenderer.OutputKind == TRenderOutput::Text;
+  target.BeginPath();
+  TPDFFontCollectionData* font = fRenderer.FontCollection ? fRenderer.FontCollection->CurrentFont : nullptr;
+  if (fState.Tfs != 0 && font != nullptr) {
+    TPDFFontRasterizer* rasterizer = font->Rasterizer.get();
+    auto* type3 = dynamic_cast<TPDFType3Rasterizer*>(rasterizer);
+    if (rasterizer) rasterizer->RenderMode = fState.Tr;
+    if (!IsEPS()) {
+      SetupFill(0);
+      SetupStroke();
+    }
+    const TPDFMatrix saved = fRenderer.CurrentMatrix;
+    TPDFMatrix& current = fRenderer.CurrentMatrix;
+    current = MatrixMultiply(fState.Tm, current);
+    double k = 1000;
+    if (type3) {
+      k = 1;
+      current = MatrixMultiply(type3->FontMatrix, current);
+      type3->FillColor = fState.FillColor;
+    }
+    const double size = std::fabs(fState.Tfs);
+    current = MatrixMultiply(TPDFMatrix{fState.Tfs / k * fState.Tz / 100, 0, 0, fState.Tfs / k, 0, 0}, current);
+    const TPDFMatrix glyphMatrix = current;
+    const TPDFPoint o = MatrixTransformPoint(glyphMatrix, {0, 0}), up = MatrixTransformPoint(glyphMatrix, {0, k});
+    const double rise = fState.Ts * k / size;
+    TTextRuns runs(*fRenderer.TextFunnel(), glyphMatrix, TPDFRenderer::ColorToHex(fState.FillColor), font->FontName,
+                   std::hypot(up.x - o.x, up.y - o.y), rise + font->Descent, font->Ascent - font->Descent);
+    const bool drawing = !textPass && fVisible && rasterizer != nullptr;
+    double x = 0;
+    for (const std::string& operand : shown) {
+      if (Failed()) break;
+      if (operand.empty() || (operand[0] != '(' && operand[0] != '<')) {
+        const double adjustment = PDFStrToFloat(operand);
+        if (std::isfinite(adjustment)) x -= adjustment * k / 1000;
+        continue;
+      }
+      const std::string bytes = operand[0] == '(' ? UnescapeLiteralString(operand) : DecodeHexString(operand);
+      runs.StartString(x);
+      auto glyph = [&](int32_t code, const std::string& key, double w) {
+        if (drawing) {
+          if (type3) RunType3Glyph(key, x, rise);
+          else rasterizer->DrawGlyph(target, glyphMatrix, x, rise, key);
+        }
+        if (textPass) runs.Glyph(fRenderer.FontCollection->CharCodeToUnicode(code), x, w);
+        x += w;
+      };
+      if (!font->IsType0) {
+        const double scale = rasterizer ? font->FontMatrixScale() : 1;
+        for (unsigned char c : bytes) {
+          if (Failed()) break;
+          double w = font->Widths[c] / scale + fState.Tc * k / size;
+          if (c == 32) w += fState.Tw * k / size;
+          glyph(c, font->GlyphKeys[c], w);
+        }
+      } else {
+        for (uint16_t cid : fRenderer.FontCollection->DecodeCharCodes(bytes)) {
+          if (Failed()) break;
+          const double w = CIDWidth(*font, cid, k) + fState.Tc * k / size;
+          glyph(cid, "GID:" + std::to_string(font->GlyphOfCID(cid)), w);
+        }
+      }
+      if (textPass) runs.EndString(x);
+    }
+    const double advance = size * x / k * fState.Tz / 100;
+    if (std::isfinite(advance)) fState.Tm = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, advance, 0}, fState.Tm);
+    fRenderer.CurrentMatrix = saved;
+  }
+  fShowCount = 0;
+  const int32_t mode = fState.Tr;
+  const bool fill = mode == 0 || mode == 2 || mode == 4 || mode == 6;
+  const bool stroke = mode == 1 || mode == 2 || mode == 5 || mode == 6;
+  if (IsEPS()) {
+    TPDFEPSExport& eps = *fRenderer.EPSExport;
+    if (fill) {
+      eps.SetColor(fState.FillColorEPS);
+      eps.WriteFillPath(false);
+    }
+    if (stroke) {
+      eps.SetColor(fState.StrokeColorEPS);
+      eps.WriteStrokePath();
+    }
+    return;
+  }
+  if (stroke) SetupStroke();
+  if (fill) SetupFill(1);
+  if (mode >= 4 && mode <= 7) fCanvas.SetClip(1);
+  if (fill && stroke) fCanvas.FillStrokePath();
+  else if (fill) fCanvas.FillPath();
+  else if (stroke) fCanvas.StrokePath();
+  else fCanvas.EndPath();
+}
+
+void TPDFContentRun::RunType3Glyph(const std::string& glyphKey, double x, double rise) {
+  TPDFFontCollection& fonts = *fRenderer.FontCollection;
+  TPDFFontCollectionData* font = fonts.CurrentFont;
+  auto* type3 = font ? dynamic_cast<TPDFType3Rasterizer*>(font->Rasterizer.get()) : nullptr;
+  if (type3 == nullptr) return;
+  const std::string procedure = type3->GetCharProc(glyphKey);
+  if (procedure.empty()) return;
+  std::string refusal;
+  if (!fRenderer.EnterNested(type3->FontDict, refusal)) {
+    Fail(refusal);
+    return;
+  }
+  const int32_t fontNumber = font->ObjectNumber;
+  SaveGraphicsState();
+  TPDFDictionary* savedResources = fRenderer.Resources;
+  fRenderer.Resources = fResources;
+  const TPDFMatrix saved = fRenderer.CurrentMatrix;
+  const TPDFMatrix place{1, 0, 0, 1, x, rise};
+  fRenderer.CurrentMatrix = MatrixMultiply(place, saved);
+  if (IsEPS()) {
+    // EPS paths are in user space: the writer takes the glyph's matrix.
+    const TPDFMatrix m = fRenderer.CurrentMatrix;
+    fRenderer.EPSExport->SaveState();
+    fRenderer.EPSExport->ConcatMatrix(m.a, m.b, m.c, m.d, m.e, m.f);
+    fRenderer.CurrentMatrix = kIdentityMatrix;
+  }
+  const TPDFGraphicsState* inherited = fRenderer.InheritedState();
+  fRenderer.SetInheritedState(&fState);
+  fRenderer.ProcessContent(fCanvas, type3->FontDict, nullptr, procedure);
+  fRenderer.SetInheritedState(inherited);
+  if (IsEPS()) fRenderer.EPSExport->RestoreState();
+  fRenderer.LeaveNested(type3->FontDict);
+  fRenderer.CurrentMatrix = saved;
+  fRenderer.Resources = savedResources;
+  RestoreGraphicsState();
+  fonts.SelectFontByNumber(fontNumber);
+}
+
+}  // namespace zarvel

@@ -1,0 +1,202 @@
+// XObjects: forms interpreted in place and clipped to their box; images
+// decoded once, cached by reference and drawn, written, listed or funnelled
+// by output kind; inline images; shadings, which paint nothing.
+#include <cmath>
+#include <memory>
+
+#include "core/ZarvelStructure.h"
+#include "fonts/ZarvelType3Fonts.h"
+#include "images/ZarvelImageList.h"
+#include "render/ZarvelDravin.h"
+#include "render/ZarvelEPS.h"
+#include "render/ZarvelImageDecoder.h"
+#include "render/ZarvelRenderer.h"
+#include "render/ZarvelRendererRun.h"
+#include "render/ZarvelTextFunnel.h"
+
+namespace zarvel {
+
+namespace {
+
+bool NumbersOf(TPDFRenderer& renderer, TPDFObject* value, int32_t count, double* into) {
+  auto* array = As<TPDFArray>(renderer.ResolveRef(value));
+  if (array == nullptr || array->Count() != count) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    auto* number = As<TPDFNumeric>(renderer.ResolveRef(array->GetItem(i)));
+    if (number == nullptr || !std::isfinite(number->GetValue())) return false;
+    into[i] = number->GetValue();
+  }
+  return true;
+}
+
+std::string ReferenceText(const TPDFIndRef* reference) {
+  if (reference == nullptr) return {};
+  std::string text = reference->Text();
+  for (char& c : text)
+    if (c == ' ') c = '.';
+  return text;
+}
+
+void ConfigureDecoder(TPDFRenderer& renderer, TPDFImageDecoder& decoder, uint32_t fillColor) {
+  decoder.SetColorManager(&renderer.ColorManager);
+  if (renderer.OnResolveReference) {
+    TResolveReferenceEvent resolve = renderer.OnResolveReference;
+    decoder.OnResolveReference = [resolve](TPDFIndRef& reference) { return resolve(&reference); };
+  }
+  decoder.SetFillColor(fillColor);
+}
+
+}  // namespace
+
+void TPDFContentRun::DoXObject(const std::string& operand) {
+  if (!fVisible || fResources == nullptr || operand.size() < 2 || operand[0] != '/') return;
+  auto* xobjects = As<TPDFDictionary>(fRenderer.ResolveRef(fResources->GetValue("XObject")));
+  if (xobjects == nullptr) return;
+  TPDFObject* value = xobjects->GetValue(std::string_view(operand).substr(1));
+  auto* reference = As<TPDFIndRef>(value);
+  auto* stream = As<TPDFStream>(fRenderer.ResolveRef(value));
+  if (stream == nullptr || stream->Dictionary() == nullptr) return;
+  TPDFDictionary& dictionary = *stream->Dictionary();
+  auto* subtype = As<TPDFName>(fRenderer.ResolveRef(dictionary.GetValue("Subtype")));
+  if (subtype == nullptr) return;
+  if (subtype->GetValue() == "Form") DrawForm(*stream, reference);
+  else if (subtype->GetValue() == "Image") DrawImage(*stream, reference, operand);
+}
+
+void TPDFContentRun::DrawForm(TPDFStream& form, TPDFIndRef* reference) {
+  TPDFDictionary& dictionary = *form.Dictionary();
+  double m[6];
+  TPDFMatrix matrix;
+  if (NumbersOf(fRenderer, dictionary.GetValue("Matrix"), 6, m)) matrix = {m[0], m[1], m[2], m[3], m[4], m[5]};
+  double box[4];
+  const bool hasBox = NumbersOf(fRenderer, dictionary.GetValue("BBox"), 4, box);
+  if (IsEPS()) {
+    TPDFEPSExport& eps = *fRenderer.EPSExport;
+    eps.ConcatMatrix(matrix.a, matrix.b, matrix.c, matrix.d, matrix.e, matrix.f);
+    if (hasBox) {
+      eps.NewPath();
+      eps.WriteMoveTo(box[0], box[1]);
+      eps.WriteLineTo(box[2], box[1]);
+      eps.WriteLineTo(box[2], box[3]);
+      eps.WriteLineTo(box[0], box[3]);
+      eps.WriteClosePath();
+      eps.Clip(false);
+      eps.NewPath();
+    }
+  } else {
+    fRenderer.CurrentMatrix = MatrixMultiply(matrix, fRenderer.CurrentMatrix);
+    if (hasBox) {
+      // A form paints inside its box only.
+      const TPDFPoint a = T(box[0], box[1]), b = T(box[2], box[1]), c = T(box[2], box[3]), d = T(box[0], box[3]);
+      fCanvas.BeginPath();
+      fCanvas.MoveTo(a.x, a.y);
+      fCanvas.LineTo(b.x, b.y);
+      fCanvas.LineTo(c.x, c.y);
+      fCanvas.LineTo(d.x, d.y);
+      fCanvas.ClosePath();
+      fCanvas.SetClip(1);
+      fCanvas.EndPath();
+    }
+  }
+  std::string refusal;
+  if (!fRenderer.EnterNested(&form, refusal)) {
+    Fail(refusal);
+    return;
+  }
+  fRenderer.Resources = fResources;
+  const TPDFGraphicsState* inherited = fRenderer.InheritedState();
+  fRenderer.SetInheritedState(&fState);
+  fRenderer.ProcessContent(fCanvas, &form, reference, {});
+  fRenderer.SetInheritedState(inherited);
+  fRenderer.LeaveNested(&form);
+}
+
+void TPDFContentRun::DrawImage(TPDFStream& image, TPDFIndRef* reference, const std::string& operand) {
+  const uint64_t key =
+      reference ? (uint64_t(uint32_t(reference->RefGeneration())) << 32) | uint32_t(reference->RefNumber()) : 0;
+  TPDFImageDecoder* decoder = reference ? fRenderer.CachedImage(key) : nullptr;
+  const TPDFMatrix& m = fRenderer.CurrentMatrix;
+  const TPDFPoint ul = T(0, 1), ur = T(1, 1), lr = T(1, 0), ll = T(0, 0);
+  std::unique_ptr<TPDFImageDecoder> uncached;
+  if (decoder == nullptr) {
+    auto fresh = std::make_unique<TPDFImageDecoder>();
+    fresh->DisplayWidth = std::fabs(ul.x - ur.x) / fRenderer.Resolution;
+    fresh->DisplayHeight = std::fabs(ul.y - ll.y) / fRenderer.Resolution;
+    fresh->KeepFaxData = fRenderer.OutputKind == TRenderOutput::ImageList;
+    ConfigureDecoder(fRenderer, *fresh, fState.FillColor);
+    if (reference && fRenderer.OnBeforeStreamData) fRenderer.OnBeforeStreamData(&image, reference);
+    fresh->SetImage(&image);
+    if (reference && fRenderer.OnAfterStreamData) fRenderer.OnAfterStreamData(&image, reference);
+    if (reference) {
+      decoder = fRenderer.CacheImage(key, reference, std::move(fresh));
+    } else {
+      uncached = std::move(fresh);
+      decoder = uncached.get();
+    }
+  }
+  switch (fRenderer.OutputKind) {
+    case TRenderOutput::EPS:
+      if (decoder->Decoded)
+        fRenderer.EPSExport->WriteImage(decoder->Bitmap, decoder->MaskBitmap.get(), ReferenceText(reference));
+      break;
+    case TRenderOutput::Text: {
+      TPDFTextFunnelImage item;
+      item.Name = operand;
+      item.Reference = ReferenceText(reference);
+      item.Corners = {ul, ur, lr, ll};
+      fRenderer.TextFunnel()->AddItem(item);
+      break;
+    }
+    case TRenderOutput::ImageList: {
+      if (fRenderer.ImageList == nullptr) break;
+      TPDFImageListItem item;
+      if (decoder->EncodedKind == 3) {
+        item.Kind = 3;
+        item.Data = decoder->EncodedData;
+      } else {
+        item.Kind = 2;
+        item.Data = decoder->GetImageDataString();
+      }
+      item.Width = decoder->Width;
+      item.Height = decoder->Height;
+      item.Corners = {TPDFImageCorner{ul.x, ul.y}, {ur.x, ur.y}, {ll.x, ll.y}, {lr.x, lr.y}};
+      fRenderer.ImageList->Add(item);
+      break;
+    }
+    default:
+      decoder->DrawToCanvas(fCanvas, m);
+      break;
+  }
+}
+
+void TPDFContentRun::InlineImage() {
+  TPDFInlineImage record;
+  size_t position = fPosition;
+  const bool parsed =
+      TPDFImageDecoder::ParseInlineImage(fContent, position, record, fResources, fRenderer.OnResolveReference);
+  // Reading always moves forward, whether or not the image was read.
+  if (position > fPosition) fPosition = position;
+  if (!parsed) {
+    // Without a reader the data is passed over to its "EI".
+    if (position <= fPosition) fPosition = SkipInlineImage(fContent, fPosition);
+    return;
+  }
+  record.ColorSpaceObject = LookupInlineColorSpace(record.ColorSpace);
+  TPDFImageDecoder decoder;
+  ConfigureDecoder(fRenderer, decoder, fState.FillColor);
+  decoder.SetInlineImage(record);
+  if (!fVisible) return;
+  if (IsEPS()) {
+    if (decoder.Decoded)
+      fRenderer.EPSExport->WriteImage(decoder.Bitmap, decoder.MaskBitmap.get(),
+                                      "Inline" + std::to_string(fPosition + 1));
+  } else if (fRenderer.OutputKind != TRenderOutput::Text && fRenderer.OutputKind != TRenderOutput::ImageList) {
+    decoder.DrawToCanvas(fCanvas, fRenderer.CurrentMatrix);
+  }
+}
+
+void TPDFContentRun::PaintShading(const std::string& /*operand*/) {
+  // Shadings are not drawn: the rest of the page is.
+}
+
+}  // namespace zarvel
