@@ -300,14 +300,4 @@ std::string TPDFRenderer::ColorToHex(uint32_t color) {
   return text;
 }
 
-std::string FormatRealForPS(double value) {
-  std::string text = PDFFloatToStr(0, 3, value);
-  if (text.find('.') != std::string::npos) {
-    while (!text.empty() && text.back() == '0') text.pop_back();
-    if (!text.empty() && text.back() == '.') text.pop_back();
-  }
-  if (text == "-0" || text.empty()) text = "0";
-  return text + " ";
-}
-
 }  // namespace zarvel
