@@ -2,9 +2,13 @@
 #include "render/ZarvelExtractor.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <exception>
+#include <vector>
 
+#include "core/ZarvelMatrix.h"
 #include "core/ZarvelNumbers.h"
 #include "core/ZarvelParser.h"
 #include "core/ZarvelStrings.h"
@@ -22,10 +26,13 @@ constexpr double kDefaultSpaceWidth = 280;
 // rising, leaves a blank line.
 constexpr double kLineBreakRise = 0.85;
 constexpr std::u16string_view kLineBreak = u"\r\n";
+// Saved graphics states kept at most; deeper "q" are not counted.
+constexpr size_t kMaxSavedStates = 4096;
 
 bool IsWhite(char c) { return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
 
-bool EndsToken(char c) { return IsWhite(c) || c == '(' || c == '<' || c == '[' || c == ']'; }
+// A name ends where the next begins: writers put "]TJ/F2" without a blank.
+bool EndsToken(char c) { return IsWhite(c) || c == '(' || c == '<' || c == '[' || c == ']' || c == '/'; }
 
 size_t LiteralEnd(std::string_view content, size_t start) {
   int64_t depth = 0;
@@ -83,6 +90,15 @@ struct TPDFExtractor::TState {
   double ArrayStartX = 0;
   std::array<std::string_view, 6> History{};  // History[0] is t1
   std::string BaseFont;
+  // Records are placed through the current matrix, which "q", "Q", "cm"
+  // and forms change.
+  TPDFMatrix Ctm;
+  std::vector<TPDFMatrix> SavedCtm;
+  // The text line matrix, for records on turned lines: the scalar x and y
+  // above follow only unturned text.
+  TPDFMatrix Tlm;
+
+  void MoveLine(double tx, double ty) { Tlm = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, tx, ty}, Tlm); }
 
   std::string_view T(size_t n) const { return History[n - 1]; }
 
@@ -120,13 +136,14 @@ TPDFObject* TPDFExtractor::Resolve(TPDFObject* value) const {
 }
 
 std::string TPDFExtractor::BaseFontOf(const std::string& name) {
-  const auto cached = fBaseFonts.find(name);
+  const std::string key = std::to_string(reinterpret_cast<uintptr_t>(Resources)) + "/" + name;
+  const auto cached = fBaseFonts.find(key);
   if (cached != fBaseFonts.end()) return cached->second;
   std::string baseFont;
   if (auto* fonts = As<TPDFDictionary>(Resolve(Resources ? Resources->GetValue("Font") : nullptr)))
     if (auto* font = As<TPDFDictionary>(Resolve(fonts->GetValue(name))))
       if (auto* base = As<TPDFName>(Resolve(font->GetValue("BaseFont")))) baseFont = base->GetValue();
-  fBaseFonts.emplace(name, baseFont);
+  fBaseFonts.emplace(key, baseFont);
   return baseFont;
 }
 
@@ -191,13 +208,18 @@ void TPDFExtractor::ShowString(TState& state, std::u16string text, double x) {
   if (state.Mode == kPlainText) {
     state.Text += text;
   } else {
-    AppendAscii(state.Text, PDFFloatToStr(0, 2, x));
+    // The advance along the line, back in text space units.
+    const double advance = state.S != 0 ? (x - state.LineX) / state.S : 0;
+    const TPDFMatrix m = MatrixMultiply(state.Tlm, state.Ctm);
+    const TPDFPoint at = MatrixTransformPoint(m, {advance, 0});
+    AppendAscii(state.Text, PDFFloatToStr(0, 2, at.x));
     state.Text.push_back(u',');
-    AppendAscii(state.Text, PDFFloatToStr(0, 2, state.Y));
+    AppendAscii(state.Text, PDFFloatToStr(0, 2, at.y));
     state.Text.push_back(u',');
     AppendAscii(state.Text, Colour);
     state.Text.push_back(u',');
-    AppendAscii(state.Text, PDFFloatToStr(0, 2, state.Size * state.S));
+    const double scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+    AppendAscii(state.Text, PDFFloatToStr(0, 2, state.Size * scale));
     state.Text += u",\"";
     std::u16string baseFont;
     AppendAscii(baseFont, state.BaseFont);
@@ -217,8 +239,9 @@ void TPDFExtractor::ReadArray(TState& state) {
   state.ArrayText.clear();
   const double unit = state.S * state.Size / 1000;
   const bool letterSpaced = state.Tc > state.SpaceWidth * unit;
-  const std::u16string space =
-      Composite() ? std::u16string(u" ") : DecodeText(std::string(1, static_cast<char>(state.SpaceCode)));
+  // A gap reads as a plain space: the font's own text for its space code may
+  // be a visible-space sign.
+  const std::u16string space = u" ";
   for (;;) {
     const std::string_view token = state.NextToken();
     if (token.empty() || token == "]") return;
@@ -263,7 +286,10 @@ void TPDFExtractor::MoveText(TState& state, std::string_view op) {
       state.S = IsNumericStringA(state.T(6)) && !state.T(6).empty() ? Number(state.T(6)) : 1.0;
     state.X = Number(state.T(2));
     state.Y = Number(state.T(1));
+    state.Tlm = {Number(state.T(6)), Number(state.T(5)), Number(state.T(4)),
+                 Number(state.T(3)), Number(state.T(2)), Number(state.T(1))};
   } else {
+    state.MoveLine(Number(state.T(2)), Number(state.T(1)));
     if (op == "TD") state.TL = -Number(state.T(1)) * state.S;
     state.X = state.LineX + Number(state.T(2)) * state.S;
     state.Y = state.LineY + Number(state.T(1)) * state.S;
@@ -283,7 +309,45 @@ void TPDFExtractor::MoveText(TState& state, std::string_view op) {
   if (second >= lineStep) state.Text += kLineBreak;
 }
 
-void TPDFExtractor::HandleToken(TState& state, std::string_view token) {
+void TPDFExtractor::ShowForm(TState& state, std::string_view name, int32_t depth) {
+  if (depth >= kMaxFormDepth || fFormCalls >= kMaxFormCalls || name.size() < 2) return;
+  auto* xobjects = As<TPDFDictionary>(Resolve(Resources ? Resources->GetValue("XObject") : nullptr));
+  auto* form = As<TPDFStream>(Resolve(xobjects ? xobjects->GetValue(name.substr(1)) : nullptr));
+  TPDFDictionary* dictionary = form ? form->Dictionary() : nullptr;
+  auto* subtype = As<TPDFName>(Resolve(dictionary ? dictionary->GetValue("Subtype") : nullptr));
+  if (!subtype || subtype->GetValue() != "Form") return;
+  ++fFormCalls;
+  const std::string content = form->GetDecodedData();
+  TPDFDictionary* const pageResources = Resources;
+  TPDFDictionary* const pageFonts = FontDict;
+  if (auto* own = As<TPDFDictionary>(Resolve(dictionary->GetValue("Resources")))) {
+    Resources = own;
+    FontDict = As<TPDFDictionary>(Resolve(own->GetValue("Font")));
+  }
+  const std::string_view outerContent = state.Content;
+  const size_t outerPosition = state.Position;
+  const auto outerHistory = state.History;
+  const TPDFMatrix outerCtm = state.Ctm;
+  const size_t outerSaved = state.SavedCtm.size();
+  if (auto* matrix = As<TPDFArray>(Resolve(dictionary->GetValue("Matrix"))); matrix && matrix->Count() == 6) {
+    std::array<double, 6> v{};
+    for (int32_t i = 0; i < 6; ++i)
+      if (auto* number = As<TPDFNumeric>(Resolve(matrix->GetItem(i)))) v[static_cast<size_t>(i)] = number->GetValue();
+    state.Ctm = MatrixMultiply(TPDFMatrix{v[0], v[1], v[2], v[3], v[4], v[5]}, state.Ctm);
+  }
+  state.Content = content;
+  state.Position = 0;
+  RunTokens(state, depth + 1);
+  state.Content = outerContent;
+  state.Position = outerPosition;
+  state.History = outerHistory;
+  state.Ctm = outerCtm;
+  state.SavedCtm.resize(std::min(state.SavedCtm.size(), outerSaved));
+  Resources = pageResources;
+  FontDict = pageFonts;
+}
+
+void TPDFExtractor::HandleToken(TState& state, std::string_view token, int32_t depth) {
   const char first = token[0];
   if (first == '(') {
     state.LastString = UnescapeLiteralString(token);
@@ -295,6 +359,7 @@ void TPDFExtractor::HandleToken(TState& state, std::string_view token) {
     SetColour(state, token);
   } else if (token == "BT") {
     state.LineX = state.LineY = 0;
+    state.Tlm = TPDFMatrix{};
   } else if (token == "Tf") {
     const std::string_view name = state.T(2);
     SelectFont(state, name.empty() ? name : name.substr(1));
@@ -312,6 +377,7 @@ void TPDFExtractor::HandleToken(TState& state, std::string_view token) {
       state.X = state.LineX;
       state.Y -= state.TL;
       state.LineY = state.Y;
+      state.MoveLine(0, state.S != 0 ? -state.TL / state.S : 0);
       if (state.Mode == kPlainText && !EndsWithLineBreak(state.Text)) state.Text += kLineBreak;
     }
     ShowString(state, DecodeText(state.LastString), state.X);
@@ -327,10 +393,36 @@ void TPDFExtractor::HandleToken(TState& state, std::string_view token) {
     state.Y -= state.TL;
     if (state.Mode == kPlainText) state.Text += kLineBreak;
     state.LineY = state.Y;
+    state.MoveLine(0, state.S != 0 ? -state.TL / state.S : 0);
+  } else if (token == "q") {
+    if (state.SavedCtm.size() < kMaxSavedStates) state.SavedCtm.push_back(state.Ctm);
+  } else if (token == "Q") {
+    if (!state.SavedCtm.empty()) {
+      state.Ctm = state.SavedCtm.back();
+      state.SavedCtm.pop_back();
+    }
+  } else if (token == "cm") {
+    const TPDFMatrix m{Number(state.T(6)), Number(state.T(5)), Number(state.T(4)),
+                       Number(state.T(3)), Number(state.T(2)), Number(state.T(1))};
+    state.Ctm = MatrixMultiply(m, state.Ctm);
+  } else if (token == "Do") {
+    ShowForm(state, state.T(1), depth);
   } else if (token == "BI") {
     state.Position = SkipInlineImage(state.Content, state.Position, Resources);
   } else if (token == "ID") {
     state.Position = SkipInlineImageData(state.Content, state.Position);
+  }
+}
+
+void TPDFExtractor::RunTokens(TState& state, int32_t depth) {
+  while (!state.Full) {
+    const std::string_view token = state.NextToken();
+    if (token.empty()) break;
+    HandleToken(state, token, depth);
+    for (size_t i = state.History.size() - 1; i > 0; --i) state.History[i] = state.History[i - 1];
+    state.History[0] = token;
+    state.PreviousX = state.X;
+    state.PreviousY = state.Y;
   }
 }
 
@@ -344,16 +436,9 @@ std::u16string TPDFExtractor::Extract(std::string_view content, int32_t mode) {
   state.Mode = mode;
   state.Widths.fill(kDefaultWidth);
   state.Display = GlyphNamesToWinAnsi(GlyphMap);
+  fFormCalls = 0;
   try {
-    while (!state.Full) {
-      const std::string_view token = state.NextToken();
-      if (token.empty()) break;
-      HandleToken(state, token);
-      for (size_t i = state.History.size() - 1; i > 0; --i) state.History[i] = state.History[i - 1];
-      state.History[0] = token;
-      state.PreviousX = state.X;
-      state.PreviousY = state.Y;
-    }
+    RunTokens(state, 0);
   } catch (const std::exception&) {
     // What was gathered before the failing token stays.
   }

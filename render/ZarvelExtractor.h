@@ -26,6 +26,10 @@ public:
   static constexpr int32_t kRecords = 2;
   // Characters one extraction gathers at most; the rest of the page is left.
   static constexpr size_t kDefaultMaxTextLength = 16 * 1024 * 1024;
+  // Form XObjects are read where they are drawn, nested this deep at most
+  // and this many times per extraction.
+  static constexpr int32_t kMaxFormDepth = 8;
+  static constexpr int32_t kMaxFormCalls = 4096;
 
   TPDFExtractor(TPDFDictionary* resources, TPDFFontCollection* fontCollection);
 
@@ -58,11 +62,16 @@ private:
   // Reads a "[" array up to its "]", collecting its text and moving x.
   void ReadArray(TState& state);
   void ShowString(TState& state, std::u16string text, double x);
-  void HandleToken(TState& state, std::string_view token);
+  void HandleToken(TState& state, std::string_view token, int32_t depth);
   void MoveText(TState& state, std::string_view op);
   void SetColour(const TState& state, std::string_view op);
+  void RunTokens(TState& state, int32_t depth);
+  // The text of the form XObject `name` of the current resources.
+  void ShowForm(TState& state, std::string_view name, int32_t depth);
 
+  // BaseFont names by resources and font name.
   std::unordered_map<std::string, std::string> fBaseFonts;
+  int32_t fFormCalls = 0;
 };
 
 // The clean-up after extraction: blank lines between breaks reduced, zeros

@@ -46,8 +46,10 @@ std::u16string GetPageText(TPDFPageTree& tree, int32_t mode, TPDFTextFunnel* fun
   TPDFDictionary* page = tree.CurrentPage();
   if (!page || mode < 0 || mode > 4) return {};
   TPDFFontCollection fonts;
+  // Fonts without a map of their own take the text of their codes from the
+  // encoding inside their program.
+  fonts.LoadFontPrograms = true;
   if (mode >= 3) {
-    fonts.LoadFontPrograms = true;
     TPDFRenderer renderer(&fonts);
     renderer.OutputKind = TRenderOutput::Text;
     renderer.PageDictionary = page;
