@@ -245,10 +245,15 @@ void TPDFDravin::DrawImage(const TPDFCanvasImage& image, double x1, double y1, d
                            double y3) {
   if (fMode != mdFull) return;
   const auto* dravinImage = dynamic_cast<const TPDFDravinImage*>(&image);
-  if (!dravinImage) return;
-  if (const platform::TSurfaceImage* surfaceImage = dravinImage->SurfaceImage())
-    DrawSurfaceImage(*surfaceImage, dravinImage->Bitmap.Width(), dravinImage->Bitmap.Height(), x1, y1, x2, y2, x3,
-                     y3, fFillOpacity);
+  if (!dravinImage || !Drawing()) return;
+  const platform::TSurfaceImage* surfaceImage = dravinImage->SurfaceImage();
+  if (!surfaceImage) return;
+  const int32_t width = dravinImage->Bitmap.Width(), height = dravinImage->Bitmap.Height();
+  const bool sharp = !dravinImage->Interpolate && std::hypot(x2 - x1, y2 - y1) >= width &&
+                     std::hypot(x3 - x1, y3 - y1) >= height;
+  if (sharp) fSurface->SetImageFilter(false);
+  DrawSurfaceImage(*surfaceImage, width, height, x1, y1, x2, y2, x3, y3, fFillOpacity);
+  if (sharp) fSurface->SetImageFilter(fSettings.AntiAlias);
 }
 
 void TPDFDravin::DrawGraphic(const TPDFRaster& graphic, double x, double y, double width, double height) {

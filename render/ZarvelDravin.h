@@ -42,6 +42,9 @@ public:
   std::string Alpha;  // one byte a pixel, rows top first; empty for none
   bool HasColorKey = false;
   uint32_t LowKey = 0, HighKey = 0;  // ARGB; each of red, green, blue within its range
+  // False: drawn larger than its size, each pixel stays a sharp square (a
+  // PDF image without /Interpolate); smaller, it is always smoothed.
+  bool Interpolate = true;
 
   // Built once; nullptr for an empty or oversized bitmap. Change the fields
   // above only before the first draw.

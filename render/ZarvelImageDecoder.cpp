@@ -15,10 +15,12 @@
 #include "core/ZarvelPredictors.h"
 #include "core/ZarvelStructure.h"
 #include "images/ZarvelBMP.h"
+#include "images/ZarvelCCITT.h"
 #include "images/ZarvelJPEG.h"
 #include "images/ZarvelJpeg2000Bitmap.h"
 #include "images/ZarvelTIFFDecode.h"
 #include "images/ZarvelTIFFWriter.h"
+#include "render/ZarvelDravin.h"
 
 namespace zarvel {
 
@@ -63,15 +65,17 @@ uint32_t TPDFImageDecoder::PackRGB(double red, double green, double blue) const 
 void TPDFImageDecoder::SetImage(TPDFStream* image) {
   Image = image;
   if (!image || !image->Dictionary()) return;
-  ReadImageDictionary(*image->Dictionary());
+  ReadImageDictionary(*image->Dictionary(), image->Data());
 }
 
-void TPDFImageDecoder::ReadImageDictionary(TPDFDictionary& dictionary) {
+void TPDFImageDecoder::ReadImageDictionary(TPDFDictionary& dictionary, std::string data, TPDFObject* colorSpace) {
   Width = std::max(0, IntegerOf(Resolve(dictionary.GetValue("Width")), 0));
   Height = std::max(0, IntegerOf(Resolve(dictionary.GetValue("Height")), 0));
+  // Checked before anything is read or allocated for the image.
+  if (uint64_t(Width) * uint64_t(Height) > kMaxDecodedPixels) return;
   const auto* decode = As<TPDFArray>(Resolve(dictionary.GetValue("Decode")));
   DecodeText = decode ? decode->Text() : std::string();
-  ColorSpaceName = ResolveColorSpace(dictionary.GetValue("ColorSpace"));
+  ColorSpaceName = ResolveColorSpace(colorSpace ? colorSpace : dictionary.GetValue("ColorSpace"));
   BitsPerComponent = IntegerOf(Resolve(dictionary.GetValue("BitsPerComponent")), 0);
   const auto* imageMask = As<TPDFBoolean>(Resolve(dictionary.GetValue("ImageMask")));
   // PDF lets a stencil omit its depth, which is always 1.
@@ -84,7 +88,9 @@ void TPDFImageDecoder::ReadImageDictionary(TPDFDictionary& dictionary) {
       MaskKind = 1;
     }
   }
-  Data = Image->Data();
+  const auto* interpolate = As<TPDFBoolean>(Resolve(dictionary.GetValue("Interpolate")));
+  Interpolate = interpolate && interpolate->GetValue();
+  Data = std::move(data);
   if (!IsMask) ReadMasks(dictionary);
   ApplyFilters(dictionary);
 }
@@ -243,6 +249,8 @@ void TPDFImageDecoder::DecodeDCT() {
   if (ColorSpaceName == "DeviceCMYK" && (DecodeText.empty() || DecodeText == "[ 0 1 0 1 0 1 0 1 ]"))
     jpeg.EnableCMYKInversion();
   if (!jpeg.LoadFromString(bytes)) return;
+  // The codec's header may promise far more than the dictionary does.
+  if (uint64_t(std::max(0, jpeg.Width())) * uint64_t(std::max(0, jpeg.Height())) > kMaxDecodedPixels) return;
   const TPDFRaster* decoded = jpeg.GetBitmap();
   if (!decoded || decoded->Empty()) return;
   TPDFRaster raster = *decoded;
@@ -251,12 +259,16 @@ void TPDFImageDecoder::DecodeDCT() {
   if (raster.Empty()) return;
   Bitmap = std::move(raster);
   Decoded = true;
+  // A CMYK JPEG's Decode array chose the inversion above.
+  if (ColorSpaceName == "DeviceGray" || ColorSpaceName == "DeviceRGB") ApplyDecodeToRaster();
+  if (!ICCProfile.empty() && ColorSpaceName != "DeviceCMYK") DrawBitmapAsPNG();
 }
 
 void TPDFImageDecoder::DecodeJPX() {
   TJpeg2000Bitmap jpx;
   if (!jpx.LoadFromString(Data)) return;
   TPDFRaster raster = jpx.Raster();
+  if (uint64_t(raster.Width()) * uint64_t(raster.Height()) > kMaxDecodedPixels) return;
   if (raster.Empty() || !raster.ConvertTo24()) return;
   Width = raster.Width();
   Height = raster.Height();
@@ -269,28 +281,37 @@ void TPDFImageDecoder::DecodeCCITT(const TPDFDictionary* parms) {
   const auto* align = parms ? As<TPDFBoolean>(Resolve(parms->GetValue("EncodedByteAlign"))) : nullptr;
   const auto* blackIs1 = parms ? As<TPDFBoolean>(Resolve(parms->GetValue("BlackIs1"))) : nullptr;
   const int32_t columns = parms ? IntegerOf(Resolve(parms->GetValue("Columns")), 1728) : 1728;
-  if (Width == 0 || Height == 0 || columns <= 0 || !TPDFRaster::SizeFits(columns, Height, 1)) return;
-  TPDFTIFFMaker maker;
-  maker.Mode = k < 0 ? TPDFTIFFMaker::kModeGroup4 : k == 0 ? TPDFTIFFMaker::kModeGroup3OneD
-                                                           : TPDFTIFFMaker::kModeGroup3TwoD;
-  maker.EncodedByteAlign = align && align->GetValue();
-  maker.Height = static_cast<uint32_t>(Height);
-  maker.Width = static_cast<uint32_t>(columns);
-  // Byte-aligned Group 4 data is not read: it stands as blank rows.
-  maker.Data = maker.Mode == TPDFTIFFMaker::kModeGroup4 && maker.EncodedByteAlign ? MakeAllOnesBits(0, Height)
-                                                                                  : Data;
-  if (DisplayWidth > 0 && DisplayHeight > 0) {
-    maker.XResolution = static_cast<uint32_t>(std::clamp(std::nearbyint(Width / DisplayWidth), 1.0, 1e6));
-    maker.YResolution = static_cast<uint32_t>(std::clamp(std::nearbyint(Height / DisplayHeight), 1.0, 1e6));
-  }
-  std::string tiff;
-  maker.SaveToStream(tiff);
+  if (Width == 0 || Height == 0 || columns <= 0 || uint64_t(columns) * uint64_t(Height) > kMaxDecodedPixels ||
+      !TPDFRaster::SizeFits(columns, Height, 1))
+    return;
   if (KeepFaxData) {
-    EncodedData = tiff;
+    // Extraction hands the fax on as a TIFF; a TIFF cannot say that the
+    // lines are byte-aligned, so such Group 4 data stands as blank rows.
+    TPDFTIFFMaker maker;
+    maker.Mode = k < 0 ? TPDFTIFFMaker::kModeGroup4 : k == 0 ? TPDFTIFFMaker::kModeGroup3OneD
+                                                             : TPDFTIFFMaker::kModeGroup3TwoD;
+    maker.EncodedByteAlign = align && align->GetValue();
+    maker.Height = static_cast<uint32_t>(Height);
+    maker.Width = static_cast<uint32_t>(columns);
+    maker.Data = maker.Mode == TPDFTIFFMaker::kModeGroup4 && maker.EncodedByteAlign ? MakeAllOnesBits(0, Height)
+                                                                                    : Data;
+    if (DisplayWidth > 0 && DisplayHeight > 0) {
+      maker.XResolution = static_cast<uint32_t>(std::clamp(std::nearbyint(Width / DisplayWidth), 1.0, 1e6));
+      maker.YResolution = static_cast<uint32_t>(std::clamp(std::nearbyint(Height / DisplayHeight), 1.0, 1e6));
+    }
+    maker.SaveToStream(EncodedData);
     EncodedKind = 3;
   }
-  TPDFRaster raster = DecodeTIFFToRaster(tiff, 1);
+  // The fax decoder reads the data itself, so byte-aligned lines of every
+  // mode decode.
+  TCCITTParams params;
+  params.K = k;
+  params.Columns = columns;
+  params.Rows = Height;
+  params.EncodedByteAlign = align && align->GetValue();
+  TPDFRaster raster = zarvel::DecodeCCITT(Data, params);
   if (raster.Empty()) return;
+  // Black shows black; each of these turns the picture over once.
   bool invert = blackIs1 && blackIs1->GetValue();
   if (DecodeText.starts_with("[ 1 0")) invert = !invert;
   if (MaskKind == 1) invert = !invert;

@@ -1,8 +1,10 @@
-// The image decoder: one PDF image XObject turned into a 24- or 1-bit
-// raster, with the mask that goes with it. This is its reading half: the
-// dictionary, colour spaces, the filter chain, the JPEG, JPEG 2000 and fax
-// codecs and the unpacking of plain samples. Image extraction uses it as it
-// stands; drawing onto a canvas joins it with the renderer.
+// The image decoder: one PDF image (an XObject or an inline image) turned
+// into a 24- or 1-bit raster, with the mask that goes with it, and drawn
+// onto a canvas through the current matrix. Reading: the dictionary, colour
+// spaces, the filter chain, the JPEG, JPEG 2000 and fax codecs, the
+// unpacking of plain samples and ICC correction (ZarvelImageDecoder.cpp,
+// ZarvelImageUnpack.cpp); inline images (ZarvelInlineImage.cpp); drawing
+// (ZarvelImageDraw.cpp).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 
 #include "core/ZarvelMatrix.h"
 #include "fonts/ZarvelFontRasterizer.h"
+#include "fonts/ZarvelType3Fonts.h"
 #include "images/ZarvelColorManager.h"
 #include "images/ZarvelRaster.h"
 
@@ -20,6 +23,8 @@ namespace zarvel {
 
 class TPDFDictionary;
 class TPDFDravin;
+class TPDFDravinImage;
+class TPDFGenericCanvas;
 class TPDFIndRef;
 class TPDFObject;
 class TPDFStream;
@@ -41,6 +46,11 @@ struct TPDFInlineImage {
   size_t DataEnd = 0;
   bool ImageMask = false;
   std::string Decode;
+  // "/I" or "/Interpolate" is "true".
+  bool Interpolate = false;
+  // The device family or indexed array a resource colour space named by
+  // ColorSpace stands for, used when ColorSpaceObject is not filled in.
+  std::string ColorSpaceFamily;
 };
 
 class TPDFImageDecoder {
@@ -51,6 +61,9 @@ public:
   // A fax stencil drawn in colour is scaled down to this many bytes of
   // 24-bit pixels.
   static constexpr double kMaxStencilBytes = 20971520;
+  // Images of more pixels than this (by their dictionary or by their codec's
+  // header) are not decoded and so not drawn.
+  static constexpr uint64_t kMaxDecodedPixels = uint64_t{1} << 26;
 
   TPDFImageDecoder();
   ~TPDFImageDecoder();
@@ -106,28 +119,45 @@ public:
   double DisplayWidth = 0;
   double DisplayHeight = 0;
   std::string ICCProfile;
+  // The image's /Interpolate: smoothed when drawn larger than its size.
+  bool Interpolate = false;
 
   // ---- Unpacking (ZarvelImageUnpack.cpp)
   void UnpackPixels();
 
+  // The ICC correction: Bitmap's colours, read through ICCProfile, become
+  // sRGB. A profile that does not parse (or does not describe the image's
+  // colour space) leaves the alternate or device colours as they are.
+  void DrawBitmapAsPNG();
+
   // ---- Inline images (ZarvelInlineImage.cpp)
   // Reads an inline image from `text`, `position` being the 0-based offset
-  // just after its BI; true when it ended with EI, `position` then at or just
-  // after that EI.
+  // just after its BI; true when it ended with EI, `position` then just after
+  // that EI. On false `position` has moved past what was read.
   static bool ParseInlineImage(std::string_view text, size_t& position, TPDFInlineImage& record,
                                TPDFDictionary* resources, const TResolveReferenceEvent& onResolveReference);
+  // A colour space operand of an inline image ("/DeviceRGB", "/CS0") as
+  // inline-image text: a device family without its slash, "/" + the family
+  // of a resource, or a whole "[ /Indexed ... ]" array for an indexed one.
+  static std::string ResolveInlineColorSpace(std::string_view name, TPDFDictionary* resources,
+                                             const TResolveReferenceEvent& onResolveReference);
   // Loads the record and decodes it.
   void SetInlineImage(const TPDFInlineImage& record);
 
   // ---- Drawing (ZarvelImageDraw.cpp)
   // Draws the image's unit square through `matrix` (user space to output).
   void DrawToCanvas(TPDFDravin& canvas, const TPDFMatrix& matrix);
+  // The same onto any canvas that takes the raster canvas's images.
+  void DrawToCanvas(TPDFGenericCanvas& canvas, const TPDFMatrix& matrix);
   // The bitmap as a BMP file, as the renderer's image cache counts it.
   std::string GetGraphicString() const;
 
 private:
   struct TFilterStage;
-  void ReadImageDictionary(TPDFDictionary& dictionary);
+  // `colorSpace`, when given, stands for the dictionary's ColorSpace entry.
+  void ReadImageDictionary(TPDFDictionary& dictionary, std::string data, TPDFObject* colorSpace = nullptr);
+  void ApplyDecodeToRaster();
+  void BuildCanvasImage();
   void ReadMasks(TPDFDictionary& dictionary);
   std::unique_ptr<TPDFImageDecoder> DecodeMaskStream(TPDFStream* stream);
   void ApplyFilters(TPDFDictionary& dictionary);
@@ -139,6 +169,16 @@ private:
 
   TPDFColorManager* fColorManager;
   std::unique_ptr<TPDFColorManager> fOwnColorManager;
+  // The image as the canvas takes it, built at the first drawing and kept
+  // for every later placement.
+  std::unique_ptr<TPDFDravinImage> fCanvasImage;
 };
+
+// The inline-image reader of the Type 3 glyph rasterizer: each image of a
+// glyph procedure is parsed, decoded and drawn by this decoder. Named colour
+// spaces are looked up in `resources` (the font's or the page's); the
+// manager, when given, must outlive the reader.
+TInlineImageReader MakeType3InlineImageReader(TPDFDictionary* resources, TResolveReferenceEvent onResolveReference,
+                                              TPDFColorManager* colorManager);
 
 }  // namespace zarvel

@@ -1,10 +1,14 @@
 // Plain samples to rasters: grey, RGB, CMYK and Indexed at 1, 2, 4, 8 and
-// 16 bits, stencils and colour keys of indexed images.
+// 16 bits (16-bit samples by their high byte), stencils, colour keys turned
+// into masks, Decode arrays of decoded JPEGs and ICC correction.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "core/ZarvelNumbers.h"
+#include "platform/ZarvelPlatformColorProfile.h"
 #include "render/ZarvelImageDecoder.h"
 
 namespace zarvel {
@@ -52,24 +56,78 @@ uint8_t Expand(uint32_t sample, int32_t bits) {
 
 bool SupportedDepth(int32_t bits) { return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16; }
 
+uint8_t ToByte(double value) { return static_cast<uint8_t>(std::clamp(std::nearbyint(value * 255), 0.0, 255.0)); }
+
+// The numbers of a Decode text such as "[ 1 0 ]".
+std::vector<double> NumbersOf(const std::string& text) {
+  std::vector<double> numbers;
+  size_t at = 0;
+  while (at < text.size() && numbers.size() < 64) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '[' || text[at] == ']')) ++at;
+    const size_t start = at;
+    while (at < text.size() && text[at] != ' ' && text[at] != ']') ++at;
+    if (at > start) numbers.push_back(PDFStrToFloat(std::string_view(text).substr(start, at - start)));
+  }
+  return numbers;
+}
+
+// The samples a colour key keeps out: each component within its pair. Keys
+// are in sample values (16-bit keys compared with the high byte read).
+class TColorKeyTest {
+public:
+  TColorKeyTest(const std::vector<double>& key, int32_t components, int32_t bits)
+      : fKey(key), fActive(components > 0 && key.size() == size_t(2 * components)) {
+    if (bits == 16)
+      for (double& value : fKey) value = std::floor(value / 256);
+  }
+  bool Active() const { return fActive; }
+  bool Keyed(const uint32_t* samples) const {
+    for (size_t c = 0; 2 * c < fKey.size(); ++c)
+      if (samples[c] < fKey[2 * c] || samples[c] > fKey[2 * c + 1]) return false;
+    return true;
+  }
+
+private:
+  std::vector<double> fKey;
+  bool fActive;
+};
+
+TRasterColor FillColorOf(uint32_t color) {
+  return {static_cast<uint8_t>(color & 0xFF), static_cast<uint8_t>(color >> 8 & 0xFF),
+          static_cast<uint8_t>(color >> 16 & 0xFF)};
+}
+
 }  // namespace
 
 void TPDFImageDecoder::UnpackPixels() {
   const int32_t bits = BitsPerComponent;
   if (Width <= 0 || Height <= 0 || !SupportedDepth(bits)) return;
+  if (uint64_t(Width) * uint64_t(Height) > kMaxDecodedPixels) return;
   const int32_t components = MaskKind == 1 ? 1 : ComponentsOf(ColorSpaceName);
   const uint64_t rowBits = uint64_t(Width) * uint64_t(components) * uint64_t(bits);
   const uint64_t rowLength = (rowBits + 7) / 8;
   if (rowLength * uint64_t(Height) > kMaxSampleBytes || !TPDFRaster::SizeFits(Width, Height, 24)) return;
   const bool invert = DecodeText.starts_with("[ 1 0");
-  // Short data reads as zero samples.
-  Data.resize(static_cast<size_t>(rowLength * uint64_t(Height)), '\0');
+  const TColorKeyTest colorKey(MaskKind == 4 ? ColorKey : std::vector<double>{}, components, bits);
+  // A key that does not fit the image keys nothing.
+  if (MaskKind == 4 && !colorKey.Active()) MaskKind = 0;
+  // Short data reads as zero samples; the data itself is never lengthened,
+  // so a few bytes that promise a large image cost no more than its raster.
+  std::vector<uint8_t> padded(static_cast<size_t>(rowLength), 0);
+  const auto rowAt = [this, rowLength, &padded](int32_t row) -> const uint8_t* {
+    const uint64_t start = uint64_t(row) * rowLength;
+    const auto* data = reinterpret_cast<const uint8_t*>(Data.data());
+    if (start + rowLength <= Data.size()) return data + start;
+    std::fill(padded.begin(), padded.end(), 0);
+    if (start < Data.size()) std::copy(data + start, data + Data.size(), padded.begin());
+    return padded.data();
+  };
   Decoded = true;
-  if (ColorSpaceName == "DeviceGray" && bits == 1 && MaskKind != 1) {
+  if (ColorSpaceName == "DeviceGray" && bits == 1 && MaskKind != 1 && MaskKind != 4) {
     Bitmap.Resize(Width, Height, 1);
     Bitmap.Palette() = {{0, 0, 0}, {255, 255, 255}};
     for (int32_t row = 0; row < Height; ++row) {
-      const char* in = Data.data() + static_cast<size_t>(row) * rowLength;
+      const uint8_t* in = rowAt(row);
       uint8_t* out = Bitmap.ScanLine(row);
       for (size_t i = 0; i < rowLength; ++i) out[i] = static_cast<uint8_t>(invert ? ~in[i] : in[i]);
     }
@@ -80,74 +138,115 @@ void TPDFImageDecoder::UnpackPixels() {
   if (MaskKind == 1) {
     MaskDecodeText = DecodeText;
     DecodeText.clear();
-    Bitmap.Fill({static_cast<uint8_t>(FillColor & 0xFF), static_cast<uint8_t>(FillColor >> 8 & 0xFF),
-                 static_cast<uint8_t>(FillColor >> 16 & 0xFF)});
-    MaskBitmap = std::make_unique<TPDFRaster>();
-    MaskBitmap->Resize(Width, Height, 24);
+    Bitmap.Fill(FillColorOf(FillColor));
   }
-  const bool keyed = MaskKind == 4 && ColorSpaceName == "Indexed" && ColorKey.size() >= 2 &&
-                     (IndexedBase == "DeviceRGB" || IndexedBase == "DeviceGray");
-  if (keyed) {
+  if (MaskKind == 1 || MaskKind == 4) {
     MaskBitmap = std::make_unique<TPDFRaster>();
     MaskBitmap->Resize(Width, Height, 24);
     MaskBitmap->Fill({255, 255, 255});
   }
+  std::unique_ptr<platform::TColorProfileTransform> cmykProfile;
+  if (ColorSpaceName == "DeviceCMYK" && !ICCProfile.empty())
+    cmykProfile = platform::TColorProfileTransform::Create(ICCProfile, platform::TProfileInput::CMYK);
+  std::vector<uint8_t> inks(cmykProfile ? size_t(Width) * 4 : 0);
   const int32_t hival = IndexedHival;
+  const auto* lookup = reinterpret_cast<const uint8_t*>(IndexedLookup.data());
+  const auto lookupSize = static_cast<int64_t>(IndexedLookup.size());
   for (int32_t row = 0; row < Height; ++row) {
-    TSampleReader reader(reinterpret_cast<const uint8_t*>(Data.data()) + static_cast<size_t>(row) * rowLength,
-                         bits);
+    TSampleReader reader(rowAt(row), bits);
     uint8_t* out = Bitmap.ScanLine(row);
+    uint8_t* mask = MaskBitmap ? MaskBitmap->ScanLine(row) : nullptr;
     for (int32_t x = 0; x < Width; ++x, out += 3) {
+      uint32_t samples[4] = {};
+      for (int32_t c = 0; c < components; ++c) samples[c] = reader.Next();
       if (MaskKind == 1) {
-        const uint8_t level = reader.Next() ? 0 : 255;
-        uint8_t* mask = MaskBitmap->ScanLine(row) + 3 * x;
-        mask[0] = mask[1] = mask[2] = level;
+        // Opaque (white) where the sample is 0, which paints under the
+        // default Decode; drawing turns the mask over for Decode [1 0].
+        const uint8_t level = samples[0] ? 0 : 255;
+        mask[3 * x] = mask[3 * x + 1] = mask[3 * x + 2] = level;
         continue;
       }
+      if (MaskKind == 4 && colorKey.Keyed(samples)) mask[3 * x] = mask[3 * x + 1] = mask[3 * x + 2] = 0;
       if (ColorSpaceName == "DeviceGray") {
-        uint8_t grey = Expand(reader.Next(), bits);
+        uint8_t grey = Expand(samples[0], bits);
         if (invert) grey = static_cast<uint8_t>(255 - grey);
         out[0] = out[1] = out[2] = grey;
       } else if (ColorSpaceName == "DeviceRGB") {
-        out[2] = Expand(reader.Next(), bits);
-        out[1] = Expand(reader.Next(), bits);
-        out[0] = Expand(reader.Next(), bits);
+        out[2] = Expand(samples[0], bits);
+        out[1] = Expand(samples[1], bits);
+        out[0] = Expand(samples[2], bits);
+      } else if (ColorSpaceName == "DeviceCMYK" && cmykProfile) {
+        for (int c = 0; c < 4; ++c) inks[4 * size_t(x) + c] = Expand(samples[c], bits);
       } else if (ColorSpaceName == "DeviceCMYK") {
         TPDFCMYKValues cmyk{};
-        for (double& ink : cmyk) ink = Expand(reader.Next(), bits) / 255.0;
+        for (int c = 0; c < 4; ++c) cmyk[c] = Expand(samples[c], bits) / 255.0;
         const TPDFRGBValues rgb = fColorManager->CMYKToRGB(cmyk);
-        for (int c = 0; c < 3; ++c)
-          out[2 - c] = static_cast<uint8_t>(std::clamp(std::nearbyint(rgb[c] * 255), 0.0, 255.0));
+        for (int c = 0; c < 3; ++c) out[2 - c] = ToByte(rgb[c]);
       } else if (ColorSpaceName == "Indexed") {
-        const int64_t index = std::min<int64_t>(reader.Next(), hival);
-        const auto lookup = reinterpret_cast<const uint8_t*>(IndexedLookup.data());
-        const auto size = static_cast<int64_t>(IndexedLookup.size());
+        const int64_t index = std::min<int64_t>(samples[0], hival);
         out[0] = out[1] = out[2] = 0;
-        if (index >= 0 && IndexedBase == "DeviceRGB" && 3 * index + 3 <= size) {
+        if (index >= 0 && IndexedBase == "DeviceRGB" && 3 * index + 3 <= lookupSize) {
           out[2] = lookup[3 * index];
           out[1] = lookup[3 * index + 1];
           out[0] = lookup[3 * index + 2];
-        } else if (index >= 0 && IndexedBase == "DeviceGray" && index < size) {
+        } else if (index >= 0 && IndexedBase == "DeviceGray" && index < lookupSize) {
           out[0] = out[1] = out[2] = lookup[index];
-        } else if (index >= 0 && IndexedBase == "DeviceCMYK" && 4 * index + 4 <= size) {
+        } else if (index >= 0 && IndexedBase == "DeviceCMYK" && 4 * index + 4 <= lookupSize) {
           TPDFCMYKValues cmyk{};
           for (int c = 0; c < 4; ++c) cmyk[c] = lookup[4 * index + c] / 255.0;
           const TPDFRGBValues rgb = fColorManager->CMYKToRGB(cmyk);
-          for (int c = 0; c < 3; ++c)
-            out[2 - c] = static_cast<uint8_t>(std::clamp(std::nearbyint(rgb[c] * 255), 0.0, 255.0));
+          for (int c = 0; c < 3; ++c) out[2 - c] = ToByte(rgb[c]);
         }
-        if (keyed && ColorKey[0] <= index && index <= ColorKey[1]) {
-          uint8_t* mask = MaskBitmap->ScanLine(row) + 3 * x;
-          mask[0] = mask[1] = mask[2] = 0;
-        }
-      } else {
-        reader.Next();
       }
     }
+    if (cmykProfile) cmykProfile->Convert(inks.data(), Bitmap.ScanLine(row), size_t(Width));
   }
-  if (keyed) MaskKind = 2;
+  // The key travels as an alpha mask, exact for every colour space.
+  if (MaskKind == 4) MaskKind = 2;
   if (ColorSpaceName == "DeviceGray") DecodeText = "[ 0 1 ]";
   if (ColorSpaceName == "DeviceRGB") DecodeText = "[ 0 1 0 1 0 1 ]";
+  if (!ICCProfile.empty() && ColorSpaceName != "DeviceCMYK") DrawBitmapAsPNG();
+}
+
+void TPDFImageDecoder::ApplyDecodeToRaster() {
+  const int32_t components = ComponentsOf(ColorSpaceName);
+  const std::vector<double> decode = NumbersOf(DecodeText);
+  if (decode.size() != size_t(2 * components) || Bitmap.BitsPerPixel() != 24) return;
+  // One table a channel, blue, green, red as the raster stores them.
+  uint8_t tables[3][256];
+  bool identity = true;
+  for (int channel = 0; channel < 3; ++channel) {
+    const int32_t component = components == 1 ? 0 : 2 - channel;
+    const double low = decode[2 * component], high = decode[2 * component + 1];
+    identity = identity && low == 0 && high == 1;
+    for (int v = 0; v < 256; ++v) tables[channel][v] = ToByte(low + v / 255.0 * (high - low));
+  }
+  if (identity) return;
+  for (int32_t row = 0; row < Bitmap.Height(); ++row) {
+    uint8_t* pixel = Bitmap.ScanLine(row);
+    for (int32_t x = 0; x < Bitmap.Width(); ++x, pixel += 3)
+      for (int channel = 0; channel < 3; ++channel) pixel[channel] = tables[channel][pixel[channel]];
+  }
+  DecodeText = components == 1 ? "[ 0 1 ]" : "[ 0 1 0 1 0 1 ]";
+}
+
+void TPDFImageDecoder::DrawBitmapAsPNG() {
+  if (Bitmap.BitsPerPixel() != 24 || Bitmap.Empty()) return;
+  const bool gray = ColorSpaceName == "DeviceGray" ||
+                    (ColorSpaceName == "Indexed" && IndexedBase == "DeviceGray");
+  const auto transform = platform::TColorProfileTransform::Create(
+      ICCProfile, gray ? platform::TProfileInput::Gray : platform::TProfileInput::BGR);
+  if (!transform) return;
+  std::vector<uint8_t> levels(gray ? size_t(Bitmap.Width()) : 0);
+  for (int32_t row = 0; row < Bitmap.Height(); ++row) {
+    uint8_t* pixels = Bitmap.ScanLine(row);
+    if (!gray) {
+      transform->Convert(pixels, pixels, size_t(Bitmap.Width()));
+      continue;
+    }
+    for (size_t x = 0; x < levels.size(); ++x) levels[x] = pixels[3 * x];
+    transform->Convert(levels.data(), pixels, levels.size());
+  }
 }
 
 }  // namespace zarvel

@@ -77,6 +77,7 @@ TPDFObject* TPDFRenderer::FindInheritedAttribute(TPDFDictionary* dictionary, std
 void TPDFRenderer::RenderPage() {
   LastError.clear();
   fOperations = 0;
+  fNestedRuns = 0;
   fNestedChain.clear();
   ReadOptionalContentDefaults();
 
@@ -265,7 +266,11 @@ TPDFImageDecoder* TPDFRenderer::CachedImage(uint64_t key) const {
 TPDFImageDecoder* TPDFRenderer::CacheImage(uint64_t key, TPDFIndRef* reference,
                                            std::unique_ptr<TPDFImageDecoder> decoder) {
   FlushImageCache();
-  const int64_t bytes = static_cast<int64_t>(decoder->GetGraphicString().size());
+  // The size of the bitmap as a BMP file, counted rather than written out.
+  const TPDFRaster& bitmap = decoder->Bitmap;
+  const int64_t bytes = bitmap.Empty() ? 0
+                                       : int64_t{54} + int64_t(bitmap.Palette().size()) * 4 +
+                                             int64_t(bitmap.Stride()) * int64_t(bitmap.Height());
   fImageCache.push_back({key, reference, std::move(decoder)});
   fImageCacheBytes += bytes;
   return fImageCache.back().Decoder.get();
@@ -278,6 +283,10 @@ void TPDFRenderer::FlushImageCache() {
 }
 
 bool TPDFRenderer::EnterNested(const TPDFObject* content, std::string& refusal) {
+  if (++fNestedRuns > kMaxNestedRuns) {
+    refusal = "the page runs more than " + std::to_string(kMaxNestedRuns) + " nested contents";
+    return false;
+  }
   if (fNestedChain.size() >= size_t(kMaxNesting)) {
     refusal = "content nested more than " + std::to_string(kMaxNesting) + " deep";
     return false;

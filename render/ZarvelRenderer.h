@@ -114,6 +114,11 @@ public:
   // Operators executed for one page over all nested content; a page that
   // needs more is cut short (forms used many times by many forms multiply).
   static constexpr int64_t kMaxOperations = 20000000;
+  // Images whose dictionaries promise more pixels are neither decoded nor
+  // drawn.
+  static constexpr int64_t kMaxImagePixels = int64_t{1} << 28;
+  // Nested contents (forms, glyph procedures, appearances) one page may run.
+  static constexpr int64_t kMaxNestedRuns = 50000;
 
   explicit TPDFRenderer(TPDFFontCollection* fontCollection);
   ~TPDFRenderer();
@@ -167,6 +172,8 @@ public:
   // The catalog's "OCProperties": groups its default configuration turns
   // off stay hidden. nullptr shows every group its usage does not hide.
   TPDFDictionary* OCProperties = nullptr;
+  // Operators one page may execute over all its nested content.
+  int64_t MaxOperations = kMaxOperations;
 
   // ---- Results
   std::unique_ptr<platform::TDrawingSurface> BitmapSurface;  // kinds 0, 7
@@ -196,7 +203,7 @@ public:
   bool EnterNested(const TPDFObject* content, std::string& refusal);
   void LeaveNested(const TPDFObject* content);
   // Counts one operator; false once the page has used its budget.
-  bool CountOperation() { return ++fOperations <= kMaxOperations; }
+  bool CountOperation() { return ++fOperations <= MaxOperations; }
   // True when the default configuration switches the group off.
   bool GroupOffByDefault(const TPDFObject* groupReference) const;
   // The state nested content starts from (forms and glyph procedures take
@@ -226,13 +233,12 @@ private:
   TPDFMatrix fPageMatrix;
   std::vector<const TPDFObject*> fNestedChain;
   int64_t fOperations = 0;
+  int64_t fNestedRuns = 0;
   std::vector<std::string> fGroupsOn, fGroupsOff;  // reference texts ("7 0 R")
   bool fBaseStateOff = false;
   const TPDFGraphicsState* fInheritedState = nullptr;
 };
 
-// A number for EPS output: three decimals, trailing zeros and point cut, one
-// blank after ("0.5 ", "10 ").
-std::string FormatRealForPS(double value);
+// FormatRealForPS, the numbers of EPS colour commands, is in ZarvelPSFormat.h.
 
 }  // namespace zarvel

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/ZarvelStructure.h"
+#include "render/ZarvelPSFormat.h"
 #include "render/ZarvelRenderer.h"
 #include "render/ZarvelRendererRun.h"
 #include "render/ZarvelSeparation.h"

@@ -152,7 +152,7 @@ bool TPDFContentRun::Run() {
     std::string token = NextToken();
     if (token.empty()) break;
     if (!fRenderer.CountOperation()) {
-      Fail("the page needs more than " + std::to_string(TPDFRenderer::kMaxOperations) + " steps");
+      Fail("the page needs more than " + std::to_string(fRenderer.MaxOperations) + " steps");
       break;
     }
     Dispatch(token);
@@ -488,7 +488,9 @@ void TPDFContentRun::SaveGraphicsState() {
 }
 
 void TPDFContentRun::RestoreGraphicsState() {
-  if (!fSaved.empty()) {
+  // The state saved when the content began is not for the content's own
+  // "Q": an unbalanced one keeps the current state.
+  if (fSaved.size() > 1) {
     fState = std::move(fSaved.back());
     fSaved.pop_back();
   }
@@ -506,17 +508,22 @@ void TPDFContentRun::SetupStroke() {
   fCanvas.SetStrokeColor(fState.StrokeColor);
   const TPDFPoint origin = T(0, 0), across = T(0, fState.LineWidth);
   double width = std::hypot(across.x - origin.x, across.y - origin.y);
-  // A hairline is one device pixel wide, whatever the matrix.
-  if (!(width >= 1) && fState.LineWidth == 72 / fRenderer.Resolution) width = 1;
-  fCanvas.SetLineWidth(std::isfinite(width) ? width : 1);
+  // A zero width (from "w" or from a graphics-state resource) is the
+  // thinnest line the device shows: one pixel, whatever the matrix.
+  if (!(width >= 1) && (fState.LineWidth == 0 || fState.LineWidth == 72 / fRenderer.Resolution)) width = 1;
+  if (!std::isfinite(width)) width = 1;
+  fCanvas.SetLineWidth(width);
   std::vector<float> dashes;
   double phase = 0;
-  if (!fState.DashArray.empty()) {
-    // Dashes are lengths in user space; the pen takes them in pen widths.
-    // A zero-width line is measured as one user-space unit wide.
-    const double unit = fState.LineWidth > 0 ? fState.LineWidth : 1;
-    for (double dash : fState.DashArray) dashes.push_back(static_cast<float>(dash / unit));
-    phase = fState.DashPhase / unit;
+  if (!fState.DashArray.empty() && width > 0) {
+    // Dashes are lengths in user space and the pen takes them in pen
+    // widths: measured through the matrix, they stay right for a zero-width
+    // pen too.
+    const TPDFPoint unit = T(0, 1);
+    double scale = std::hypot(unit.x - origin.x, unit.y - origin.y) / width;
+    if (!std::isfinite(scale) || scale > 1e6) scale = 0;
+    for (double dash : fState.DashArray) dashes.push_back(static_cast<float>(dash * scale));
+    phase = fState.DashPhase * scale;
   }
   fCanvas.SetDash(std::move(dashes), phase);
   fCanvas.SetLineJoin(fState.LineJoin);

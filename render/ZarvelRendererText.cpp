@@ -124,7 +124,8 @@ void TPDFContentRun::ShowText(int32_t count) {
       runs.StartString(x);
       auto glyph = [&](int32_t code, const std::string& key, double w) {
         if (drawing) {
-          if (type3) RunType3Glyph(key, x, rise);
+          // Glyph procedures paint for themselves: the invisible modes skip them.
+          if (type3 && fState.Tr != 3 && fState.Tr != 7) RunType3Glyph(key, x, rise);
           else rasterizer->DrawGlyph(target, glyphMatrix, x, rise, key);
         }
         if (textPass) runs.Glyph(fRenderer.FontCollection->CharCodeToUnicode(code), x, w);

@@ -111,7 +111,18 @@ void TPDFContentRun::DrawForm(TPDFStream& form, TPDFIndRef* reference) {
   fRenderer.LeaveNested(&form);
 }
 
+// An image whose dictionary promises more pixels than a page may have is
+// not decoded at all: no placement could show more of it than that.
+static bool ImageSizeAcceptable(TPDFRenderer& renderer, TPDFDictionary& dictionary) {
+  auto* width = As<TPDFNumeric>(renderer.ResolveRef(dictionary.GetValue("Width")));
+  auto* height = As<TPDFNumeric>(renderer.ResolveRef(dictionary.GetValue("Height")));
+  if (width == nullptr || height == nullptr) return false;
+  const double w = width->GetValue(), h = height->GetValue();
+  return w >= 1 && h >= 1 && w * h <= double(TPDFRenderer::kMaxImagePixels);
+}
+
 void TPDFContentRun::DrawImage(TPDFStream& image, TPDFIndRef* reference, const std::string& operand) {
+  if (!ImageSizeAcceptable(fRenderer, *image.Dictionary())) return;
   const uint64_t key =
       reference ? (uint64_t(uint32_t(reference->RefGeneration())) << 32) | uint32_t(reference->RefNumber()) : 0;
   TPDFImageDecoder* decoder = reference ? fRenderer.CachedImage(key) : nullptr;

@@ -5,16 +5,17 @@
 // Not part of the build and not a test, like ZarvelFuzzDriver.cpp: a crash, a
 // sanitizer report, a hang or a memory blow-up is the finding; the harness
 // (tools/fuzz/ZarvelFuzz.py --mode=bmp, png, gif, tiff, jpeg, jpeg2000,
-// metafile) runs
+// metafile, inline) runs
 // it once per case with a time and memory limit. Build it against the
 // sanitizer build of the engine:
 //
 //   g++ -std=c++20 -g -O1 -fsanitize=address,undefined -I. tools/fuzz/ZarvelCodecFuzzDriver.cpp
 //       build/sanitize/libzarvel_engine.a -lcrypto -lz -lfontconfig -lfreetype -ljpeg -lopenjp2
-//       -o build/sanitize/zarvel_codec_fuzz
+//       -lcairo -llcms2 -o build/sanitize/zarvel_codec_fuzz
 //
 // The first argument is --mode=NAME, one row of kModes. Exit 3 marks a broken
 // invariant: a written file that its own reader does not give back.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include <string_view>
 
 #include "core/ZarvelFlate.h"
+#include "core/ZarvelParser.h"
 #include "core/ZarvelStructure.h"
 #include "images/ZarvelBMP.h"
 #include "images/ZarvelCCITT.h"
@@ -38,6 +40,9 @@
 #include "images/ZarvelTIFFDecode.h"
 #include "images/ZarvelTIFFWriter.h"
 #include "images/ZarvelWmfToEmf.h"
+#include "platform/ZarvelPlatformSurface.h"
+#include "render/ZarvelDravin.h"
+#include "render/ZarvelImageDecoder.h"
 
 namespace {
 
@@ -241,6 +246,44 @@ int RunMetafile(const std::string& bytes) {
   return 0;
 }
 
+// A content stream: every inline image in it parsed, decoded and drawn on a
+// small canvas through a sheared matrix, as the renderer and the Type 3
+// rasterizer do; reading must always move forward.
+int RunInline(const std::string& bytes) {
+  TPDFStructure store;
+  int32_t next = 0;
+  store.OnGetObjectNumber = [&next](TPDFObject*, int32_t& number, int32_t& generation) {
+    number = ++next;
+    generation = 0;
+  };
+  auto* resources = As<TPDFDictionary>(ParseCompletePDFObject(
+      store, "<< /ColorSpace << /P [ /Indexed /DeviceRGB 3 <FF000000FF000000FFFFFFFF> ] /G [ /CalGray << >> ] "
+             "/L [ /Lab << >> ] /N /DeviceCMYK /S [ /Indexed [ /Indexed /DeviceRGB 0 <00> ] 1 <00> ] >> >>"));
+  auto surface = platform::CreateImageSurface(64, 64);
+  TPDFDravin canvas;
+  canvas.AttachGdiPlus(surface.get(), TGDIPlusSettings{});
+  const TInlineImageReader reader = MakeType3InlineImageReader(resources, nullptr, nullptr);
+  size_t images = 0;
+  for (size_t at = bytes.find("BI"); at != std::string::npos && images < 256; ++images) {
+    size_t position = at + 2;
+    TPDFInlineImage record;
+    const bool parsed = TPDFImageDecoder::ParseInlineImage(bytes, position, record, resources, nullptr);
+    if (position < at + 2 || position > bytes.size()) return kInvariantBroken;
+    if (parsed) {
+      TPDFImageDecoder decoder;
+      decoder.SetFillColor(0x3060FF);
+      decoder.SetInlineImage(record);
+      decoder.DrawToCanvas(canvas, TPDFMatrix{40, 10, -8, -50, 12, 58});
+      decoder.DrawToCanvas(canvas, TPDFMatrix{1e9, 0, 0, -1e-9, 0, 0});
+    }
+    size_t glyphPosition = at + 2;
+    if (auto image = reader(bytes, glyphPosition, 0)) image->Draw(canvas, TPDFMatrix{-30, 0, 0, 30, 50, 5});
+    at = bytes.find("BI", std::max(position, at + 2));
+  }
+  gSink = gSink + surface->ReadRGB().size();
+  return 0;
+}
+
 constexpr TCodecMode kModes[] = {
     {"bmp", RunBMP},
     {"png", RunPNG},
@@ -249,6 +292,7 @@ constexpr TCodecMode kModes[] = {
     {"gif", RunGIF},
     {"tiff", RunTIFF},
     {"metafile", RunMetafile},
+    {"inline", RunInline},
 };
 
 }  // namespace

@@ -77,12 +77,22 @@ ZARVEL_METAFILE_SCENES), on hand-made hostile records (sizes 0, 3 and huge,
 counts and offsets past their record, a WMF whose checksum holds over a lying
 object count) and on mutations that write extreme values into record fields.
 
+--mode inline runs the codec driver (tools/fuzz/ZarvelCodecFuzzDriver.cpp)
+on content streams of inline images that the harness writes into SEED_DIR
+(raw grey, RGB, CMYK, indexed and 16-bit samples, stencils, ASCIIHex,
+ASCII85 + Flate, Flate, run-length, JPEG and fax data, named resource colour
+spaces) and on hand-made hostile ones (sizes over tiny data, no "EI", a
+Flate bomb, a JPEG whose header lies, unbalanced strings and arrays); each
+image is parsed, decoded and drawn as the renderer and the Type 3 rasterizer
+do, and mutations flip bits, write extreme values, cut and repeat stretches.
+
 --mode barcode runs the driver on texts (.txt seeds, written by the harness:
 digits of each symbology's lengths, the Code 39 set with stray "*", all bytes,
 long digit runs, texts at and past the largest Data Matrix) and on byte
 mutations of them; each text is drawn and measured as every barcode kind.
 """
 import argparse
+import base64
 import concurrent.futures
 import os
 import random
@@ -325,6 +335,68 @@ def content_fixtures():
               7: "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >> >>"}
     cases["draw_shared_streams"] = pdf(shared)
     return cases
+
+
+def render_fixtures():
+    """Pages built to make a renderer loop, nest, allocate or divide without end."""
+    cases = {}
+
+    def page(name, content, resources="", *objects, page_extra="", catalog_extra=""):
+        table = {1: "<< /Type /Catalog /Pages 2 0 R %s >>" % catalog_extra,
+                 2: "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                 3: "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R /Resources << %s >> %s >>"
+                    % (resources, page_extra),
+                 4: stream("", content)}
+        for i, body in enumerate(objects):
+            table[5 + i] = body
+        cases["render_" + name] = pdf(table)
+
+    def form(content, resources=""):
+        return stream("/Type /XObject /Subtype /Form /BBox [0 0 300 300] /Resources << %s >>" % resources, content)
+
+    type3 = ("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0]"
+             " /CharProcs << /a 6 0 R >> /Encoding << /Differences [97 /a] >> /FirstChar 97 /LastChar 97"
+             " /Widths [1000] /Resources << /Font << /T 5 0 R >> /XObject << /G 7 0 R >> >> >>")
+    page("form_self", "/X Do", "/XObject << /X 5 0 R >>", form("/X Do q /X Do Q", "/XObject << /X 5 0 R >>"))
+    page("form_pair", "/A Do", "/XObject << /A 5 0 R >>", form("/B Do", "/XObject << /B 6 0 R >>"),
+         form("/A Do /A Do", "/XObject << /A 5 0 R >>"))
+    page("form_fanout", "/F Do", "/XObject << /F 5 0 R >>",
+         *[form("/N Do " * 12, "/XObject << /N %d 0 R >>" % (6 + i)) for i in range(30)], form("0 0 1 1 re f"))
+    page("form_inherits_self", "/X Do", "/XObject << /X 5 0 R >>", form("/X Do"))
+    page("type3_self", "BT /T 50 Tf (aaaa) Tj ET", "/Font << /T 5 0 R >>", type3,
+         stream("", "1000 0 0 0 1000 1000 d1 BT /T 1 Tf (a) Tj ET /G Do"), form("BT /T 5 Tf (a) Tj ET", "/Font << /T 5 0 R >>"))
+    page("q_flood", "q " * 100000 + "0 0 10 10 re f" + " Q" * 100000)
+    page("operand_flood", "1 " * 300000 + "m")
+    page("array_flood", "[" + "(a) 1 " * 100000 + "] TJ [[[[[[[[[[ ] TJ")
+    page("string_unclosed", "BT (" + "(" * 50000 + " Tj ET")
+    page("huge_cm", "1e38 0 0 1e38 1e38 1e38 cm 0 0 1 1 re f 1e-38 0 0 1e-38 0 0 cm 0 0 m 1 1 l S "
+                    "0 0 0 0 0 0 cm 0 0 1 1 re f 3.4e38 3.4e38 3.4e38 3.4e38 3.4e38 3.4e38 cm /I Do",
+         "/XObject << /I 5 0 R >>", stream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 "
+                                           "/ColorSpace /DeviceGray", "\x80"))
+    page("dash_zero", "0 w [0 0] 0 d 0 0 m 300 300 l S [1e-30] 0 d 0 0 m 300 300 l S [1e30 -1] 1e30 d 0 0 m 9 9 l S",
+         "/ExtGState << /G << /LW 0 /D [[0.0001] 0] >> >>")
+    page("image_2g", "q 300 0 0 300 0 0 cm /I Do Q", "/XObject << /I 5 0 R >>",
+         stream("/Type /XObject /Subtype /Image /Width 65536 /Height 32768 /BitsPerComponent 8 /ColorSpace /DeviceRGB",
+                "abc"))
+    page("image_headers_lie", "q 300 0 0 300 0 0 cm /I Do /J Do /K Do Q", "/XObject << /I 5 0 R /J 6 0 R /K 7 0 R >>",
+         stream("/Type /XObject /Subtype /Image /Width -5 /Height 99999999 /BitsPerComponent 16 /ColorSpace /DeviceCMYK",
+                "abc"),
+         stream("/Type /XObject /Subtype /Image /Width 100 /Height 100 /BitsPerComponent 8 /Filter /DCTDecode",
+                "\xff\xd8\xff\xc0\x00\x11\x08\xff\xff\xff\xff\x03\x01\x22\x00"),
+         stream("/Type /XObject /Subtype /Image /Width 100 /Height 100 /ImageMask true /Filter /CCITTFaxDecode "
+                "/DecodeParms << /K -1 /Columns 1000000 /Rows 1000000 >>", "\x00" * 20))
+    page("inline_image_lies", "q 300 0 0 300 0 0 cm BI /W 100000 /H 100000 /BPC 8 /CS /RGB ID abc EI Q "
+                              "BI /W 2 /H 2 /F /Fl ID xx EI BI ID EI BI")
+    page("page_huge", "0 0 1 1 re f", page_extra="/MediaBox [0 0 1e9 1e9] /Rotate 7777777777")
+    page("annots_self", "", "", "<< /Rect [0 0 300 300] /AP << /N 6 0 R >> >>",
+         form("/Me Do", "/XObject << /Me 6 0 R >>"), page_extra="/Annots [5 0 R 5 0 R]")
+    page("optional_content_cycle", "/OC /A BDC /OC /B BDC EMC EMC EMC EMC BMC BDC",
+         "/Properties << /A 5 0 R /B 6 0 R >>", "<< /Type /OCMD /OCGs 5 0 R /P /AllOn >>",
+         "<< /Type /OCG /Usage 6 0 R >>", catalog_extra="/OCProperties << /D 7 0 R >>")
+    page("separation_flood", "".join("/S%d cs 0.5 sc 0 0 1 1 re f " % (i % 50) for i in range(5000)),
+         "/ColorSpace << %s >>" % " ".join("/S%d [/Separation /A%d /DeviceCMYK 5 0 R]" % (i, i) for i in range(50)),
+         "<< /FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1 0 1] /Length 30 >>\nstream\n{ dup dup dup }\nendstream")
+    return {name: data.encode("latin-1") if isinstance(data, str) else data for name, data in cases.items()}
 
 
 def form_fixtures():
@@ -786,6 +858,8 @@ def codec_fixtures(mode):
         }
     if mode == "tiff":
         return tiff_fixtures()
+    if mode == "inline":
+        return inline_fixtures()
     return {}
 
 
@@ -954,6 +1028,59 @@ def mutate_directories(data, rng):
     return bytes(data)
 
 
+def inline_image(keys, data, end=b"\nEI\n"):
+    return b"q 20 0 0 20 2 2 cm BI " + keys + b" ID " + data + end + b"Q\n"
+
+
+def inline_seeds(folder):
+    import zlib
+    grey = bytes((x * 16 + y) & 255 for y in range(8) for x in range(8))
+    rgb = bytes((x * 30 + c * 80 + y) & 255 for y in range(6) for x in range(6) for c in range(3))
+    jpeg_folder = os.path.join(folder, "inline_jpeg")
+    os.makedirs(jpeg_folder, exist_ok=True)
+    with open(os.path.join(jpeg_folder, "picture.ppm"), "wb") as f:
+        f.write(picture_ppm(12, 9))
+    codec_tool("cjpeg -quality 70 picture.ppm > picture.jpg", jpeg_folder)
+    codec_tool("convert picture.ppm -monochrome -compress Group4 picture.tif", jpeg_folder)
+    jpeg = open(os.path.join(jpeg_folder, "picture.jpg"), "rb").read()
+    seeds = {
+        "raw": inline_image(b"/W 8 /H 8 /BPC 8 /CS /G", grey)
+        + inline_image(b"/W 6 /H 6 /BPC 8 /CS /RGB /D [1 0 1 0 1 0]", rgb)
+        + inline_image(b"/W 3 /H 2 /BPC 4 /CS /CMYK", bytes(range(12)))
+        + inline_image(b"/W 4 /H 4 /BPC 2 /CS /P", bytes([0x1B, 0xE4] * 2))
+        + inline_image(b"/W 2 /H 2 /BPC 16 /CS /G /I true", bytes(range(8)))
+        + inline_image(b"/W 9 /H 3 /IM true /D [1 0]", bytes(6)),
+        "filters": inline_image(b"/W 8 /H 8 /BPC 8 /CS /G /F /AHx", grey.hex().encode() + b">")
+        + inline_image(b"/W 8 /H 8 /BPC 8 /CS /G /F /Fl", zlib.compress(grey))
+        + inline_image(b"/W 8 /H 8 /BPC 8 /CS /G /F [/A85 /Fl]", base64.a85encode(zlib.compress(grey)) + b"~>")
+        + inline_image(b"/W 8 /H 8 /BPC 8 /CS /G /F /RL", b"\x3f" + grey[:64] + b"\x80")
+        + inline_image(b"/W 8 /H 8 /BPC 8 /CS /N /DP << /Predictor 12 /Columns 8 /Colors 4 >> /F /Fl", zlib.compress(b"\x00" + bytes(32)) * 2),
+        "codecs": inline_image(b"/W 12 /H 9 /BPC 8 /CS /RGB /F /DCT", jpeg)
+        + inline_image(b"/W 12 /H 9 /BPC 1 /IM true /F /CCF /DP << /K -1 /Columns 12 /EncodedByteAlign true >>",
+                       b"\x80" * 9)
+        + inline_image(b"/W 12 /H 9 /BPC 8 /CS /G /F /DCT", jpeg),
+    }
+    for name, data in seeds.items():
+        with open(os.path.join(folder, "seed_%s.content" % name), "wb") as f:
+            f.write(data)
+    shutil.rmtree(jpeg_folder)
+
+
+def inline_fixtures():
+    import zlib
+    return {
+        "huge_raw": inline_image(b"/W 2147483647 /H 2147483647 /BPC 16 /CS /CMYK", b"abc"),
+        "huge_filtered": inline_image(b"/W 100000 /H 100000 /BPC 8 /CS /RGB /F /AHx", b"00>"),
+        "no_ei": b"BI /W 4 /H 4 /BPC 8 ID " + bytes(5),
+        "bomb": inline_image(b"/W 4000 /H 4000 /BPC 8 /F /Fl", zlib.compress(bytes(64 << 20), 9)),
+        "jpeg_lies": inline_image(b"/W 8 /H 8 /BPC 8 /CS /G /F /DCT",
+                                  b"\xff\xd8\xff\xc0\x00\x0b\x08\xea\x60\xea\x60\x01\x01\x11\x00\xff\xda\x00\x08\x01\x01\x00\x00\x3f\x00\xff\xd9"),
+        "unbalanced": b"BI /W (((((( /CS [ [ [ [ << << /F <" + b"EI " * 20,
+        "many": inline_image(b"/W 1 /H 1 /BPC 8", b"x", b" EI ") * 5000,
+        "fax_huge": inline_image(b"/W 65535 /H 65535 /IM true /F /CCF /DP << /K -1 /Columns 65535 >>", b"\x00" * 16),
+    }
+
+
 # Each codec mode: the suffixes of its seeds, the maker of seeds and the
 # mutation.
 CODECS = {
@@ -963,6 +1090,7 @@ CODECS = {
     "jpeg2000": ((".jp2", ".j2k"), jpeg2000_seeds, mutate_stream),
     "tiff": ((".tif", ".tiff"), tiff_seeds, mutate_directories),
     "metafile": ((".emf", ".wmf"), metafile_seeds, mutate_codec),
+    "inline": ((".content",), inline_seeds, mutate_stream),
 }
 
 
@@ -1120,7 +1248,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--mode", choices=["walk", "crypt", "draw", "fonts", "collection", "truetype", "type1", "cff",
-                                           "cmap", "tounicode", "direct", "forms", "tables", "markup", "wrap", "barcode"] + sorted(CODECS), default="walk")
+                                           "cmap", "tounicode", "direct", "forms", "tables", "markup", "wrap", "barcode", "render"] + sorted(CODECS), default="walk")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     work = os.path.join(args.out, "cases")
@@ -1139,8 +1267,10 @@ def main():
         write_fixtures(args.seeds, fixtures(), ".pdf", prefix="fx_")
     if args.mode == "direct":
         write_fixtures(args.seeds, direct_fixtures(), ".pdf")
-    if args.mode in ("crypt", "draw", "direct"):
+    if args.mode in ("crypt", "draw", "direct", "render"):
         write_fixtures(args.seeds, content_fixtures(), ".pdf")
+    if args.mode == "render":
+        write_fixtures(args.seeds, render_fixtures(), ".pdf")
     if args.mode == "forms":
         write_fixtures(args.seeds, form_fixtures(), ".pdf")
     if args.mode in ("fonts", "collection"):
@@ -1200,7 +1330,7 @@ def main():
                 data = reflow(data)
             if rng.random() < 0.3:
                 data = mutate(data, rng, pool)
-        elif args.mode == "draw" and rng.random() < 0.6:
+        elif args.mode in ("draw", "render") and rng.random() < 0.6:
             data = mutate_with(CONTENT_EDITS, data, rng)
             if rng.random() < 0.7:
                 data = reflow(data)

@@ -1,0 +1,57 @@
+#include "platform/ZarvelPlatformColorProfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/ZarvelTestSupport.h"
+
+namespace zarvel::platform {
+namespace {
+
+// Ghostscript's own profiles: real ones nobody here wrote.
+const std::string kProfiles = "/usr/share/color/icc/ghostscript/";
+
+std::string Profile(const std::string& name) {
+  return zarvel::testing::ReadWholeFile(kProfiles + name);
+}
+
+TEST(ColorProfile, ProfilesBecomeTransformsOnlyForTheirOwnSpace) {
+  const std::string srgb = Profile("srgb.icc"), gray = Profile("sgray.icc"), cmyk = Profile("default_cmyk.icc");
+  if (srgb.empty() || gray.empty() || cmyk.empty()) GTEST_SKIP() << "Ghostscript's ICC profiles missing";
+  EXPECT_NE(TColorProfileTransform::Create(srgb, TProfileInput::BGR), nullptr);
+  EXPECT_NE(TColorProfileTransform::Create(gray, TProfileInput::Gray), nullptr);
+  EXPECT_NE(TColorProfileTransform::Create(cmyk, TProfileInput::CMYK), nullptr);
+  EXPECT_EQ(TColorProfileTransform::Create(gray, TProfileInput::BGR), nullptr);
+  EXPECT_EQ(TColorProfileTransform::Create(srgb, TProfileInput::CMYK), nullptr);
+  EXPECT_EQ(TColorProfileTransform::Create("", TProfileInput::BGR), nullptr);
+  EXPECT_EQ(TColorProfileTransform::Create("acspnot a profile at all", TProfileInput::BGR), nullptr);
+  // A damaged profile: the header of a real one, its tags cut off.
+  EXPECT_EQ(TColorProfileTransform::Create(srgb.substr(0, 200), TProfileInput::BGR), nullptr);
+}
+
+TEST(ColorProfile, SrgbIsKeptAndWiderSpacesAreMapped) {
+  const std::string srgb = Profile("srgb.icc"), wide = Profile("a98.icc"), cmyk = Profile("default_cmyk.icc");
+  if (srgb.empty() || wide.empty() || cmyk.empty()) GTEST_SKIP() << "Ghostscript's ICC profiles missing";
+  const std::vector<uint8_t> bgr = {0, 0, 255, 0, 255, 0, 128, 128, 128};
+  std::vector<uint8_t> out(bgr.size());
+  TColorProfileTransform::Create(srgb, TProfileInput::BGR)->Convert(bgr.data(), out.data(), 3);
+  for (size_t i = 0; i < bgr.size(); ++i) EXPECT_NEAR(out[i], bgr[i], 3) << i;
+  // Adobe RGB's green lies outside sRGB: it clips to full green with red
+  // and blue at zero, while its mid grey stays grey.
+  TColorProfileTransform::Create(wide, TProfileInput::BGR)->Convert(bgr.data(), out.data(), 3);
+  EXPECT_GT(out[4], 250);
+  EXPECT_LT(out[3] + out[5], 10);
+  EXPECT_NEAR(out[6], out[7], 2);
+  EXPECT_NEAR(out[7], out[8], 2);
+  // No ink is paper white; full black ink is near black.
+  const std::vector<uint8_t> inks = {0, 0, 0, 0, 0, 0, 0, 255};
+  TColorProfileTransform::Create(cmyk, TProfileInput::CMYK)->Convert(inks.data(), out.data(), 2);
+  EXPECT_GT(out[0] + out[1] + out[2], 3 * 245);
+  EXPECT_LT(out[3] + out[4] + out[5], 3 * 80);
+}
+
+}  // namespace
+}  // namespace zarvel::platform

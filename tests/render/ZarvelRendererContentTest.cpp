@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "render/ZarvelEPS.h"
+#include "tests/render/ZarvelRendererTestSupport.h"
+
+namespace zarvel::testing {
+namespace {
+
+// The colour at a point of a 200 x 200 page rendered at 72 dpi, given in
+// PDF coordinates (origin at the bottom left).
+std::string ColourAt(const TRgbPicture& picture, int32_t x, int32_t y) { return PixelAt(picture, x, 199 - y); }
+
+TEST(RendererContent, TokensAndOperators) {
+  const struct {
+    const char* Name;
+    const char* Content;
+    int32_t X, Y;
+    const char* Colour;
+  } cases[] = {
+      {"rectangle without a move fills", "1 0 0 rg 10 10 50 50 re f", 30, 30, "255,0,0"},
+      {"comment to the line end", "% a ( that never closes\n1 0 0 rg 0 0 200 200 re f", 100, 100, "255,0,0"},
+      {"comment after an operator", "1 0 0 rg%red\n0 0 200 200 re f", 100, 100, "255,0,0"},
+      {"string with balanced and escaped parentheses", "(a(b)c\\)) pop 0 0 1 rg 0 0 200 200 re f", 100, 100,
+       "0,0,255"},
+      {"operands an operator left are dropped", "0 0 200 200 re 1 0 0 ET rg f", 100, 100, "0,0,0"},
+      {"Q restores the colour", "0 0 1 rg q 1 0 0 rg Q 0 0 200 200 re f", 100, 100, "0,0,255"},
+      {"Q without q keeps the state", "0 0 1 rg Q 0 0 200 200 re f", 100, 100, "0,0,255"},
+      {"cm moves later paths", "1 0 0 1 100 100 cm 0 0 1 rg 0 0 10 10 re f", 105, 105, "0,0,255"},
+      {"cm moves later paths away", "1 0 0 1 100 100 cm 0 0 1 rg 0 0 10 10 re f", 5, 5, "255,255,255"},
+      {"clip narrows the fill", "0 0 50 50 re W n 1 0 0 rg 0 0 200 200 re f", 100, 100, "255,255,255"},
+      {"inside the clip", "0 0 50 50 re W n 1 0 0 rg 0 0 200 200 re f", 25, 25, "255,0,0"},
+      {"Q lifts the clip", "q 0 0 50 50 re W n Q 1 0 0 rg 0 0 200 200 re f", 100, 100, "255,0,0"},
+      {"even-odd leaves the hole", "0 0 200 200 re 50 50 100 100 re f*", 100, 100, "255,255,255"},
+      {"nonzero fills the hole", "0 0 200 200 re 50 50 100 100 re f", 100, 100, "0,0,0"},
+      {"a last byte is a token", "0 0 1 rg 0 0 200 200 re f q 1 0 0 rg Q", 100, 100, "0,0,255"},
+      {"curves", "0 0 1 rg 0 0 m 0 200 200 200 200 0 c f", 100, 100, "0,0,255"},
+      {"shading paints nothing", "0 0 200 200 re W n /Sh1 sh", 100, 100, "255,255,255"},
+      {"stroke width", "1 0 0 RG 20 w 0 100 m 200 100 l S", 100, 95, "255,0,0"},
+      {"unknown operators pass", "BX 1 2 foo EX 0 0 1 rg 0 0 200 200 re f", 100, 100, "0,0,255"},
+  };
+  for (const auto& c : cases) {
+    TRenderedDocument document(PageWithContent(c.Content));
+    std::string error;
+    const TRgbPicture picture = document.Render(1, 72, &error);
+    EXPECT_EQ(ColourAt(picture, c.X, c.Y), c.Colour) << c.Name;
+    EXPECT_EQ(error, "") << c.Name;
+  }
+}
+
+TEST(RendererContent, ContentsStreamsAreJoinedByALineBreak) {
+  // The first stream ends in "re", the second begins with "f".
+  TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents [4 0 R 5 0 R] >>");
+  pdf.Object(4, "<< /Length 25 >>\nstream\n1 0 0 rg 0 0 200 200 re\nendstream");
+  pdf.Object(5, "<< /Length 1 >>\nstream\nf\nendstream");
+  pdf.Table("/Size 6 /Root 1 0 R");
+  TRenderedDocument document(pdf.Text());
+  EXPECT_EQ(ColourAt(document.Render(1, 72), 100, 100), "255,0,0");
+}
+
+TEST(RendererContent, DashesAreInUserSpace) {
+  const struct {
+    const char* Name;
+    const char* Content;
+    int32_t X;
+    const char* Colour;
+  } cases[] = {
+      {"[20] gives 20 on", "4 w [20] 0 d 0 100 m 200 100 l S", 10, "0,0,0"},
+      {"[20] gives 20 off", "4 w [20] 0 d 0 100 m 200 100 l S", 30, "255,255,255"},
+      {"phase shifts", "4 w [20] 10 d 0 100 m 200 100 l S", 15, "255,255,255"},
+      {"empty array is solid", "4 w [] 0 d 0 100 m 200 100 l S", 30, "0,0,0"},
+      {"odd count repeats", "4 w [10 20 30] 0 d 0 100 m 200 100 l S", 75, "0,0,0"},
+      {"odd count repeats, off", "4 w [10 20 30] 0 d 0 100 m 200 100 l S", 95, "255,255,255"},
+  };
+  for (const auto& c : cases) {
+    TRenderedDocument document(PageWithContent(c.Content));
+    EXPECT_EQ(ColourAt(document.Render(1, 72), c.X, 100), c.Colour) << c.Name;
+  }
+}
+
+TEST(RendererContent, ZeroWidthLinesAreOnePixel) {
+  // At 300 dpi a zero width is one pixel, whether set by w or by gs with a dash.
+  for (const char* content : {"0 w 0 100 m 200 100 l S", "/G0 gs [5] 0 d 0 100 m 200 100 l S"}) {
+    TRenderedDocument document(PageWithContent(content, "/ExtGState << /G0 << /LW 0 >> >>"));
+    std::string error;
+    const TRgbPicture picture = document.Render(1, 300, &error);
+    EXPECT_EQ(error, "") << content;
+    int32_t inked = 0;
+    for (int32_t y = 0; y < picture.Height; ++y)
+      if (PixelAt(picture, 5, y) != "255,255,255") ++inked;
+    EXPECT_GE(inked, 1) << content;
+    EXPECT_LE(inked, 2) << content;
+  }
+}
+
+TEST(RendererContent, EPSGetsUserSpacePathsAndMatrices) {
+  TRenderedDocument document(PageWithContent("q 2 0 0 2 5 5 cm 1 0 0 rg 10 10 m 20 10 l 20 20 l h f Q"));
+  auto renderer = document.Renderer(1, TRenderOutput::EPS, 72);
+  renderer->RenderPage();
+  const std::string eps = renderer->EPSExport->SaveToString();
+  for (const char* expected : {"[ 2 0 0 2 5 5 ] cm", "10 10 m", "20 10 l", "1 0 0 setrgbcolor", "\r\nf\r\n"})
+    EXPECT_NE(eps.find(expected), std::string::npos) << expected << "\n" << eps;
+}
+
+TEST(RendererContent, HostilePagesEndWithAnError) {
+  const struct {
+    const char* Name;
+    std::string Content;
+    const char* Error;
+  } cases[] = {
+      {"100000 q", [] {
+         std::string s;
+         for (int i = 0; i < 100000; ++i) s += "q ";
+         return s;
+       }(), "saved more than"},
+      {"operand flood", [] {
+         std::string s;
+         for (int i = 0; i < 70000; ++i) s += "1 ";
+         return s;
+       }(), "operands wait"},
+      {"array flood", [] {
+         std::string s = "[";
+         for (int i = 0; i < 70000; ++i) s += "1 ";
+         return s + "] TJ";
+       }(), "array of more"},
+  };
+  for (const auto& c : cases) {
+    TRenderedDocument document(PageWithContent("1 0 0 rg 0 0 20 20 re f " + c.Content));
+    std::string error;
+    const TRgbPicture picture = document.Render(1, 72, &error);
+    EXPECT_NE(error.find("Rendering exception: "), std::string::npos) << c.Name;
+    EXPECT_NE(error.find(c.Error), std::string::npos) << c.Name << ": " << error;
+    EXPECT_NE(error.find("\r\nToken position "), std::string::npos) << c.Name;
+    // What was drawn before the failure stays.
+    EXPECT_EQ(ColourAt(picture, 10, 10), "255,0,0") << c.Name;
+  }
+}
+
+TEST(RendererContent, HugeMatricesDrawWithoutHarm) {
+  for (const char* content : {"1e30 0 0 1e30 0 0 cm 0 0 1 1 re f", "0 0 0 0 0 0 cm 0 0 1 1 re f",
+                              "1e308 1e308 1e308 1e308 1e308 1e308 cm 1e308 1e308 m 0 0 l S 0 0 1 1 re f"}) {
+    TRenderedDocument document(PageWithContent(content));
+    std::string error;
+    document.Render(1, 72, &error);
+    EXPECT_EQ(error, "") << content;
+  }
+}
+
+}  // namespace
+}  // namespace zarvel::testing

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/render/ZarvelRendererTestSupport.h"
+
+namespace zarvel::testing {
+namespace {
+
+// Groups: 5 has no usage, 6 ViewState OFF, 7 View OFF and Print OFF,
+// 8 ViewState ON; 9 is a membership dictionary over 5 and 6.
+const std::vector<std::string> kGroups = {
+    "<< /Type /OCG /Name (plain) >>",
+    "<< /Type /OCG /Name (screen off) /Usage << /View << /ViewState /OFF >> >> >>",
+    "<< /Type /OCG /Name (all off) /Usage << /View << /ViewState /OFF >> /Print << /PrintState /OFF >> >> >>",
+    "<< /Type /OCG /Name (screen on) /Usage << /View << /ViewState /ON >> >> >>",
+    "<< /Type /OCMD /OCGs [5 0 R 6 0 R] /P /AllOn >>",
+};
+constexpr const char* kProperties =
+    "/Properties << /Plain 5 0 R /ScreenOff 6 0 R /AllOff 7 0 R /ScreenOn 8 0 R /Both 9 0 R >>";
+
+std::string Red(const std::string& inside) { return inside + " 1 0 0 rg 0 0 200 200 re f EMC"; }
+
+TEST(RendererMarked, OptionalContentHidesByConfigurationAndUsage) {
+  const struct {
+    const char* Name;
+    std::string Content;
+    std::string Catalog;
+    TRenderOutput Kind;
+    bool Shown;
+  } cases[] = {
+      {"group without usage", Red("/OC /Plain BDC"), "", TRenderOutput::Bitmap, true},
+      {"view state off", Red("/OC /ScreenOff BDC"), "", TRenderOutput::Bitmap, false},
+      {"view state off still prints", Red("/OC /ScreenOff BDC"), "", TRenderOutput::Printer, true},
+      {"print state off", Red("/OC /AllOff BDC"), "", TRenderOutput::Printer, false},
+      {"span changes nothing", Red("/Span << /MCID 0 >> BDC"), "", TRenderOutput::Bitmap, true},
+      {"off in the default configuration", Red("/OC /Plain BDC"), "/D << /OFF [5 0 R] >>", TRenderOutput::Bitmap,
+       false},
+      {"base state off", Red("/OC /Plain BDC"), "/D << /BaseState /OFF >>", TRenderOutput::Bitmap, false},
+      {"base state off, listed on", Red("/OC /Plain BDC"), "/D << /BaseState /OFF /ON [5 0 R] >>",
+       TRenderOutput::Bitmap, true},
+      {"usage overrides the configuration", Red("/OC /ScreenOn BDC"), "/D << /OFF [8 0 R] >>",
+       TRenderOutput::Bitmap, true},
+      {"membership all on, one off", Red("/OC /Both BDC"), "/D << /OFF [6 0 R] >>", TRenderOutput::Bitmap, false},
+      {"membership all on", Red("/OC /Both BDC"), "", TRenderOutput::Bitmap, true},
+      {"hidden ends at EMC", "/OC /ScreenOff BDC EMC 1 0 0 rg 0 0 200 200 re f", "", TRenderOutput::Bitmap, true},
+      {"unbalanced EMC shows", "/OC /ScreenOff BDC EMC EMC 1 0 0 rg 0 0 200 200 re f", "", TRenderOutput::Bitmap,
+       true},
+      {"nested tag keeps hiding", "/OC /ScreenOff BDC /Span BMC 1 0 0 rg 0 0 200 200 re f EMC EMC", "",
+       TRenderOutput::Bitmap, false},
+  };
+  for (const auto& c : cases) {
+    const std::string catalog = c.Catalog.empty() ? "" : "/OCProperties << /OCGs [5 0 R 6 0 R 7 0 R 8 0 R] " + c.Catalog + " >>";
+    TRenderedDocument document(PageWithContent(c.Content, kProperties, kGroups, 200, 200, "", catalog));
+    TRgbPicture picture;
+    if (c.Kind == TRenderOutput::Printer) {
+      // A stand-in printer: a page-sized surface with no margins.
+      struct TPrinter final : TPDFPrintTarget {
+        std::unique_ptr<platform::TDrawingSurface> Surface = platform::CreateImageSurface(200, 200);
+        platform::TDrawingSurface* PageSurface() override { return Surface.get(); }
+        int32_t DeviceCaps(int32_t index) const override {
+          return index == kPhysicalOffsetX || index == kPhysicalOffsetY ? 0 : 200;
+        }
+        double Resolution() const override { return 72; }
+      } printer;
+      auto renderer = document.Renderer(1, c.Kind, 72);
+      renderer->Printer = &printer;
+      renderer->RenderPage();
+      picture = {200, 200, printer.Surface->ReadRGB()};
+    } else {
+      picture = document.Render(1, 72);
+    }
+    EXPECT_EQ(PixelAt(picture, 100, 100), c.Shown ? "255,0,0" : "255,255,255") << c.Name;
+  }
+}
+
+// A page with one annotation whose normal appearance fills its box red.
+std::string AnnotatedPage(const std::string& annotation, const std::string& appearanceDictionary,
+                          const std::string& appearanceContent = "1 0 0 rg 0 0 1000 1000 re f") {
+  return PageWithContent("", "",
+                         {annotation,
+                          "<< " + appearanceDictionary + " /Length " + std::to_string(appearanceContent.size()) +
+                              " >>\nstream\n" + appearanceContent + "\nendstream"},
+                         200, 200, "/Annots [5 0 R]");
+}
+
+TEST(RendererMarked, AnnotationFlagsDecideByOutput) {
+  const struct {
+    int32_t Flags;
+    bool OnBitmap, OnPrinter;
+  } cases[] = {{0, true, false}, {4, true, true}, {2, false, false}, {6, false, false}, {32, false, false},
+               {36, false, true}};
+  for (const auto& c : cases) {
+    const std::string page = AnnotatedPage("<< /Type /Annot /Subtype /Square /Rect [50 50 150 150] /F " +
+                                               std::to_string(c.Flags) + " /AP << /N 6 0 R >> >>",
+                                           "/BBox [0 0 100 100]");
+    TRenderedDocument document(page);
+    EXPECT_EQ(PixelAt(document.Render(1, 72), 100, 100), c.OnBitmap ? "255,0,0" : "255,255,255") << c.Flags;
+    struct TPrinter final : TPDFPrintTarget {
+      std::unique_ptr<platform::TDrawingSurface> Surface = platform::CreateImageSurface(200, 200);
+      platform::TDrawingSurface* PageSurface() override { return Surface.get(); }
+      int32_t DeviceCaps(int32_t index) const override {
+        return index == kPhysicalOffsetX || index == kPhysicalOffsetY ? 0 : 200;
+      }
+      double Resolution() const override { return 72; }
+    } printer;
+    auto renderer = document.Renderer(1, TRenderOutput::Printer, 72);
+    renderer->Printer = &printer;
+    renderer->RenderPage();
+    EXPECT_EQ(PixelAt({200, 200, printer.Surface->ReadRGB()}, 100, 100), c.OnPrinter ? "255,0,0" : "255,255,255")
+        << c.Flags;
+  }
+}
+
+TEST(RendererMarked, AppearancesMapTheirBoxIntoRect) {
+  const struct {
+    const char* Name;
+    std::string Rect;
+    std::string Form;
+    int32_t InX, InY, OutX, OutY;  // pixels, top-left origin
+  } cases[] = {
+      // The box (5 5 25 25) fills the rectangle, whatever its origin.
+      {"box not at the origin", "[50 50 150 150]", "/BBox [5 5 25 25]", 60, 140, 160, 100},
+      {"scaled to the rectangle", "[0 0 200 100]", "/BBox [0 0 10 10]", 190, 110, 100, 90},
+      // A quarter turn of a wide box still fills the rectangle.
+      {"matrix applied first", "[50 50 150 150]", "/BBox [0 0 20 10] /Matrix [0 1 -1 0 0 0]", 60, 60, 160, 100},
+  };
+  for (const auto& c : cases) {
+    TRenderedDocument document(
+        AnnotatedPage("<< /Type /Annot /Subtype /Square /Rect " + c.Rect + " /AP << /N 6 0 R >> >>", c.Form));
+    const TRgbPicture picture = document.Render(1, 72);
+    EXPECT_EQ(PixelAt(picture, c.InX, c.InY), "255,0,0") << c.Name;
+    EXPECT_EQ(PixelAt(picture, c.OutX, c.OutY), "255,255,255") << c.Name;
+  }
+}
+
+TEST(RendererMarked, AppearanceStatesAndSkippedAnnotations) {
+  const struct {
+    const char* Name;
+    std::string Annotation;
+    bool Drawn;
+  } cases[] = {
+      {"state chosen", "<< /Rect [0 0 200 200] /AS /Yes /AP << /N << /Yes 6 0 R >> >> >>", true},
+      {"state missing", "<< /Rect [0 0 200 200] /AS /Off /AP << /N << /Yes 6 0 R >> >> >>", false},
+      {"no AP", "<< /Rect [0 0 200 200] >>", false},
+      {"bad Rect", "<< /Rect [0 0 200] /AP << /N 6 0 R >> >>", false},
+  };
+  for (const auto& c : cases) {
+    TRenderedDocument document(AnnotatedPage(c.Annotation, "/BBox [0 0 200 200]"));
+    EXPECT_EQ(PixelAt(document.Render(1, 72), 100, 100), c.Drawn ? "255,0,0" : "255,255,255") << c.Name;
+  }
+  // An annotation written directly in the array is not drawn.
+  TRenderedDocument direct(PageWithContent(
+      "", "", {"<< /BBox [0 0 200 200] /Length 27 >>\nstream\n1 0 0 rg 0 0 200 200 re f\nendstream"}, 200, 200,
+      "/Annots [<< /Rect [0 0 200 200] /AP << /N 5 0 R >> >>]"));
+  EXPECT_EQ(PixelAt(direct.Render(1, 72), 100, 100), "255,255,255");
+}
+
+TEST(RendererMarked, AppearanceThatUsesItselfStops) {
+  // The appearance's own resources name it as a form it draws.
+  TRenderedDocument document(AnnotatedPage("<< /Rect [0 0 200 200] /AP << /N 6 0 R >> >>",
+                                           "/Type /XObject /Subtype /Form /BBox [0 0 200 200] "
+                                           "/Resources << /XObject << /Me 6 0 R >> >>",
+                                           "1 0 0 rg 0 0 200 200 re f /Me Do"));
+  std::string error;
+  const TRgbPicture picture = document.Render(1, 72, &error);
+  EXPECT_EQ(PixelAt(picture, 100, 100), "255,0,0");
+  EXPECT_NE(error.find("uses itself"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace zarvel::testing

@@ -1,0 +1,214 @@
+#include "render/ZarvelRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "render/ZarvelEPS.h"
+#include "render/ZarvelTextFunnel.h"
+#include "tests/render/ZarvelRendererTestSupport.h"
+
+namespace zarvel::testing {
+namespace {
+
+TEST(Renderer, TargetSizeFollowsBoxRotationAndResolution) {
+  const struct {
+    const char* Name;
+    const char* PageExtra;
+    double Dpi;
+    int32_t Width, Height;
+  } cases[] = {
+      {"crop box wins", "/CropBox [0 0 300 400]", 72, 300, 400},
+      {"crop box turned", "/CropBox [0 0 300 400] /Rotate 90", 72, 400, 300},
+      {"100.5 points stay 140", "/CropBox [0 0 100.5 72]", 100, 140, 100},
+      {"100.8 points stay 140", "/CropBox [0 0 100.8 72]", 100, 140, 100},
+      {"100.9 points grow to 141", "/CropBox [0 0 100.9 72]", 100, 141, 100},
+      {"box put in order", "/CropBox [612 792 0 0]", 72, 612, 792},
+      {"minus 90 is 270", "/CropBox [0 0 300 400] /Rotate -90", 72, 400, 300},
+      {"45 is 0", "/CropBox [0 0 300 400] /Rotate 45", 72, 300, 400},
+      {"450 is 90", "/CropBox [0 0 300 400] /Rotate 450", 72, 400, 300},
+      {"indirect numbers give the default box", "/CropBox [0 0 5 0 R 400]", 72, 612, 792},
+  };
+  for (const auto& c : cases) {
+    TRenderedDocument document(PageWithContent("", "", {"300"}, 200, 200, c.PageExtra));
+    auto renderer = document.Renderer(1, TRenderOutput::Bitmap, c.Dpi);
+    renderer->RenderPage();
+    EXPECT_EQ(renderer->OutputWidth, c.Width) << c.Name;
+    EXPECT_EQ(renderer->OutputHeight, c.Height) << c.Name;
+    EXPECT_EQ(renderer->LastError, "") << c.Name;
+  }
+}
+
+TEST(Renderer, BoxIsInheritedAndMayBeIndirect) {
+  TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox 5 0 R >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>");
+  pdf.Object(4, "<< /Length 0 >>\nstream\n\nendstream");
+  pdf.Object(5, "[0 0 144 72]");
+  pdf.Table("/Size 6 /Root 1 0 R");
+  TRenderedDocument document(pdf.Text());
+  auto renderer = document.Renderer(1, TRenderOutput::Bitmap, 72);
+  renderer->RenderPage();
+  EXPECT_EQ(renderer->OutputWidth, 144);
+  EXPECT_EQ(renderer->OutputHeight, 72);
+}
+
+// A red square in the lower-left corner of a 200 x 100 page lands in the
+// corner each rotation carries it to.
+TEST(Renderer, RotationTurnsThePage) {
+  const struct {
+    int32_t Rotate;
+    int32_t RedX, RedY;      // a pixel inside the square
+    int32_t WhiteX, WhiteY;  // the opposite corner
+  } cases[] = {{0, 5, 95, 195, 5}, {90, 5, 5, 95, 195}, {180, 195, 5, 5, 95}, {270, 95, 195, 5, 5}};
+  for (const auto& c : cases) {
+    TRenderedDocument document(PageWithContent("1 0 0 rg 0 0 20 20 re f", "", {}, 200, 100,
+                                               "/Rotate " + std::to_string(c.Rotate)));
+    const TRgbPicture picture = document.Render(1, 72);
+    EXPECT_EQ(PixelAt(picture, c.RedX, c.RedY), "255,0,0") << c.Rotate;
+    EXPECT_EQ(PixelAt(picture, c.WhiteX, c.WhiteY), "255,255,255") << c.Rotate;
+  }
+}
+
+TEST(Renderer, PassesWithoutSurfaceReportTheBoxCorner) {
+  for (TRenderOutput kind : {TRenderOutput::EPS, TRenderOutput::Text, TRenderOutput::ImageList}) {
+    TRenderedDocument document(PageWithContent("", "", {}, 200, 100, "/CropBox [10 10 100.6 50.2]"));
+    auto renderer = document.Renderer(1, kind, 300);
+    renderer->RenderPage();
+    EXPECT_EQ(renderer->OutputWidth, 102) << int(kind);
+    EXPECT_EQ(renderer->OutputHeight, 51) << int(kind);
+    EXPECT_FALSE(renderer->BitmapSurface) << int(kind);
+  }
+}
+
+TEST(Renderer, TextPassClearsTheFunnelAndWorksAt72Dpi) {
+  TRenderedDocument document(PageWithContent(""));
+  auto renderer = document.Renderer(1, TRenderOutput::Text, 300);
+  renderer->TextFunnel()->Blocks.push_back({});
+  renderer->RenderPage();
+  EXPECT_TRUE(renderer->TextFunnel()->Blocks.empty());
+  EXPECT_EQ(renderer->Resolution, 72);
+}
+
+TEST(Renderer, EPSPageHasHeaderAndTrailer) {
+  TRenderedDocument document(PageWithContent("0 0 1 rg 10 10 50 50 re f"));
+  auto renderer = document.Renderer(1, TRenderOutput::EPS, 72);
+  renderer->RenderPage();
+  const std::string eps = renderer->EPSExport->SaveToString();
+  EXPECT_EQ(eps.rfind("%!PS-Adobe-3.0 EPSF-3.0", 0), 0u);
+  EXPECT_NE(eps.find("0 0 1 setrgbcolor"), std::string::npos);
+  EXPECT_NE(eps.find("%%EOF"), std::string::npos);
+  if (!HasTool("gs")) return;
+  TTempDir dir;
+  WriteWholeFile(dir.File("page.eps"), eps);
+  EXPECT_EQ(RunTool("gs -q -dNOPAUSE -dBATCH -dEPSCrop -sDEVICE=nullpage " + ShellQuote(dir.File("page.eps"))), 0);
+}
+
+TEST(Renderer, TargetsPastTheLimitsAreRefused) {
+  TRenderedDocument document(PageWithContent("0 0 200 200 re f", "", {}, 14400, 14400));
+  auto renderer = document.Renderer(1, TRenderOutput::Bitmap, 300);
+  renderer->RenderPage();
+  EXPECT_FALSE(renderer->BitmapSurface);
+  EXPECT_NE(renderer->LastError.find("size limit"), std::string::npos);
+  EXPECT_TRUE(renderer->TakeBitmap().Empty());
+}
+
+TEST(Renderer, TakeBitmapGivesThePageIn24Bits) {
+  TRenderedDocument document(PageWithContent("0 0 1 rg 0 0 10 10 re f", "", {}, 20, 20));
+  auto renderer = document.Renderer(1, TRenderOutput::Bitmap, 72);
+  renderer->RenderPage();
+  const TPDFRaster raster = renderer->TakeBitmap();
+  ASSERT_EQ(raster.Width(), 20);
+  EXPECT_EQ(raster.BitsPerPixel(), 24);
+  EXPECT_EQ(raster.PixelColor(5, 15).Blue, 255);
+  EXPECT_EQ(raster.PixelColor(5, 15).Red, 0);
+  EXPECT_EQ(raster.PixelColor(15, 5).Red, 255);
+}
+
+TEST(Renderer, MetafileKindsDrawNothingWithoutASurface) {
+  TRenderedDocument document(PageWithContent("0 0 10 10 re f"));
+  auto renderer = document.Renderer(1, TRenderOutput::EnhancedMetafile, 72);
+  renderer->RenderPage();
+  EXPECT_EQ(renderer->OutputWidth, 200);
+  EXPECT_EQ(renderer->LastError, "");
+}
+
+// A printer of 8.5 x 11 inches at 100 dots per inch, printable area 0.25
+// inch in from the top-left corner, drawing into an image surface.
+class TStandInPrinter final : public TPDFPrintTarget {
+public:
+  TStandInPrinter() : fSurface(platform::CreateImageSurface(800, 1050)) {}
+  platform::TDrawingSurface* PageSurface() override { return fSurface.get(); }
+  int32_t DeviceCaps(int32_t index) const override {
+    switch (index) {
+      case kHorzRes: return 800;
+      case kVertRes: return 1050;
+      case kPhysicalWidth: return 850;
+      case kPhysicalHeight: return 1100;
+      case kPhysicalOffsetX: return 25;
+      case kPhysicalOffsetY: return 25;
+      default: return 0;
+    }
+  }
+  double Resolution() const override { return 100; }
+  TRgbPicture Picture() const { return {fSurface->Width(), fSurface->Height(), fSurface->ReadRGB()}; }
+
+private:
+  std::unique_ptr<platform::TDrawingSurface> fSurface;
+};
+
+TEST(Renderer, PrinterPlacementByScaleMode) {
+  // A 612 x 792 page whose top-left 72-point square is black.
+  const struct {
+    uint8_t Mode;
+    bool AutoRotate;
+    int32_t BlackX, BlackY, WhiteX, WhiteY;
+  } cases[] = {
+      // Actual size: the page's top-left corner at the sheet's, 25 pixels
+      // above and left of the printable area.
+      {0, false, 2, 2, 85, 85},
+      // Fit: scaled by 576/612 and centred, the square ends near 95 pixels.
+      {1, false, 80, 80, 110, 110},
+      {2, false, 80, 80, 110, 110},
+  };
+  for (const auto& c : cases) {
+    TRenderedDocument document(PageWithContent("0 g 0 720 72 72 re f", "", {}, 612, 792));
+    TStandInPrinter printer;
+    auto renderer = document.Renderer(1, TRenderOutput::Printer, 72);
+    renderer->Printer = &printer;
+    renderer->PrintScaleMode = c.Mode;
+    renderer->PrintAutoRotate = c.AutoRotate;
+    renderer->RenderPage();
+    EXPECT_EQ(renderer->Resolution, 100);
+    EXPECT_EQ(renderer->OutputWidth, 850);
+    const TRgbPicture picture = printer.Picture();
+    EXPECT_EQ(PixelAt(picture, c.BlackX, c.BlackY), "0,0,0") << int(c.Mode);
+    EXPECT_EQ(PixelAt(picture, c.WhiteX, c.WhiteY), "255,255,255") << int(c.Mode);
+  }
+}
+
+TEST(Renderer, PrinterWithoutPageDrawsNothing) {
+  TRenderedDocument document(PageWithContent("0 0 10 10 re f"));
+  auto renderer = document.Renderer(1, TRenderOutput::Printer, 72);
+  renderer->RenderPage();
+  EXPECT_EQ(renderer->LastError, "");
+}
+
+TEST(Renderer, SetTextFunnelUsesTheLastFunnelGiven) {
+  TPDFFontCollection fonts;
+  TPDFRenderer renderer(&fonts);
+  TPDFTextFunnel first, second;
+  renderer.SetTextFunnel(&first);
+  renderer.SetTextFunnel(&second);
+  EXPECT_EQ(renderer.TextFunnel(), &second);
+}
+
+TEST(Renderer, ColorToHexWritesRedFirst) {
+  EXPECT_EQ(TPDFRenderer::ColorToHex(0x0000FF), "#FF0000");
+  EXPECT_EQ(TPDFRenderer::ColorToHex(0x102030), "#302010");
+  EXPECT_EQ(TPDFRenderer::ColorToHex(0), "#000000");
+}
+
+}  // namespace
+}  // namespace zarvel::testing

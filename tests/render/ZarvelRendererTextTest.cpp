@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "render/ZarvelTextFunnel.h"
+#include "tests/render/ZarvelRendererTestSupport.h"
+
+namespace zarvel::testing {
+namespace {
+
+constexpr const char* kHelvetica = "/Font << /F1 5 0 R /T3 6 0 R >>";
+constexpr double kWidthA = 6.67;  // Helvetica "A" and "B" at 10 points
+
+// A Type 3 font whose glyph "sq" (code 65) is a square of its glyph space,
+// uncoloured (d1), and "me" (code 66) shows itself again.
+std::string Type3Font() {
+  const std::string square = "1000 0 0 0 750 750 d1 0 0 750 750 re f";
+  const std::string itself = "1000 0 0 0 750 750 d1 BT /T3 1 Tf (B) Tj ET";
+  return "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 750 750] /FontMatrix [0.001 0 0 0.001 0 0]"
+         " /CharProcs << /sq 7 0 R /me 8 0 R >> /Encoding << /Differences [65 /sq /me] >> /FirstChar 65 /LastChar 66"
+         " /Widths [1000 1000] /Resources << /Font << /T3 6 0 R >> >> >>";
+}
+std::string ProcStream(const std::string& text) {
+  return "<< /Length " + std::to_string(text.size()) + " >>\nstream\n" + text + "\nendstream";
+}
+std::vector<std::string> Fonts() {
+  return {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>", Type3Font(),
+          ProcStream("1000 0 0 0 750 750 d1 0 0 750 750 re f"),
+          ProcStream("1000 0 0 0 750 750 d1 BT /T3 1 Tf (B) Tj ET")};
+}
+
+std::vector<TPDFTextFunnelBlock> TextRuns(const std::string& content, bool wordMode) {
+  TRenderedDocument document(PageWithContent(content, kHelvetica, Fonts()));
+  auto renderer = document.Renderer(1, TRenderOutput::Text, 72);
+  renderer->TextFunnel()->WordMode = wordMode;
+  renderer->RenderPage();
+  EXPECT_EQ(renderer->LastError, "") << content;
+  return renderer->TextFunnel()->Blocks;
+}
+
+TEST(RendererText, TextPassPlacesRuns) {
+  const struct {
+    const char* Name;
+    const char* Content;
+    bool WordMode;
+    size_t Run;
+    const char16_t* Text;
+    double X;
+  } cases[] = {
+      {"one run", "BT /F1 10 Tf 10 20 Td (AB) Tj ET", false, 0, u"AB", 10},
+      {"the matrix advances", "BT /F1 10 Tf 10 20 Td (A) Tj (B) Tj ET", false, 1, u"B", 10 + kWidthA},
+      {"TJ adjustment moves right", "BT /F1 10 Tf 10 20 Td [(A) -500 (B)] TJ ET", true, 1, u"B", 10 + kWidthA + 5},
+      {"Tz 50 halves the advance", "BT /F1 10 Tf 50 Tz 10 20 Td (A) Tj (B) Tj ET", false, 1, u"B", 10 + kWidthA / 2},
+      {"Tc spaces every glyph", "BT /F1 10 Tf 2 Tc 10 20 Td (A) Tj (B) Tj ET", false, 1, u"B", 10 + kWidthA + 2},
+      {"Tw widens only the space", "BT /F1 10 Tf 10 Tw 10 20 Td (A) Tj (B) Tj ET", false, 1, u"B", 10 + kWidthA},
+      {"words split at spaces", "BT /F1 10 Tf 10 20 Td (A B) Tj ET", true, 1, u"B", 10 + kWidthA + 2.78},
+      {"Tw in word mode", "BT /F1 10 Tf 10 Tw 10 20 Td (A B) Tj ET", true, 1, u"B", 10 + kWidthA + 2.78 + 10},
+      {"double quote sets Tw and Tc and shows", "BT /F1 10 Tf 12 TL 10 20 Td 10 1 (A B) \" ET", true, 1, u"B",
+       10 + kWidthA + 1 + 2.78 + 10 + 1},
+      {"hidden content is still extracted", "/OC /X BDC BT /F1 10 Tf 3 Tr 10 20 Td (A) Tj ET EMC", false, 0, u"A", 10},
+  };
+  for (const auto& c : cases) {
+    const auto runs = TextRuns(c.Content, c.WordMode);
+    ASSERT_GT(runs.size(), c.Run) << c.Name;
+    EXPECT_EQ(runs[c.Run].Text, c.Text) << c.Name;
+    EXPECT_NEAR(runs[c.Run].P1.x, c.X, 0.02) << c.Name;
+  }
+}
+
+TEST(RendererText, DoubleQuoteMovesToTheNextLine) {
+  const auto runs = TextRuns("BT /F1 10 Tf 12 TL 10 100 Td 0 0 (A) \" ET", false);
+  ASSERT_EQ(runs.size(), 1u);
+  // The baseline is one leading below 100; the box starts at the descent.
+  EXPECT_GT(runs[0].P1.y, 80);
+  EXPECT_LT(runs[0].P1.y, 88);
+}
+
+TEST(RendererText, ZeroSizeShowsNothing) {
+  EXPECT_TRUE(TextRuns("BT /F1 0 Tf (AB) Tj ET", false).empty());
+}
+
+TEST(RendererText, RenderModesPaintAndClip) {
+  const struct {
+    const char* Name;
+    const char* Content;
+    int32_t X, Y;  // pixel, top-left origin
+    const char* Colour;
+  } cases[] = {
+      {"Type 3 glyph in the fill colour", "1 0 0 rg BT /T3 100 Tf 20 20 Td (A) Tj ET", 50, 150, "255,0,0"},
+      {"Type 3 glyph advances", "1 0 0 rg BT /T3 100 Tf 20 20 Td (AA) Tj ET", 150, 150, "255,0,0"},
+      {"mode 3 paints nothing", "1 0 0 rg BT 3 Tr /T3 100 Tf 20 20 Td (A) Tj ET", 50, 150, "255,255,255"},
+      {"mode 7 clips what follows", "BT 7 Tr /F1 100 Tf 20 20 Td (I) Tj ET 1 0 0 rg 0 0 200 200 re f", 150, 30,
+       "255,255,255"},
+      {"Helvetica fills", "BT /F1 150 Tf 10 20 Td (I) Tj ET", 27, 100, "0,0,0"},
+      {"invisible text draws nothing", "/OC /Off BDC BT /F1 150 Tf 10 20 Td (I) Tj ET EMC", 27, 100, "255,255,255"},
+  };
+  for (const auto& c : cases) {
+    TRenderedDocument document(PageWithContent(c.Content,
+                                               std::string(kHelvetica) +
+                                                   " /Properties << /Off << /Type /OCG /Usage << /View << /ViewState /OFF >> >> >> >>",
+                                               Fonts()));
+    std::string error;
+    const TRgbPicture picture = document.Render(1, 72, &error);
+    EXPECT_EQ(PixelAt(picture, c.X, c.Y), c.Colour) << c.Name;
+    EXPECT_EQ(error, "") << c.Name;
+  }
+}
+
+TEST(RendererText, Type3GlyphThatShowsItselfStops) {
+  TRenderedDocument document(PageWithContent("1 0 0 rg 0 0 20 20 re f BT /T3 100 Tf 20 20 Td (B) Tj ET", kHelvetica, Fonts()));
+  std::string error;
+  const TRgbPicture picture = document.Render(1, 72, &error);
+  EXPECT_NE(error.find("uses itself"), std::string::npos) << error;
+  EXPECT_EQ(PixelAt(picture, 5, 195), "255,0,0");
+}
+
+}  // namespace
+}  // namespace zarvel::testing

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "images/ZarvelImageList.h"
+#include "render/ZarvelEPS.h"
+#include "render/ZarvelTextFunnel.h"
+#include "tests/render/ZarvelRendererTestSupport.h"
+
+namespace zarvel::testing {
+namespace {
+
+std::string Stream(const std::string& dictionary, const std::string& data) {
+  return "<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+std::string Form(const std::string& extra, const std::string& content) {
+  return Stream("/Type /XObject /Subtype /Form " + extra, content);
+}
+
+// A 2 x 1 RGB image: a red pixel and a blue one.
+std::string Image(const std::string& extra = "") {
+  return Stream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 " + extra,
+                std::string("\xFF\x00\x00\x00\x00\xFF", 6));
+}
+
+TEST(RendererXObjects, FormsDrawInPlace) {
+  const struct {
+    const char* Name;
+    std::string Content;
+    std::vector<std::string> Objects;
+    int32_t X, Y;  // pixel, top-left origin
+    const char* Colour;
+  } cases[] = {
+      {"form draws", "/F0 Do", {Form("/BBox [0 0 200 200]", "1 0 0 rg 0 0 200 200 re f")}, 100, 100, "255,0,0"},
+      {"matrix moves it", "/F0 Do",
+       {Form("/BBox [0 0 50 50] /Matrix [1 0 0 1 100 100]", "1 0 0 rg 0 0 50 50 re f")}, 125, 75, "255,0,0"},
+      {"matrix of five numbers is ignored", "/F0 Do",
+       {Form("/BBox [0 0 50 50] /Matrix [1 0 0 1 100]", "1 0 0 rg 0 0 50 50 re f")}, 25, 175, "255,0,0"},
+      {"clipped to its box", "/F0 Do", {Form("/BBox [0 0 50 50]", "1 0 0 rg 0 0 200 200 re f")}, 100, 100,
+       "255,255,255"},
+      {"inherits the colour", "0 0 1 rg /F0 Do", {Form("/BBox [0 0 200 200]", "0 0 200 200 re f")}, 100, 100,
+       "0,0,255"},
+      {"changes end with it", "/F0 Do 0 0 200 200 re f", {Form("/BBox [0 0 200 200]", "1 0 0 rg 2 0 0 2 0 0 cm")}, 100,
+       100, "0,0,0"},
+      {"missing name draws nothing and the page goes on", "/Nope Do 1 0 0 rg 0 0 200 200 re f", {}, 100, 100,
+       "255,0,0"},
+      {"falls back on the caller's resources", "/F0 Do",
+       {Form("/BBox [0 0 200 200]", "/F1 Do"), Form("/BBox [0 0 200 200]", "0 1 0 rg 0 0 200 200 re f")}, 100, 100,
+       "0,255,0"},
+      {"image stretched over the unit square", "q 200 0 0 200 0 0 cm /I0 Do Q", {Image()}, 50, 100, "255,0,0"},
+      {"image second pixel", "q 200 0 0 200 0 0 cm /I0 Do Q", {Image()}, 150, 100, "0,0,255"},
+      {"inline image", std::string("q 200 0 0 200 0 0 cm BI /W 2 /H 1 /CS /RGB /BPC 8 ID \x00\xFF\x00\xFF\xFF\x00 EI Q", 64),
+       {}, 50, 100, "0,255,0"},
+      {"inline image then more content",
+       std::string("q 200 0 0 200 0 0 cm BI /W 2 /H 1 /CS /RGB /BPC 8 ID \x00\xFF\x00\xFF\xFF\x00 EI Q 1 0 0 rg 0 0 10 10 re f", 88),
+       {}, 5, 195, "255,0,0"},
+      {"hidden inline image", std::string("/OC /Off BDC q 200 0 0 200 0 0 cm BI /W 1 /H 1 /CS /G /BPC 8 ID \x00 EI Q EMC", 74),
+       {}, 50, 100, "255,255,255"},
+  };
+  for (const auto& c : cases) {
+    const std::string resources = "/XObject << /F0 5 0 R /F1 6 0 R /I0 5 0 R >> /Properties << /Off << /Type /OCG "
+                                  "/Usage << /View << /ViewState /OFF >> >> >> >>";
+    TRenderedDocument document(PageWithContent(c.Content, resources, c.Objects));
+    std::string error;
+    const TRgbPicture picture = document.Render(1, 72, &error);
+    EXPECT_EQ(PixelAt(picture, c.X, c.Y), c.Colour) << c.Name;
+    EXPECT_EQ(error, "") << c.Name;
+  }
+}
+
+TEST(RendererXObjects, SelfUsingFormsStopAndThePageGoesOn) {
+  const struct {
+    const char* Name;
+    std::vector<std::string> Objects;
+    const char* Error;
+  } cases[] = {
+      {"form uses itself", {Form("/BBox [0 0 200 200] /Resources << /XObject << /Me 5 0 R >> >>", "/Me Do")},
+       "uses itself"},
+      {"two forms use each other",
+       {Form("/BBox [0 0 200 200] /Resources << /XObject << /B 6 0 R >> >>", "/B Do"),
+        Form("/BBox [0 0 200 200] /Resources << /XObject << /A 5 0 R >> >>", "/A Do")},
+       "uses itself"},
+  };
+  for (const auto& c : cases) {
+    TRenderedDocument document(
+        PageWithContent("/F0 Do 1 0 0 rg 0 0 200 200 re f", "/XObject << /F0 5 0 R >>", c.Objects));
+    std::string error;
+    const TRgbPicture picture = document.Render(1, 72, &error);
+    EXPECT_EQ(PixelAt(picture, 100, 100), "255,0,0") << c.Name;
+    EXPECT_NE(error.find(c.Error), std::string::npos) << c.Name << ": " << error;
+  }
+}
+
+TEST(RendererXObjects, DeepFormChainsStopAtTheNestingLimit) {
+  // 40 distinct forms, each using the next.
+  std::vector<std::string> objects;
+  for (int32_t i = 0; i < 40; ++i)
+    objects.push_back(Form("/BBox [0 0 200 200] /Resources << /XObject << /N " + std::to_string(i + 6) + " 0 R >> >>",
+                           "/N Do"));
+  TRenderedDocument document(PageWithContent("/F0 Do", "/XObject << /F0 5 0 R >>", objects));
+  std::string error;
+  document.Render(1, 72, &error);
+  EXPECT_NE(error.find("nested more than"), std::string::npos) << error;
+}
+
+TEST(RendererXObjects, FanOutOfFormsEndsWithinTheBudget) {
+  // Each form draws the next ten times: 10^9 paths, cut short.
+  std::vector<std::string> objects;
+  for (int32_t i = 0; i < 9; ++i)
+    objects.push_back(Form("/BBox [0 0 200 200] /Resources << /XObject << /N " + std::to_string(i + 6) + " 0 R >> >>",
+                           "/N Do /N Do /N Do /N Do /N Do /N Do /N Do /N Do /N Do /N Do"));
+  objects.push_back(Form("/BBox [0 0 200 200]", "0 0 1 1 re f"));
+  TRenderedDocument document(PageWithContent("/F0 Do", "/XObject << /F0 5 0 R >>", objects));
+  auto renderer = document.Renderer(1, TRenderOutput::Bitmap, 1);
+  renderer->MaxOperations = 100000;
+  renderer->RenderPage();
+  EXPECT_NE(renderer->LastError.find("more than 100000 steps"), std::string::npos) << renderer->LastError;
+  // Without a step budget the count of nested contents ends it.
+  renderer->MaxOperations = TPDFRenderer::kMaxOperations;
+  renderer->RenderPage();
+  EXPECT_NE(renderer->LastError.find("nested contents"), std::string::npos) << renderer->LastError;
+}
+
+TEST(RendererXObjects, ImagesAreDecodedOncePerReference) {
+  TRenderedDocument document(PageWithContent("/I0 Do /I0 Do /I0 Do /I1 Do", "/XObject << /I0 5 0 R /I1 6 0 R >>",
+                                             {Image(), Image()}));
+  auto renderer = document.Renderer(1, TRenderOutput::Bitmap, 72);
+  renderer->RenderPage();
+  EXPECT_EQ(renderer->ImageCacheCount(), 2u);
+  const int64_t bytes = renderer->ImageCacheBytes();
+  EXPECT_GT(bytes, 0);
+  // A second page on the same renderer finds them again.
+  renderer->RenderPage();
+  EXPECT_EQ(renderer->ImageCacheCount(), 2u);
+  EXPECT_EQ(renderer->ImageCacheBytes(), bytes);
+}
+
+TEST(RendererXObjects, TextAndImageListPassesRecordPlacements) {
+  const std::string content = "q 20 0 0 10 30 40 cm /I0 Do Q";
+  {
+    TRenderedDocument document(PageWithContent(content, "/XObject << /I0 5 0 R >>", {Image()}));
+    auto renderer = document.Renderer(1, TRenderOutput::Text, 72);
+    renderer->RenderPage();
+    ASSERT_EQ(renderer->TextFunnel()->Images.size(), 1u);
+    const TPDFTextFunnelImage& item = renderer->TextFunnel()->Images[0];
+    EXPECT_EQ(item.Name, "/I0");
+    EXPECT_EQ(item.Reference, "5.0.R");
+    EXPECT_EQ(item.Corners[0], (TPDFPoint{30, 50}));  // upper left
+    EXPECT_EQ(item.Corners[2], (TPDFPoint{50, 40}));  // lower right
+  }
+  {
+    TRenderedDocument document(PageWithContent(content, "/XObject << /I0 5 0 R >>", {Image()}));
+    TPDFImageList list;
+    auto renderer = document.Renderer(1, TRenderOutput::ImageList, 72);
+    renderer->ImageList = &list;
+    renderer->RenderPage();
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.GetItemKind(1), 2);
+    EXPECT_EQ(list.GetItemFirstInt(1), 2);
+    EXPECT_EQ(list.GetItemSecondInt(1), 1);
+    EXPECT_EQ(list.GetItemData(1).substr(0, 2), "BM");
+    // Corners in the order upper left, upper right, lower left, lower right.
+    EXPECT_EQ(list.GetItemCorner(1, 2, true), 30);
+    EXPECT_EQ(list.GetItemCorner(1, 2, false), 40);
+  }
+}
+
+TEST(RendererXObjects, EPSWritesImagesAndFormMatrices) {
+  TRenderedDocument document(PageWithContent("/F0 Do q 20 0 0 10 0 0 cm /I0 Do Q", "/XObject << /F0 6 0 R /I0 5 0 R >>",
+                                             {Image(), Form("/BBox [0 0 50 50] /Matrix [1 0 0 1 7 8]", "0 0 5 5 re f")}));
+  auto renderer = document.Renderer(1, TRenderOutput::EPS, 72);
+  renderer->RenderPage();
+  const std::string eps = renderer->EPSExport->SaveToString();
+  EXPECT_NE(eps.find("[ 1 0 0 1 7 8 ] cm"), std::string::npos) << eps;
+  EXPECT_NE(eps.find("5.0.R"), std::string::npos) << eps;
+}
+
+}  // namespace
+}  // namespace zarvel::testing

@@ -1,0 +1,92 @@
+// A driver for hostile pages: each PDF named on the command line is loaded
+// and every page (the first 20) is rendered as a bitmap at a low and a normal
+// resolution, as EPS, as text and as an image list, with font programs
+// loaded. A page may fail - the renderer then says why in LastError - but
+// never crash, hang or take unbounded memory.
+//
+// Not part of the build and not a test, like ZarvelFuzzDriver.cpp: the
+// harness (tools/fuzz/ZarvelFuzz.py --mode=render) runs it once per case with
+// a time and memory limit. Build it against the sanitizer build of the
+// engine:
+//
+//   g++ -std=c++20 -g -O1 -fsanitize=address,undefined -I. tools/fuzz/ZarvelRenderFuzzDriver.cpp
+//       build/sanitize/libzarvel_engine.a -lcrypto -lz -lfontconfig -lfreetype -lcairo -ljpeg -lopenjp2
+//       -o build/sanitize/zarvel_render_fuzz
+//
+// Exit 3 marks a broken invariant: a bitmap page whose surface does not have
+// the size the renderer reported.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "content/ZarvelPageTree.h"
+#include "core/ZarvelDocument.h"
+#include "core/ZarvelStructure.h"
+#include "fonts/ZarvelFontCollection.h"
+#include "images/ZarvelImageList.h"
+#include "platform/ZarvelPlatformSurface.h"
+#include "render/ZarvelEPS.h"
+#include "render/ZarvelRenderer.h"
+#include "render/ZarvelTextFunnel.h"
+
+namespace {
+
+using namespace zarvel;
+
+constexpr int kInvariantBroken = 3;
+constexpr int32_t kMaxPages = 20;
+
+int RenderPage(TPDFDocument& document, int32_t page, TRenderOutput kind, double dpi) {
+  TPDFFontCollection fonts;
+  fonts.LoadFontPrograms = true;
+  TPDFRenderer renderer(&fonts);
+  TPDFImageList images;
+  renderer.PageDictionary = document.PageTree()->GetPage(page);
+  renderer.OutputKind = kind;
+  renderer.Resolution = dpi;
+  renderer.ImageList = &images;
+  if (TPDFDictionary* root = document.GetRoot()) renderer.OCProperties = root->GetValueAs<TPDFDictionary>("OCProperties");
+  renderer.RenderPage();
+  if (!renderer.LastError.empty()) std::fprintf(stderr, "page %d kind %d: %s\n", page, int(kind), renderer.LastError.c_str());
+  if (renderer.BitmapSurface && (renderer.BitmapSurface->Width() != renderer.OutputWidth ||
+                                 renderer.BitmapSurface->Height() != renderer.OutputHeight)) {
+    std::fprintf(stderr, "INVARIANT: surface size differs from the output size\n");
+    return kInvariantBroken;
+  }
+  if (kind == TRenderOutput::EPS) renderer.EPSExport->SaveToString();
+  if (kind == TRenderOutput::Text) renderer.TextFunnel()->GetText();
+  renderer.TakeBitmap();
+  return 0;
+}
+
+int RenderFile(const std::string& bytes) {
+  TPDFDocument document(MakePageTree);
+  if (!document.LoadFromString(bytes)) return 0;
+  const int32_t pages = document.PageTree()->PageCount();
+  for (int32_t page = 1; page <= pages && page <= kMaxPages; ++page) {
+    const struct {
+      TRenderOutput Kind;
+      double Dpi;
+    } passes[] = {{TRenderOutput::Bitmap, 9}, {TRenderOutput::Bitmap, 72}, {TRenderOutput::EPS, 72},
+                  {TRenderOutput::Text, 72},  {TRenderOutput::ImageList, 72}};
+    for (const auto& pass : passes)
+      if (int result = RenderPage(document, page, pass.Kind, pass.Dpi)) return result;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int result = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument.rfind("--mode=", 0) == 0) continue;
+    std::ifstream file(argument, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (int code = RenderFile(bytes)) result = code;
+  }
+  return result;
+}
