@@ -55,6 +55,8 @@ private:
   void LoadStandardFont();
   void LoadTrueTypeProgram();
   void LoadType3();
+  // Ascent and Descent from a font box's top and bottom while both are 0.
+  void HeightFromBox(TPDFArray* box);
   void LoadType0();
   void FallBackToSystemFont();
   void ReadWidths();
@@ -177,14 +179,16 @@ void TFontLoader::ReadDescriptor(TPDFDictionary* descriptor) {
   if (auto* flags = number("Flags")) Flags = ClampedInt(*flags);
   // Some writers leave both at 0 (subset fonts of LaTeX): the font's box
   // then gives the height its text stands in.
-  auto* box = As<TPDFArray>(C.ResolveObject(descriptor->GetValue("FontBBox", false)));
-  if (Ascent == 0 && Descent == 0 && box && box->Count() == 4) {
-    auto* low = As<TPDFNumeric>(C.ResolveObject(box->GetItem(1)));
-    auto* high = As<TPDFNumeric>(C.ResolveObject(box->GetItem(3)));
-    if (low && high && ClampedInt(*high) > ClampedInt(*low)) {
-      Ascent = ClampedInt(*high);
-      Descent = ClampedInt(*low);
-    }
+  HeightFromBox(As<TPDFArray>(C.ResolveObject(descriptor->GetValue("FontBBox", false))));
+}
+
+void TFontLoader::HeightFromBox(TPDFArray* box) {
+  if (Ascent != 0 || Descent != 0 || !box || box->Count() != 4) return;
+  auto* low = As<TPDFNumeric>(C.ResolveObject(box->GetItem(1)));
+  auto* high = As<TPDFNumeric>(C.ResolveObject(box->GetItem(3)));
+  if (low && high && ClampedInt(*high) > ClampedInt(*low)) {
+    Ascent = ClampedInt(*high);
+    Descent = ClampedInt(*low);
   }
 }
 
@@ -286,6 +290,8 @@ void TFontLoader::LoadType3() {
   rasterizer->OnAfterStreamRead = C.OnAfterStreamRead;
   rasterizer->LoadCharProcs(Dict);
   Rasterizer = std::move(rasterizer);
+  // A Type 3 font's height is that of its box, in its glyph space.
+  HeightFromBox(GetAs<TPDFArray>("FontBBox"));
 }
 
 void TFontLoader::LoadType0() {

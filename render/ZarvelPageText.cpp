@@ -45,6 +45,8 @@ TPDFDictionary* FindPageResources(TPDFDictionary* page) {
 std::u16string GetPageText(TPDFPageTree& tree, int32_t mode, TPDFTextFunnel* funnel) {
   TPDFDictionary* page = tree.CurrentPage();
   if (!page || mode < 0 || mode > 4) return {};
+  // What was drawn since the page was selected is read too.
+  tree.WritePendingContent();
   TPDFFontCollection fonts;
   // Fonts without a map of their own take the text of their codes from the
   // encoding inside their program.

@@ -7,6 +7,11 @@
                                      same characters as pdftotext, as a multiset
   page-text-check.py records PDF DIR records: origin, size and colour of each
                                      record's first character in mutool stext
+  page-text-check.py split ORIGINAL SPLIT PAGES
+                                     pages split into layers (PAGES: 1,5,9):
+                                     two Flate streams, the second without
+                                     paths, the same pdftotext text and a
+                                     pdftoppm picture within 30 dB
   page-text-check.py lines PDF DIR FACTOR ORIGIN
                                      line edges against the pdftotext -bbox
                                      words they cover
@@ -14,6 +19,7 @@
 Prints one line per failing page and exits 1 when any page fails.
 """
 import collections
+import json
 import os
 import re
 import subprocess
@@ -239,12 +245,68 @@ def check_lines(pdf, directory, factor, origin):
     return []
 
 
+PAINTING = {'S', 's', 'f', 'F', 'f*', 'B', 'B*', 'b', 'b*', 'sh', 'Do', 'BI'}
+
+
+def content_tokens(data):
+    # Strings and inline images do not matter here: names, numbers and
+    # operators split at white space and delimiters.
+    data = re.sub(rb'\((?:[^()\\]|\\.)*\)', b' () ', data)
+    return [t.decode('latin-1') for t in re.findall(rb'[^\s()<>\[\]/]+', data)]
+
+
+def picture(pdf, page, directory, name):
+    import numpy
+    base = os.path.join(directory, name)
+    subprocess.run(['pdftoppm', '-r', '60', '-f', str(page), '-l', str(page), '-singlefile', pdf, base], check=True)
+    with open(base + '.ppm', 'rb') as f:
+        raw = f.read()
+    header = raw.split(b'\n', 3)
+    width, height = map(int, header[1].split())
+    return numpy.frombuffer(header[3], dtype=numpy.uint8).reshape(height, width, 3).astype(float)
+
+
+def check_split(original, split, page_list, directory):
+    import numpy
+    failures = []
+    info = json.loads(tool(['qpdf', '--json=2', '--json-key=pages', '--json-key=qpdf', split]))
+    objects = info['qpdf'][1]
+    for page in page_list:
+        contents = info['pages'][page - 1]['contents']
+        if len(contents) != 2:
+            failures.append('page %d: %d content streams' % (page, len(contents)))
+            continue
+        for ref in contents:
+            stream = objects['obj:' + ref]['stream']['dict']
+            if stream.get('/Filter') not in ('/FlateDecode', ['/FlateDecode']):
+                failures.append('page %d: stream %s filter %s' % (page, ref, stream.get('/Filter')))
+        text_layer = subprocess.run(['qpdf', '--show-object=' + contents[1].split()[0], '--filtered-stream-data', split],
+                                    capture_output=True).stdout
+        painted = PAINTING & set(content_tokens(text_layer))
+        if painted:
+            failures.append('page %d: the text layer paints with %s' % (page, sorted(painted)))
+        texts = [tool(['pdftotext', '-raw', '-f', str(page), '-l', str(page), f, '-']) for f in (original, split)]
+        # Text inside form XObjects stays with the graphics, now drawn first:
+        # the same characters, maybe in another order.
+        if collections.Counter(norm(texts[0])) != collections.Counter(norm(texts[1])):
+            failures.append('page %d: pdftotext reads other text' % page)
+        a = picture(original, page, directory, 'original')
+        b = picture(split, page, directory, 'split')
+        mse = numpy.mean((a - b) ** 2) if a.shape == b.shape else 1e9
+        psnr = 99 if mse == 0 else 10 * numpy.log10(255 * 255 / mse)
+        if psnr < 30:
+            failures.append('page %d: picture %.1f dB from the original' % (page, psnr))
+    return failures
+
+
 def main():
     kind, pdf, directory = sys.argv[1:4]
     if kind == 'text':
         failures = check_text(pdf, directory)
     elif kind == 'chars':
         failures = check_chars(pdf, directory)
+    elif kind == 'split':
+        failures = check_split(pdf, directory, [int(p) for p in sys.argv[4].split(',')], os.path.dirname(directory))
     elif kind == 'records':
         failures = check_records(pdf, directory)
     else:
