@@ -12,6 +12,7 @@
 #include "forms/ZarvelForm.h"
 #include "images/ZarvelDocumentImages.h"
 #include "platform/ZarvelPlatformFiles.h"
+#include "render/ZarvelPageText.h"
 
 namespace zarvel {
 

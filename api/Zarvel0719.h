@@ -88,6 +88,7 @@ class TPDFPageTree;
 class TPDFPainter;
 class TPDFTable;
 struct TPDFCapturedPage;
+struct TPageTextFonts;
 class TZarvelStream;
 class TSmartPDFLink;
 struct TSmartPageRef;
@@ -125,6 +126,8 @@ struct TZarvelOpenDocument {
   double TextSize = 12;
   // Named text styles (SaveStyle), in the order first saved.
   std::vector<TPainterStyle> Styles;
+  // The fonts read for page text, kept from one page to the next.
+  std::unique_ptr<TPageTextFonts> PageTextFonts;
 };
 
 // A named list of files (names as UTF-8), for the operations that work on

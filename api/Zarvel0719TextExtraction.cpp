@@ -2,6 +2,7 @@
 // lines in the document's units and origin, and the page split into a
 // graphics layer and a text layer.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "api/Zarvel0719.h"
@@ -22,14 +23,16 @@ std::string TZarvel0719::GetPageText(int32_t extractOptions) {
   fLastErrorCode = 0;
   TPDFPageTree* tree = SelectedPageTree();
   if (tree == nullptr || extractOptions < 0 || extractOptions > kWordLines) return {};
-  if (extractOptions < 3) return UnicodeToUtf8(zarvel::GetPageText(*tree, extractOptions, nullptr));
+  std::unique_ptr<TPageTextFonts>& fonts = fSelected->PageTextFonts;
+  if (!fonts) fonts = std::make_unique<TPageTextFonts>();
+  if (extractOptions < 3) return UnicodeToUtf8(zarvel::GetPageText(*tree, extractOptions, nullptr, fonts.get()));
   TPDFTextFunnel funnel;
   funnel.Origin = SelectedDoc().Origin;
   funnel.Scale = PointsToUnits(1.0);
   funnel.PageWidth = PageWidth();
   funnel.PageHeight = PageHeight();
   funnel.WordMode = extractOptions == kWordLines;
-  return UnicodeToUtf8(zarvel::GetPageText(*tree, extractOptions, &funnel));
+  return UnicodeToUtf8(zarvel::GetPageText(*tree, extractOptions, &funnel, fonts.get()));
 }
 
 int32_t TZarvel0719::SplitPageText(int32_t options) {

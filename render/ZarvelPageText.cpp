@@ -1,6 +1,9 @@
 // The page-text operations.
 #include "render/ZarvelPageText.h"
 
+#include <utility>
+#include <vector>
+
 #include "content/ZarvelPageTree.h"
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelFontCollection.h"
@@ -42,15 +45,41 @@ TPDFDictionary* FindPageResources(TPDFDictionary* page) {
   return nullptr;
 }
 
-std::u16string GetPageText(TPDFPageTree& tree, int32_t mode, TPDFTextFunnel* funnel) {
+TPageTextFonts::TPageTextFonts() = default;
+TPageTextFonts::~TPageTextFonts() = default;
+
+TPDFFontCollection& TPageTextFonts::For(TPDFDictionary* resources) {
+  auto* fonts = ResolvedAs<TPDFDictionary>(resources ? resources->GetValue("Font") : nullptr);
+  std::vector<std::pair<int32_t, const TPDFObject*>> entries;
+  bool stale = !Fonts;
+  for (int32_t i = 0; fonts && i < fonts->Count(); ++i) {
+    auto* reference = As<TPDFIndRef>(fonts->GetPair(i).Value);
+    if (!reference) continue;
+    const TPDFObject* target = Resolved(reference);
+    const auto seen = Seen.find(reference->RefNumber());
+    if (seen != Seen.end() && seen->second != target) stale = true;
+    entries.emplace_back(reference->RefNumber(), target);
+  }
+  if (stale) {
+    Fonts = std::make_unique<TPDFFontCollection>();
+    Fonts->LoadFontPrograms = true;
+    Seen.clear();
+  }
+  for (const auto& [number, target] : entries) Seen[number] = target;
+  return *Fonts;
+}
+
+std::u16string GetPageText(TPDFPageTree& tree, int32_t mode, TPDFTextFunnel* funnel, TPageTextFonts* cache) {
   TPDFDictionary* page = tree.CurrentPage();
   if (!page || mode < 0 || mode > 4) return {};
   // What was drawn since the page was selected is read too.
   tree.WritePendingContent();
-  TPDFFontCollection fonts;
+  TPDFDictionary* resources = FindPageResources(page);
+  TPDFFontCollection ownFonts;
   // Fonts without a map of their own take the text of their codes from the
   // encoding inside their program.
-  fonts.LoadFontPrograms = true;
+  ownFonts.LoadFontPrograms = true;
+  TPDFFontCollection& fonts = cache ? cache->For(resources) : ownFonts;
   if (mode >= 3) {
     TPDFRenderer renderer(&fonts);
     renderer.OutputKind = TRenderOutput::Text;
@@ -60,7 +89,7 @@ std::u16string GetPageText(TPDFPageTree& tree, int32_t mode, TPDFTextFunnel* fun
     return renderer.TextFunnel() ? renderer.TextFunnel()->GetText() : std::u16string();
   }
   const std::string content = JoinedPageContent(page);
-  TPDFExtractor extractor(FindPageResources(page), &fonts);
+  TPDFExtractor extractor(resources, &fonts);
   return extractor.Extract(content, mode == 2 ? TPDFExtractor::kRecords : TPDFExtractor::kPlainText);
 }
 
