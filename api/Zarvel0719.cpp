@@ -14,6 +14,7 @@
 #include "render/ZarvelMetafileRaster.h"
 #include "images/ZarvelDocumentImages.h"
 #include "platform/ZarvelPlatformFiles.h"
+#include "render/ZarvelPageText.h"
 
 namespace zarvel {
 

@@ -26,6 +26,8 @@
 //   Zarvel0719Security.cpp   encryption, passwords and permissions
 //   Zarvel0719Text.cpp       standard fonts, text state, one-line text,
 //                            measuring and text styles
+//   Zarvel0719TextExtraction.cpp  the page's text read back, the page split
+//                            into graphics and text layers
 //   Zarvel0719TextBoxes.cpp  wrapped and multi-line text, text boxes and
 //                            fitting, the break string
 //   Zarvel0719Pages.cpp      new, inserted, cloned, deleted, moved and hidden
@@ -93,6 +95,7 @@ struct TPDFCapturedPage;
 namespace platform {
 class TDrawingSurface;
 }
+struct TPageTextFonts;
 class TZarvelStream;
 class TSmartPDFLink;
 struct TSmartPageRef;
@@ -146,6 +149,8 @@ struct TZarvelOpenDocument {
   // while the list is not empty; split once, so that asking for each name
   // in turn stays linear.
   std::vector<std::string> XFAFieldNames;
+  // The fonts read for page text, kept from one page to the next.
+  std::unique_ptr<TPageTextFonts> PageTextFonts;
 };
 
 // A named list of files (names as UTF-8), for the operations that work on
@@ -561,6 +566,14 @@ public:
   // 0 for a name never saved (or removed).
   int32_t ApplyStyle(std::string_view styleName);
   int32_t RemoveStyle(std::string_view styleName);
+
+  // (Zarvel0719TextExtraction.cpp) The current page's text as UTF-8: 0 and 1
+  // plain, 2 one record a line (x, y, colour, size, font, text), 3 and 4
+  // positioned lines in the document's units and origin (4 one word a
+  // line); "" for other options. Sets the last error code to 0.
+  std::string GetPageText(int32_t extractOptions);
+  // The page's content as a graphics layer and a text layer; always 1.
+  int32_t SplitPageText(int32_t options);
 
   // ------------------------------------- wrapped text and text boxes
   // (Zarvel0719TextBoxes.cpp) Lines break at the selected document's break

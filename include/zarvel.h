@@ -369,6 +369,7 @@ ZARVEL_API int32_t ZarvelGetHTMLTextLineCount(int32_t id, double width,
 ZARVEL_API double ZarvelGetHTMLTextWidth(int32_t id, double width,
     const char* htmlText) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelGetKerning(int32_t id, const char* charPair) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetPageText(int32_t id, int32_t extractOptions) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelGetSubsetString(int32_t id,
     const char* subsetChars /* UTF-16LE */) ZARVEL_NOEXCEPT;
 ZARVEL_API double ZarvelGetTextAscent(int32_t id) ZARVEL_NOEXCEPT;
@@ -440,6 +441,7 @@ ZARVEL_API int32_t ZarvelSetTextUnderlineColorSep(int32_t id, const char* colorN
 ZARVEL_API int32_t ZarvelSetTextUnderlineDash(int32_t id, double dashOn,
     double dashOff) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetTextWordSpacing(int32_t id, double wordSpacing) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSplitPageText(int32_t id, int32_t options) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelToPDFUnicode(int32_t id,
     const char* text /* UTF-16LE */) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelUseKerning(int32_t id, int32_t kerning) ZARVEL_NOEXCEPT;

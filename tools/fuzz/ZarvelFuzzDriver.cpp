@@ -17,8 +17,10 @@
 // is --mode=walk, the one above): crypt loads each file with right, wrong and
 // no passwords and then decrypts, encrypts again with each strength and with a
 // fingerprint, saving and loading after each; draw selects each page and draws
-// shapes and text, adds and combines layers, rewrites the content and adds
-// links and LGI dictionaries (with texts that are no dictionary).
+// shapes and text, adds and combines layers, splits the page into a graphics
+// and a text layer and reads its text back, rewrites the content and adds
+// links and LGI dictionaries (with texts that are no dictionary). The walk
+// reads every page's text in every option.
 //
 // --mode=fonts finds the fonts of each file and asks each one for its kind,
 // names, widths and program, draws with it and saves the document.
@@ -161,6 +163,7 @@ void WalkPages(int32_t id) {
       for (int32_t dimension = 0; dimension <= 5; ++dimension) ZarvelGetPageBox(id, box, dimension);
     }
     Touch(id, ZarvelGetPageLabel(id, page));
+    for (int32_t option = -1; option <= 5; ++option) Touch(id, ZarvelGetPageText(id, option));
     const int32_t lgi = ZarvelGetPageLGIDictCount(id);
     for (int32_t index = -1; index <= lgi + 1 && index <= 200; ++index)
       Touch(id, ZarvelGetPageLGIDictContent(id, index));
@@ -664,6 +667,8 @@ int RunDrawCase(const std::string& bytes, const char* path) {
         DrawTexts(id);
       }
       DrawLayers(id);
+      ZarvelSplitPageText(id, page % 2 == 0 ? 900 : 0);
+      Touch(id, ZarvelGetPageText(id, page % 5));
       DrawPageDictionaries(id);
       DrawBoxesAndRotation(id);
       DrawTexts(id);
