@@ -1184,6 +1184,27 @@ public:
   // 0 when the captured page has an empty or missing box.
   int32_t DADrawCapturedPage(int32_t fileHandle, int32_t capturedPage, int32_t destPageRef, double left,
                              double bottom, double width, double height);
+  // Options: the extraction mode (0 plain, 1 and 2 records, 3 lines, 4
+  // lines of words).
+  std::string DAExtractPageText(int32_t fileHandle, int32_t pageRef, int32_t options);
+  // Image lists are ids of their file, kept until it is closed.
+  int32_t DAGetPageImageList(int32_t fileHandle, int32_t pageRef);
+  int32_t DAGetImageListCount(int32_t fileHandle, int32_t imageListHandle);
+  // Items are 1-based.
+  std::string DAGetImageDataToString(int32_t fileHandle, int32_t imageListHandle, int32_t imageIndex);
+  int32_t DASaveImageDataToFile(int32_t fileHandle, int32_t imageListHandle, int32_t imageIndex,
+                                std::string_view imageFileName);
+  // 400 kind, 401 width, 402 height; other numbers 0.
+  int32_t DAGetImageIntProperty(int32_t fileHandle, int32_t imageListHandle, int32_t imageIndex, int32_t propertyID);
+  // 501..508: x and y of the corners 1, 2, 4 and 3; other numbers 0.
+  double DAGetImageDblProperty(int32_t fileHandle, int32_t imageListHandle, int32_t imageIndex, int32_t propertyID);
+  // Formats as RenderPageToFile writes them; an unknown one gives 0 and no
+  // file. The renderer's message is kept for LastRenderError.
+  int32_t DARenderPageToFile(int32_t fileHandle, int32_t pageRef, int32_t options, int32_t dpi,
+                             std::string_view fileName);
+  std::string DARenderPageToString(int32_t fileHandle, int32_t pageRef, int32_t options, int32_t dpi);
+  // Onto a canvas device context, as RenderPageToDC draws.
+  int32_t DARenderPageToDC(int32_t fileHandle, int32_t pageRef, int32_t dpi, int32_t dc);
 
   // ----------------------------- file-to-file operations (Zarvel0719FileOps.cpp)
   // 1 written, else 0 with the last error code (401 to 410); an output
@@ -1205,6 +1226,11 @@ public:
   int32_t ExtractFilePages(std::string_view inputFileName, std::string_view outputFileName,
                            std::string_view rangeText);
   std::string ExtractFilePageContent(std::string_view inputFileName, std::string_view password, int32_t page);
+  // The page's text in an extraction mode (as DAExtractPageText); 404 for
+  // a password that does not open the file, 409 for no PDF structure, 401
+  // when the text cannot be read.
+  std::string ExtractFilePageText(std::string_view inputFileName, std::string_view password, int32_t page,
+                                  int32_t options);
   std::string GetFileMetadata(std::string_view inputFileName);
   // 1 signed, else the failure's code (2 to 12); the last error code stays.
   int32_t SignFile(std::string_view inputFileName, std::string_view inputPassword, std::string_view fieldName,
@@ -1267,6 +1293,7 @@ private:
   int32_t OpenDirectFile(std::string_view fileName, std::string_view password, bool readOnly);
   // The link of a live file id of this instance, else nullptr.
   TSmartPDFLink* FindDirectFile(int32_t fileHandle);
+  bool DARenderBytes(int32_t fileHandle, int32_t pageRef, int32_t format, int32_t dpi, std::string& bytes);
   // The link and page of two live ids, else false.
   bool FindDirectPage(int32_t fileHandle, int32_t pageRef, TSmartPDFLink*& link, TSmartPageRef& page);
   void CloseDirectFile(int32_t fileHandle);

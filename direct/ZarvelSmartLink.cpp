@@ -14,8 +14,9 @@ TSmartPDFLink::TSmartPDFLink() = default;
 
 TSmartPDFLink::~TSmartPDFLink() {
   ObjectHandles().UnregisterOwner(this);
-  // The document and the file facts point into the reader; the reader reads
-  // the stream, which reads the file.
+  // The renderings read the document; the document and the file facts
+  // point into the reader; the reader reads the stream, which reads the file.
+  fRender.reset();
   fDocument.reset();
   fInfo.reset();
   fReader.reset();
@@ -95,6 +96,19 @@ int32_t TSmartPDFLink::CapturedPageId(int32_t number) {
 int32_t TSmartPDFLink::FindCapturedPage(int32_t id) {
   const auto* number = ObjectHandles().Find<int32_t>(id, THandleKind::CapturedPage, this);
   return number ? *number : 0;
+}
+
+TSmartPageRender& TSmartPDFLink::Render() {
+  if (!fRender) fRender = std::make_unique<TSmartPageRender>(*fDocument);
+  return *fRender;
+}
+
+int32_t TSmartPDFLink::ImageListId(TPDFImageList* list) {
+  return list ? ObjectHandles().Register(THandleKind::ImageList, this, list) : 0;
+}
+
+TPDFImageList* TSmartPDFLink::FindImageList(int32_t id) {
+  return ObjectHandles().Find<TPDFImageList>(id, THandleKind::ImageList, this);
 }
 
 void TSmartPDFLink::StampModDate() {

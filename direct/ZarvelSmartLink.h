@@ -13,6 +13,7 @@
 #include "direct/ZarvelSmartDocument.h"
 #include "direct/ZarvelSmartInfo.h"
 #include "direct/ZarvelSmartReader.h"
+#include "direct/ZarvelSmartRender.h"
 #include "platform/ZarvelPlatformFiles.h"
 
 namespace zarvel {
@@ -49,6 +50,13 @@ public:
   // The XObject number of a live captured-page id of this link, else 0.
   int32_t FindCapturedPage(int32_t id);
 
+  // Page text, image lists and renders of this file's pages.
+  TSmartPageRender& Render();
+  // The id of an image list that Render() made (kind ImageList, dead with
+  // the link); the list of a live id of this link, else nil.
+  int32_t ImageListId(TPDFImageList* list);
+  TPDFImageList* FindImageList(int32_t id);
+
   // Stamps ModDate and writes the changed objects, a table and a trailer
   // at the end of the file in one synced write. False when it could not be
   // done; the file then has its old length again.
@@ -67,6 +75,7 @@ private:
   std::unique_ptr<TSmartPDFReader> fReader;
   std::unique_ptr<TSmartPDFInfo> fInfo;
   std::unique_ptr<TSmartPDFDocument> fDocument;
+  std::unique_ptr<TSmartPageRender> fRender;
   bool fReadOnly = false;
   std::vector<std::unique_ptr<TSmartPageRef>> fPages;
   std::unordered_map<int32_t, int32_t> fPageIds;  // object number -> id

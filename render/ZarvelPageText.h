@@ -9,6 +9,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "fonts/ZarvelFontRasterizer.h"
+
 namespace zarvel {
 
 class TPDFDictionary;
@@ -38,6 +40,13 @@ struct TPageTextFonts {
 // renderers without stream or resolve callbacks of their own).
 std::u16string GetPageText(TPDFPageTree& tree, int32_t mode, TPDFTextFunnel* funnel,
                            TPageTextFonts* cache = nullptr);
+
+// The same for a page dictionary with its resources (FindPageResources)
+// and the caller's fonts; `resolve`, when set, reads the renderer's
+// references (modes 3 and 4).
+std::u16string GetPageDictionaryText(TPDFDictionary* page, TPDFDictionary* resources, int32_t mode,
+                                     TPDFTextFunnel* funnel, TPDFFontCollection& fonts,
+                                     const TResolveReferenceEvent& resolve);
 
 // The current page's content becomes two Flate-compressed layers: its
 // graphics with the strings of text objects emptied, then its text without

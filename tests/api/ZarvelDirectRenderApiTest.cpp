@@ -4,7 +4,12 @@
 // file loaded in memory, image lists against pdfimages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/api/ZarvelApiTestSupport.h"
 #include "tests/support/ZarvelPdfBuilder.h"
@@ -174,6 +179,211 @@ TEST(DirectRenderApiTest, CaptureNamesAndRefusals) {
   EXPECT_EQ(before, page) << "refusals change nothing";
   ZarvelDACloseFile(id, other);
   ZarvelDACloseFile(id, file);
+}
+
+std::string RIntroPath() {
+  const std::string path = "/usr/share/doc/r-doc-pdf/manual/R-intro.pdf";
+  return std::filesystem::is_regular_file(path) ? path : std::string();
+}
+
+// A direct-access file and the same file loaded in memory, in one instance.
+struct TBothWays {
+  TBothWays(const std::string& directFile, const std::string& memoryFile, const std::string& password = "") {
+    Direct = ZarvelDAOpenFileReadOnly(Lib.Id(), directFile.c_str(), password.c_str());
+    EXPECT_NE(Direct, 0);
+    EXPECT_EQ(ZarvelLoadFromFile(Lib.Id(), memoryFile.c_str()), 1);
+  }
+  int32_t Page(int32_t number) {
+    EXPECT_EQ(ZarvelSelectPage(Lib.Id(), number), 1);
+    return ZarvelDAFindPage(Lib.Id(), Direct, number);
+  }
+  TLibrary Lib;
+  int32_t Direct = 0;
+};
+
+TEST(DirectRenderApiTest, PageTextIsTheLoadedDocumentsInEveryMode) {
+  const std::string manual = RIntroPath();
+  if (manual.empty() || !HasTool("qpdf")) GTEST_SKIP() << "R-intro.pdf or qpdf missing";
+  TTempDir dir;
+  const std::string encrypted = dir.File("encrypted.pdf");
+  ASSERT_EQ(RunTool("qpdf --encrypt user owner 128 --use-aes=y -- " + ShellQuote(manual) + " " +
+                    ShellQuote(encrypted)),
+            0);
+  for (const std::string& direct : {manual, encrypted}) {
+    TBothWays files(direct, manual, direct == manual ? "" : "user");
+    const int32_t id = files.Lib.Id();
+    for (const int32_t number : {1, 7, 40}) {
+      const int32_t page = files.Page(number);
+      ASSERT_NE(page, 0);
+      // Mode 1 reads records, as mode 2 does.
+      const struct {
+        int32_t Direct, Memory;
+      } modes[] = {{0, 0}, {1, 2}, {2, 2}, {3, 3}, {4, 4}};
+      for (const auto& mode : modes) {
+        const std::string expected = Result(id, ZarvelGetPageText(id, mode.Memory));
+        EXPECT_FALSE(expected.empty()) << number << " " << mode.Memory;
+        EXPECT_EQ(Result(id, ZarvelDAExtractPageText(id, files.Direct, page, mode.Direct)), expected)
+            << direct << " page " << number << " mode " << mode.Direct;
+        const std::string password = direct == manual ? "" : "user";
+        EXPECT_EQ(Result(id, ZarvelExtractFilePageText(id, direct.c_str(), password.c_str(), number, mode.Direct)),
+                  expected);
+        EXPECT_EQ(ZarvelLastErrorCode(id), 0);
+      }
+    }
+    EXPECT_EQ(Result(id, ZarvelDAExtractPageText(id, files.Direct, 0, 0)), "");
+    EXPECT_EQ(Result(id, ZarvelDAExtractPageText(id, files.Direct, files.Page(1), 9)), "");
+  }
+  TLibrary lib;
+  const int32_t id = lib.Id();
+  EXPECT_EQ(Result(id, ZarvelExtractFilePageText(id, encrypted.c_str(), "wrong", 1, 0)), "");
+  EXPECT_EQ(ZarvelLastErrorCode(id), 404);
+  EXPECT_EQ(Result(id, ZarvelExtractFilePageText(id, manual.c_str(), "", 100000, 0)), "");
+  EXPECT_EQ(ZarvelLastErrorCode(id), 0);
+  const std::string text = dir.File("text.pdf");
+  WriteWholeFile(text, "no PDF\n");
+  EXPECT_EQ(Result(id, ZarvelExtractFilePageText(id, text.c_str(), "", 1, 0)), "");
+  EXPECT_EQ(ZarvelLastErrorCode(id), 409);
+}
+
+TEST(DirectRenderApiTest, RendersAreTheLoadedDocumentsInEveryFormat) {
+  const std::string manual = RIntroPath();
+  if (manual.empty() || !HasTool("qpdf")) GTEST_SKIP() << "R-intro.pdf or qpdf missing";
+  TTempDir dir;
+  const std::string encrypted = dir.File("encrypted.pdf");
+  ASSERT_EQ(RunTool("qpdf --allow-weak-crypto --encrypt user owner 128 --use-aes=n -- " + ShellQuote(manual) + " " +
+                    ShellQuote(encrypted)),
+            0);
+  for (const std::string& direct : {manual, encrypted}) {
+    TBothWays files(direct, manual, direct == manual ? "" : "user");
+    const int32_t id = files.Lib.Id();
+    const int32_t page = files.Page(7);
+    for (int32_t format = 0; format <= 8; ++format) {
+      const std::string expected = Result(id, ZarvelRenderPageToString(id, 40, 7, format));
+      EXPECT_EQ(format == 8 || !expected.empty(), true) << format;
+      const std::string rendered = Result(id, ZarvelDARenderPageToString(id, files.Direct, page, format, 40));
+      EXPECT_TRUE(rendered == expected) << direct << " format " << format << ": " << rendered.size() << " vs "
+                                        << expected.size();
+      const std::string file = dir.File("page" + std::to_string(format));
+      EXPECT_EQ(ZarvelDARenderPageToFile(id, files.Direct, page, format, 40, file.c_str()), 1);
+      EXPECT_TRUE(ReadWholeFile(file) == expected) << format;
+    }
+    const std::string unknown = dir.File("unknown");
+    EXPECT_EQ(ZarvelDARenderPageToFile(id, files.Direct, page, 9, 40, unknown.c_str()), 0);
+    EXPECT_FALSE(std::filesystem::is_regular_file(unknown)) << "an unknown format writes no file";
+    EXPECT_EQ(Result(id, ZarvelDARenderPageToString(id, files.Direct, page, -1, 40)), "");
+    // A refused target says why.
+    EXPECT_EQ(Result(id, ZarvelDARenderPageToString(id, files.Direct, page, 0, 100000)), "");
+    EXPECT_NE(Result(id, ZarvelLastRenderError(id)), "");
+  }
+}
+
+TEST(DirectRenderApiTest, APageOnACanvasDCIsTheLoadedDocumentsBitmap) {
+  const std::string manual = RIntroPath();
+  if (manual.empty()) GTEST_SKIP() << "R-intro.pdf missing";
+  TBothWays files(manual, manual);
+  const int32_t id = files.Lib.Id();
+  const int32_t page = files.Page(7);
+  // Page 7 at 36 dpi: 306 x 396 pixels.
+  const int32_t memoryDC = ZarvelGetCanvasDC(id, 306, 396);
+  ASSERT_EQ(ZarvelRenderPageToDC(id, 36, 7, memoryDC), 1);
+  ASSERT_EQ(ZarvelLoadFromCanvasDC(id, 36, -1), 1);
+  const std::string expected = Result(id, ZarvelRenderPageToString(id, 36, 1, 0));
+  const int32_t directDC = ZarvelGetCanvasDC(id, 306, 396);
+  EXPECT_EQ(ZarvelDARenderPageToDC(id, files.Direct, page, 36, 0), 0) << "no DC";
+  EXPECT_EQ(ZarvelDARenderPageToDC(id, files.Direct, 0, 36, directDC), 0) << "no page";
+  ASSERT_EQ(ZarvelDARenderPageToDC(id, files.Direct, page, 36, directDC), 1);
+  ASSERT_EQ(ZarvelLoadFromCanvasDC(id, 36, -1), 1);
+  EXPECT_TRUE(Result(id, ZarvelRenderPageToString(id, 36, 1, 0)) == expected);
+}
+
+// Three placements of two images: a 4 x 3 RGB image at (100, 500) 40 x 30
+// and again at (300, 500) 80 x 60, an 8 x 2 grey one at (100, 100) 160 x 40.
+std::string ImageFile() {
+  TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                "/Resources << /XObject << /Rgb 5 0 R /Grey 6 0 R >> >> >>");
+  pdf.Object(4, Stream("q 40 0 0 30 100 500 cm /Rgb Do Q q 80 0 0 60 300 500 cm /Rgb Do Q "
+                       "q 160 0 0 40 100 100 cm /Grey Do Q"));
+  std::string rgb;
+  for (int i = 0; i < 12; ++i) rgb += {char(i * 20), char(255 - i * 20), char(i * 7)};
+  pdf.Object(5, "<< /Type /XObject /Subtype /Image /Width 4 /Height 3 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+                "/Length 36 >>\nstream\n" + rgb + "\nendstream");
+  std::string grey;
+  for (int i = 0; i < 16; ++i) grey += char(i * 16);
+  pdf.Object(6, "<< /Type /XObject /Subtype /Image /Width 8 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 "
+                "/Length 16 >>\nstream\n" + grey + "\nendstream");
+  pdf.Table("/Size 7 /Root 1 0 R");
+  return pdf.Text();
+}
+
+TEST(DirectRenderApiTest, ImageListsFollowPdfimages) {
+  if (!HasTool("pdfimages")) GTEST_SKIP() << "pdfimages missing";
+  TLibrary lib;
+  const int32_t id = lib.Id();
+  TTempDir dir;
+  const std::string input = dir.File("images.pdf");
+  WriteWholeFile(input, ImageFile());
+  std::string listing;
+  ASSERT_EQ(RunTool("pdfimages -list " + ShellQuote(input), &listing), 0);
+  // Rows after the two header lines: page num type width height ...
+  std::vector<std::pair<int32_t, int32_t>> sizes;
+  std::istringstream rows(listing);
+  std::string line;
+  for (int32_t n = 0; std::getline(rows, line); ++n) {
+    if (n < 2) continue;
+    std::istringstream fields(line);
+    std::string pageText, num, type;
+    int32_t width = 0, height = 0;
+    fields >> pageText >> num >> type >> width >> height;
+    sizes.emplace_back(width, height);
+  }
+  ASSERT_EQ(sizes.size(), 3u) << listing;
+
+  const int32_t file = ZarvelDAOpenFileReadOnly(id, input.c_str(), "");
+  const int32_t page = ZarvelDAFindPage(id, file, 1);
+  const int32_t list = ZarvelDAGetPageImageList(id, file, page);
+  ASSERT_NE(list, 0);
+  ASSERT_EQ(ZarvelDAGetImageListCount(id, file, list), 3);
+  const double lowerLeft[3][2] = {{100, 500}, {300, 500}, {100, 100}};
+  const double size[3][2] = {{40, 30}, {80, 60}, {160, 40}};
+  for (int32_t i = 1; i <= 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(ZarvelDAGetImageIntProperty(id, file, list, i, 401), sizes[size_t(i - 1)].first);
+    EXPECT_EQ(ZarvelDAGetImageIntProperty(id, file, list, i, 402), sizes[size_t(i - 1)].second);
+    EXPECT_EQ(ZarvelDAGetImageIntProperty(id, file, list, i, 400), 2) << "a BMP file";
+    EXPECT_EQ(ZarvelDAGetImageIntProperty(id, file, list, i, 403), 0);
+    const std::string data = Result(id, ZarvelDAGetImageDataToString(id, file, list, i));
+    EXPECT_EQ(data.substr(0, 2), "BM");
+    const std::string saved = dir.File("image" + std::to_string(i) + ".bmp");
+    EXPECT_EQ(ZarvelDASaveImageDataToFile(id, file, list, i, saved.c_str()), 1);
+    EXPECT_TRUE(ReadWholeFile(saved) == data);
+    // The four corners together span the placement.
+    double xs[4], ys[4];
+    for (int32_t corner = 0; corner < 4; ++corner) {
+      xs[corner] = ZarvelDAGetImageDblProperty(id, file, list, i, 501 + 2 * corner);
+      ys[corner] = ZarvelDAGetImageDblProperty(id, file, list, i, 502 + 2 * corner);
+    }
+    EXPECT_NEAR(*std::min_element(xs, xs + 4), lowerLeft[i - 1][0], 0.01);
+    EXPECT_NEAR(*std::max_element(xs, xs + 4), lowerLeft[i - 1][0] + size[i - 1][0], 0.01);
+    EXPECT_NEAR(*std::min_element(ys, ys + 4), lowerLeft[i - 1][1], 0.01);
+    EXPECT_NEAR(*std::max_element(ys, ys + 4), lowerLeft[i - 1][1] + size[i - 1][1], 0.01);
+  }
+  EXPECT_EQ(ZarvelDAGetImageDblProperty(id, file, list, 1, 509), 0.0);
+  EXPECT_EQ(Result(id, ZarvelDAGetImageDataToString(id, file, list, 4)), "");
+  EXPECT_EQ(ZarvelDASaveImageDataToFile(id, file, list, 4, dir.File("none.bmp").c_str()), 0);
+  EXPECT_FALSE(std::filesystem::is_regular_file(dir.File("none.bmp")));
+
+  // A list is an id of its file: another file, or a closed one, has none.
+  const std::string copy = dir.File("copy.pdf");
+  WriteWholeFile(copy, ImageFile());
+  const int32_t other = ZarvelDAOpenFileReadOnly(id, copy.c_str(), "");
+  EXPECT_EQ(ZarvelDAGetImageListCount(id, other, list), 0);
+  EXPECT_EQ(ZarvelDAGetImageListCount(id, file, page), 0) << "a page id is no list";
+  ZarvelDACloseFile(id, file);
+  EXPECT_EQ(ZarvelDAGetImageListCount(id, file, list), 0);
+  ZarvelDACloseFile(id, other);
 }
 
 }  // namespace
