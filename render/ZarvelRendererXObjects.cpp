@@ -128,6 +128,10 @@ void TPDFContentRun::DrawImage(TPDFStream& image, TPDFIndRef* reference, const s
   const uint64_t key =
       reference ? (uint64_t(uint32_t(reference->RefGeneration())) << 32) | uint32_t(reference->RefNumber()) : 0;
   TPDFImageDecoder* decoder = reference ? fRenderer.CachedImage(key) : nullptr;
+  // A stencil mask is decoded in the fill colour: in another colour it is
+  // decoded again for this placement, the cached one kept for its own.
+  const bool recolouredStencil = decoder && decoder->MaskKind == 1 && decoder->FillColor != fState.FillColor;
+  if (recolouredStencil) decoder = nullptr;
   const TPDFMatrix& m = fRenderer.CurrentMatrix;
   const TPDFPoint ul = T(0, 1), ur = T(1, 1), lr = T(1, 0), ll = T(0, 0);
   std::unique_ptr<TPDFImageDecoder> uncached;
@@ -140,7 +144,7 @@ void TPDFContentRun::DrawImage(TPDFStream& image, TPDFIndRef* reference, const s
     if (reference && fRenderer.OnBeforeStreamData) fRenderer.OnBeforeStreamData(&image, reference);
     fresh->SetImage(&image);
     if (reference && fRenderer.OnAfterStreamData) fRenderer.OnAfterStreamData(&image, reference);
-    if (reference) {
+    if (reference && !recolouredStencil) {
       decoder = fRenderer.CacheImage(key, reference, std::move(fresh));
     } else {
       uncached = std::move(fresh);

@@ -169,7 +169,8 @@ TEST(RendererPages, EPSPagesMatchTheBitmap) {
   }
 }
 
-// cairo's PDF surface: TrueType text, a round clip, dashes, translucent fills.
+// cairo's PDF surface: TrueType text, simple and composite (Cyrillic, Greek),
+// Japanese in a CID-keyed CFF font, a round clip, dashes, translucent fills.
 constexpr const char* kCairoScript = R"(
 import sys, cairo
 s = cairo.PDFSurface(sys.argv[1], 300, 300)
@@ -177,6 +178,8 @@ c = cairo.Context(s)
 c.select_font_face("DejaVu Sans"); c.set_font_size(20); c.move_to(20, 40); c.show_text("TrueType text by cairo")
 c.select_font_face("DejaVu Serif", cairo.FONT_SLANT_ITALIC, cairo.FONT_WEIGHT_BOLD); c.set_font_size(14)
 c.move_to(20, 65); c.show_text("Serif bold italic, 0123456789")
+c.select_font_face("DejaVu Sans"); c.set_font_size(16); c.move_to(20, 88); c.show_text("Кириллица, Ελληνικά ∑∫√")
+c.select_font_face("Noto Serif CJK JP"); c.set_font_size(18); c.move_to(20, 290); c.show_text("日本語のテキスト")
 c.save(); c.arc(150, 150, 60, 0, 6.2832); c.clip(); c.set_source_rgb(0.9, 0.2, 0.1)
 c.rectangle(80, 80, 200, 200); c.fill(); c.restore()
 c.set_dash([10, 5], 0); c.set_line_width(3); c.set_source_rgb(0, 0, 0); c.move_to(20, 260); c.line_to(280, 260); c.stroke()

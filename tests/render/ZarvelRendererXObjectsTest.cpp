@@ -136,6 +136,18 @@ TEST(RendererXObjects, ImagesAreDecodedOncePerReference) {
   EXPECT_EQ(renderer->ImageCacheBytes(), bytes);
 }
 
+TEST(RendererXObjects, StencilMasksTakeEachPlacementsColour) {
+  TRenderedDocument document(PageWithContent(
+      "1 0 0 rg q 100 0 0 200 0 0 cm /M Do Q 0 0 1 rg q 100 0 0 200 100 0 cm /M Do Q", "/XObject << /M 5 0 R >>",
+      {Stream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ImageMask true", std::string(1, '\0'))}));
+  auto renderer = document.Renderer(1, TRenderOutput::Bitmap, 72);
+  renderer->RenderPage();
+  const TRgbPicture picture = TRenderedDocument::Picture(*renderer);
+  EXPECT_EQ(PixelAt(picture, 50, 100), "255,0,0");
+  EXPECT_EQ(PixelAt(picture, 150, 100), "0,0,255");
+  EXPECT_EQ(renderer->ImageCacheCount(), 1u);
+}
+
 TEST(RendererXObjects, TextAndImageListPassesRecordPlacements) {
   const std::string content = "q 20 0 0 10 30 40 cm /I0 Do Q";
   {
