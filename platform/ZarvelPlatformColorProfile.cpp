@@ -57,9 +57,11 @@ std::unique_ptr<TColorProfileTransform> TColorProfileTransform::Create(std::stri
                                                 static_cast<cmsUInt32Number>(profile.size()));
   if (!source) return nullptr;
   cmsHPROFILE target = cmsCreate_sRGBProfileTHR(state->Context);
+  // Relative colorimetric with black point compensation: what PDF readers
+  // use for images by default, so that a print profile's black stays black.
   if (target && cmsGetColorSpace(source) == SpaceOf(input)) {
     state->Transform = cmsCreateTransformTHR(state->Context, source, FormatOf(input), target, TYPE_BGR_8,
-                                             INTENT_PERCEPTUAL, 0);
+                                             INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_BLACKPOINTCOMPENSATION);
   }
   cmsCloseProfile(source);
   if (target) cmsCloseProfile(target);

@@ -21,6 +21,7 @@
 #include "images/ZarvelTIFFDecode.h"
 #include "images/ZarvelTIFFWriter.h"
 #include "render/ZarvelDravin.h"
+#include "render/ZarvelProfileColorManager.h"
 
 namespace zarvel {
 
@@ -268,7 +269,11 @@ void TPDFImageDecoder::DecodeDCT() {
   std::string_view bytes = Data;
   if (bytes.starts_with("\n\xFF\xD8")) bytes.remove_prefix(1);
   TPDFJPEGImage jpeg;
-  jpeg.SetColorManager(fColorManager);
+  // A CMYK JPEG with its own profile converts through it.
+  const std::unique_ptr<TPDFColorManager> profiled =
+      ColorSpaceName == "DeviceCMYK" && !ICCProfile.empty() ? TPDFProfileColorManager::Create(ICCProfile, *fColorManager)
+                                                            : nullptr;
+  jpeg.SetColorManager(profiled ? profiled.get() : fColorManager);
   if (ColorSpaceName == "DeviceCMYK" && (DecodeText.empty() || DecodeText == "[ 0 1 0 1 0 1 0 1 ]"))
     jpeg.EnableCMYKInversion();
   if (!jpeg.LoadFromString(bytes)) return;

@@ -12,6 +12,7 @@
 #include "core/ZarvelNumbers.h"
 #include "platform/ZarvelPlatformColorProfile.h"
 #include "render/ZarvelImageDecoder.h"
+#include "render/ZarvelProfileColorManager.h"
 
 namespace zarvel {
 
@@ -168,6 +169,12 @@ void TPDFImageDecoder::UnpackPixels() {
   if (ColorSpaceName == "DeviceCMYK" && !ICCProfile.empty())
     cmykProfile = platform::TColorProfileTransform::Create(ICCProfile, platform::TProfileInput::CMYK);
   std::vector<uint8_t> inks(cmykProfile ? size_t(Width) * 4 : 0);
+  // An indexed image over an ICC-based CMYK base converts its entries
+  // through that profile.
+  std::unique_ptr<TPDFColorManager> indexedProfile;
+  if (ColorSpaceName == "Indexed" && IndexedBase == "DeviceCMYK" && !ICCProfile.empty())
+    indexedProfile = TPDFProfileColorManager::Create(ICCProfile, *fColorManager);
+  const TPDFColorManager& indexedManager = indexedProfile ? *indexedProfile : *fColorManager;
   const int32_t hival = IndexedHival;
   const auto* lookup = reinterpret_cast<const uint8_t*>(IndexedLookup.data());
   const auto lookupSize = static_cast<int64_t>(IndexedLookup.size());
@@ -209,7 +216,7 @@ void TPDFImageDecoder::UnpackPixels() {
         } else if (index >= 0 && IndexedBase == "DeviceCMYK" && 4 * index + 4 <= lookupSize) {
           TPDFCMYKValues cmyk{};
           for (int c = 0; c < 4; ++c) cmyk[c] = lookup[4 * index + c] / 255.0;
-          const TPDFRGBValues rgb = fColorManager->CMYKToRGB(cmyk);
+          const TPDFRGBValues rgb = indexedManager.CMYKToRGB(cmyk);
           for (int c = 0; c < 3; ++c) out[2 - c] = ToByte(rgb[c]);
         }
       }

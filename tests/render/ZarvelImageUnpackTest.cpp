@@ -216,33 +216,56 @@ TEST(ImageUnpack, ImagesOverThePixelCapAreNotDecoded) {
   }
 }
 
+// Smooth ramps, so that only colour counts, never edges.
+std::string RampSamples(int32_t components) {
+  std::string samples;
+  for (int32_t y = 0; y < 48; ++y)
+    for (int32_t x = 0; x < 64; ++x)
+      for (int32_t c = 0; c < components; ++c) {
+        const int32_t ramps[4] = {x * 255 / 63, y * 255 / 47, (x + y) * 255 / 110, 40};
+        samples += char(ramps[c]);
+      }
+  return samples;
+}
+
+// A CMYK JPEG of the ramps, as ImageMagick writes it (Adobe's inverted
+// inks); empty when convert fails.
+std::string CmykJpeg(const testing::TTempDir& dir) {
+  const std::string ramps = RampSamples(4);
+  testing::WriteWholeFile(dir.File("ramps.cmyk"), ramps);
+  if (testing::RunTool("convert -size 64x48 -depth 8 cmyk:" + testing::ShellQuote(dir.File("ramps.cmyk")) + " " +
+                       testing::ShellQuote(dir.File("ramps.jpg"))) != 0)
+    return {};
+  return testing::ReadWholeFile(dir.File("ramps.jpg"));
+}
+
 // An ICC-based image against Ghostscript, which applies the profile too:
 // without the profile the picture is visibly off.
 TEST(ImageUnpack, IccProfilesApplyAsGhostscriptAppliesThem) {
-  if (!testing::HasTool("gs")) GTEST_SKIP() << "gs missing";
+  for (const char* tool : {"gs", "convert"})
+    if (!testing::HasTool(tool)) GTEST_SKIP() << tool << " missing";
   const struct {
+    const char* Name;
     const char* Profile;
     int32_t N;
-  } profiles[] = {{"a98.icc", 3}, {"default_cmyk.icc", 4}, {"sgray.icc", 1}};
+    bool Jpeg;
+  } profiles[] = {{"RGB", "a98.icc", 3, false},
+                  {"CMYK", "default_cmyk.icc", 4, false},
+                  {"grey", "sgray.icc", 1, false},
+                  {"CMYK JPEG", "default_cmyk.icc", 4, true}};
   for (const auto& profile : profiles) {
     const std::string icc = testing::ReadWholeFile(std::string("/usr/share/color/icc/ghostscript/") + profile.Profile);
     if (icc.empty()) GTEST_SKIP() << profile.Profile << " missing";
-    std::string samples;
-    for (int32_t y = 0; y < 48; ++y)
-      for (int32_t x = 0; x < 64; ++x)
-        for (int32_t c = 0; c < profile.N; ++c) {
-          // Smooth ramps, so that only colour counts, never edges.
-          const int32_t ramps[4] = {x * 255 / 63, y * 255 / 47, (x + y) * 255 / 110, 40};
-          samples += char(ramps[c]);
-        }
+    testing::TTempDir dir;
+    const std::string samples = profile.Jpeg ? CmykJpeg(dir) : RampSamples(profile.N);
+    ASSERT_FALSE(samples.empty()) << profile.Name;
     const std::string pdf = testing::OnePagePdf(
         216, 180, "q 144 0 0 108 36 36 cm /Im Do Q", "/XObject << /Im 5 0 R >>",
-        {"<< /Type /XObject /Subtype /Image /Width 64 /Height 48 /BitsPerComponent 8 /ColorSpace [ /ICCBased 6 0 R ] "
-         "/Length " +
+        {std::string("<< /Type /XObject /Subtype /Image /Width 64 /Height 48 /BitsPerComponent 8 ") +
+             (profile.Jpeg ? "/Filter /DCTDecode " : "") + "/ColorSpace [ /ICCBased 6 0 R ] /Length " +
              std::to_string(samples.size()) + " >>\nstream\n" + samples + "\nendstream",
          "<< /N " + std::to_string(profile.N) + " /Length " + std::to_string(icc.size()) + " >>\nstream\n" + icc +
              "\nendstream"});
-    testing::TTempDir dir;
     testing::WriteWholeFile(dir.File("page.pdf"), pdf);
     ASSERT_EQ(testing::RunTool("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=ppmraw -r150 -sOutputFile=" +
                                testing::ShellQuote(dir.File("gs.ppm")) + " " + testing::ShellQuote(dir.File("page.pdf"))),
@@ -254,14 +277,14 @@ TEST(ImageUnpack, IccProfilesApplyAsGhostscriptAppliesThem) {
     ASSERT_EQ(ours.ImagesDrawn, 1);
     ASSERT_EQ(ours.Picture.Width, theirs.Width);
     const double managed = testing::BlurredPsnr(ours.Picture, theirs);
-    EXPECT_GE(managed, 35.0) << profile.Profile;
+    EXPECT_GE(managed, 35.0) << profile.Name;
     // The same samples as the plain device space, for contrast.
     std::string plain = pdf;
     plain.replace(plain.find("[ /ICCBased 6 0 R ]"), 19,
                   profile.N == 1 ? "/DeviceGray        " : profile.N == 3 ? "/DeviceRGB         " : "/DeviceCMYK        ");
-    EXPECT_LT(testing::BlurredPsnr(testing::DrawPageImages(plain, 150).Picture, theirs), managed - 3) << profile.Profile;
-    testing::DumpOnRequest(std::string("icc-ours-") + profile.Profile, ours.Picture);
-    testing::DumpOnRequest(std::string("icc-gs-") + profile.Profile, theirs);
+    EXPECT_LT(testing::BlurredPsnr(testing::DrawPageImages(plain, 150).Picture, theirs), managed - 3) << profile.Name;
+    testing::DumpOnRequest(std::string("icc-ours-") + profile.Name, ours.Picture);
+    testing::DumpOnRequest(std::string("icc-gs-") + profile.Name, theirs);
   }
 }
 

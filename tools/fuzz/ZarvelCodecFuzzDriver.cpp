@@ -276,8 +276,11 @@ int RunInline(const std::string& bytes) {
       decoder.DrawToCanvas(canvas, TPDFMatrix{40, 10, -8, -50, 12, 58});
       decoder.DrawToCanvas(canvas, TPDFMatrix{1e9, 0, 0, -1e-9, 0, 0});
     }
+    // The glyph reader runs the same decoder: large images once are enough.
     size_t glyphPosition = at + 2;
-    if (auto image = reader(bytes, glyphPosition, 0)) image->Draw(canvas, TPDFMatrix{-30, 0, 0, 30, 50, 5});
+    const bool small = int64_t(record.Width) * record.Height <= (int64_t{1} << 16);
+    if (auto image = !parsed || small ? reader(bytes, glyphPosition, 0) : nullptr)
+      image->Draw(canvas, TPDFMatrix{-30, 0, 0, 30, 50, 5});
     at = bytes.find("BI", std::max(position, at + 2));
   }
   gSink = gSink + surface->ReadRGB().size();
