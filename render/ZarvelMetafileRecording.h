@@ -19,6 +19,9 @@ namespace zarvel::metafile {
 
 // The recordings stop growing past this; the surface then reports failure.
 inline constexpr size_t kMaxRecordingBytes = size_t{256} << 20;
+// Clip paths in force at once at most, as deep as the raster canvas nests
+// them; further ones are not recorded.
+inline constexpr int32_t kMaxClipPaths = 4096;
 // A cubic is flattened into at most this many lines.
 inline constexpr int32_t kMaxCurveSegments = 64;
 

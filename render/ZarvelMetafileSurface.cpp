@@ -128,32 +128,18 @@ public:
               Visible(stroke) ? &stroke : nullptr);
   }
 
+  // Clips are recorded when something is drawn under them: content often
+  // narrows and restores the clip many times without drawing in between.
   void IntersectClip(const TSurfacePath& path, TSurfaceFillRule rule) override {
-    if (!Recording()) return;
-    if (!fClipSaved) {
-      Record(kEmrSaveDC, {});
-      fClipSaved = true;
-    }
-    const std::vector<TFigure> figures = PathFigures(path, kCoordinateLimit);
-    SetFillMode(rule);
-    RecordPath(figures);
-    std::string mode;
-    Put32(mode, kRgnAnd);
-    Record(kEmrSelectClipPath, mode);
+    if (!Recording() || fClipPaths.size() >= size_t(kMaxClipPaths)) return;
+    fClipPaths.push_back({path, rule});
+    fClipDirty = true;
   }
 
   void ResetClip() override {
-    if (!Recording() || !fClipSaved) return;
-    std::string relative;
-    Put32(relative, static_cast<uint32_t>(-1));
-    Record(kEmrRestoreDC, relative);
-    fClipSaved = false;
-    fFillMode = 0;  // restored with the DC
-    // An explicit reset too, for players that keep the clip across levels.
-    std::string reset;
-    Put32(reset, 0);
-    Put32(reset, kRgnCopy);
-    Record(kEmrExtSelectClipRgn, reset);
+    if (!Recording()) return;
+    fClipPaths.clear();
+    fClipDirty = true;
   }
 
   void DrawImage(const TSurfaceImage& image, const double matrix[6], double alpha) override {
@@ -167,6 +153,7 @@ public:
     const std::vector<uint32_t> argb = image.ReadARGB();
     if (argb.size() != size_t(w) * size_t(h)) return;
     const bool blend = alpha < 1 || !AllOpaque(argb);
+    ApplyClip();
     Record(kEmrSaveDC, {});
     std::string transform;
     for (int i = 0; i < 6; ++i) PutFloat(transform, static_cast<float>(matrix[i]));
@@ -187,7 +174,7 @@ public:
   }
 
   std::string Finish() override {
-    if (fClipSaved) ResetClip();
+    if (!fFinished && fClipSaved) RestoreLevel();
     fFinished = true;
     return fWriter.Finish();
   }
@@ -218,6 +205,37 @@ private:
       return;
     }
     fWriter.Append(type, payload);
+  }
+
+  // The clip paths in force, inside one saved DC level that the next
+  // change restores.
+  void ApplyClip() {
+    if (!fClipDirty) return;
+    fClipDirty = false;
+    if (fClipSaved) RestoreLevel();
+    if (fClipPaths.empty()) return;
+    Record(kEmrSaveDC, {});
+    fClipSaved = true;
+    for (const auto& [path, rule] : fClipPaths) {
+      SetFillMode(rule);
+      RecordPath(PathFigures(path, kCoordinateLimit));
+      std::string mode;
+      Put32(mode, kRgnAnd);
+      Record(kEmrSelectClipPath, mode);
+    }
+  }
+
+  void RestoreLevel() {
+    std::string relative;
+    Put32(relative, static_cast<uint32_t>(-1));
+    Record(kEmrRestoreDC, relative);
+    fClipSaved = false;
+    fFillMode = 0;  // restored with the DC
+    // An explicit reset too, for players that keep the clip across levels.
+    std::string reset;
+    Put32(reset, 0);
+    Put32(reset, kRgnCopy);
+    Record(kEmrExtSelectClipRgn, reset);
   }
 
   void SetFillMode(TSurfaceFillRule rule) {
@@ -312,6 +330,7 @@ private:
     if (!Recording() || (fill == nullptr && stroke == nullptr)) return;
     const std::vector<TFigure> figures = PathFigures(path, kCoordinateLimit);
     if (figures.empty()) return;
+    ApplyClip();
     if (fill != nullptr) {
       CreateBrush(*fill);
     } else {
@@ -389,6 +408,8 @@ private:
   bool fFailed = false;
   bool fFinished = false;
   bool fClipSaved = false;
+  bool fClipDirty = false;
+  std::vector<std::pair<TSurfacePath, TSurfaceFillRule>> fClipPaths;
   uint32_t fFillMode = 0;
 };
 

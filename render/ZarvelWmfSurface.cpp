@@ -82,26 +82,21 @@ public:
     Paint(path, rule, Visible(fill) ? &fill : nullptr, &pen, Visible(stroke) ? &stroke : nullptr);
   }
 
+  // Clips are recorded when something is drawn under them: content often
+  // narrows and restores the clip many times without drawing in between.
   void IntersectClip(const TSurfacePath& path, TSurfaceFillRule) override {
-    if (!Recording()) return;
-    if (!fClipSaved) {
-      Record(kMetaSaveDC, {});
-      fClipSaved = true;
-    }
+    if (!Recording() || fClipRects.size() >= size_t(kMaxClipPaths)) return;
     const std::vector<TFigure> figures = PathFigures(path, kCoordinateLimit);
     TRect rect;
     if (!FiguresAreRectangle(figures, rect)) rect = FigureBounds(FlattenedAsFigures(figures));
-    std::string payload;
-    for (int32_t v : {rect.Bottom, rect.Right, rect.Top, rect.Left}) Put16s(payload, v);
-    Record(kMetaIntersectClipRect, payload);
+    fClipRects.push_back(rect);
+    fClipDirty = true;
   }
 
   void ResetClip() override {
-    if (!Recording() || !fClipSaved) return;
-    std::string relative;
-    Put16s(relative, -1);
-    Record(kMetaRestoreDC, relative);
-    fClipSaved = false;
+    if (!Recording()) return;
+    fClipRects.clear();
+    fClipDirty = true;
   }
 
   void DrawImage(const TSurfaceImage& image, const double matrix[6], double alpha) override {
@@ -124,11 +119,12 @@ public:
                     std::min(fWidth, ToDevice(std::ceil(right), kCoordinateLimit)),
                     std::min(fHeight, ToDevice(std::ceil(bottom), kCoordinateLimit))};
     if (box.Right <= box.Left || box.Bottom <= box.Top) return;
+    ApplyClip();
     RecordResampled(argb, w, h, matrix, det, box);
   }
 
   std::string Finish() override {
-    if (fClipSaved) ResetClip();
+    if (!fFinished && fClipSaved) RestoreLevel();
     if (!fFinished) {
       Record(kMetaEof, {});
       fFinished = true;
@@ -160,6 +156,29 @@ private:
     fRecords.append(params);
     if (params.size() % 2 != 0) fRecords.push_back('\0');
     fMaxRecordWords = std::max(fMaxRecordWords, words);
+  }
+
+  // The clip rectangles in force, inside one saved DC level that the next
+  // change restores.
+  void ApplyClip() {
+    if (!fClipDirty) return;
+    fClipDirty = false;
+    if (fClipSaved) RestoreLevel();
+    if (fClipRects.empty()) return;
+    Record(kMetaSaveDC, {});
+    fClipSaved = true;
+    for (const TRect& rect : fClipRects) {
+      std::string payload;
+      for (int32_t v : {rect.Bottom, rect.Right, rect.Top, rect.Left}) Put16s(payload, v);
+      Record(kMetaIntersectClipRect, payload);
+    }
+  }
+
+  void RestoreLevel() {
+    std::string relative;
+    Put16s(relative, -1);
+    Record(kMetaRestoreDC, relative);
+    fClipSaved = false;
   }
 
   void MakePen(const TSurfacePen* pen, const TSurfaceColor* color) {
@@ -206,6 +225,7 @@ private:
     if (!Recording() || (fill == nullptr && stroke == nullptr)) return;
     const std::vector<std::vector<TPoint>> polygons = FlattenFigures(PathFigures(path, kCoordinateLimit));
     if (polygons.empty()) return;
+    ApplyClip();
     MakePen(fill != nullptr ? nullptr : pen, stroke);
     MakeBrush(fill);
     Select(kPenSlot);
@@ -334,6 +354,8 @@ private:
   bool fFailed = false;
   bool fFinished = false;
   bool fClipSaved = false;
+  bool fClipDirty = false;
+  std::vector<TRect> fClipRects;
 };
 
 }  // namespace

@@ -1,10 +1,10 @@
 // A driver for hostile pages: each PDF named on the command line is loaded
 // and every page (the first 20) is rendered as a bitmap at a low and a normal
-// resolution, as EPS, as text and as an image list, with font programs
-// loaded; its text is then read in every page-text mode and the page split
-// into a graphics and a text layer, and the document saved. A page may fail -
-// the renderer then says why in LastError - but never crash, hang or take
-// unbounded memory.
+// resolution, as a Windows and an enhanced metafile, as EPS, as text and as
+// an image list, with font programs loaded; its text is then read in every
+// page-text mode and the page split into a graphics and a text layer, and
+// the document saved. A page may fail - the renderer then says why in
+// LastError - but never crash, hang or take unbounded memory.
 //
 // Not part of the build and not a test, like ZarvelFuzzDriver.cpp: the
 // harness (tools/fuzz/ZarvelFuzz.py --mode=render) runs it once per case with
@@ -30,6 +30,7 @@
 #include "images/ZarvelImageList.h"
 #include "platform/ZarvelPlatformSurface.h"
 #include "render/ZarvelEPS.h"
+#include "render/ZarvelMetafileSurface.h"
 #include "render/ZarvelPageText.h"
 #include "render/ZarvelRenderer.h"
 #include "render/ZarvelTextFunnel.h"
@@ -59,6 +60,7 @@ int RenderPage(TPDFDocument& document, int32_t page, TRenderOutput kind, double 
     return kInvariantBroken;
   }
   if (kind == TRenderOutput::EPS) renderer.EPSExport->SaveToString();
+  if (renderer.Metafile) renderer.Metafile->Finish();
   if (kind == TRenderOutput::Text) renderer.TextFunnel()->GetText();
   renderer.TakeBitmap();
   return 0;
@@ -73,7 +75,8 @@ int RenderFile(const std::string& bytes) {
       TRenderOutput Kind;
       double Dpi;
     } passes[] = {{TRenderOutput::Bitmap, 9}, {TRenderOutput::Bitmap, 72}, {TRenderOutput::EPS, 72},
-                  {TRenderOutput::Text, 72},  {TRenderOutput::ImageList, 72}};
+                  {TRenderOutput::Text, 72},  {TRenderOutput::ImageList, 72},
+                  {TRenderOutput::WindowsMetafile, 72}, {TRenderOutput::EnhancedMetafile, 72}};
     for (const auto& pass : passes)
       if (int result = RenderPage(document, page, pass.Kind, pass.Dpi)) return result;
     auto* tree = dynamic_cast<TPDFPageTree*>(document.PageTree());
