@@ -82,15 +82,7 @@ void TPDFRenderer::RenderPage() {
   ReadOptionalContentDefaults();
 
   double x1 = 0, y1 = 0, x2 = 612, y2 = 792;
-  TPDFObject* boxValue = FindInheritedAttribute(PageDictionary, "CropBox");
-  if (boxValue == nullptr) boxValue = FindInheritedAttribute(PageDictionary, "MediaBox");
-  if (auto* box = As<TPDFArray>(boxValue)) {
-    double v[4];
-    if (box->Count() >= 4 && DirectNumber(box->GetItem(0), v[0]) && DirectNumber(box->GetItem(1), v[1]) &&
-        DirectNumber(box->GetItem(2), v[2]) && DirectNumber(box->GetItem(3), v[3])) {
-      x1 = v[0], y1 = v[1], x2 = v[2], y2 = v[3];
-    }
-  }
+  PageBox(x1, y1, x2, y2);
   const double width = std::fabs(x2 - x1), height = std::fabs(y1 - y2);
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
@@ -101,75 +93,102 @@ void TPDFRenderer::RenderPage() {
 
   OutputWidth = 10;
   OutputHeight = 10;
-  const uint8_t kind = static_cast<uint8_t>(OutputKind);
-  if (kind == 0 || kind == 7) {
-    int32_t rotation = 0;
-    if (auto* rotate = As<TPDFNumeric>(FindInheritedAttribute(PageDictionary, "Rotate"))) {
-      const double value = rotate->GetValue();
-      const int64_t degrees = std::isfinite(value) && std::fabs(value) < 1e9 ? static_cast<int64_t>(value) : 0;
-      rotation = static_cast<int32_t>((degrees / 90) % 4 * 90);
-      if (rotation < 0) rotation += 360;
+  switch (OutputKind) {
+    case TRenderOutput::Bitmap:
+    case TRenderOutput::ImageTarget: RenderBitmap(x1, y1, width, height); break;
+    case TRenderOutput::WindowsMetafile:
+    case TRenderOutput::EnhancedMetafile: {
+      const int32_t w = Nearest(width * Resolution / 72), h = Nearest(height * Resolution / 72);
+      Metafile = CreateMetafileSurface(w, h, Resolution, OutputKind == TRenderOutput::EnhancedMetafile);
+      OutputWidth = w;
+      OutputHeight = h;
+      if (Metafile) RenderTarget(Metafile.get(), 0, x1, y1);
+      break;
     }
-    const bool turned = rotation == 90 || rotation == 270;
-    const int64_t w = TargetSide(turned ? height : width, Resolution);
-    const int64_t h = TargetSide(turned ? width : height, Resolution);
-    BitmapSurface.reset();
-    if (w < 1 || h < 1 || w > platform::TDrawingSurface::kMaxSide || h > platform::TDrawingSurface::kMaxSide ||
-        uint64_t(w) * uint64_t(h) > platform::TDrawingSurface::kMaxPixels) {
-      LastError = "Rendering refused: a page of " + std::to_string(w) + " by " + std::to_string(h) +
-                  " pixels is past the size limit";
-      return;
-    }
-    BitmapSurface = platform::CreateImageSurface(int32_t(w), int32_t(h));
-    if (!BitmapSurface) {
-      LastError = "Rendering refused: no surface of " + std::to_string(w) + " by " + std::to_string(h) + " pixels";
-      return;
-    }
-    OutputWidth = int32_t(w);
-    OutputHeight = int32_t(h);
-    RenderTarget(BitmapSurface.get(), rotation, x1, y1);
-  } else if (kind == 1 || kind == 2) {
-    const int32_t w = Nearest(width * Resolution / 72), h = Nearest(height * Resolution / 72);
-    Metafile = CreateMetafileSurface(w, h, Resolution, kind == 2);
-    OutputWidth = w;
-    OutputHeight = h;
-    if (Metafile) RenderTarget(Metafile.get(), 0, x1, y1);
-  } else if (kind == 4) {
-    platform::TDrawingSurface* surface = Printer ? Printer->PageSurface() : nullptr;
-    if (surface == nullptr) return;
-    if (Printer->Resolution() > 0) Resolution = Printer->Resolution();
-    OutputWidth = Printer->DeviceCaps(TPDFPrintTarget::kPhysicalWidth);
-    OutputHeight = Printer->DeviceCaps(TPDFPrintTarget::kPhysicalHeight);
-    PlaceOnPrinter(x1, y1, width, height);
-    fPageMatrix = CurrentMatrix;
-    TPDFDravin canvas;
-    // A sheet starts white like any other page.
-    platform::TSurfacePath sheet;
-    const double sw = surface->Width(), sh = surface->Height();
-    sheet.Ops = {platform::TSurfacePathOp::MoveTo, platform::TSurfacePathOp::LineTo,
-                 platform::TSurfacePathOp::LineTo, platform::TSurfacePathOp::LineTo, platform::TSurfacePathOp::Close};
-    sheet.Coords = {0, 0, sw, 0, sw, sh, 0, sh};
-    surface->Fill(sheet, platform::TSurfaceFillRule::Winding, {1, 1, 1, 1});
-    if (GDIPlusSettings.UseGdiPlus) canvas.AttachGdiPlus(surface, GDIPlusSettings);
-    else canvas.AttachDC(surface);
-    Canvas = &canvas;
-    ProcessContent(canvas, PageDictionary, nullptr, {});
-    Canvas = nullptr;
-  } else if (kind == 3 || kind == 5 || kind == 6) {
-    if (kind == 5) {
-      fTextFunnel->Clear();
-      Resolution = 72;
-    }
-    CurrentMatrix = kIdentityMatrix;
-    fPageMatrix = CurrentMatrix;
-    OutputWidth = Nearest(x2) + 1;
-    OutputHeight = Nearest(y2) + 1;
-    if (kind == 3) EPSExport->WriteHeader(x1, y1, x2, y2);
-    TPDFDravin canvas;
-    Canvas = &canvas;
-    ProcessContent(canvas, PageDictionary, nullptr, {});
-    Canvas = nullptr;
-    if (kind == 3) EPSExport->WriteTrailer();
+    case TRenderOutput::Printer: RenderPrinter(x1, y1, width, height); break;
+    default: RenderWithoutSurface(x1, y1, x2, y2); break;
+  }
+}
+
+int32_t TPDFRenderer::PageRotation() const {
+  auto* rotate = As<TPDFNumeric>(FindInheritedAttribute(PageDictionary, "Rotate"));
+  if (rotate == nullptr) return 0;
+  const double value = rotate->GetValue();
+  const int64_t degrees = std::isfinite(value) && std::fabs(value) < 1e9 ? static_cast<int64_t>(value) : 0;
+  const auto rotation = static_cast<int32_t>((degrees / 90) % 4 * 90);
+  return rotation < 0 ? rotation + 360 : rotation;
+}
+
+void TPDFRenderer::RenderBitmap(double x1, double y1, double width, double height) {
+  const int32_t rotation = PageRotation();
+  const bool turned = rotation == 90 || rotation == 270;
+  const int64_t w = TargetSide(turned ? height : width, Resolution);
+  const int64_t h = TargetSide(turned ? width : height, Resolution);
+  BitmapSurface.reset();
+  const std::string size = std::to_string(w) + " by " + std::to_string(h) + " pixels";
+  if (w < 1 || h < 1 || w > platform::TDrawingSurface::kMaxSide || h > platform::TDrawingSurface::kMaxSide ||
+      uint64_t(w) * uint64_t(h) > platform::TDrawingSurface::kMaxPixels) {
+    LastError = "Rendering refused: a page of " + size + " is past the size limit";
+    return;
+  }
+  BitmapSurface = platform::CreateImageSurface(int32_t(w), int32_t(h));
+  if (!BitmapSurface) {
+    LastError = "Rendering refused: no surface of " + size;
+    return;
+  }
+  OutputWidth = int32_t(w);
+  OutputHeight = int32_t(h);
+  RenderTarget(BitmapSurface.get(), rotation, x1, y1);
+}
+
+void TPDFRenderer::RenderPrinter(double x1, double y1, double width, double height) {
+  platform::TDrawingSurface* surface = Printer ? Printer->PageSurface() : nullptr;
+  if (surface == nullptr) return;
+  if (Printer->Resolution() > 0) Resolution = Printer->Resolution();
+  OutputWidth = Printer->DeviceCaps(TPDFPrintTarget::kPhysicalWidth);
+  OutputHeight = Printer->DeviceCaps(TPDFPrintTarget::kPhysicalHeight);
+  PlaceOnPrinter(x1, y1, width, height);
+  // A sheet starts white like any other page.
+  platform::TSurfacePath sheet;
+  const double sw = surface->Width(), sh = surface->Height();
+  sheet.Ops = {platform::TSurfacePathOp::MoveTo, platform::TSurfacePathOp::LineTo, platform::TSurfacePathOp::LineTo,
+               platform::TSurfacePathOp::LineTo, platform::TSurfacePathOp::Close};
+  sheet.Coords = {0, 0, sw, 0, sw, sh, 0, sh};
+  surface->Fill(sheet, platform::TSurfaceFillRule::Winding, {1, 1, 1, 1});
+  Interpret(surface);
+}
+
+void TPDFRenderer::RenderWithoutSurface(double x1, double y1, double x2, double y2) {
+  if (OutputKind == TRenderOutput::Text) {
+    fTextFunnel->Clear();
+    Resolution = 72;
+  }
+  CurrentMatrix = kIdentityMatrix;
+  OutputWidth = Nearest(x2) + 1;
+  OutputHeight = Nearest(y2) + 1;
+  if (OutputKind == TRenderOutput::EPS) EPSExport->WriteHeader(x1, y1, x2, y2);
+  Interpret(nullptr);
+  if (OutputKind == TRenderOutput::EPS) EPSExport->WriteTrailer();
+}
+
+void TPDFRenderer::Interpret(platform::TDrawingSurface* surface) {
+  fPageMatrix = CurrentMatrix;
+  TPDFDravin canvas;
+  if (surface && GDIPlusSettings.UseGdiPlus) canvas.AttachGdiPlus(surface, GDIPlusSettings);
+  else if (surface) canvas.AttachDC(surface);
+  Canvas = &canvas;
+  ProcessContent(canvas, PageDictionary, nullptr, {});
+  Canvas = nullptr;
+}
+
+void TPDFRenderer::PageBox(double& x1, double& y1, double& x2, double& y2) const {
+  TPDFObject* boxValue = FindInheritedAttribute(PageDictionary, "CropBox");
+  if (boxValue == nullptr) boxValue = FindInheritedAttribute(PageDictionary, "MediaBox");
+  auto* box = As<TPDFArray>(boxValue);
+  double v[4];
+  if (box && box->Count() >= 4 && DirectNumber(box->GetItem(0), v[0]) && DirectNumber(box->GetItem(1), v[1]) &&
+      DirectNumber(box->GetItem(2), v[2]) && DirectNumber(box->GetItem(3), v[3])) {
+    x1 = v[0], y1 = v[1], x2 = v[2], y2 = v[3];
   }
 }
 
@@ -183,13 +202,7 @@ void TPDFRenderer::RenderTarget(platform::TDrawingSurface* surface, int32_t rota
     default: page = {s, 0, 0, -s, 0, h}; break;
   }
   CurrentMatrix = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, -x1, -y1}, page);
-  fPageMatrix = CurrentMatrix;
-  TPDFDravin canvas;
-  if (GDIPlusSettings.UseGdiPlus) canvas.AttachGdiPlus(surface, GDIPlusSettings);
-  else canvas.AttachDC(surface);
-  Canvas = &canvas;
-  ProcessContent(canvas, PageDictionary, nullptr, {});
-  Canvas = nullptr;
+  Interpret(surface);
 }
 
 void TPDFRenderer::PlaceOnPrinter(double x1, double y1, double width, double height) {

@@ -206,6 +206,9 @@ public:
   bool CountOperation() { return ++fOperations <= MaxOperations; }
   // True when the default configuration switches the group off.
   bool GroupOffByDefault(const TPDFObject* groupReference) const;
+  // What an optional-content group or membership dictionary (or a reference
+  // to one) makes of its content: 1 visible, 0 hidden, -1 nothing said.
+  int32_t GroupVisibility(TPDFObject* reference);
   // The state nested content starts from (forms and glyph procedures take
   // their caller's); nullptr for a fresh one.
   const TPDFGraphicsState* InheritedState() const { return fInheritedState; }
@@ -216,7 +219,17 @@ public:
   void DrawAnnotation(TPDFDravin& canvas, TPDFDictionary& annotation);
 
 private:
+  // The crop box, else the media box, when its first four items are
+  // direct numbers; the corners are left as they are otherwise.
+  void PageBox(double& x1, double& y1, double& x2, double& y2) const;
+  int32_t PageRotation() const;
+  void RenderBitmap(double x1, double y1, double width, double height);
+  void RenderPrinter(double x1, double y1, double width, double height);
+  // EPS, text and image-list passes: identity matrix, no drawing surface.
+  void RenderWithoutSurface(double x1, double y1, double x2, double y2);
+  // The page matrix set: the page interpreted onto a canvas over `surface`.
   void RenderTarget(platform::TDrawingSurface* surface, int32_t rotation, double x1, double y1);
+  void Interpret(platform::TDrawingSurface* surface);
   void PlaceOnPrinter(double x1, double y1, double width, double height);
   void ReadOptionalContentDefaults();
 

@@ -33,11 +33,6 @@ bool IsOperand(const std::string& token) {
   return token == "true" || token == "false" || token == "null";
 }
 
-int32_t NearestInt(double value) {
-  if (!(value > -2147483648.0 && value < 2147483647.0)) return 0;
-  return static_cast<int32_t>(std::nearbyint(value));
-}
-
 // A literal string from `start` (its "(") to the matching ")" inclusive, or
 // to the end of the text.
 size_t LiteralStringEnd(std::string_view text, size_t start) {
@@ -129,6 +124,7 @@ void TPDFRenderer::ProcessContent(TPDFDravin& canvas, TPDFObject* contentObject,
   } catch (const std::exception& error) {
     run.Fail(error.what());
   }
+  run.Unwind();
   if (!finished) {
     LastError = "Rendering exception: " + run.Error() + "\r\nToken position " + std::to_string(run.TokenPosition());
     return;
@@ -240,6 +236,7 @@ void TPDFContentRun::Dispatch(const std::string& token) {
   if (!DispatchPath(token) && !DispatchState(token) && !DispatchText(token)) DispatchOther(token);
   // What an operator left is not for the next one.
   fOperands.clear();
+  fArrayItems.clear();
 }
 
 void TPDFContentRun::ReadArrayOperands() {
@@ -416,10 +413,10 @@ bool TPDFContentRun::DispatchState(const std::string& t) {
     if (width == 0) width = 72 / fRenderer.Resolution;
     fState.LineWidth = width;
   } else if (t == "J") {
-    fState.LineCap = NearestInt(PopNumber());
+    fState.LineCap = NearestInteger(PopNumber());
     if (IsEPS()) eps.SetLineCap(fState.LineCap);
   } else if (t == "j") {
-    fState.LineJoin = NearestInt(PopNumber());
+    fState.LineJoin = NearestInteger(PopNumber());
     if (IsEPS()) eps.SetLineJoin(fState.LineJoin);
   } else if (t == "M") {
     fState.MiterLimit = PopNumber();
@@ -470,152 +467,6 @@ bool TPDFContentRun::DispatchOther(const std::string& t) {
     EndMarkedContent();
   } else if (t == "sh") {
     PaintShading(PopString());
-  } else {
-    return false;
-  }
-  return true;
-}
-
-void TPDFContentRun::SaveGraphicsState() {
-  if (fSaved.size() >= TPDFRenderer::kMaxSavedStates) {
-    Fail("graphics states saved more than " + std::to_string(TPDFRenderer::kMaxSavedStates) + " deep");
-    return;
-  }
-  if (IsEPS()) fRenderer.EPSExport->SaveState();
-  else fState.CanvasState = fCanvas.SaveClip();
-  fState.CTM = fRenderer.CurrentMatrix;
-  fSaved.push_back(fState);
-}
-
-void TPDFContentRun::RestoreGraphicsState() {
-  // The state saved when the content began is not for the content's own
-  // "Q": an unbalanced one keeps the current state.
-  if (fSaved.size() > 1) {
-    fState = std::move(fSaved.back());
-    fSaved.pop_back();
-  }
-  if (IsEPS()) {
-    fRenderer.EPSExport->RestoreState();
-  } else {
-    fCanvas.RestoreClip(fState.CanvasState);
-    fRenderer.CurrentMatrix = fState.CTM;
-  }
-  SelectFont();
-}
-
-void TPDFContentRun::SetupStroke() {
-  fCanvas.SetStrokeOpacity(fState.StrokeAlpha);
-  fCanvas.SetStrokeColor(fState.StrokeColor);
-  const TPDFPoint origin = T(0, 0), across = T(0, fState.LineWidth);
-  double width = std::hypot(across.x - origin.x, across.y - origin.y);
-  // A zero width (from "w" or from a graphics-state resource) is the
-  // thinnest line the device shows: one pixel, whatever the matrix.
-  if (!(width >= 1) && (fState.LineWidth == 0 || fState.LineWidth == 72 / fRenderer.Resolution)) width = 1;
-  if (!std::isfinite(width)) width = 1;
-  fCanvas.SetLineWidth(width);
-  std::vector<float> dashes;
-  double phase = 0;
-  if (!fState.DashArray.empty() && width > 0) {
-    // Dashes are lengths in user space and the pen takes them in pen
-    // widths: measured through the matrix, they stay right for a zero-width
-    // pen too.
-    const TPDFPoint unit = T(0, 1);
-    double scale = std::hypot(unit.x - origin.x, unit.y - origin.y) / width;
-    if (!std::isfinite(scale) || scale > 1e6) scale = 0;
-    for (double dash : fState.DashArray) dashes.push_back(static_cast<float>(dash * scale));
-    phase = fState.DashPhase * scale;
-  }
-  fCanvas.SetDash(std::move(dashes), phase);
-  fCanvas.SetLineJoin(fState.LineJoin);
-  fCanvas.SetLineCap(fState.LineCap);
-  fCanvas.SetMiterLimit(fState.MiterLimit);
-}
-
-void TPDFContentRun::SetupFill(uint8_t rule) {
-  fCanvas.SetFillOpacity(fState.FillAlpha);
-  fCanvas.SetFillRule(rule);
-  fCanvas.SetFillColor(fState.FillColor);
-}
-
-void TPDFContentRun::SelectFont() {
-  TPDFFontCollection* fonts = fRenderer.FontCollection;
-  if (fonts == nullptr) return;
-  const std::string& name = fState.FontName;
-  if (name.size() > 2 && name.ends_with(" R")) {
-    if (fRenderer.Structure) {
-      if (auto* reference = As<TPDFIndRef>(fRenderer.Structure->ParseObject(name))) fonts->SelectFont(reference);
-    }
-    return;
-  }
-  if (fResources == nullptr || name.empty() || name[0] != '/') return;
-  auto* fontDictionary = As<TPDFDictionary>(fRenderer.ResolveRef(fResources->GetValue("Font")));
-  if (fontDictionary == nullptr) return;
-  auto* reference = As<TPDFIndRef>(fontDictionary->GetValue(std::string_view(name).substr(1)));
-  if (reference == nullptr) return;
-  fonts->OnBeforeStreamRead = fRenderer.OnBeforeStreamData;
-  fonts->OnAfterStreamRead = fRenderer.OnAfterStreamData;
-  if (!fonts->OnResolveReference && fRenderer.OnResolveReference) fonts->OnResolveReference = fRenderer.OnResolveReference;
-  fonts->SelectFont(reference);
-}
-
-bool TPDFContentRun::DispatchText(const std::string& t) {
-  if (t.empty() || (t[0] != 'T' && t != "BT" && t != "ET" && t != "'" && t != "\"")) return false;
-  TPDFGraphicsState& s = fState;
-  auto nextLine = [&s] {
-    s.Tlm = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, 0, -s.TL}, s.Tlm);
-    s.Tm = s.Tlm;
-  };
-  if (t == "BT") {
-    s.Tm = kIdentityMatrix;
-    s.Tlm = kIdentityMatrix;
-  } else if (t == "ET") {
-  } else if (t == "Tf") {
-    s.Tfs = PopNumber();
-    s.FontName = PopString();
-    SelectFont();
-  } else if (t == "Tm") {
-    s.Tm = s.Tlm = PopMatrix();
-  } else if (t == "Td" || t == "TD") {
-    const double ty = PopNumber(), tx = PopNumber();
-    if (t == "TD") s.TL = -ty;
-    s.Tlm = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, tx, ty}, s.Tlm);
-    s.Tm = s.Tlm;
-  } else if (t == "T*") {
-    nextLine();
-  } else if (t == "Tz") {
-    s.Tz = PopNumber();
-  } else if (t == "Ts") {
-    s.Ts = PopNumber();
-  } else if (t == "Tc") {
-    s.Tc = PopNumber();
-  } else if (t == "Tw") {
-    s.Tw = PopNumber();
-  } else if (t == "TL") {
-    s.TL = PopNumber();
-  } else if (t == "Tr") {
-    s.Tr = NearestInt(PopNumber());
-  } else if (t == "Tj") {
-    ShowText(1);
-  } else if (t == "TJ") {
-    if (!fOperands.empty() && fOperands.back() == "[" && fShowCount > 0) {
-      fOperands.pop_back();
-      const int32_t count = static_cast<int32_t>(fArrayItems.size());
-      for (std::string& item : fArrayItems) fOperands.push_back(std::move(item));
-      fArrayItems.clear();
-      ShowText(count);
-    } else {
-      ShowText(0);
-    }
-  } else if (t == "'") {
-    nextLine();
-    ShowText(1);
-  } else if (t == "\"") {
-    std::string shown = PopString();
-    s.Tc = PopNumber();
-    s.Tw = PopNumber();
-    nextLine();
-    fOperands.push_back(std::move(shown));
-    ShowText(1);
   } else {
     return false;
   }

@@ -92,6 +92,8 @@ static int32_t GroupVisibility(TPDFRenderer& renderer, TPDFObject* reference) {
   return visibility;
 }
 
+int32_t TPDFRenderer::GroupVisibility(TPDFObject* reference) { return zarvel::GroupVisibility(*this, reference); }
+
 void TPDFContentRun::BeginMarkedContent(const std::string& tag, const std::string& properties) {
   fMarked.push_back(fVisible);
   if (tag != "/OC" || fResources == nullptr || properties.size() < 2 || properties[0] != '/') return;
@@ -123,7 +125,8 @@ void TPDFRenderer::DrawPageAnnotations(TPDFDravin& canvas) {
     const int64_t flags = std::isfinite(flagsNumber) && std::fabs(flagsNumber) < 1e15 ? int64_t(flagsNumber) : 0;
     const bool drawn = OutputKind == TRenderOutput::Printer ? (flags & 2) == 0 && (flags & 4) != 0
                                                              : (flags & 2) == 0 && (flags & 32) == 0;
-    if (drawn) DrawAnnotation(canvas, *annotation);
+    // An annotation in a hidden optional-content group is not drawn either.
+    if (drawn && GroupVisibility(annotation->GetValue("OC")) != 0) DrawAnnotation(canvas, *annotation);
   }
 }
 

@@ -4,14 +4,22 @@
 // content (forms, glyph procedures, appearances) gets a run of its own.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fonts/ZarvelGenericCanvas.h"
 #include "render/ZarvelRenderer.h"
 
 namespace zarvel {
+
+// The integer nearest to `value`, halves to even; 0 past the 32-bit range.
+inline int32_t NearestInteger(double value) {
+  if (!(value > -2147483648.0 && value < 2147483647.0)) return 0;
+  return static_cast<int32_t>(std::nearbyint(value));
+}
 
 class TPDFContentRun {
 public:
@@ -19,6 +27,8 @@ public:
 
   // Interprets the whole content; false with Error() set when it stopped.
   bool Run();
+  // Closes the states the content left saved.
+  void Unwind();
   const std::string& Error() const { return fError; }
   // 1-based index of the byte after the token being executed.
   size_t TokenPosition() const { return fPosition + 1; }
@@ -63,6 +73,11 @@ public:
 
   // ---- Text (ZarvelRendererText.cpp)
   void ShowText(int32_t count);
+  // Paints the outlines one show gathered, as the render mode says.
+  void PaintText();
+  // At the end of a text object: the outlines shown in the clipping modes
+  // become the clip.
+  void ApplyTextClip();
 
 private:
   void Dispatch(const std::string& token);
@@ -96,6 +111,8 @@ private:
   bool fPathStarted = false;
   std::vector<bool> fMarked;  // visibility before each open sequence
   std::string fError;
+  TPDFGenericShape fTextClip;  // output space
+  bool fTextClipPending = false;
 };
 
 }  // namespace zarvel

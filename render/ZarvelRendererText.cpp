@@ -68,6 +68,27 @@ private:
   std::u16string fWord, fWhole;
 };
 
+// Glyph outlines kept for the clip that text in modes 4 to 7 sets at ET.
+class TClipRecorder final : public TPDFGenericCanvas {
+public:
+  explicit TClipRecorder(TPDFGenericShape& shape) : fShape(shape) {}
+  void BeginPath() override {}
+  void MoveTo(double x, double y) override { fShape.AddMoveTo(x, y); }
+  void LineTo(double x, double y) override { fShape.AddLineTo(x, y); }
+  void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) override {
+    fShape.AddCurveTo(x1, y1, x2, y2, x3, y3);
+  }
+  void QuadCurveTo(double cx, double cy, double x, double y) override { fShape.AddQuadCurveTo(cx, cy, x, y); }
+  void ClosePath() override { fShape.AddClosePath(); }
+  void StrokePath() override {}
+  void FillPath() override {}
+  void FillStrokePath() override {}
+  void DrawImage(const TPDFCanvasImage&, double, double, double, double, double, double) override {}
+
+private:
+  TPDFGenericShape& fShape;
+};
+
 double CIDWidth(const TPDFFontCollectionData& font, uint32_t cid, double k) {
   if (!font.CIDWidths) return k;
   int32_t index = font.CIDWidths->IndexOf("CID:" + std::to_string(cid));
@@ -76,6 +97,73 @@ double CIDWidth(const TPDFFontCollectionData& font, uint32_t cid, double k) {
 }
 
 }  // namespace
+
+bool TPDFContentRun::DispatchText(const std::string& t) {
+  if (t.empty() || (t[0] != 'T' && t != "BT" && t != "ET" && t != "'" && t != "\"")) return false;
+  TPDFGraphicsState& s = fState;
+  auto nextLine = [&s] {
+    s.Tlm = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, 0, -s.TL}, s.Tlm);
+    s.Tm = s.Tlm;
+  };
+  if (t == "BT") {
+    s.Tm = kIdentityMatrix;
+    s.Tlm = kIdentityMatrix;
+    fTextClip.Clear();
+    fTextClipPending = false;
+  } else if (t == "ET") {
+    ApplyTextClip();
+  } else if (t == "Tf") {
+    s.Tfs = PopNumber();
+    s.FontName = PopString();
+    SelectFont();
+  } else if (t == "Tm") {
+    s.Tm = s.Tlm = PopMatrix();
+  } else if (t == "Td" || t == "TD") {
+    const double ty = PopNumber(), tx = PopNumber();
+    if (t == "TD") s.TL = -ty;
+    s.Tlm = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, tx, ty}, s.Tlm);
+    s.Tm = s.Tlm;
+  } else if (t == "T*") {
+    nextLine();
+  } else if (t == "Tz") {
+    s.Tz = PopNumber();
+  } else if (t == "Ts") {
+    s.Ts = PopNumber();
+  } else if (t == "Tc") {
+    s.Tc = PopNumber();
+  } else if (t == "Tw") {
+    s.Tw = PopNumber();
+  } else if (t == "TL") {
+    s.TL = PopNumber();
+  } else if (t == "Tr") {
+    s.Tr = NearestInteger(PopNumber());
+  } else if (t == "Tj") {
+    ShowText(1);
+  } else if (t == "TJ") {
+    if (!fOperands.empty() && fOperands.back() == "[" && fShowCount > 0) {
+      fOperands.pop_back();
+      const int32_t count = static_cast<int32_t>(fArrayItems.size());
+      for (std::string& item : fArrayItems) fOperands.push_back(std::move(item));
+      fArrayItems.clear();
+      ShowText(count);
+    } else {
+      ShowText(0);
+    }
+  } else if (t == "'") {
+    nextLine();
+    ShowText(1);
+  } else if (t == "\"") {
+    std::string shown = PopString();
+    s.Tc = PopNumber();
+    s.Tw = PopNumber();
+    nextLine();
+    fOperands.push_back(std::move(shown));
+    ShowText(1);
+  } else {
+    return false;
+  }
+  return true;
+}
 
 void TPDFContentRun::ShowText(int32_t count) {
   if (count < 0) count = 0;
@@ -112,6 +200,8 @@ void TPDFContentRun::ShowText(int32_t count) {
     TTextRuns runs(*fRenderer.TextFunnel(), glyphMatrix, TPDFRenderer::ColorToHex(fState.FillColor), font->FontName,
                    std::hypot(up.x - o.x, up.y - o.y), rise + font->Descent, font->Ascent - font->Descent);
     const bool drawing = !textPass && fVisible && rasterizer != nullptr;
+    const bool clipping = drawing && !IsEPS() && !type3 && fState.Tr >= 4 && fState.Tr <= 7;
+    TClipRecorder clip(fTextClip);
     double x = 0;
     for (const std::string& operand : shown) {
       if (Failed()) break;
@@ -127,6 +217,7 @@ void TPDFContentRun::ShowText(int32_t count) {
           // Glyph procedures paint for themselves: the invisible modes skip them.
           if (type3 && fState.Tr != 3 && fState.Tr != 7) RunType3Glyph(key, x, rise);
           else rasterizer->DrawGlyph(target, glyphMatrix, x, rise, key);
+          if (clipping) rasterizer->DrawGlyph(clip, glyphMatrix, x, rise, key);
         }
         if (textPass) runs.Glyph(fRenderer.FontCollection->CharCodeToUnicode(code), x, w);
         x += w;
@@ -153,6 +244,10 @@ void TPDFContentRun::ShowText(int32_t count) {
     fRenderer.CurrentMatrix = saved;
   }
   fShowCount = 0;
+  PaintText();
+}
+
+void TPDFContentRun::PaintText() {
   const int32_t mode = fState.Tr;
   const bool fill = mode == 0 || mode == 2 || mode == 4 || mode == 6;
   const bool stroke = mode == 1 || mode == 2 || mode == 5 || mode == 6;
@@ -170,7 +265,9 @@ void TPDFContentRun::ShowText(int32_t count) {
   }
   if (stroke) SetupStroke();
   if (fill) SetupFill(1);
-  if (mode >= 4 && mode <= 7) fCanvas.SetClip(1);
+  // The clip of modes 4 to 7 joins every show of the text object and is
+  // set at its end.
+  if (mode >= 4 && mode <= 7) fTextClipPending = true;
   if (fill && stroke) fCanvas.FillStrokePath();
   else if (fill) fCanvas.FillPath();
   else if (stroke) fCanvas.StrokePath();
@@ -213,6 +310,21 @@ void TPDFContentRun::RunType3Glyph(const std::string& glyphKey, double x, double
   fRenderer.Resources = savedResources;
   RestoreGraphicsState();
   fonts.SelectFontByNumber(fontNumber);
+}
+
+}  // namespace zarvel
+
+namespace zarvel {
+
+void TPDFContentRun::ApplyTextClip() {
+  if (!fTextClipPending) return;
+  fTextClipPending = false;
+  if (IsEPS()) return;
+  fCanvas.BeginPath();
+  fTextClip.DrawTo(fCanvas, kIdentityMatrix);
+  fTextClip.Clear();
+  fCanvas.SetClip(1);
+  fCanvas.EndPath();
 }
 
 }  // namespace zarvel

@@ -59,6 +59,8 @@ void TPDFContentRun::DoXObject(const std::string& operand) {
   TPDFDictionary& dictionary = *stream->Dictionary();
   auto* subtype = As<TPDFName>(fRenderer.ResolveRef(dictionary.GetValue("Subtype")));
   if (subtype == nullptr) return;
+  // An XObject may belong to optional content of its own.
+  if (fRenderer.GroupVisibility(dictionary.GetValue("OC")) == 0) return;
   if (subtype->GetValue() == "Form") DrawForm(*stream, reference);
   else if (subtype->GetValue() == "Image") DrawImage(*stream, reference, operand);
 }

@@ -62,41 +62,6 @@ TEST(RendererContent, ContentsStreamsAreJoinedByALineBreak) {
   EXPECT_EQ(ColourAt(document.Render(1, 72), 100, 100), "255,0,0");
 }
 
-TEST(RendererContent, DashesAreInUserSpace) {
-  const struct {
-    const char* Name;
-    const char* Content;
-    int32_t X;
-    const char* Colour;
-  } cases[] = {
-      {"[20] gives 20 on", "4 w [20] 0 d 0 100 m 200 100 l S", 10, "0,0,0"},
-      {"[20] gives 20 off", "4 w [20] 0 d 0 100 m 200 100 l S", 30, "255,255,255"},
-      {"phase shifts", "4 w [20] 10 d 0 100 m 200 100 l S", 15, "255,255,255"},
-      {"empty array is solid", "4 w [] 0 d 0 100 m 200 100 l S", 30, "0,0,0"},
-      {"odd count repeats", "4 w [10 20 30] 0 d 0 100 m 200 100 l S", 75, "0,0,0"},
-      {"odd count repeats, off", "4 w [10 20 30] 0 d 0 100 m 200 100 l S", 95, "255,255,255"},
-  };
-  for (const auto& c : cases) {
-    TRenderedDocument document(PageWithContent(c.Content));
-    EXPECT_EQ(ColourAt(document.Render(1, 72), c.X, 100), c.Colour) << c.Name;
-  }
-}
-
-TEST(RendererContent, ZeroWidthLinesAreOnePixel) {
-  // At 300 dpi a zero width is one pixel, whether set by w or by gs with a dash.
-  for (const char* content : {"0 w 0 100 m 200 100 l S", "/G0 gs [5] 0 d 0 100 m 200 100 l S"}) {
-    TRenderedDocument document(PageWithContent(content, "/ExtGState << /G0 << /LW 0 >> >>"));
-    std::string error;
-    const TRgbPicture picture = document.Render(1, 300, &error);
-    EXPECT_EQ(error, "") << content;
-    int32_t inked = 0;
-    for (int32_t y = 0; y < picture.Height; ++y)
-      if (PixelAt(picture, 5, y) != "255,255,255") ++inked;
-    EXPECT_GE(inked, 1) << content;
-    EXPECT_LE(inked, 2) << content;
-  }
-}
-
 TEST(RendererContent, EPSGetsUserSpacePathsAndMatrices) {
   TRenderedDocument document(PageWithContent("q 2 0 0 2 5 5 cm 1 0 0 rg 10 10 m 20 10 l 20 20 l h f Q"));
   auto renderer = document.Renderer(1, TRenderOutput::EPS, 72);

@@ -156,6 +156,27 @@ TEST(RendererMarked, AppearanceStatesAndSkippedAnnotations) {
   EXPECT_EQ(PixelAt(direct.Render(1, 72), 100, 100), "255,255,255");
 }
 
+TEST(RendererMarked, XObjectsAndAnnotationsOfHiddenGroupsAreNotDrawn) {
+  const struct {
+    const char* Name;
+    std::string Catalog;
+    bool Shown;
+  } cases[] = {{"group on", "", true}, {"group off", "/OCProperties << /D << /OFF [7 0 R] >> >>", false}};
+  for (const auto& c : cases) {
+    // A form in the group fills the left half; an annotation in it the right.
+    TRenderedDocument document(PageWithContent(
+        "/F Do", "/XObject << /F 5 0 R >>",
+        {"<< /Type /XObject /Subtype /Form /BBox [0 0 100 200] /OC 7 0 R /Length 27 >>\nstream\n"
+         "1 0 0 rg 0 0 100 200 re f\nendstream",
+         "<< /Rect [100 0 200 200] /OC 7 0 R /AP << /N 8 0 R >> >>", "<< /Type /OCG /Name (layer) >>",
+         "<< /BBox [0 0 100 200] /Length 27 >>\nstream\n1 0 0 rg 0 0 100 200 re f\nendstream"},
+        200, 200, "/Annots [6 0 R]", c.Catalog));
+    const TRgbPicture picture = document.Render(1, 72);
+    EXPECT_EQ(PixelAt(picture, 50, 100), c.Shown ? "255,0,0" : "255,255,255") << c.Name;
+    EXPECT_EQ(PixelAt(picture, 150, 100), c.Shown ? "255,0,0" : "255,255,255") << c.Name;
+  }
+}
+
 TEST(RendererMarked, AppearanceThatUsesItselfStops) {
   // The appearance's own resources name it as a form it draws.
   TRenderedDocument document(AnnotatedPage("<< /Rect [0 0 200 200] /AP << /N 6 0 R >> >>",

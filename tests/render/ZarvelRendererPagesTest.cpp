@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "render/ZarvelEPS.h"
 #include "tests/render/ZarvelRendererTestSupport.h"
 
 namespace zarvel::testing {
@@ -27,8 +28,9 @@ void ExpectScore(const TPageScore& s, const std::string& what) {
   std::printf("%s page %d: %.2f dB, worst tile %.2f dB (pdftoppm %.2f) %s\n", what.c_str(), s.Page, s.Score.Page,
               s.Score.WorstTile, s.Poppler.WorstTile, s.Error.c_str());
   EXPECT_GE(s.Score.Page, kMinPagePsnr) << what << " page " << s.Page;
-  if (s.Poppler.WorstTile >= 0)
+  if (s.Poppler.WorstTile >= 0) {
     EXPECT_GE(s.Score.WorstTile, s.Poppler.WorstTile - kWorstTileMargin) << what << " page " << s.Page;
+  }
   EXPECT_EQ(s.Error, "") << what << " page " << s.Page;
 }
 
@@ -55,9 +57,13 @@ TEST(RendererPages, RIntroMatchesMutool) {
   const std::string path = "/usr/share/doc/r-doc-pdf/manual/R-intro.pdf";
   if (!HasTool("mutool") || ReadWholeFile(path).empty()) GTEST_SKIP() << "needs mutool and R-intro.pdf";
   TRenderedDocument probe(ReadWholeFile(path));
-  std::vector<int32_t> pages;
+  // Every fourth page keeps the suite short under the sanitizers;
+  // ZARVEL_ALL_PAGES=1 takes them all, ZARVEL_PAGES=N page N alone.
   const char* only = std::getenv("ZARVEL_PAGES");
-  for (int32_t page = 1; page <= probe.PageCount(); ++page)
+  const char* all = std::getenv("ZARVEL_ALL_PAGES");
+  const int32_t step = all && *all == '1' ? 1 : 4;
+  std::vector<int32_t> pages;
+  for (int32_t page = 1; page <= probe.PageCount(); page += (only ? 1 : step))
     if (!only || std::atoi(only) == page) pages.push_back(page);
   for (const TPageScore& s : ScorePages(path, pages)) ExpectScore(s, "R-intro");
 }
@@ -131,6 +137,38 @@ TEST(RendererPages, GhostscriptPagesMatchMutool) {
   }
 }
 
+// The EPS page read by Ghostscript shows what the bitmap shows: the EPS
+// writer's saves and restores stay balanced through forms and Type 3 glyphs.
+TEST(RendererPages, EPSPagesMatchTheBitmap) {
+  if (!HasTool("gs")) GTEST_SKIP() << "needs gs";
+  TTempDir dir;
+  // A form that leaves a save open and changes the matrix, drawn twice.
+  const std::string forms = PageWithContent(
+      "q 0 0 1 rg /F Do 1 0 0 1 100 0 cm /F Do Q 1 0 0 rg 10 150 180 40 re f", "/XObject << /F 5 0 R >>",
+      {"<< /Type /XObject /Subtype /Form /BBox [0 0 90 90] /Matrix [1 0 0 1 5 5] /Length 39 >>\nstream\n"
+       "q q 2 0 0 2 0 0 cm 0 0 40 40 re f 0.5 g\nendstream"});
+  for (const auto& [name, bytes] :
+       {std::pair{"type3", ReadWholeFile(Ghostscript(dir, "type3", kType3Page))}, std::pair{"forms", forms}}) {
+    ASSERT_FALSE(bytes.empty()) << name;
+    TRenderedDocument document(bytes);
+    const TRgbPicture bitmap = document.Render(1, kDpi);
+    auto renderer = document.Renderer(1, TRenderOutput::EPS, 72);
+    renderer->RenderPage();
+    EXPECT_EQ(renderer->LastError, "") << name;
+    const std::string eps = dir.File(std::string(name) + ".eps"), ppm = dir.File(std::string(name) + "-eps.ppm");
+    WriteWholeFile(eps, renderer->EPSExport->SaveToString());
+    ASSERT_EQ(RunTool("gs -q -dNOPAUSE -dBATCH -dSAFER -dEPSCrop -dTextAlphaBits=4 -dGraphicsAlphaBits=4 -r" +
+                      std::to_string(kDpi) + " -sDEVICE=ppmraw -sOutputFile=" + ShellQuote(ppm) + " " + ShellQuote(eps)),
+              0)
+        << name;
+    TPixmap pixmap;
+    ASSERT_TRUE(pixmap.Read(ReadWholeFile(ppm))) << name;
+    const TPsnrScore score = BlurredPsnrScore(bitmap, {pixmap.Width, pixmap.Height, pixmap.Pixels});
+    std::printf("%s EPS against the bitmap: %.2f dB\n", name, score.Page);
+    EXPECT_GE(score.Page, 35) << name;
+  }
+}
+
 // cairo's PDF surface: TrueType text, a round clip, dashes, translucent fills.
 constexpr const char* kCairoScript = R"(
 import sys, cairo
@@ -155,6 +193,22 @@ TEST(RendererPages, CairoPagesMatchMutool) {
   const std::string pdf = dir.File("cairo.pdf");
   ASSERT_EQ(RunTool("/usr/bin/python3 " + ShellQuote(dir.File("page.py")) + " " + ShellQuote(pdf)), 0);
   ExpectMatchesMutool(pdf, "cairo");
+}
+
+// Thirty pages spread over the reference manual: tables, code, equations.
+TEST(RendererPages, RefmanPagesMatchMutool) {
+  const std::string path = "/usr/share/doc/r-doc-pdf/manual/refman.pdf";
+  if (!HasTool("mutool") || !HasTool("pdftoppm") || ReadWholeFile(path).empty()) GTEST_SKIP() << "needs refman.pdf";
+  TRenderedDocument probe(ReadWholeFile(path));
+  const int32_t count = probe.PageCount();
+  ASSERT_GT(count, 30);
+  std::vector<int32_t> pages;
+  const char* only = std::getenv("ZARVEL_PAGES");
+  for (int32_t i = 0; i < 30; ++i) {
+    const int32_t page = 1 + int32_t(int64_t(i) * (count - 1) / 29);
+    if (!only || std::atoi(only) == page) pages.push_back(page);
+  }
+  for (const TPageScore& s : ScorePages(path, pages)) ExpectScore(s, "refman");
 }
 
 }  // namespace

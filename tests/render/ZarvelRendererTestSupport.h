@@ -29,11 +29,14 @@ public:
   int32_t PageCount() { return fDocument.PageTree()->PageCount(); }
   TPDFDocument& Document() { return fDocument; }
 
-  // A renderer over a fresh font collection that loads font programs, set up
-  // for the page, the kind and the resolution; RenderPage not yet called.
+  // A renderer over the document's font collection (which loads font
+  // programs, each once for all pages), set up for the page, the kind and
+  // the resolution; RenderPage not yet called.
   std::unique_ptr<TPDFRenderer> Renderer(int32_t page, TRenderOutput kind, double dpi) {
-    fFonts = std::make_unique<TPDFFontCollection>();
-    fFonts->LoadFontPrograms = true;
+    if (!fFonts) {
+      fFonts = std::make_unique<TPDFFontCollection>();
+      fFonts->LoadFontPrograms = true;
+    }
     auto renderer = std::make_unique<TPDFRenderer>(fFonts.get());
     renderer->PageDictionary = Page(page);
     renderer->OutputKind = kind;

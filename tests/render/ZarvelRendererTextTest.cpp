@@ -77,6 +77,21 @@ TEST(RendererText, DoubleQuoteMovesToTheNextLine) {
   EXPECT_LT(runs[0].P1.y, 88);
 }
 
+TEST(RendererText, GraphicsStateFontWaitsForTheNextSelection) {
+  std::vector<std::string> objects = Fonts();
+  objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>");
+  TRenderedDocument document(PageWithContent("BT /F1 10 Tf /GF gs (A) Tj q Q (A) Tj ET",
+                                             std::string(kHelvetica) + " /ExtGState << /GF << /Font [9 0 R 20] >> >>",
+                                             objects));
+  auto renderer = document.Renderer(1, TRenderOutput::Text, 72);
+  renderer->RenderPage();
+  const auto& runs = renderer->TextFunnel()->Blocks;
+  ASSERT_EQ(runs.size(), 2u);
+  // gs changes the size at once; the font only when Q selects it again.
+  EXPECT_NE(runs[0].FontName, runs[1].FontName);
+  EXPECT_NEAR(runs[0].Size, 20, 0.01);
+}
+
 TEST(RendererText, ZeroSizeShowsNothing) {
   EXPECT_TRUE(TextRuns("BT /F1 0 Tf (AB) Tj ET", false).empty());
 }
@@ -93,6 +108,14 @@ TEST(RendererText, RenderModesPaintAndClip) {
       {"mode 3 paints nothing", "1 0 0 rg BT 3 Tr /T3 100 Tf 20 20 Td (A) Tj ET", 50, 150, "255,255,255"},
       {"mode 7 clips what follows", "BT 7 Tr /F1 100 Tf 20 20 Td (I) Tj ET 1 0 0 rg 0 0 200 200 re f", 150, 30,
        "255,255,255"},
+      {"mode 7 clip joins the shows, first", "BT 7 Tr /F1 100 Tf 20 20 Td (I) Tj 100 0 Td (I) Tj ET 1 0 0 rg 0 0 200 200 re f",
+       34, 150, "255,0,0"},
+      {"mode 7 clip joins the shows, second", "BT 7 Tr /F1 100 Tf 20 20 Td (I) Tj 100 0 Td (I) Tj ET 1 0 0 rg 0 0 200 200 re f",
+       134, 150, "255,0,0"},
+      {"mode 7 clip joins the shows, between", "BT 7 Tr /F1 100 Tf 20 20 Td (I) Tj 100 0 Td (I) Tj ET 1 0 0 rg 0 0 200 200 re f",
+       80, 150, "255,255,255"},
+      {"mode 7 clip waits for ET", "BT 7 Tr /F1 100 Tf 20 20 Td (I) Tj 1 0 0 rg 0 0 200 200 re f ET", 80, 150, "255,0,0"},
+      {"mode 4 fills and clips", "BT 4 Tr /F1 100 Tf 20 20 Td (I) Tj ET 0 0 1 rg 0 0 200 200 re f", 34, 150, "0,0,255"},
       {"Helvetica fills", "BT /F1 150 Tf 10 20 Td (I) Tj ET", 27, 100, "0,0,0"},
       {"invisible text draws nothing", "/OC /Off BDC BT /F1 150 Tf 10 20 Td (I) Tj ET EMC", 27, 100, "255,255,255"},
   };

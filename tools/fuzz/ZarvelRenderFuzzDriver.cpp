@@ -12,7 +12,7 @@
 // engine:
 //
 //   g++ -std=c++20 -g -O1 -fsanitize=address,undefined -I. tools/fuzz/ZarvelRenderFuzzDriver.cpp
-//       build/sanitize/libzarvel_engine.a -lcrypto -lz -lfontconfig -lfreetype -lcairo -ljpeg -lopenjp2
+//       build/sanitize/libzarvel_engine.a -lcrypto -lz -lfontconfig -lfreetype -lcairo -ljpeg -lopenjp2 -llcms2
 //       -o build/sanitize/zarvel_render_fuzz
 //
 // Exit 3 marks a broken invariant: a bitmap page whose surface does not have
