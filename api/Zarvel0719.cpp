@@ -15,6 +15,7 @@
 #include "images/ZarvelDocumentImages.h"
 #include "platform/ZarvelPlatformFiles.h"
 #include "render/ZarvelPrinting.h"
+#include "render/ZarvelPageText.h"
 
 namespace zarvel {
 

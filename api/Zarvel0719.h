@@ -26,6 +26,8 @@
 //   Zarvel0719Security.cpp   encryption, passwords and permissions
 //   Zarvel0719Text.cpp       standard fonts, text state, one-line text,
 //                            measuring and text styles
+//   Zarvel0719TextExtraction.cpp  the page's text read back, the page split
+//                            into graphics and text layers
 //   Zarvel0719TextBoxes.cpp  wrapped and multi-line text, text boxes and
 //                            fitting, the break string
 //   Zarvel0719Pages.cpp      new, inserted, cloned, deleted, moved and hidden
@@ -50,6 +52,8 @@
 
 //   Zarvel0719Direct.cpp     files opened for direct access: pages,
 //                            information, form fields, append and save as
+//   Zarvel0719DirectRender.cpp  their captured pages, page text, images
+//                            and rendering
 // This file declares them all.
 //
 // The last error code: methods that report errors set it to 0 on entry and to
@@ -93,6 +97,7 @@ struct TPDFCapturedPage;
 namespace platform {
 class TDrawingSurface;
 }
+struct TPageTextFonts;
 class TZarvelStream;
 class TSmartPDFLink;
 struct TSmartPageRef;
@@ -146,6 +151,8 @@ struct TZarvelOpenDocument {
   // while the list is not empty; split once, so that asking for each name
   // in turn stays linear.
   std::vector<std::string> XFAFieldNames;
+  // The fonts read for page text, kept from one page to the next.
+  std::unique_ptr<TPageTextFonts> PageTextFonts;
 };
 
 // A named list of files (names as UTF-8), for the operations that work on
@@ -561,6 +568,14 @@ public:
   // 0 for a name never saved (or removed).
   int32_t ApplyStyle(std::string_view styleName);
   int32_t RemoveStyle(std::string_view styleName);
+
+  // (Zarvel0719TextExtraction.cpp) The current page's text as UTF-8: 0 and 1
+  // plain, 2 one record a line (x, y, colour, size, font, text), 3 and 4
+  // positioned lines in the document's units and origin (4 one word a
+  // line); "" for other options. Sets the last error code to 0.
+  std::string GetPageText(int32_t extractOptions);
+  // The page's content as a graphics layer and a text layer; always 1.
+  int32_t SplitPageText(int32_t options);
 
   // ------------------------------------- wrapped text and text boxes
   // (Zarvel0719TextBoxes.cpp) Lines break at the selected document's break
@@ -1198,6 +1213,36 @@ public:
   std::string DAGetFormFieldTitle(int32_t fileHandle, int32_t fieldIndex);
   std::string DAGetFormFieldValue(int32_t fileHandle, int32_t fieldIndex);
 
+  // ------- captures, text, images, rendering (Zarvel0719DirectRender.cpp)
+  // A captured page is an id of its file: another file's is refused (0).
+  // Box option 1 takes the crop box.
+  int32_t DACapturePage(int32_t fileHandle, int32_t pageRef);
+  int32_t DACapturePageEx(int32_t fileHandle, int32_t pageRef, int32_t boxOption);
+  // 0 when the captured page has an empty or missing box.
+  int32_t DADrawCapturedPage(int32_t fileHandle, int32_t capturedPage, int32_t destPageRef, double left,
+                             double bottom, double width, double height);
+  // Options: the extraction mode (0 plain, 1 and 2 records, 3 lines, 4
+  // lines of words).
+  std::string DAExtractPageText(int32_t fileHandle, int32_t pageRef, int32_t options);
+  // Image lists are ids of their file, kept until it is closed.
+  int32_t DAGetPageImageList(int32_t fileHandle, int32_t pageRef);
+  int32_t DAGetImageListCount(int32_t fileHandle, int32_t imageListHandle);
+  // Items are 1-based.
+  std::string DAGetImageDataToString(int32_t fileHandle, int32_t imageListHandle, int32_t imageIndex);
+  int32_t DASaveImageDataToFile(int32_t fileHandle, int32_t imageListHandle, int32_t imageIndex,
+                                std::string_view imageFileName);
+  // 400 kind, 401 width, 402 height; other numbers 0.
+  int32_t DAGetImageIntProperty(int32_t fileHandle, int32_t imageListHandle, int32_t imageIndex, int32_t propertyID);
+  // 501..508: x and y of the corners 1, 2, 4 and 3; other numbers 0.
+  double DAGetImageDblProperty(int32_t fileHandle, int32_t imageListHandle, int32_t imageIndex, int32_t propertyID);
+  // Formats as RenderPageToFile writes them; an unknown one gives 0 and no
+  // file. The renderer's message is kept for LastRenderError.
+  int32_t DARenderPageToFile(int32_t fileHandle, int32_t pageRef, int32_t options, int32_t dpi,
+                             std::string_view fileName);
+  std::string DARenderPageToString(int32_t fileHandle, int32_t pageRef, int32_t options, int32_t dpi);
+  // Onto a canvas device context, as RenderPageToDC draws.
+  int32_t DARenderPageToDC(int32_t fileHandle, int32_t pageRef, int32_t dpi, int32_t dc);
+
   // ----------------------------- file-to-file operations (Zarvel0719FileOps.cpp)
   // 1 written, else 0 with the last error code (401 to 410); an output
   // appears only when complete.
@@ -1218,6 +1263,11 @@ public:
   int32_t ExtractFilePages(std::string_view inputFileName, std::string_view outputFileName,
                            std::string_view rangeText);
   std::string ExtractFilePageContent(std::string_view inputFileName, std::string_view password, int32_t page);
+  // The page's text in an extraction mode (as DAExtractPageText); 404 for
+  // a password that does not open the file, 409 for no PDF structure, 401
+  // when the text cannot be read.
+  std::string ExtractFilePageText(std::string_view inputFileName, std::string_view password, int32_t page,
+                                  int32_t options);
   std::string GetFileMetadata(std::string_view inputFileName);
   // 1 signed, else the failure's code (2 to 12); the last error code stays.
   int32_t SignFile(std::string_view inputFileName, std::string_view inputPassword, std::string_view fieldName,
@@ -1280,6 +1330,7 @@ private:
   int32_t OpenDirectFile(std::string_view fileName, std::string_view password, bool readOnly);
   // The link of a live file id of this instance, else nullptr.
   TSmartPDFLink* FindDirectFile(int32_t fileHandle);
+  bool DARenderBytes(int32_t fileHandle, int32_t pageRef, int32_t format, int32_t dpi, std::string& bytes);
   // The link and page of two live ids, else false.
   bool FindDirectPage(int32_t fileHandle, int32_t pageRef, TSmartPDFLink*& link, TSmartPageRef& page);
   void CloseDirectFile(int32_t fileHandle);

@@ -135,6 +135,15 @@ std::string TZarvel0719::ExtractFilePageContent(std::string_view inputFileName, 
   return content;
 }
 
+std::string TZarvel0719::ExtractFilePageText(std::string_view inputFileName, std::string_view password, int32_t page,
+                                             int32_t options) {
+  std::u16string text;
+  fLastErrorCode = Guarded(kReadFailed, [&] {
+    return zarvel::ExtractFilePageText(FileNameOf(inputFileName), password, page, options, text);
+  });
+  return fLastErrorCode == 0 ? UnicodeToUtf8(text) : std::string();
+}
+
 std::string TZarvel0719::GetFileMetadata(std::string_view inputFileName) {
   std::string metadata;
   fLastErrorCode = Guarded(kReadFailed, [&] { return zarvel::GetFileMetadata(FileNameOf(inputFileName), metadata); });

@@ -30,6 +30,7 @@ enum class THandleKind : uint8_t {
   EmbeddedFile,
   DirectPage,
   CanvasContext,
+  ImageList,
 };
 
 class THandleTable {

@@ -11,6 +11,7 @@
 #include "direct/ZarvelSmartDocument.h"
 #include "direct/ZarvelSmartInfo.h"
 #include "direct/ZarvelSmartReader.h"
+#include "direct/ZarvelSmartRender.h"
 #include "direct/ZarvelSmartStreams.h"
 #include "direct/ZarvelSmartWriter.h"
 #include "platform/ZarvelPlatformFiles.h"
@@ -453,6 +454,17 @@ int32_t ExtractFilePageContent(const std::string& inputPath, std::string_view pa
   if (const int32_t code = input.Unlock(password)) return code;
   TSmartPageRef page;
   if (input.Document->FindPage(pageNumber, page)) content = input.Document->GetPageContent(page);
+  return 0;
+}
+
+int32_t ExtractFilePageText(const std::string& inputPath, std::string_view password, int32_t pageNumber, int32_t mode,
+                            std::u16string& text) {
+  text.clear();
+  TSmartInput input;
+  if (const int32_t code = input.Open(inputPath, password)) return code;
+  if (const int32_t code = input.Unlock(password)) return code;
+  TSmartPageRef page;
+  if (input.Document->FindPage(pageNumber, page)) text = TSmartPageRender(*input.Document).ExtractPageText(page, mode);
   return 0;
 }
 

@@ -46,6 +46,10 @@ int32_t ExtractFilePages(const std::string& input, const std::string& output, st
 // The decoded content of a page (empty when there is no such page).
 int32_t ExtractFilePageContent(const std::string& input, std::string_view password, int32_t page,
                                std::string& content);
+// The text of a page in an extraction mode (empty when there is no such
+// page).
+int32_t ExtractFilePageText(const std::string& input, std::string_view password, int32_t page, int32_t mode,
+                            std::u16string& text);
 // The file's XML metadata, deciphered.
 int32_t GetFileMetadata(const std::string& input, std::string& metadata);
 

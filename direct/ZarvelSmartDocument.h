@@ -134,6 +134,19 @@ public:
   // `offset` is added to every number of the other file when it is written.
   void AppendOutlines(TSmartPDFDocument& other, int32_t offset);
 
+  // ------------------------------------ captured pages (ZarvelSmartCapture.cpp)
+  // The page's content as a new form XObject (BBox the inherited CropBox
+  // with `boxOption` 1 when it has one, else the MediaBox; the inherited
+  // Resources copied); the page's streams are emptied and the page leaves
+  // the tree. The XObject's number, 0 when the page has no dictionary.
+  int32_t CapturePage(const TSmartPageRef& page, int32_t boxOption);
+  // Appends a stream that draws the form XObject `xobject` into the given
+  // rectangle, under a resource name of the page ("ZarvelCap" and a number,
+  // or the name that already refers to it). False, nothing changed, when
+  // the XObject has no four-number BBox of some width and height.
+  bool DrawCapturedPage(const TSmartPageRef& page, int32_t xobject, double left, double bottom, double width,
+                        double height);
+
   // ------------------------------------------------------ page extraction
   // Rebuilds the page tree from the range text and collects the numbers of
   // the objects still reachable from the catalog and Info (unselected
@@ -161,6 +174,13 @@ private:
   // change: an array of its own recorded, a missing one made directly.
   TPDFArray* ArrayForEdit(TPDFDictionary* dictionary, std::string_view key);
   TPDFDictionary* DictionaryForEdit(TPDFDictionary* dictionary, std::string_view key);
+  TPDFObject* InheritedValueForEdit(const TSmartPageRef& page, std::string_view key);
+  void EmptyPageContent(const TSmartPageRef& page);
+  bool CapturedBox(int32_t xobject, double box[4]);
+  TPDFArray* ContentsForAppend(const TSmartPageRef& page);
+  TPDFDictionary* SubDictionaryForEdit(TPDFDictionary* holder, int32_t& number, std::string_view key,
+                                       TPDFObject* initial);
+  std::string CaptureResourceName(const TSmartPageRef& page, int32_t xobject);
   void CollectKept(int32_t start, const std::unordered_set<int32_t>& selected);
   double MediaBoxSide(const TSmartPageRef& page, bool width);
   bool FindPageFromRoot(int32_t pageNumber, TSmartPageRef& page);

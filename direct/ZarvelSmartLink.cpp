@@ -14,8 +14,9 @@ TSmartPDFLink::TSmartPDFLink() = default;
 
 TSmartPDFLink::~TSmartPDFLink() {
   ObjectHandles().UnregisterOwner(this);
-  // The document and the file facts point into the reader; the reader reads
-  // the stream, which reads the file.
+  // The renderings read the document; the document and the file facts
+  // point into the reader; the reader reads the stream, which reads the file.
+  fRender.reset();
   fDocument.reset();
   fInfo.reset();
   fReader.reset();
@@ -76,6 +77,38 @@ bool TSmartPDFLink::FindPageId(int32_t id, TSmartPageRef& page) {
   if (!known || !fDocument->IsPage(*known)) return false;
   page = *known;
   return true;
+}
+
+int32_t TSmartPDFLink::CapturedPageId(int32_t number) {
+  if (number <= 0) return 0;
+  const auto known = fCapturedIds.find(number);
+  if (known != fCapturedIds.end()) return known->second;
+  fCaptured.push_back(std::make_unique<int32_t>(number));
+  const int32_t id = ObjectHandles().Register(THandleKind::CapturedPage, this, fCaptured.back().get());
+  if (id == 0) {
+    fCaptured.pop_back();
+    return 0;
+  }
+  fCapturedIds[number] = id;
+  return id;
+}
+
+int32_t TSmartPDFLink::FindCapturedPage(int32_t id) {
+  const auto* number = ObjectHandles().Find<int32_t>(id, THandleKind::CapturedPage, this);
+  return number ? *number : 0;
+}
+
+TSmartPageRender& TSmartPDFLink::Render() {
+  if (!fRender) fRender = std::make_unique<TSmartPageRender>(*fDocument);
+  return *fRender;
+}
+
+int32_t TSmartPDFLink::ImageListId(TPDFImageList* list) {
+  return list ? ObjectHandles().Register(THandleKind::ImageList, this, list) : 0;
+}
+
+TPDFImageList* TSmartPDFLink::FindImageList(int32_t id) {
+  return ObjectHandles().Find<TPDFImageList>(id, THandleKind::ImageList, this);
 }
 
 void TSmartPDFLink::StampModDate() {

@@ -13,6 +13,7 @@
 #include "direct/ZarvelSmartDocument.h"
 #include "direct/ZarvelSmartInfo.h"
 #include "direct/ZarvelSmartReader.h"
+#include "direct/ZarvelSmartRender.h"
 #include "platform/ZarvelPlatformFiles.h"
 
 namespace zarvel {
@@ -43,6 +44,19 @@ public:
   // The page of a live id of this link that still leads to a page.
   bool FindPageId(int32_t id, TSmartPageRef& page);
 
+  // The one id of a page captured from this file (the number of its form
+  // XObject); ids of other files' captures are not found here.
+  int32_t CapturedPageId(int32_t number);
+  // The XObject number of a live captured-page id of this link, else 0.
+  int32_t FindCapturedPage(int32_t id);
+
+  // Page text, image lists and renders of this file's pages.
+  TSmartPageRender& Render();
+  // The id of an image list that Render() made (kind ImageList, dead with
+  // the link); the list of a live id of this link, else nil.
+  int32_t ImageListId(TPDFImageList* list);
+  TPDFImageList* FindImageList(int32_t id);
+
   // Stamps ModDate and writes the changed objects, a table and a trailer
   // at the end of the file in one synced write. False when it could not be
   // done; the file then has its old length again.
@@ -61,9 +75,12 @@ private:
   std::unique_ptr<TSmartPDFReader> fReader;
   std::unique_ptr<TSmartPDFInfo> fInfo;
   std::unique_ptr<TSmartPDFDocument> fDocument;
+  std::unique_ptr<TSmartPageRender> fRender;
   bool fReadOnly = false;
   std::vector<std::unique_ptr<TSmartPageRef>> fPages;
   std::unordered_map<int32_t, int32_t> fPageIds;  // object number -> id
+  std::vector<std::unique_ptr<int32_t>> fCaptured;  // XObject numbers
+  std::unordered_map<int32_t, int32_t> fCapturedIds;
 };
 
 }  // namespace zarvel

@@ -1,7 +1,10 @@
 // Reading one font dictionary into a record of the font collection: the
 // encoding's glyph names, the rasterizer (embedded program, installed face or
 // Type 3 procedures), the widths and the text of each code.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelCMap.h"
@@ -52,6 +55,8 @@ private:
   void LoadStandardFont();
   void LoadTrueTypeProgram();
   void LoadType3();
+  // Ascent and Descent from a font box's top and bottom while both are 0.
+  void HeightFromBox(TPDFArray* box);
   void LoadType0();
   void FallBackToSystemFont();
   void ReadWidths();
@@ -172,6 +177,19 @@ void TFontLoader::ReadDescriptor(TPDFDictionary* descriptor) {
   if (auto* ascent = number("Ascent")) Ascent = ClampedInt(*ascent);
   if (auto* descent = number("Descent")) Descent = ClampedInt(*descent);
   if (auto* flags = number("Flags")) Flags = ClampedInt(*flags);
+  // Some writers leave both at 0 (subset fonts of LaTeX): the font's box
+  // then gives the height its text stands in.
+  HeightFromBox(As<TPDFArray>(C.ResolveObject(descriptor->GetValue("FontBBox", false))));
+}
+
+void TFontLoader::HeightFromBox(TPDFArray* box) {
+  if (Ascent != 0 || Descent != 0 || !box || box->Count() != 4) return;
+  auto* low = As<TPDFNumeric>(C.ResolveObject(box->GetItem(1)));
+  auto* high = As<TPDFNumeric>(C.ResolveObject(box->GetItem(3)));
+  if (low && high && ClampedInt(*high) > ClampedInt(*low)) {
+    Ascent = ClampedInt(*high);
+    Descent = ClampedInt(*low);
+  }
 }
 
 void TFontLoader::LoadType1Programs() {
@@ -272,6 +290,8 @@ void TFontLoader::LoadType3() {
   rasterizer->OnAfterStreamRead = C.OnAfterStreamRead;
   rasterizer->LoadCharProcs(Dict);
   Rasterizer = std::move(rasterizer);
+  // A Type 3 font's height is that of its box, in its glyph space.
+  HeightFromBox(GetAs<TPDFArray>("FontBBox"));
 }
 
 void TFontLoader::LoadType0() {
@@ -364,6 +384,18 @@ TPDFFontCollectionData& TFontLoader::AppendRecord() {
   return *C.Fonts.back();
 }
 
+// Names such as "a96" or "g65" that writers of Type 3 fonts give each code:
+// one or two letters and the code itself in decimal, a printable character.
+static bool NumberedGlyphName(std::string_view name, size_t code) {
+  size_t letters = 0;
+  while (letters < name.size() && std::isalpha(static_cast<unsigned char>(name[letters]))) ++letters;
+  if (letters == 0 || letters > 2 || letters == name.size() || code < 32 || code == 127) return false;
+  const std::string_view digits = name.substr(letters);
+  if (digits.size() > 3 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  return std::stoul(std::string(digits)) == code;
+}
+
 void TFontLoader::SetText(TPDFFontCollectionData& record) {
   TPDFObject* toUnicode = Dict ? Dict->GetValue("ToUnicode", false) : nullptr;
   if (ToUnicode && As<TPDFStream>(C.ResolveObject(toUnicode))) {
@@ -376,6 +408,22 @@ void TFontLoader::SetText(TPDFFontCollectionData& record) {
     if (ToUnicode && HoldDifferences && Differences) ApplyDifferences(Names, Differences);
     record.AnsiText = GlyphNamesToWinAnsi(Names);
     record.UnicodeText = GlyphNamesToUnicodeChars(Names);
+    // Names past the Latin set (Greek letters, math signs) read as the
+    // glyph list has them, as other readers show them.
+    for (size_t code = 0; code < Names.size(); ++code) {
+      if (const char16_t unicode = GlyphNameToUnicode(Names[code]); unicode != 0)
+        record.UnicodeText[code].assign(1, unicode);
+      else if (record.UnicodeText[code].empty() && NumberedGlyphName(Names[code], code))
+        record.UnicodeText[code].assign(1, static_cast<char16_t>(code));
+    }
+    // A simple font's own map still names the text of its codes best (TeX
+    // fonts name ligatures and quotes only there); the display characters
+    // stay those of the glyph names.
+    if (As<TPDFStream>(C.ResolveObject(toUnicode))) {
+      const TGlyphCharMap mapped = RangesToUnicodeText(ParseToUnicodeCMap(C.ReadStream(toUnicode)).Ranges);
+      for (size_t code = 0; code < mapped.size(); ++code)
+        if (!mapped[code].empty()) record.UnicodeText[code] = mapped[code];
+    }
   }
   const bool noText = std::all_of(record.AnsiText.begin(), record.AnsiText.end(),
                                   [](const std::string& text) { return text.empty(); });

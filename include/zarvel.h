@@ -369,6 +369,7 @@ ZARVEL_API int32_t ZarvelGetHTMLTextLineCount(int32_t id, double width,
 ZARVEL_API double ZarvelGetHTMLTextWidth(int32_t id, double width,
     const char* htmlText) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelGetKerning(int32_t id, const char* charPair) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelGetPageText(int32_t id, int32_t extractOptions) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelGetSubsetString(int32_t id,
     const char* subsetChars /* UTF-16LE */) ZARVEL_NOEXCEPT;
 ZARVEL_API double ZarvelGetTextAscent(int32_t id) ZARVEL_NOEXCEPT;
@@ -440,6 +441,7 @@ ZARVEL_API int32_t ZarvelSetTextUnderlineColorSep(int32_t id, const char* colorN
 ZARVEL_API int32_t ZarvelSetTextUnderlineDash(int32_t id, double dashOn,
     double dashOff) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSetTextWordSpacing(int32_t id, double wordSpacing) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelSplitPageText(int32_t id, int32_t options) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelToPDFUnicode(int32_t id,
     const char* text /* UTF-16LE */) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelUseKerning(int32_t id, int32_t kerning) ZARVEL_NOEXCEPT;
@@ -906,16 +908,32 @@ ZARVEL_API int32_t ZarvelSetGDIPlusOptions(int32_t id, int32_t optionID,
 ZARVEL_API int32_t ZarvelSetupCustomPrinter(int32_t id, const char* customPrinterName,
     int32_t setting, int32_t newValue) ZARVEL_NOEXCEPT;
 
-/* Direct access to files: open, pages, information, form fields, append and save as */
+/* Direct access to files: open, pages, information, form fields, captured pages, page text, images, rendering, append and save as */
 
 ZARVEL_API int32_t ZarvelDAAppendFile(int32_t id, int32_t fileHandle) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDACapturePage(int32_t id, int32_t fileHandle,
+    int32_t pageRef) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDACapturePageEx(int32_t id, int32_t fileHandle, int32_t pageRef,
+    int32_t boxOption) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDACloseFile(int32_t id, int32_t fileHandle) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDADrawCapturedPage(int32_t id, int32_t fileHandle, int32_t capturedPage,
+    int32_t destPageRef, double left, double bottom, double width, double height) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelDAExtractPageText(int32_t id, int32_t fileHandle, int32_t pageRef,
+    int32_t options) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDAFindPage(int32_t id, int32_t fileHandle, int32_t page) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDAGetFormFieldCount(int32_t id, int32_t fileHandle) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelDAGetFormFieldTitle(int32_t id, int32_t fileHandle,
     int32_t fieldIndex) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelDAGetFormFieldValue(int32_t id, int32_t fileHandle,
     int32_t fieldIndex) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelDAGetImageDataToString(int32_t id, int32_t fileHandle,
+    int32_t imageListHandle, int32_t imageIndex) ZARVEL_NOEXCEPT;
+ZARVEL_API double ZarvelDAGetImageDblProperty(int32_t id, int32_t fileHandle,
+    int32_t imageListHandle, int32_t imageIndex, int32_t propertyID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDAGetImageIntProperty(int32_t id, int32_t fileHandle,
+    int32_t imageListHandle, int32_t imageIndex, int32_t propertyID) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDAGetImageListCount(int32_t id, int32_t fileHandle,
+    int32_t imageListHandle) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelDAGetInformation(int32_t id, int32_t fileHandle,
     const char* key) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDAGetObjectCount(int32_t id, int32_t fileHandle) ZARVEL_NOEXCEPT;
@@ -925,6 +943,8 @@ ZARVEL_API const char* ZarvelDAGetPageContent(int32_t id, int32_t fileHandle,
     int32_t pageRef) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDAGetPageCount(int32_t id, int32_t fileHandle) ZARVEL_NOEXCEPT;
 ZARVEL_API double ZarvelDAGetPageHeight(int32_t id, int32_t fileHandle,
+    int32_t pageRef) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDAGetPageImageList(int32_t id, int32_t fileHandle,
     int32_t pageRef) ZARVEL_NOEXCEPT;
 ZARVEL_API double ZarvelDAGetPageWidth(int32_t id, int32_t fileHandle,
     int32_t pageRef) ZARVEL_NOEXCEPT;
@@ -941,10 +961,18 @@ ZARVEL_API int32_t ZarvelDAOpenFileReadOnly(int32_t id, const char* fileName,
     const char* password) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDAPageRotation(int32_t id, int32_t fileHandle,
     int32_t pageRef) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDARenderPageToDC(int32_t id, int32_t fileHandle, int32_t pageRef,
+    int32_t dpi, int32_t dc) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDARenderPageToFile(int32_t id, int32_t fileHandle, int32_t pageRef,
+    int32_t options, int32_t dpi, const char* fileName) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelDARenderPageToString(int32_t id, int32_t fileHandle, int32_t pageRef,
+    int32_t options, int32_t dpi) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDARotatePage(int32_t id, int32_t fileHandle, int32_t pageRef,
     int32_t angle, int32_t relative) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDASaveAsFile(int32_t id, int32_t fileHandle,
     const char* outputFileName) ZARVEL_NOEXCEPT;
+ZARVEL_API int32_t ZarvelDASaveImageDataToFile(int32_t id, int32_t fileHandle,
+    int32_t imageListHandle, int32_t imageIndex, const char* imageFileName) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDASetInformation(int32_t id, int32_t fileHandle, const char* key,
     const char* newValue) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelDASetPageSize(int32_t id, int32_t fileHandle, int32_t pageRef,
@@ -962,6 +990,8 @@ ZARVEL_API int32_t ZarvelEncryptFile(int32_t id, const char* inputFileName,
     int32_t strength, int32_t permissions) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelExtractFilePageContent(int32_t id, const char* inputFileName,
     const char* password, int32_t page) ZARVEL_NOEXCEPT;
+ZARVEL_API const char* ZarvelExtractFilePageText(int32_t id, const char* inputFileName,
+    const char* password, int32_t page, int32_t options) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelExtractFilePages(int32_t id, const char* inputFileName,
     const char* outputFileName, const char* rangeText) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelGetAnalysisInfo(int32_t id, int32_t analysisID,

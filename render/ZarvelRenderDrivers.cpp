@@ -62,39 +62,6 @@ std::string BitmapAsMetafile(const TPDFRaster& bitmap, int32_t dpi) {
   return surface->Finish();
 }
 
-// Renders the page dictionary and writes the format into `out`.
-bool RenderWithJob(TRenderJob& job, TPDFDictionary* page, const TRenderSettings& settings, std::string& out,
-                   std::string& message) {
-  out.clear();
-  message.clear();
-  if (!CheckRenderTarget(job.Renderer, page, settings, message)) return false;
-  TPDFRenderer& renderer = job.Renderer;
-  renderer.PageDictionary = page;
-  renderer.SetImageTarget(settings.Format == int32_t(TRenderFormat::ImageTarget) ? &out : nullptr);
-  try {
-    renderer.RenderPage();
-  } catch (const std::exception& error) {
-    // Content that could not even be read: what was drawn is still written.
-    renderer.LastError = std::string("Rendering exception: ") + error.what();
-  }
-  message = renderer.LastError;
-  switch (static_cast<TRenderFormat>(settings.Format)) {
-    case TRenderFormat::WMF:
-    case TRenderFormat::EMF:
-      if (renderer.Metafile) out = renderer.Metafile->Finish();
-      return true;
-    case TRenderFormat::EPS:
-      if (renderer.EPSExport) out = renderer.EPSExport->SaveToString();
-      return true;
-    case TRenderFormat::ImageTarget:
-      // A renderer that drew the bitmap rather than recording into the
-      // target still gives the metafile the bitmap's frame and rotation.
-      if (out.empty()) out = BitmapAsMetafile(renderer.TakeBitmap(), settings.Dpi);
-      return true;
-    default: EncodePageBitmap(renderer.TakeBitmap(), settings, out); return true;
-  }
-}
-
 // The page box as the renderer reads it: the first four items must be
 // direct numbers, else the default letter page.
 void PageBox(TPDFRenderer& renderer, TPDFDictionary* page, double& width, double& height) {
@@ -210,7 +177,7 @@ bool RenderPageToStream(TPDFPageTree& tree, int32_t page, const TRenderSettings&
   message.clear();
   if (settings.Format < 0 || settings.Format > kLastRenderFormat) return false;
   TRenderJob job(settings);
-  return RenderWithJob(job, tree.GetPage(page), settings, out, message);
+  return RenderPageWith(job.Renderer, tree.GetPage(page), settings, out, message);
 }
 
 std::u16string NumberedFileName(std::u16string_view pattern, int32_t page) {
@@ -256,7 +223,7 @@ bool RenderDocumentToFile(TPDFDocument* document, TPDFPageTree& tree, int32_t fi
     TRenderJob job(settings);
     std::string bytes;
     for (int32_t i = next++; i < count && !stop; i = next++) {
-      RenderWithJob(job, pages[size_t(i)], settings, bytes, messages[size_t(i)]);
+      RenderPageWith(job.Renderer, pages[size_t(i)], settings, bytes, messages[size_t(i)]);
       if (!WriteWideFile(NumberedFileName(pattern, first + i), bytes)) {
         stop = true;
         break;
@@ -272,24 +239,68 @@ bool RenderDocumentToFile(TPDFDocument* document, TPDFPageTree& tree, int32_t fi
   return std::all_of(written.begin(), written.end(), [](char done) { return done != 0; });
 }
 
-bool RenderPageToBitmap(TPDFPageTree& tree, int32_t page, const TRenderSettings& settings, TPDFRaster& bitmap,
-                        std::string& message) {
+bool RenderPageWith(TPDFRenderer& renderer, TPDFDictionary* page, const TRenderSettings& settings, std::string& out,
+                    std::string& message) {
+  out.clear();
+  message.clear();
+  if (settings.Format < 0 || settings.Format > kLastRenderFormat) return false;
+  renderer.GDIPlusSettings = settings.GDIPlusSettings;
+  renderer.Resolution = settings.Dpi;
+  renderer.OutputKind = RenderOutputOf(settings.Format);
+  if (!CheckRenderTarget(renderer, page, settings, message)) return false;
+  renderer.PageDictionary = page;
+  renderer.SetImageTarget(settings.Format == int32_t(TRenderFormat::ImageTarget) ? &out : nullptr);
+  try {
+    renderer.RenderPage();
+  } catch (const std::exception& error) {
+    // Content that could not even be read: what was drawn is still written.
+    renderer.LastError = std::string("Rendering exception: ") + error.what();
+  }
+  message = renderer.LastError;
+  switch (static_cast<TRenderFormat>(settings.Format)) {
+    case TRenderFormat::WMF:
+    case TRenderFormat::EMF:
+      if (renderer.Metafile) out = renderer.Metafile->Finish();
+      return true;
+    case TRenderFormat::EPS:
+      if (renderer.EPSExport) out = renderer.EPSExport->SaveToString();
+      return true;
+    case TRenderFormat::ImageTarget:
+      // A renderer that drew the bitmap rather than recording into the
+      // target still gives the metafile the bitmap's frame and rotation.
+      if (out.empty()) out = BitmapAsMetafile(renderer.TakeBitmap(), settings.Dpi);
+      return true;
+    default: EncodePageBitmap(renderer.TakeBitmap(), settings, out); return true;
+  }
+}
+
+bool RenderBitmapWith(TPDFRenderer& renderer, TPDFDictionary* page, const TRenderSettings& settings,
+                      TPDFRaster& bitmap, std::string& message) {
   message.clear();
   bitmap.Clear();
   TRenderSettings bitmapSettings = settings;
   bitmapSettings.Format = int32_t(TRenderFormat::BMP);
-  TRenderJob job(bitmapSettings);
-  TPDFDictionary* dictionary = tree.GetPage(page);
-  if (!CheckRenderTarget(job.Renderer, dictionary, bitmapSettings, message)) return false;
-  job.Renderer.PageDictionary = dictionary;
+  renderer.GDIPlusSettings = settings.GDIPlusSettings;
+  renderer.Resolution = settings.Dpi;
+  renderer.OutputKind = TRenderOutput::Bitmap;
+  if (!CheckRenderTarget(renderer, page, bitmapSettings, message)) return false;
+  renderer.PageDictionary = page;
   try {
-    job.Renderer.RenderPage();
+    renderer.RenderPage();
   } catch (const std::exception& error) {
-    job.Renderer.LastError = std::string("Rendering exception: ") + error.what();
+    renderer.LastError = std::string("Rendering exception: ") + error.what();
   }
-  message = job.Renderer.LastError;
-  bitmap = job.Renderer.TakeBitmap();
+  message = renderer.LastError;
+  bitmap = renderer.TakeBitmap();
   return true;
+}
+
+bool RenderPageToBitmap(TPDFPageTree& tree, int32_t page, const TRenderSettings& settings, TPDFRaster& bitmap,
+                        std::string& message) {
+  TRenderSettings bitmapSettings = settings;
+  bitmapSettings.Format = int32_t(TRenderFormat::BMP);
+  TRenderJob job(bitmapSettings);
+  return RenderBitmapWith(job.Renderer, tree.GetPage(page), settings, bitmap, message);
 }
 
 bool RenderPageToDC(TPDFPageTree& tree, int32_t page, const TRenderSettings& settings, platform::TDrawingSurface& dc,

@@ -65,6 +65,17 @@ bool CheckRenderTarget(TPDFRenderer& renderer, TPDFDictionary* page, const TRend
 // TIFF); false for the other formats or an empty bitmap.
 bool EncodePageBitmap(const TPDFRaster& bitmap, const TRenderSettings& settings, std::string& out);
 
+// A page dictionary rendered in the settings' format into `out` by the
+// caller's renderer (its fonts and reading events set as the caller's
+// objects need): what RenderPageToStream writes. Resolution, output kind
+// and drawing settings are taken from the settings. Format codes outside
+// 0..8 are refused.
+bool RenderPageWith(TPDFRenderer& renderer, TPDFDictionary* page, const TRenderSettings& settings, std::string& out,
+                    std::string& message);
+// The same page as a 24-bit bitmap (the settings' format is not used).
+bool RenderBitmapWith(TPDFRenderer& renderer, TPDFDictionary* page, const TRenderSettings& settings,
+                      TPDFRaster& bitmap, std::string& message);
+
 // Page `page` (1-based) of the tree rendered in the settings' format into
 // `out`. Format codes outside 0..8 are refused.
 bool RenderPageToStream(TPDFPageTree& tree, int32_t page, const TRenderSettings& settings, std::string& out,

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/ZarvelMatrix.h"
@@ -31,12 +32,18 @@ struct TPDFTextFunnelImage {
 
 class TPDFTextFunnel {
 public:
+  // Characters of text one funnel collects at most; runs past it are dropped
+  // so that a hostile page cannot grow the result without end.
+  static constexpr size_t kDefaultMaxTextLength = 16 * 1024 * 1024;
+  // Image placements kept at most.
+  static constexpr size_t kMaxImages = 1000000;
+
   void Clear();
   // A run's box (x, y, w, h) is in glyph space; `matrix` maps it to output.
   void AddTextRun(const TPDFMatrix& matrix, const std::u16string& text, const std::string& colour,
                   const std::string& fontName, double size, double x, double y, double w, double h);
   void SetJoinAllowed(bool value) { JoinAllowed = value; }
-  void AddItem(const TPDFTextFunnelImage& image) { Images.push_back(image); }
+  void AddItem(const TPDFTextFunnelImage& image);
   // One line of 12 comma-separated fields per block, each ended by CR LF.
   std::u16string GetText() const;
 
@@ -48,6 +55,38 @@ public:
   double PageHeight = 0;
   bool WordMode = false;
   bool JoinAllowed = true;
+  size_t MaxTextLength = kDefaultMaxTextLength;
+
+private:
+  // Blocks that may join one another share font, matrix key and colour;
+  // within such a group their end points (P2) sit in square cells as wide
+  // as the group's first size, so a run looks only at the cells around its
+  // start instead of at every block of the page.
+  struct TCellKey {
+    int64_t X, Y;
+    bool operator==(const TCellKey&) const = default;
+  };
+  struct TCellHash {
+    size_t operator()(const TCellKey& key) const {
+      return std::hash<int64_t>()(key.X) * 1000003u ^ std::hash<int64_t>()(key.Y);
+    }
+  };
+  struct TJoinGroup {
+    double CellSize = 0;
+    std::unordered_map<TCellKey, std::vector<size_t>, TCellHash> Cells;
+    // Every block of the group, for runs whose reach spans too many cells.
+    std::vector<size_t> Members;
+  };
+
+  // The block the run at `start` extends, or -1; `spaced` tells which test
+  // found it.
+  int64_t FindJoinCandidate(TJoinGroup& group, const TPDFPoint& start, double size, bool& spaced) const;
+  bool CellOf(const TJoinGroup& group, const TPDFPoint& point, TCellKey& cell) const;
+  void IndexBlock(TJoinGroup& group, size_t index);
+  void UnindexBlock(TJoinGroup& group, size_t index);
+
+  std::unordered_map<std::string, TJoinGroup> fGroups;
+  size_t fTextLength = 0;
 };
 
 }  // namespace zarvel

@@ -186,6 +186,47 @@ TEST_F(FontCollection, SymbolicTrueTypeKeysByCodeAndTextByDifferences) {
   EXPECT_EQ(font.UnicodeText[66], u"\u00e9");
 }
 
+// The text of a simple font's codes: its own ToUnicode map first (TeX names
+// ligatures and quotes only there), then the glyph list for names past the
+// Latin set, then numbered Type 3 names ("a96" is code 96); the display
+// characters stay those of the glyph names.
+TEST_F(FontCollection, SimpleFontTextFromToUnicodeGlyphListAndNumberedNames) {
+  const std::string cmap =
+      "1 begincodespacerange <00> <FF> endcodespacerange\n"
+      "2 beginbfchar <43> <00660069> <47> <0041> endbfchar\n";
+  TPDFDictionary* font = Dict(
+      {{"Subtype", Name("Type1")}, {"BaseFont", Name("Helvetica")},
+       {"ToUnicode", Ref(4, fStore.NewStream(cmap, false))},
+       {"Encoding", Dict({{"Differences", Array({Num(65), Name("beta"), Name("a66"), Name("fi"), Name("minus"),
+                                                  Name("a70x"), Name("g7"), Name("quoteleft")})}})}});
+  const TPDFFontCollectionData& record = LoadOne(font);
+  const struct {
+    int32_t Code;
+    std::u16string Text;
+  } kCases[] = {
+      {65, u"\u03B2"}, {66, u"B"}, {67, u"fi"}, {68, u"\u2212"}, {69, u""}, {70, u""}, {71, u"A"}, {72, u"H"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(record.UnicodeText[static_cast<size_t>(c.Code)], c.Text) << c.Code;
+  EXPECT_EQ(record.AnsiText[67], "fi");
+  EXPECT_EQ(record.AnsiText[71], "\x91");  // quoteleft
+}
+
+// Descriptors that give Ascent and Descent as 0 leave the height to the
+// font's box; other values stay as written.
+TEST_F(FontCollection, FontBoxGivesTheHeightWhenAscentAndDescentAreZero) {
+  const auto load = [&](double ascent, double descent) -> const TPDFFontCollectionData& {
+    return LoadOne(Dict({{"Subtype", Name("Type1")}, {"BaseFont", Name("Courier")},
+                         {"FontDescriptor", Dict({{"Ascent", Num(ascent)}, {"Descent", Num(descent)},
+                                                  {"FontBBox", Array({Num(0), Num(-177), Num(509), Num(835)})}})}}));
+  };
+  const TPDFFontCollectionData& zero = load(0, 0);
+  EXPECT_EQ(zero.Ascent, 835);
+  EXPECT_EQ(zero.Descent, -177);
+  const TPDFFontCollectionData& given = load(514, 0);
+  EXPECT_EQ(given.Ascent, 514);
+  EXPECT_EQ(given.Descent, 0);
+}
+
 TEST_F(FontCollection, Type0WithCIDToGIDMapIsOneRecord) {
   TPDFStream* map = fStore.NewStream(std::string("\0\3\0\7", 4), true);
   TPDFDictionary* cidFont = Dict(

@@ -38,6 +38,8 @@ std::vector<TPDFTextFunnelBlock> TextRuns(const std::string& content, bool wordM
   return renderer->TextFunnel()->Blocks;
 }
 
+// The funnel joins a run that starts where a block ends; word mode keeps
+// each run a block of its own, so that its place can be read.
 TEST(RendererText, TextPassPlacesRuns) {
   const struct {
     const char* Name;
@@ -48,11 +50,11 @@ TEST(RendererText, TextPassPlacesRuns) {
     double X;
   } cases[] = {
       {"one run", "BT /F1 10 Tf 10 20 Td (AB) Tj ET", false, 0, u"AB", 10},
-      {"the matrix advances", "BT /F1 10 Tf 10 20 Td (A) Tj (B) Tj ET", false, 1, u"B", 10 + kWidthA},
+      {"the matrix advances", "BT /F1 10 Tf 10 20 Td (A) Tj (B) Tj ET", true, 1, u"B", 10 + kWidthA},
       {"TJ adjustment moves right", "BT /F1 10 Tf 10 20 Td [(A) -500 (B)] TJ ET", true, 1, u"B", 10 + kWidthA + 5},
-      {"Tz 50 halves the advance", "BT /F1 10 Tf 50 Tz 10 20 Td (A) Tj (B) Tj ET", false, 1, u"B", 10 + kWidthA / 2},
-      {"Tc spaces every glyph", "BT /F1 10 Tf 2 Tc 10 20 Td (A) Tj (B) Tj ET", false, 1, u"B", 10 + kWidthA + 2},
-      {"Tw widens only the space", "BT /F1 10 Tf 10 Tw 10 20 Td (A) Tj (B) Tj ET", false, 1, u"B", 10 + kWidthA},
+      {"Tz 50 halves the advance", "BT /F1 10 Tf 50 Tz 10 20 Td (A) Tj (B) Tj ET", true, 1, u"B", 10 + kWidthA / 2},
+      {"Tc spaces every glyph", "BT /F1 10 Tf 2 Tc 10 20 Td (A) Tj (B) Tj ET", true, 1, u"B", 10 + kWidthA + 2},
+      {"Tw widens only the space", "BT /F1 10 Tf 10 Tw 10 20 Td (A) Tj (B) Tj ET", true, 1, u"B", 10 + kWidthA},
       {"words split at spaces", "BT /F1 10 Tf 10 20 Td (A B) Tj ET", true, 1, u"B", 10 + kWidthA + 2.78},
       {"Tw in word mode", "BT /F1 10 Tf 10 Tw 10 20 Td (A B) Tj ET", true, 1, u"B", 10 + kWidthA + 2.78 + 10},
       {"double quote sets Tw and Tc and shows", "BT /F1 10 Tf 12 TL 10 20 Td 10 1 (A B) \" ET", true, 1, u"B",

@@ -406,6 +406,23 @@ def render_fixtures():
     page("separation_flood", "".join("/S%d cs 0.5 sc 0 0 1 1 re f " % (i % 50) for i in range(5000)),
          "/ColorSpace << %s >>" % " ".join("/S%d [/Separation /A%d /DeviceCMYK 5 0 R]" % (i, i) for i in range(50)),
          "<< /FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1 0 1] /Length 30 >>\nstream\n{ dup dup dup }\nendstream")
+    # Page text: every loop must end at the content's end and one page's text
+    # stays under its cap.
+    font = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 6 0 R >>"
+    long_text = stream("", "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfrange <00> <FF> <%s> "
+                           "endbfrange" % ("0041" * 2000))
+    page("text_tj_flood", "BT /F 1 Tf [" + "(a) -900 " * 1000000 + "] TJ ET", "/Font << /F 5 0 R >>", font, long_text)
+    page("text_unbalanced", "ET ET BT BT BT /F 9 Tf (x) Tj ET ET ' \" T* TD Td Tm TJ Tj [ ( <", "/Font << /F 5 0 R >>",
+         font, long_text)
+    page("text_long_tounicode", "BT /F 12 Tf " + "<00FF> Tj 0 -1 Td " * 5000 + "ET", "/Font << /F 5 0 R >>",
+         font, long_text)
+    page("text_font_fails", "BT /F 12 Tf (x) Tj /G 12 Tf (y) Tj /H Tf ET", "/Font << /F 5 0 R /G 6 0 R /H 99 0 R >>",
+         "<< /Type /Font /Subtype /Type0 /DescendantFonts [5 0 R] /Encoding /Identity-H >>",
+         "<< /Type /Font /Subtype /TrueType /FontDescriptor << /FontFile2 7 0 R >> >>",
+         stream("", "\x00\x01\x00\x00" + "\xff" * 100))
+    page("text_inline_image_ei", "BI /W 8 /H 1 /BPC 8 /CS /G ID  EI (x) EI BT (y) Tj ET BI /W 1 ID " + "EI" * 1000)
+    page("text_form_text", "/X Do " * 2000, "/XObject << /X 5 0 R >>",
+         form("BT (" + "z" * 10000 + ") Tj ET /X Do", "/XObject << /X 5 0 R >>"))
     return {name: data.encode("latin-1") if isinstance(data, str) else data for name, data in cases.items()}
 
 

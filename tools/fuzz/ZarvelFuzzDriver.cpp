@@ -17,8 +17,10 @@
 // is --mode=walk, the one above): crypt loads each file with right, wrong and
 // no passwords and then decrypts, encrypts again with each strength and with a
 // fingerprint, saving and loading after each; draw selects each page and draws
-// shapes and text, adds and combines layers, rewrites the content and adds
-// links and LGI dictionaries (with texts that are no dictionary).
+// shapes and text, adds and combines layers, splits the page into a graphics
+// and a text layer and reads its text back, rewrites the content and adds
+// links and LGI dictionaries (with texts that are no dictionary). The walk
+// reads every page's text in every option.
 //
 // --mode=fonts finds the fonts of each file and asks each one for its kind,
 // names, widths and program, draws with it and saves the document.
@@ -56,7 +58,9 @@
 //
 // --mode=direct opens each file for direct access (with no password and with
 // "user") and walks its pages (sizes, rotation, content), information,
-// objects and form fields, then edits pages and information, appends the
+// objects and form fields, reads the first pages' text and images and
+// renders them small, captures a page and draws it back, then edits pages
+// and information, appends the
 // update to a copy of the file and opens that again, and writes the file
 // anew with SaveAs; every export is also given handles of other kinds and
 // numbers no caller should pass.
@@ -161,6 +165,7 @@ void WalkPages(int32_t id) {
       for (int32_t dimension = 0; dimension <= 5; ++dimension) ZarvelGetPageBox(id, box, dimension);
     }
     Touch(id, ZarvelGetPageLabel(id, page));
+    for (int32_t option = -1; option <= 5; ++option) Touch(id, ZarvelGetPageText(id, option));
     const int32_t lgi = ZarvelGetPageLGIDictCount(id);
     for (int32_t index = -1; index <= lgi + 1 && index <= 200; ++index)
       Touch(id, ZarvelGetPageLGIDictContent(id, index));
@@ -664,6 +669,8 @@ int RunDrawCase(const std::string& bytes, const char* path) {
         DrawTexts(id);
       }
       DrawLayers(id);
+      ZarvelSplitPageText(id, page % 2 == 0 ? 900 : 0);
+      Touch(id, ZarvelGetPageText(id, page % 5));
       DrawPageDictionaries(id);
       DrawBoxesAndRotation(id);
       DrawTexts(id);
@@ -1084,6 +1091,28 @@ void EditDirectFile(int32_t id, int32_t file) {
   ZarvelDARotatePage(id, file, kIntMax, 90, 0);
 }
 
+// Text, images and small renders of the first pages, then a capture drawn
+// back with sizes that cannot be drawn as well as sizes that can.
+void RenderDirectFile(int32_t id, int32_t file) {
+  constexpr int32_t kRenderedPages = 3;
+  for (int32_t n = 1; n <= kRenderedPages; ++n) {
+    const int32_t page = ZarvelDAFindPage(id, file, n);
+    for (int32_t mode = -1; mode <= 5; ++mode) Touch(id, ZarvelDAExtractPageText(id, file, page, mode));
+    const int32_t list = ZarvelDAGetPageImageList(id, file, page);
+    const int32_t count = std::min(ZarvelDAGetImageListCount(id, file, list), kDirectObjectCap);
+    for (int32_t i = 0; i <= count + 1; ++i) {
+      Touch(id, ZarvelDAGetImageDataToString(id, file, list, i));
+      ZarvelDAGetImageIntProperty(id, file, list, i, 400);
+      ZarvelDAGetImageDblProperty(id, file, list, i, 508);
+    }
+    for (int32_t format : {0, 3, 4, 9}) Touch(id, ZarvelDARenderPageToString(id, file, page, format, 18));
+  }
+  const int32_t first = ZarvelDAFindPage(id, file, 1);
+  const int32_t captured = ZarvelDACapturePageEx(id, file, ZarvelDAFindPage(id, file, 2), 1);
+  for (double size : {100.0, 0.0, kNaN, kInf}) ZarvelDADrawCapturedPage(id, file, captured, first, 10, 10, size, size);
+  ZarvelDADrawCapturedPage(id, file, first, first, 0, 0, 10, 10);
+}
+
 int RunDirectCase(const std::string& bytes, const char* path) {
   namespace fs = std::filesystem;
   const fs::path folder = fs::temp_directory_path() / ("zarvel_direct_" + std::to_string(getpid()));
@@ -1101,6 +1130,7 @@ int RunDirectCase(const std::string& bytes, const char* path) {
       continue;
     }
     WalkDirectFile(id, file);
+    RenderDirectFile(id, file);
     EditDirectFile(id, file);
     WalkDirectFile(id, file);
     if (ZarvelDAAppendFile(id, file) == 1) {

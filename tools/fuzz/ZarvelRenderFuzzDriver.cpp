@@ -1,8 +1,10 @@
 // A driver for hostile pages: each PDF named on the command line is loaded
 // and every page (the first 20) is rendered as a bitmap at a low and a normal
 // resolution, as a Windows and an enhanced metafile, as EPS, as text and as
-// an image list, with font programs loaded. A page may fail - the renderer then says why in LastError - but
-// never crash, hang or take unbounded memory.
+// an image list, with font programs loaded; its text is then read in every
+// page-text mode and the page split into a graphics and a text layer, and
+// the document saved. A page may fail - the renderer then says why in
+// LastError - but never crash, hang or take unbounded memory.
 //
 // Not part of the build and not a test, like ZarvelFuzzDriver.cpp: the
 // harness (tools/fuzz/ZarvelFuzz.py --mode=render) runs it once per case with
@@ -29,6 +31,7 @@
 #include "platform/ZarvelPlatformSurface.h"
 #include "render/ZarvelEPS.h"
 #include "render/ZarvelMetafileSurface.h"
+#include "render/ZarvelPageText.h"
 #include "render/ZarvelRenderer.h"
 #include "render/ZarvelTextFunnel.h"
 
@@ -76,7 +79,19 @@ int RenderFile(const std::string& bytes) {
                   {TRenderOutput::WindowsMetafile, 72}, {TRenderOutput::EnhancedMetafile, 72}};
     for (const auto& pass : passes)
       if (int result = RenderPage(document, page, pass.Kind, pass.Dpi)) return result;
+    auto* tree = dynamic_cast<TPDFPageTree*>(document.PageTree());
+    if (!tree) continue;
+    tree->SelectPage(page);
+    for (int32_t mode = -1; mode <= 5; ++mode) {
+      TPDFTextFunnel funnel;
+      funnel.WordMode = mode == 4;
+      GetPageText(*tree, mode, mode >= 3 ? &funnel : nullptr);
+    }
+    SplitPageText(*tree, page % 2 == 0 ? 900 : 0);
+    GetPageText(*tree, 0, nullptr);
   }
+  std::string saved;
+  document.SaveToString(saved);
   return 0;
 }
 

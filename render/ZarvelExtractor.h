@@ -1,0 +1,81 @@
+// The text extractor: the text of one page read straight from its content,
+// without rendering, as plain text (mode 0) or as simple records with
+// position, colour, size and font (mode 2). Word and line breaks are guessed
+// from the moves between strings.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "fonts/ZarvelFontConst.h"
+
+namespace zarvel {
+
+class TPDFDictionary;
+class TPDFFontCollection;
+class TPDFObject;
+class TPDFStructure;
+
+class TPDFExtractor {
+public:
+  static constexpr int32_t kPlainText = 0;
+  static constexpr int32_t kRecords = 2;
+  // Characters one extraction gathers at most; the rest of the page is left.
+  static constexpr size_t kDefaultMaxTextLength = 16 * 1024 * 1024;
+  // Form XObjects are read where they are drawn, nested this deep at most
+  // and this many times per extraction.
+  static constexpr int32_t kMaxFormDepth = 8;
+  static constexpr int32_t kMaxFormCalls = 4096;
+
+  TPDFExtractor(TPDFDictionary* resources, TPDFFontCollection* fontCollection);
+
+  // Mode 0 or 2; any other mode gives an empty text. A token that cannot be
+  // handled ends the reading with the text gathered so far.
+  std::u16string Extract(std::string_view content, int32_t mode);
+
+  std::string Colour;  // "#RRGGBB" of the fill
+  TPDFDictionary* Resources;
+  TPDFStructure* Store = nullptr;
+  // Resolves references for a caller that reads objects its own way; the
+  // object model's own resolution otherwise.
+  std::function<TPDFObject*(TPDFObject* reference)> OnResolve;
+  TPDFFontCollection* FontCollection;
+  TPDFDictionary* FontDict = nullptr;
+  TGlyphNameMap GlyphMap;
+  size_t MaxTextLength = kDefaultMaxTextLength;
+
+private:
+  struct TState;
+
+  TPDFObject* Resolve(TPDFObject* value) const;
+  // The BaseFont of the font resource `name`, cached by name.
+  std::string BaseFontOf(const std::string& name);
+  void SelectFont(TState& state, std::string_view resourceName);
+  void ChooseSpaceCode(TState& state) const;
+  double TextWidth(const TState& state, std::string_view bytes) const;
+  std::u16string DecodeText(std::string_view bytes) const;
+  bool Composite() const;
+  // Reads a "[" array up to its "]", collecting its text and moving x.
+  void ReadArray(TState& state);
+  void ShowString(TState& state, std::u16string text, double x);
+  void HandleToken(TState& state, std::string_view token, int32_t depth);
+  void MoveText(TState& state, std::string_view op);
+  void SetColour(const TState& state, std::string_view op);
+  void RunTokens(TState& state, int32_t depth);
+  // The text of the form XObject `name` of the current resources.
+  void ShowForm(TState& state, std::string_view name, int32_t depth);
+
+  // BaseFont names by resources and font name.
+  std::unordered_map<std::string, std::string> fBaseFonts;
+  int32_t fFormCalls = 0;
+};
+
+// The clean-up after extraction: blank lines between breaks reduced, zeros
+// made spaces, spaces cut at both ends.
+std::u16string TidyExtractedText(std::u16string text);
+
+}  // namespace zarvel

@@ -1,0 +1,289 @@
+// A page's text read back through the public header and judged by poppler
+// and MuPDF (tests/api/page-text-check.py): the R manuals, files that
+// Ghostscript, cairo and the library write at test time, the options'
+// edges, and pages split into a graphics layer and a text layer.
+#include <zarvel.h>
+
+#include "tests/api/ZarvelApiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/ZarvelPdfBuilder.h"
+#include "tests/support/ZarvelTestSupport.h"
+
+namespace {
+
+using zarvel::testing::HasTool;
+using zarvel::testing::Result;
+using zarvel::testing::RunTool;
+using zarvel::testing::ShellQuote;
+using zarvel::testing::TLibrary;
+using zarvel::testing::TPdfBuilder;
+using zarvel::testing::TTempDir;
+using zarvel::testing::WriteWholeFile;
+
+const std::string kManuals = "/usr/share/doc/r-doc-pdf/manual/";
+const std::string kJudge = std::string(ZARVEL_SOURCE_DIR) + "/tests/api/page-text-check.py";
+constexpr int32_t kPoints = 0, kInches = 2;
+constexpr int32_t kTopLeft = 1, kTopRight = 2;
+
+bool HaveJudges() { return HasTool("pdftotext") && HasTool("mutool") && HasTool("qpdf"); }
+
+// Runs the judge; its report says which pages fail and how.
+void ExpectJudged(const std::string& arguments) {
+  std::string report;
+  EXPECT_EQ(RunTool("/usr/bin/python3 " + ShellQuote(kJudge) + " " + arguments, &report), 0)
+      << arguments << "\n" << report;
+}
+
+// Every `step`-th page's text with `option` as DIR/page-N.txt.
+std::string WritePageTexts(int32_t id, const TTempDir& dir, const std::string& name, int32_t option, int32_t step,
+                           int32_t units = kPoints, int32_t origin = kTopLeft) {
+  const std::string folder = dir.File(name);
+  std::filesystem::create_directories(folder);
+  WriteWholeFile(folder + "/mode", std::to_string(option));
+  ZarvelSetMeasurementUnits(id, units);
+  ZarvelSetOrigin(id, origin);
+  for (int32_t page = 1; page <= ZarvelPageCount(id); page += step) {
+    EXPECT_EQ(ZarvelSelectPage(id, page), 1);
+    WriteWholeFile(folder + "/page-" + std::to_string(page) + ".txt", Result(id, ZarvelGetPageText(id, option)));
+  }
+  return folder;
+}
+
+// Plain text and records as pdftotext -raw reads the page, records where
+// MuPDF puts their first characters, positioned lines with pdftotext's
+// characters and word boxes: in points from the top left (option 3) and in
+// inches from the top right (option 4).
+void JudgeEveryOption(int32_t id, const std::string& pdf, int32_t step) {
+  TTempDir dir;
+  const std::string file = ShellQuote(pdf);
+  ExpectJudged("text " + file + " " + ShellQuote(WritePageTexts(id, dir, "plain", 0, step)));
+  const std::string records = ShellQuote(WritePageTexts(id, dir, "records", 2, step));
+  ExpectJudged("text " + file + " " + records);
+  ExpectJudged("records " + file + " " + records);
+  const std::string lines = ShellQuote(WritePageTexts(id, dir, "lines", 3, step, kPoints, kTopLeft));
+  ExpectJudged("chars " + file + " " + lines);
+  ExpectJudged("lines " + file + " " + lines + " 1 1");
+  const std::string words = ShellQuote(WritePageTexts(id, dir, "words", 4, step, kInches, kTopRight));
+  ExpectJudged("chars " + file + " " + words);
+  ExpectJudged("lines " + file + " " + words + " 0.013888888888888888 2");
+}
+
+struct TManual {
+  const char* Name;
+  int32_t Step;
+};
+
+class PageTextOfManuals : public ::testing::TestWithParam<TManual> {};
+
+TEST_P(PageTextOfManuals, MatchPopplerAndMuPDF) {
+  const std::string pdf = kManuals + GetParam().Name;
+  if (!std::filesystem::exists(pdf) || !HaveJudges()) GTEST_SKIP() << "r-doc-pdf or the judges are missing";
+  TLibrary library;
+  ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
+  JudgeEveryOption(library.Id(), pdf, GetParam().Step);
+}
+
+INSTANTIATE_TEST_SUITE_P(RManuals, PageTextOfManuals,
+                         ::testing::Values(TManual{"R-intro.pdf", 1}, TManual{"R-data.pdf", 1},
+                                           TManual{"R-FAQ.pdf", 1}, TManual{"refman.pdf", 50}),
+                         [](const auto& info) {
+                           std::string name = info.param.Name;
+                           return name.substr(0, name.find('.')).erase(1, 1);
+                         });
+
+// URW fonts as CFF programs and a Type 3 font of boxes named A and B.
+TEST(PageTextApi, GhostscriptFilesWithCFFAndType3Fonts) {
+  if (!HasTool("gs") || !HaveJudges()) GTEST_SKIP() << "gs or the judges are missing";
+  TTempDir dir;
+  const std::string ps = dir.File("in.ps"), pdf = dir.File("gs.pdf");
+  WriteWholeFile(ps, R"(%!PS
+/Times-Roman findfont 14 scalefont setfont 72 700 moveto (Ghostscript writes "URW" fonts, fine.) show
+/Helvetica-Bold findfont 10 scalefont setfont 1 0 0 setrgbcolor 72 680 moveto (Red and bold) show
+0 setgray
+8 dict begin
+/FontType 3 def /FontMatrix [0.001 0 0 0.001 0 0] def /FontBBox [0 0 1000 1000] def
+/Encoding 256 array def 0 1 255 { Encoding exch /.notdef put } for
+Encoding 65 /A put Encoding 66 /B put
+/CharProcs 3 dict def CharProcs begin
+/.notdef { } def
+/A { 0 0 moveto 500 0 lineto 250 700 lineto closepath fill } def
+/B { 0 0 moveto 500 0 lineto 500 700 lineto 0 700 lineto closepath fill } def
+end
+/BuildGlyph { 600 0 0 0 500 700 setcachedevice exch /CharProcs get exch get exec } def
+/BuildChar { 1 index /Encoding get exch get 1 index /BuildGlyph get exec } def
+currentdict end /Boxes exch definefont pop
+/Boxes findfont 20 scalefont setfont 72 640 moveto (ABBA) show
+showpage
+)");
+  ASSERT_EQ(RunTool("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=" + ShellQuote(pdf) + " " +
+                    ShellQuote(ps)),
+            0);
+  TLibrary library;
+  ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
+  JudgeEveryOption(library.Id(), pdf, 1);
+  ZarvelSelectPage(library.Id(), 1);
+  const std::string records = Result(library.Id(), ZarvelGetPageText(library.Id(), 2));
+  EXPECT_NE(records.find("#FF0000,10.00,\""), std::string::npos) << records;
+}
+
+// TrueType programs as CID fonts, Japanese text in IPAGothic among them.
+TEST(PageTextApi, CairoFilesWithTrueTypeCIDFonts) {
+  if (system("/usr/bin/python3 -c 'import cairo' 2>/dev/null") != 0 || !HaveJudges())
+    GTEST_SKIP() << "pycairo or the judges are missing";
+  TTempDir dir;
+  const std::string script = dir.File("write-pdf.py"), pdf = dir.File("cairo.pdf");
+  WriteWholeFile(script, R"(import cairo, sys
+surface = cairo.PDFSurface(sys.argv[1], 595, 842)
+ctx = cairo.Context(surface)
+ctx.select_font_face('IPAGothic')
+ctx.set_font_size(18)
+ctx.move_to(72, 100)
+ctx.show_text('日本語のテキストを読む')
+ctx.select_font_face('DejaVu Sans')
+ctx.set_font_size(12)
+ctx.set_source_rgb(0, 0.5, 0)
+ctx.move_to(72, 140)
+ctx.show_text('TrueType text, in green: "quoted" \\ back')
+ctx.move_to(72, 160)
+ctx.show_text('Zweite Zeile mit Umlauten: äöü ß')
+surface.finish()
+)");
+  ASSERT_EQ(RunTool("/usr/bin/python3 " + ShellQuote(script) + " " + ShellQuote(pdf)), 0);
+  TLibrary library;
+  ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
+  JudgeEveryOption(library.Id(), pdf, 1);
+}
+
+// The standard fonts as the library writes them, read back before saving
+// (the painter's pending text included) and judged on the saved file.
+TEST(PageTextApi, TheLibrarysOwnStandardFonts) {
+  if (!HaveJudges()) GTEST_SKIP() << "the judges are missing";
+  TTempDir dir;
+  TLibrary library;
+  const int32_t id = library.Id();
+  ZarvelSetOrigin(id, kTopLeft);
+  ASSERT_NE(ZarvelAddStandardFont(id, 4), 0);
+  ZarvelSetTextSize(id, 14);
+  ZarvelDrawText(id, 72, 100, "Helvetica from the library, (parenthesised)");
+  ASSERT_NE(ZarvelAddStandardFont(id, 9), 0);
+  ZarvelSetTextColor(id, 0, 0, 1);
+  ZarvelDrawText(id, 72, 130, "Times in blue \\ with a backslash");
+  const std::string plain = Result(id, ZarvelGetPageText(id, 0));
+  EXPECT_NE(plain.find("(parenthesised)"), std::string::npos) << plain;
+  const std::string pdf = dir.File("own.pdf");
+  ASSERT_EQ(ZarvelSaveToFile(id, pdf.c_str()), 1);
+  JudgeEveryOption(id, pdf, 1);
+}
+
+TEST(PageTextApi, OptionsOutsideZeroToFourGiveNothingAndOneIsZero) {
+  TLibrary library;
+  const int32_t id = library.Id();
+  ZarvelAddStandardFont(id, 4);
+  ZarvelDrawText(id, 72, 100, "some text");
+  // The first move, from the text space's origin up to the line, rises
+  // more than a line: two breaks before the text.
+  const std::string plain = Result(id, ZarvelGetPageText(id, 0));
+  EXPECT_EQ(plain, "\r\n\r\nsome text");
+  EXPECT_EQ(Result(id, ZarvelGetPageText(id, 1)), plain);
+  for (int32_t option : {-1, 5, 1000}) {
+    EXPECT_EQ(Result(id, ZarvelGetPageText(id, option)), "") << option;
+    EXPECT_EQ(ZarvelLastErrorCode(id), 0);
+  }
+  const std::string lines = Result(id, ZarvelGetPageText(id, 4));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2) << lines;  // one word a line
+  EXPECT_NE(lines.find(",\"some\"\r\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find(",\"text\"\r\n"), std::string::npos) << lines;
+}
+
+// An inline image and text on one page written by hand.
+std::string InlineImagePage() {
+  const std::string content =
+      "q 0 0 1 rg 50 50 200 100 re f Q q 100 0 0 100 300 300 cm BI /W 2 /H 2 /BPC 8 /CS /G ID \x10\x80"
+      "EI\xff EI Q BT /F1 24 Tf 60 600 Td (Hello) Tj [(split) -300 (pages)] TJ ET";
+  TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+      .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+      .Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                 "/Resources << /Font << /F1 5 0 R >> >> >>")
+      .Object(4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream")
+      .Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  pdf.Table("/Size 6 /Root 1 0 R");
+  return pdf.Text();
+}
+
+// Split pages keep their text and their look; the text layer paints no
+// paths and the graphics layer alone shows no text.
+TEST(PageTextApi, SplitPagesKeepTextAndLook) {
+  if (!HaveJudges() || !HasTool("pdftoppm")) GTEST_SKIP() << "the judges are missing";
+  TTempDir dir;
+  struct TCase {
+    std::string Source;
+    std::vector<int32_t> Pages;
+  };
+  const std::string handmade = dir.File("inline.pdf");
+  WriteWholeFile(handmade, InlineImagePage());
+  std::vector<TCase> cases = {{handmade, {1}}};
+  if (std::filesystem::exists(kManuals + "R-intro.pdf"))
+    cases.push_back({kManuals + "R-intro.pdf", {1, 2, 5, 9, 20, 33, 44, 51, 67, 84, 100, 113}});
+  for (const TCase& c : cases) {
+    TLibrary library;
+    const int32_t id = library.Id();
+    ASSERT_EQ(ZarvelLoadFromFile(id, c.Source.c_str()), 1);
+    std::string pages;
+    for (const int32_t page : c.Pages) {
+      ZarvelSelectPage(id, page);
+      EXPECT_EQ(ZarvelSplitPageText(id, 0), 1);
+      pages += (pages.empty() ? "" : ",") + std::to_string(page);
+    }
+    const std::string split = dir.File("split.pdf");
+    ASSERT_EQ(ZarvelSaveToFile(id, split.c_str()), 1);
+    ExpectJudged("split " + ShellQuote(c.Source) + " " + ShellQuote(split) + " " + pages);
+
+    // The graphics layer alone.
+    TLibrary graphics;
+    ASSERT_EQ(ZarvelLoadFromFile(graphics.Id(), split.c_str()), 1);
+    for (const int32_t page : c.Pages) {
+      ZarvelSelectPage(graphics.Id(), page);
+      ZarvelSelectLayer(graphics.Id(), 2);
+      ZarvelDeleteLayer(graphics.Id());
+    }
+    const std::string alone = dir.File("graphics.pdf");
+    ASSERT_EQ(ZarvelSaveToFile(graphics.Id(), alone.c_str()), 1);
+    for (const int32_t page : c.Pages) {
+      if (page == 44 || page == 84) continue;  // figures keep their own labels
+      std::string text;
+      RunTool("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " " + ShellQuote(alone) + " -",
+              &text);
+      EXPECT_EQ(text.find_first_not_of(" \n\f"), std::string::npos) << page << ": " << text;
+    }
+  }
+}
+
+TEST(PageTextApi, SplitLeavesAPageWhoseLayersCannotBeCombined) {
+  TLibrary library;
+  const int32_t id = library.Id();
+  EXPECT_EQ(ZarvelSplitPageText(id, 0), 1);  // a new page without content
+  TTempDir dir;
+  TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+      .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+      .Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 9 0 R >>");
+  pdf.Table("/Size 4 /Root 1 0 R");
+  const std::string path = dir.File("broken.pdf");
+  WriteWholeFile(path, pdf.Text());
+  ASSERT_EQ(ZarvelLoadFromFile(id, path.c_str()), 1);
+  ZarvelSelectPage(id, 1);
+  EXPECT_EQ(ZarvelSplitPageText(id, 900), 1);
+  EXPECT_EQ(Result(id, ZarvelGetPageText(id, 0)), "");
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// The text extractor on hand-written content: breaks guessed from moves,
+// TJ gaps, colours, records, the clean-up of line breaks, inline images,
+// the double-quote operator, text scale, form XObjects and hostile content.
+#include "render/ZarvelExtractor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/ZarvelStructure.h"
+#include "fonts/ZarvelFontCollection.h"
+#include "render/ZarvelImageDecoder.h"
+
+namespace zarvel {
+namespace {
+
+// Without resources no font is loaded: every code is 750 units wide and its
+// byte is its text.
+std::u16string Extract(std::string_view content, int32_t mode = TPDFExtractor::kPlainText,
+                       TPDFDictionary* resources = nullptr) {
+  TPDFFontCollection fonts;
+  TPDFExtractor extractor(resources, &fonts);
+  return extractor.Extract(content, mode);
+}
+
+TEST(Extractor, TheTdExampleGivesBreaksAndRecords) {
+  const std::string content = "BT /F1 12 Tf 100 700 Td (Hello) Tj 0 -14 Td (World) Tj ET";
+  EXPECT_EQ(Extract(content), u"\r\n\r\nHello \r\nWorld");
+  EXPECT_EQ(Extract(content, TPDFExtractor::kRecords),
+            u"100.00,700.00,#000000,12.00,\"\",\"Hello\"\r\n100.00,686.00,#000000,12.00,\"\",\"World\"\r\n");
+  EXPECT_EQ(Extract(content, 1), u"");
+  EXPECT_EQ(Extract(""), u"");
+}
+
+TEST(Extractor, TJGapsBeyondHalfTheSpaceWidthBecomeSpaces) {
+  const struct {
+    const char* Content;
+    const char16_t* Text;
+  } kCases[] = {
+      {"BT [(a) -300 (b)] TJ ET", u"a b"},
+      {"BT [(a) -100 (b)] TJ ET", u"ab"},
+      {"BT [(a) -141 (b) 500 (c)] TJ ET", u"a bc"},
+      {"BT [(a)-300(b)]TJ ET", u"a b"},
+      {"BT [<6162>] TJ ET", u"ab"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Extract(c.Content), c.Text) << c.Content;
+}
+
+TEST(Extractor, ColoursAreWrittenRedFirst) {
+  const struct {
+    const char* Operation;
+    const char* Colour;
+  } kCases[] = {
+      {"1 0 0 rg", "#FF0000"}, {"0 0 1 rg", "#0000FF"}, {"0.5 g", "#808080"},
+      {"2 -1 x rg", "#FF0000"}, {"0 1 0 RG", "#000000"},
+  };
+  for (const auto& c : kCases) {
+    const std::u16string records = Extract(std::string(c.Operation) + " BT (a) Tj ET", TPDFExtractor::kRecords);
+    std::u16string expected = u"0.00,0.00,";
+    for (const char* p = c.Colour; *p; ++p) expected.push_back(static_cast<char16_t>(*p));
+    EXPECT_EQ(records.substr(0, expected.size()), expected) << c.Operation;
+  }
+}
+
+TEST(Extractor, LineBreaksAreCleanedUp) {
+  const struct {
+    std::u16string In, Out;
+  } kCases[] = {
+      {u"a\r\n \r\nb", u"a\r\nb"},
+      {u"a\r\n \r\n \r\nb", u"a\r\nb"},
+      {u"a\r\n\r\n\r\nb", u"a\r\nb"},
+      {u"a\r\n\r\n\r\n\r\nb", u"a\r\n\r\nb"},
+      {u"a\r\n\r\n\r\n\r\n\r\nb", u"a\r\nb"},
+      {std::u16string(u"  a\0b  \r\n  ", 11), u"a b  \r\n"},
+      {u"\r\n", u"\r\n"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(TidyExtractedText(c.In), c.Out);
+  EXPECT_EQ(Extract("T*"), u"\r\n");
+}
+
+TEST(Extractor, TheDoubleQuoteSetsItsSpacingBeforeItsText) {
+  // 750-unit codes at 10 points: "ab" is 15 wide, 17 with a character
+  // spacing of 1.
+  const std::u16string records =
+      Extract("BT /F1 10 Tf 0 1 (ab) \" (c) Tj ET", TPDFExtractor::kRecords);
+  EXPECT_NE(records.find(u"17.00,0.00,#000000,10.00,\"\",\"c\""), std::u16string::npos) << std::string(records.begin(), records.end());
+}
+
+TEST(Extractor, OnlyAUniformTmSetsTheTextScale) {
+  // The second Tm moves 40 down: two breaks at scale 1 (a move of 0.85 x
+  // 12 / 2 breaks, of 0.85 x 12 leaves a blank line), none at scale 10.
+  const struct {
+    const char* First;
+    const char* Second;
+    const char16_t* Text;
+  } kCases[] = {
+      {"10 0 0 10 0 0 Tm", "10 0 0 10 0 -40 Tm", u"a b"},
+      {"1 0 0 1 0 0 Tm", "1 0 0 1 0 -40 Tm", u"a \r\n\r\nb"},
+      {"3 0 0 4 0 0 Tm", "3 0 0 4 0 -40 Tm", u"a \r\n\r\nb"},
+      {"10 0 0 10 0 0 Tm", "3 0 0 4 0 -40 Tm", u"a b"},
+  };
+  for (const auto& c : kCases) {
+    const std::string content = std::string("BT ") + c.First + " (a) Tj " + c.Second + " (b) Tj ET";
+    EXPECT_EQ(Extract(content), c.Text) << content;
+  }
+}
+
+// The old reading stopped at the first "EI" bytes inside the data and read
+// the rest of the data as operators.
+TEST(Extractor, InlineImageDataIsNeverReadAsOperators) {
+  const std::string content =
+      std::string("BT (a) Tj ET BI /W 10 /H 1 /BPC 8 /CS /G ID ") + "xEI(Z)Tj\xff\x00" + " EI BT (b) Tj ET";
+  EXPECT_EQ(Extract(content), u"ab");
+}
+
+TEST(Extractor, InlineImageDataHoldingALoneEIIsSkippedByItsLength) {
+  TPDFInlineImage probe;
+  const std::string image = " /W 4 /H 1 /BPC 8 /CS /G ID  EI  EI";
+  size_t position = 0;
+  if (!TPDFImageDecoder::ParseInlineImage(image, position, probe, nullptr, {}))
+    GTEST_SKIP() << "the inline-image reader is not built yet";
+  const std::string content = "BT (a) Tj ET BI /W 10 /H 1 /BPC 8 /CS /G ID  EI (Z) Tj EI BT (b) Tj ET";
+  EXPECT_EQ(Extract(content), u"ab");
+}
+
+TEST(Extractor, FormXObjectsAreReadWhereTheyAreDrawn) {
+  TPDFStructure store;
+  TPDFStream* form = store.NewStream("BT 1 0 0 1 5 5 Tm (inner) Tj ET", false);
+  form->Dictionary()->SetValue("Subtype", store.NewName("Form"));
+  const std::vector<TPDFObject*> matrix = {store.NewNumeric(2), store.NewNumeric(0),   store.NewNumeric(0),
+                                           store.NewNumeric(2), store.NewNumeric(100), store.NewNumeric(200)};
+  form->Dictionary()->SetValue("Matrix", store.NewArrayOf(matrix));
+  TPDFDictionary* xobjects = store.NewDictionary();
+  xobjects->SetValue("Fm0", form);
+  TPDFDictionary* resources = store.NewDictionary();
+  resources->SetValue("XObject", xobjects);
+  EXPECT_EQ(Extract("BT (a) Tj ET /Fm0 Do BT (b) Tj ET", TPDFExtractor::kPlainText, resources), u"a innerb");
+  const std::u16string records =
+      Extract("q 1 0 0 1 10 0 cm /Fm0 Do Q", TPDFExtractor::kRecords, resources);
+  EXPECT_EQ(records, u"120.00,210.00,#000000,24.00,\"\",\"inner\"\r\n");
+  // A form that draws itself ends at the nesting limit.
+  form->SetData("(x) Tj /Fm0 Do", false);
+  EXPECT_EQ(Extract("/Fm0 Do", TPDFExtractor::kPlainText, resources),
+            std::u16string(TPDFExtractor::kMaxFormDepth, u'x'));
+}
+
+TEST(Extractor, HostileContentEndsWithTheTextGathered) {
+  std::string huge = "BT [";
+  for (int i = 0; i < 1000000; ++i) huge += "(a) -1 ";
+  EXPECT_EQ(Extract(huge + "] TJ ET").size(), 1000000u);
+  EXPECT_EQ(Extract("BT (abc"), u"");
+  EXPECT_EQ(Extract("BT (abc) Tj [ (d"), u"abc");
+  EXPECT_EQ(Extract("ET ET BT BT (x) Tj Q Q Q"), u"x");
+  EXPECT_EQ(Extract("BI /W 1 ID"), u"");
+  EXPECT_EQ(Extract("1e400 0 0 1e400 1e308 1e308 Tm (x) Tj 1e308 Tc (y) Tj", TPDFExtractor::kRecords).empty(),
+            false);
+  TPDFFontCollection fonts;
+  TPDFExtractor capped(nullptr, &fonts);
+  capped.MaxTextLength = 100;
+  std::string many;
+  for (int i = 0; i < 1000; ++i) many += "(abcdefgh) Tj ";
+  EXPECT_EQ(capped.Extract(many, TPDFExtractor::kPlainText).size(), 100u);
+}
+
+}  // namespace
+}  // namespace zarvel
