@@ -4,7 +4,8 @@
  * instance's new document, places the pictures OUTPUT_DIR/picture.png and
  * OUTPUT_DIR/picture.jpg when they are there (scripts/demo makes them), then
  * a table that continues on a second page, saves it, loads the file back,
- * reports what it reads and saves a copy.
+ * reports what it reads, renders its first page to a PNG picture, prints the
+ * start of that page's text and saves a copy.
  *
  *   zarvel_demo OUTPUT_DIR
  */
@@ -35,6 +36,33 @@ static void PrintPoints(double value) {
     hundredths = -hundredths;
   }
   printf("%ld.%02ld", hundredths / 100, hundredths % 100);
+}
+
+/* Page 1 of the selected document as OUTPUT_DIR/page1.png at 100 dots per
+ * inch, then the first lines of its text. */
+static int RenderAndReadPage(int32_t id, const char* folder) {
+  enum { kPng = 5, kPlainText = 0, kShownLines = 4 };
+  char pngPath[kPathSize];
+  const char* text;
+  const char* end;
+  int lines = 0;
+  if (!JoinPath(pngPath, folder, "page1.png")) return 0;
+  if (ZarvelSelectPage(id, 1) != 1 || ZarvelRenderPageToFile(id, 100, 1, kPng, pngPath) != 1) {
+    fprintf(stderr, "zarvel_demo: cannot render page 1: %s\n", ZarvelLastRenderError(id));
+    return 0;
+  }
+  printf("Rendered page 1 to %s\n", pngPath);
+  printf("Text of page 1:\n");
+  for (text = ZarvelGetPageText(id, kPlainText); *text != '\0' && lines < kShownLines; text = end) {
+    end = strchr(text, '\n');
+    if (end == NULL) end = text + strlen(text);
+    if (end > text && (end[-1] == '\r' ? end - 1 > text : 1)) {
+      printf("  %.*s\n", (int)(end - text - (end[-1] == '\r')), text);
+      ++lines;
+    }
+    if (*end == '\n') ++end;
+  }
+  return 1;
 }
 
 /* One line in each of a few standard fonts (numbers as the library counts
@@ -243,6 +271,7 @@ int main(int argc, char** argv) {
   PrintPoints(ZarvelPageHeight(id));
   printf(" points, %d objects, %d image(s)\n", (int)ZarvelGetObjectCount(id), (int)ZarvelFindImages(id));
   printf("Read back: name = \"%s\"\n", ZarvelGetFormFieldValueByTitle(id, "name"));
+  if (!RenderAndReadPage(id, folder)) return 1;
 
   if (ZarvelSaveToFile(id, copyPath) != 1) {
     fprintf(stderr, "zarvel_demo: cannot save %s\n", copyPath);
