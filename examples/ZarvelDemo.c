@@ -217,6 +217,10 @@ static void AddFormFields(int32_t id) {
   agree = ZarvelNewFormField(id, "agree", 3);
   ZarvelSetFormFieldBounds(id, agree, 110, 130, 8, 8);
   ZarvelSetFormFieldValue(id, agree, "Yes");
+  /* Appearances drawn by the library, so that every reader shows the same
+   * fields: the text in its box, a check mark (style 1) on the left. */
+  ZarvelUpdateAppearanceStream(id, name);
+  ZarvelSetFormFieldCheckStyle(id, agree, 1, 0);
   /* A string result lasts until the next call of the instance. */
   printf("Form fields: %s = ", ZarvelGetFormFieldTitle(id, name));
   printf("\"%s\", ", ZarvelGetFormFieldValue(id, name));
