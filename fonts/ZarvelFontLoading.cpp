@@ -116,6 +116,9 @@ void TFontLoader::Load(TPDFObject* fontObject) {
       LoadType1Programs();
     } else {
       LoadStandardFont();
+      // Symbol's own encoding, not the standard one, is its base when the
+      // dictionary names none.
+      if (Standard == sfSymbol && EncodingName.empty()) Names = BuildEncodingGlyphMap(feSymbol);
     }
   } else if (Subtype == "TrueType" || Subtype == "CIDFontType2") {
     if (auto* descriptor = GetAs<TPDFDictionary>("FontDescriptor")) ReadDescriptor(descriptor);

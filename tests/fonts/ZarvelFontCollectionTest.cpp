@@ -211,6 +211,24 @@ TEST_F(FontCollection, SimpleFontTextFromToUnicodeGlyphListAndNumberedNames) {
   EXPECT_EQ(record.AnsiText[71], "\x91");  // quoteleft
 }
 
+// Symbol without an Encoding reads its codes through its own encoding (a is
+// alpha), and Differences apply on top of it; a named base encoding wins.
+TEST_F(FontCollection, SymbolUsesItsOwnEncodingUnlessOneIsNamed) {
+  const TPDFFontCollectionData& plain = LoadOne(Dict({{"Subtype", Name("Type1")}, {"BaseFont", Name("Symbol")}}));
+  EXPECT_EQ(plain.UnicodeText['a'], u"\u03B1");
+  EXPECT_EQ(plain.UnicodeText['S'], u"\u03A3");
+  EXPECT_EQ(plain.GlyphKeys['a'], "alpha");
+  EXPECT_GT(plain.Widths['a'], 600);  // alpha's 631, not the width of "a"
+  const TPDFFontCollectionData& differences = LoadOne(
+      Dict({{"Subtype", Name("Type1")}, {"BaseFont", Name("Symbol")},
+            {"Encoding", Dict({{"Differences", Array({Num(98), Name("gamma")})}})}}));
+  EXPECT_EQ(differences.UnicodeText['a'], u"\u03B1");
+  EXPECT_EQ(differences.UnicodeText['b'], u"\u03B3");
+  const TPDFFontCollectionData& named = LoadOne(
+      Dict({{"Subtype", Name("Type1")}, {"BaseFont", Name("Symbol")}, {"Encoding", Name("WinAnsiEncoding")}}));
+  EXPECT_EQ(named.UnicodeText['a'], u"a");
+}
+
 // Descriptors that give Ascent and Descent as 0 leave the height to the
 // font's box; other values stay as written.
 TEST_F(FontCollection, FontBoxGivesTheHeightWhenAscentAndDescentAreZero) {
