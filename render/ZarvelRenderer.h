@@ -92,6 +92,10 @@ struct TPDFGraphicsState {
   double Tz = 100;
   double Tfs = 12;
   std::string FontName;
+  // The font an ExtGState's /Font chose; nil after Tf names one. Kept as the
+  // document's own reference so that selecting it allocates nothing in the
+  // store, which threads rendering other pages share.
+  TPDFIndRef* FontReference = nullptr;
   double TL = 0, Tc = 0, Tw = 0, Ts = 0;
   int32_t Tr = 0;
   double StrokeAlpha = 1;

@@ -241,6 +241,60 @@ TEST(RenderDrivers, ThreadsWriteTheFilesOneThreadWrites) {
   }
 }
 
+// Pages 1-6 choose their font through an ExtGState's /Font (pages 4-6 select
+// it again at Q), page 7 the same font through Tf, page 8 shows no text.
+std::string ExtGStateFontPdf() {
+  testing::TPdfBuilder pdf;
+  constexpr int32_t kPages = 8, kFirstPage = 10;
+  std::string kids;
+  for (int32_t p = 0; p < kPages; ++p) kids += std::to_string(kFirstPage + 2 * p) + " 0 R ";
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) + " >>");
+  pdf.Object(3, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  for (int32_t p = 0; p < kPages; ++p) {
+    const int32_t number = kFirstPage + 2 * p;
+    std::string content = p < 3   ? "q /G gs BT 10 40 Td (Zarvel) Tj ET Q"
+                          : p < 6 ? "/G gs q Q BT 10 40 Td (Zarvel) Tj ET"
+                          : p == 6 ? "BT /F 30 Tf 10 40 Td (Zarvel) Tj ET"
+                                   : "";
+    pdf.Object(number, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents " + std::to_string(number + 1) +
+                           " 0 R /Resources << /Font << /F 3 0 R >> /ExtGState << /G << /Font [3 0 R 30] >> >> >> >>");
+    pdf.Object(number + 1, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+  }
+  pdf.Table("/Size " + std::to_string(kFirstPage + 2 * kPages) + " /Root 1 0 R");
+  return pdf.Text();
+}
+
+TEST(RenderDrivers, ThreadsSelectingExtGStateFontsLeaveTheStoreAlone) {
+  // Workers share the document's store: a render that adds objects to it
+  // races with the other threads.
+  TPDFDocument document(MakePageTree);
+  ASSERT_TRUE(document.LoadFromString(ExtGStateFontPdf()));
+  auto* tree = dynamic_cast<TPDFPageTree*>(document.PageTree());
+  ASSERT_NE(tree, nullptr);
+  document.LoadAllObjects();
+  const int32_t objects = document.Store().ObjectCount();
+  TTempDir dir;
+  TRenderSettings settings;
+  settings.Format = 0;
+  settings.Dpi = 72;
+  std::string message;
+  for (const int32_t threads : {1, 4}) {
+    settings.Threads = threads;
+    const std::string name = "t" + std::to_string(threads) + "-%p.bmp";
+    ASSERT_TRUE(RenderDocumentToFile(&document, *tree, 1, 8, Utf8ToUnicode(dir.File(name)), settings, message));
+    EXPECT_EQ(document.Store().ObjectCount(), objects) << threads << " threads";
+  }
+  const std::string viaTf = ReadWholeFile(dir.File("t1-7.bmp")), blank = ReadWholeFile(dir.File("t1-8.bmp"));
+  ASSERT_FALSE(viaTf.empty());
+  EXPECT_TRUE(viaTf != blank);
+  for (int32_t p = 1; p <= 6; ++p) {
+    const std::string n = std::to_string(p);
+    EXPECT_TRUE(ReadWholeFile(dir.File("t1-" + n + ".bmp")) == viaTf) << "page " << n;
+    EXPECT_TRUE(ReadWholeFile(dir.File("t4-" + n + ".bmp")) == viaTf) << "page " << n;
+  }
+}
+
 TEST(RenderDrivers, UnknownFormatsAndEmptyRangesWriteNothing) {
   TDocument doc(2);
   TTempDir dir;
