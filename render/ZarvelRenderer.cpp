@@ -65,6 +65,10 @@ TPDFObject* TPDFRenderer::ResolveRef(TPDFObject* value) const {
   return reference->Resolve();
 }
 
+void TPDFRenderer::UseOptionalContentOf(TPDFDictionary* catalog) {
+  OCProperties = catalog ? As<TPDFDictionary>(ResolveRef(catalog->GetValue("OCProperties"))) : nullptr;
+}
+
 TPDFObject* TPDFRenderer::FindInheritedAttribute(TPDFDictionary* dictionary, std::string_view key) const {
   constexpr int32_t kMaxDepth = 64;
   for (int32_t depth = 0; dictionary != nullptr && depth < kMaxDepth; ++depth) {

@@ -177,6 +177,9 @@ public:
   // The catalog's "OCProperties": groups its default configuration turns
   // off stay hidden. nullptr shows every group its usage does not hide.
   TPDFDictionary* OCProperties = nullptr;
+  // Takes OCProperties from the document's catalog (nil: none), read through
+  // OnResolveReference when that is set, so set that first.
+  void UseOptionalContentOf(TPDFDictionary* catalog);
   // Operators one page may execute over all its nested content.
   int64_t MaxOperations = kMaxOperations;
 
