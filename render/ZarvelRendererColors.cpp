@@ -144,7 +144,6 @@ void TPDFContentRun::ApplyExtGState(const std::string& operand) {
       fState.FontName = reference->Text();
       fState.FontReference = reference;
       fState.Tfs = size->GetValue();
-      SelectFont();
     }
   }
   if (auto* dash = As<TPDFArray>(fRenderer.ResolveRef(state->GetValue("D")))) {

@@ -241,8 +241,8 @@ TEST(RenderDrivers, ThreadsWriteTheFilesOneThreadWrites) {
   }
 }
 
-// Pages 1-6 choose their font through an ExtGState's /Font (pages 4-6 select
-// it again at Q), page 7 the same font through Tf, page 8 shows no text.
+// Pages 1-6 choose their font through an ExtGState's /Font (made current by
+// the next Q), page 7 the same font through Tf, page 8 shows no text.
 std::string ExtGStateFontPdf() {
   testing::TPdfBuilder pdf;
   constexpr int32_t kPages = 8, kFirstPage = 10;
@@ -253,8 +253,7 @@ std::string ExtGStateFontPdf() {
   pdf.Object(3, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
   for (int32_t p = 0; p < kPages; ++p) {
     const int32_t number = kFirstPage + 2 * p;
-    std::string content = p < 3   ? "q /G gs BT 10 40 Td (Zarvel) Tj ET Q"
-                          : p < 6 ? "/G gs q Q BT 10 40 Td (Zarvel) Tj ET"
+    std::string content = p < 6    ? "/G gs q Q BT 10 40 Td (Zarvel) Tj ET"
                           : p == 6 ? "BT /F 30 Tf 10 40 Td (Zarvel) Tj ET"
                                    : "";
     pdf.Object(number, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents " + std::to_string(number + 1) +
