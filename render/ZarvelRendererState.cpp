@@ -83,18 +83,20 @@ void TPDFContentRun::SelectFont() {
   TPDFFontCollection* fonts = fRenderer.FontCollection;
   if (fonts == nullptr) return;
   TPDFIndRef* reference = fState.FontReference;
+  std::string_view resourceName;
   if (reference == nullptr) {
     const std::string& name = fState.FontName;
     if (fResources == nullptr || name.empty() || name[0] != '/') return;
     auto* fontDictionary = As<TPDFDictionary>(fRenderer.ResolveRef(fResources->GetValue("Font")));
     if (fontDictionary == nullptr) return;
-    reference = As<TPDFIndRef>(fontDictionary->GetValue(std::string_view(name).substr(1)));
+    resourceName = std::string_view(name).substr(1);
+    reference = As<TPDFIndRef>(fontDictionary->GetValue(resourceName));
     if (reference == nullptr) return;
   }
   fonts->OnBeforeStreamRead = fRenderer.OnBeforeStreamData;
   fonts->OnAfterStreamRead = fRenderer.OnAfterStreamData;
   if (!fonts->OnResolveReference && fRenderer.OnResolveReference) fonts->OnResolveReference = fRenderer.OnResolveReference;
-  fonts->SelectFont(reference);
+  fonts->SelectFont(reference, resourceName);
 }
 
 }  // namespace zarvel
