@@ -82,7 +82,7 @@ std::u16string GetPageText(TPDFPageTree& tree, int32_t mode, TPDFTextFunnel* fun
   ownFonts.LoadFontPrograms = true;
   TPDFFontCollection& fonts = cache ? cache->For(resources) : ownFonts;
   return GetPageDictionaryText(page, resources, mode, funnel, fonts, {},
-                               tree.Document ? tree.Document->GetRoot() : nullptr);
+                               tree.Document ? tree.Document->FindRoot() : nullptr);
 }
 
 std::u16string GetPageDictionaryText(TPDFDictionary* page, TPDFDictionary* resources, int32_t mode,

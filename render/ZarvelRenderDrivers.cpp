@@ -56,7 +56,7 @@ struct TRenderJob {
 };
 
 // The catalog of the tree's document, nil for a tree without one.
-TPDFDictionary* CatalogOf(const TPDFPageTreeBase& tree) { return tree.Document ? tree.Document->GetRoot() : nullptr; }
+TPDFDictionary* CatalogOf(const TPDFPageTreeBase& tree) { return tree.Document ? tree.Document->FindRoot() : nullptr; }
 
 std::string BitmapAsMetafile(const TPDFRaster& bitmap, int32_t dpi) {
   if (bitmap.Empty()) return {};
@@ -211,7 +211,7 @@ bool RenderDocumentToFile(TPDFDocument* document, TPDFPageTree& tree, int32_t fi
   // Workers only read: every object is parsed and every page found before
   // they start.
   if (document != nullptr) document->LoadAllObjects();
-  TPDFDictionary* catalog = document != nullptr ? document->GetRoot() : CatalogOf(tree);
+  TPDFDictionary* catalog = document != nullptr ? document->FindRoot() : CatalogOf(tree);
   const int32_t count = last - first + 1;
   std::vector<TPDFDictionary*> pages(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) pages[size_t(i)] = tree.GetPage(first + i);
