@@ -275,6 +275,9 @@ bool RenderPageWith(TPDFRenderer& renderer, TPDFDictionary* page, const TRenderS
       // target still gives the metafile the bitmap's frame and rotation.
       if (out.empty()) out = BitmapAsMetafile(renderer.TakeBitmap(), settings.Dpi);
       return true;
+    case TRenderFormat::BMP:
+      if (!renderer.TakeBitmapAsBMP(out)) out.clear();
+      return true;
     default: EncodePageBitmap(renderer.TakeBitmap(), settings, out); return true;
   }
 }

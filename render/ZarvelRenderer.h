@@ -147,6 +147,9 @@ public:
   // The 24-bit page of kinds 0 and 7 (empty for the others or before
   // RenderPage).
   TPDFRaster TakeBitmap() const;
+  // The bitmap written straight into a 24-bit BMP file, as WriteBMP writes
+  // TakeBitmap's raster; false without a bitmap.
+  bool TakeBitmapAsBMP(std::string& out) const;
 
   // "#RRGGBB" of a packed colour.
   static std::string ColorToHex(uint32_t color);
