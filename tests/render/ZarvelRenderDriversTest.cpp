@@ -294,6 +294,38 @@ TEST(RenderDrivers, ThreadsSelectingExtGStateFontsLeaveTheStoreAlone) {
   }
 }
 
+TEST(RenderDrivers, LayersTheCatalogTurnsOffStayHidden) {
+  // Page 1 draws a blue square inside a layer that is off by default; page
+  // 2 the same page without it.
+  testing::TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [3 0 R] /D << /OFF [3 0 R] >> >> >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [4 0 R 6 0 R] /Count 2 >>");
+  pdf.Object(3, "<< /Type /OCG /Name (Off) >>");
+  const std::string red = "1 0 0 rg 10 10 40 40 re f";
+  const std::string pages[] = {red + " /OC /L BDC 0 0 1 rg 100 10 40 40 re f EMC", red};
+  for (int32_t p = 0; p < 2; ++p) {
+    const std::string content = pages[p];
+    pdf.Object(4 + 2 * p, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents " + std::to_string(5 + 2 * p) +
+                              " 0 R /Resources << /Properties << /L 3 0 R >> >> >>");
+    pdf.Object(5 + 2 * p, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+  }
+  pdf.Table("/Size 8 /Root 1 0 R");
+  TPDFDocument document(MakePageTree);
+  ASSERT_TRUE(document.LoadFromString(pdf.Text()));
+  auto* tree = dynamic_cast<TPDFPageTree*>(document.PageTree());
+  ASSERT_NE(tree, nullptr);
+  TTempDir dir;
+  TRenderSettings settings;
+  settings.Dpi = 36;
+  settings.Threads = 2;
+  std::string message, first, second;
+  ASSERT_TRUE(RenderDocumentToFile(&document, *tree, 1, 2, Utf8ToUnicode(dir.File("p%p.bmp")), settings, message));
+  EXPECT_TRUE(ReadWholeFile(dir.File("p1.bmp")) == ReadWholeFile(dir.File("p2.bmp")));
+  ASSERT_TRUE(RenderPageToStream(*tree, 1, settings, first, message));
+  ASSERT_TRUE(RenderPageToStream(*tree, 2, settings, second, message));
+  EXPECT_TRUE(first == second);
+}
+
 TEST(RenderDrivers, UnknownFormatsAndEmptyRangesWriteNothing) {
   TDocument doc(2);
   TTempDir dir;
