@@ -445,6 +445,10 @@ TPDFDictionary* TPDFDocument::GetRoot() {
   return root;
 }
 
+TPDFDictionary* TPDFDocument::FindRoot() const {
+  return fTrailer ? fTrailer->GetValueAs<TPDFDictionary>("Root") : nullptr;
+}
+
 TPDFDictionary* TPDFDocument::GetPages() { return GetRoot()->GetValueAs<TPDFDictionary>("Pages"); }
 
 TPDFDictionary* TPDFDocument::GetInfo() {

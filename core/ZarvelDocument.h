@@ -199,6 +199,9 @@ public:
   bool RemoveIndObj(int32_t number, int32_t generation);
 
   TPDFDictionary* Trailer() const { return fTrailer; }
+  // The catalog when there is one; unlike GetRoot, never makes one (a
+  // render reads it on several threads).
+  TPDFDictionary* FindRoot() const;
   TPDFStructure& Store() { return *fStore; }
   // The trailer's "Root", made (empty, indirect) when missing.
   TPDFDictionary* GetRoot();

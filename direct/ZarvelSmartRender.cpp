@@ -36,7 +36,15 @@ TResolveReferenceEvent TSmartPageRender::Resolver() {
   };
 }
 
-void TSmartPageRender::Prepare(TPDFRenderer& renderer) { renderer.OnResolveReference = Resolver(); }
+TPDFDictionary* TSmartPageRender::Catalog() {
+  const int32_t number = fDocument.CatalogNumber();
+  return number > 0 ? fDocument.DictionaryOf(number) : nullptr;
+}
+
+void TSmartPageRender::Prepare(TPDFRenderer& renderer) {
+  renderer.OnResolveReference = Resolver();
+  renderer.UseOptionalContentOf(Catalog());
+}
 
 std::u16string TSmartPageRender::ExtractPageText(const TSmartPageRef& page, int32_t mode) {
   TPDFDictionary* dictionary = PageDictionary(page);
@@ -44,10 +52,10 @@ std::u16string TSmartPageRender::ExtractPageText(const TSmartPageRef& page, int3
   if (mode == 1) mode = kRecordsMode;
   TPDFDictionary* resources = FindPageResources(dictionary);
   TPDFFontCollection& fonts = fFonts.For(resources);
-  if (mode < 3) return GetPageDictionaryText(dictionary, resources, mode, nullptr, fonts, Resolver());
+  if (mode < 3) return GetPageDictionaryText(dictionary, resources, mode, nullptr, fonts, Resolver(), Catalog());
   TPDFTextFunnel funnel;
   funnel.WordMode = mode == kWordLinesMode;
-  return GetPageDictionaryText(dictionary, resources, mode, &funnel, fonts, Resolver());
+  return GetPageDictionaryText(dictionary, resources, mode, &funnel, fonts, Resolver(), Catalog());
 }
 
 bool TSmartPageRender::RenderPage(const TSmartPageRef& page, const TRenderSettings& settings, std::string& out,

@@ -51,7 +51,11 @@ private:
   TPDFDictionary* PageDictionary(const TSmartPageRef& page);
   // References read through the document.
   TResolveReferenceEvent Resolver();
+  // Reads references through the file and hides the layers its catalog
+  // turns off.
   void Prepare(TPDFRenderer& renderer);
+  // The file's catalog; nil without one.
+  TPDFDictionary* Catalog();
 
   TSmartPDFDocument& fDocument;
   TPageTextFonts fFonts;

@@ -109,7 +109,7 @@ void TPDFFontCollection::SortFontIndex() {
   }
 }
 
-void TPDFFontCollection::SelectFont(TPDFIndRef* reference) {
+void TPDFFontCollection::SelectFont(TPDFIndRef* reference, std::string_view resourceName) {
   if (!reference) return;
   const int32_t number = reference->RefNumber();
   const int32_t found = IndexOfFont(number);
@@ -118,7 +118,9 @@ void TPDFFontCollection::SelectFont(TPDFIndRef* reference) {
     return;
   }
   const size_t before = Fonts.size();
+  fLoadingResourceName = resourceName;
   LoadFont(reference);
+  fLoadingResourceName.clear();
   if (Fonts.size() == before) Fonts.push_back(std::make_unique<TPDFFontCollectionData>());
   Fonts.back()->ObjectNumber = number;
   SortFontIndex();

@@ -67,7 +67,8 @@ public:
 
   // Makes the font of `reference` current, loading it on first use; a
   // reference seen before (by object number) finds its record again.
-  void SelectFont(TPDFIndRef* reference);
+  // `resourceName` (without "/") names a Type 3 font without a /Name.
+  void SelectFont(TPDFIndRef* reference, std::string_view resourceName = {});
   // Makes a loaded font current; nothing when the number is not loaded.
   void SelectFontByNumber(int32_t number);
   // Position in Fonts of the record with `number`, -1 when none.
@@ -106,6 +107,8 @@ public:
 
 private:
   friend class TFontLoader;
+  // The resource name of the font SelectFont is loading.
+  std::string fLoadingResourceName;
   // Read with the stream callbacks around it when reached through a reference.
   std::string ReadStream(TPDFObject* value) const;
   void LoadFontAt(TPDFObject* fontObject, int32_t nesting);

@@ -286,6 +286,14 @@ void TFontLoader::LoadTrueTypeProgram() {
 }
 
 void TFontLoader::LoadType3() {
+  // Its glyphs are its own procedures: no installed face stands in, so
+  // its own name goes with its text.
+  if (auto* name = GetAs<TPDFName>("Name"))
+    FontName = name->GetValue();
+  else if (!C.fLoadingResourceName.empty())
+    FontName = C.fLoadingResourceName;
+  else
+    FontName = "Type3";
   if (!C.LoadFontPrograms) return;
   auto rasterizer = std::make_unique<TPDFType3Rasterizer>();
   rasterizer->OnResolveReference = C.OnResolveReference;

@@ -313,14 +313,20 @@ bool ReadPackedDIB(std::string_view bytes, TPDFRaster& raster, TBMPResolution* r
   return ReadDIB(bytes, 0, raster, resolution);
 }
 
-std::string WritePackedDIB(const TPDFRaster& raster, int32_t dotsPerInch) {
-  if (raster.Empty()) return {};
+namespace {
+
+// The size of the info header with its bit fields and palette.
+size_t DIBHeadersSize(const TPDFRaster& raster) {
+  return kInfoHeaderSize + (raster.BitsPerPixel() == 16 ? 12 : 0) + PaletteCountFor(raster) * 4;
+}
+
+// The packed DIB at the end of `out`, which the caller sized for it: the
+// rows go in once, bottom first, as the raster holds them.
+void AppendPackedDIB(std::string& out, const TPDFRaster& raster, int32_t dotsPerInch) {
   const int32_t depth = raster.BitsPerPixel();
   const bool fields = depth == 16;
   const size_t colors = PaletteCountFor(raster);
   const auto pelsPerMeter = static_cast<uint32_t>(std::lround(std::max(dotsPerInch, 0) * 10000.0 / 254.0));
-  std::string out;
-  out.reserve(kInfoHeaderSize + 12 + colors * 4 + raster.Pixels().size());
   Put32(out, kInfoHeaderSize);
   Put32(out, static_cast<uint32_t>(raster.Width()));
   Put32(out, static_cast<uint32_t>(raster.Height()));
@@ -343,18 +349,49 @@ std::string WritePackedDIB(const TPDFRaster& raster, int32_t dotsPerInch) {
   }
   for (int32_t y = raster.Height() - 1; y >= 0; --y)
     out.append(reinterpret_cast<const char*>(raster.ScanLine(y)), raster.Stride());
+}
+
+}  // namespace
+
+std::string WritePackedDIB(const TPDFRaster& raster, int32_t dotsPerInch) {
+  if (raster.Empty()) return {};
+  std::string out;
+  out.reserve(DIBHeadersSize(raster) + raster.Pixels().size());
+  AppendPackedDIB(out, raster, dotsPerInch);
+  return out;
+}
+
+std::string NewBMP24(int32_t width, int32_t height, size_t& pixelsAt) {
+  if (width < 1 || height < 1 || !TPDFRaster::SizeFits(width, height, 24)) return {};
+  const size_t pixels = size_t(TPDFRaster::StrideFor(width, 24)) * size_t(height);
+  pixelsAt = kFileHeaderSize + kInfoHeaderSize;
+  std::string out = "BM";
+  out.reserve(pixelsAt + pixels);
+  Put32(out, static_cast<uint32_t>(pixelsAt + pixels));
+  Put32(out, 0);
+  Put32(out, static_cast<uint32_t>(pixelsAt));
+  Put32(out, kInfoHeaderSize);
+  Put32(out, static_cast<uint32_t>(width));
+  Put32(out, static_cast<uint32_t>(height));
+  Put16(out, 1);
+  Put16(out, 24);
+  Put32(out, kRgb);
+  Put32(out, static_cast<uint32_t>(pixels));
+  for (int i = 0; i < 4; ++i) Put32(out, 0);  // no resolution, no palette
+  out.resize(pixelsAt + pixels);
   return out;
 }
 
 std::string WriteBMP(const TPDFRaster& raster, int32_t dotsPerInch) {
-  const std::string dib = WritePackedDIB(raster, dotsPerInch);
-  if (dib.empty()) return {};
-  const size_t headers = kInfoHeaderSize + (raster.BitsPerPixel() == 16 ? 12 : 0) + PaletteCountFor(raster) * 4;
+  if (raster.Empty()) return {};
+  const size_t headers = DIBHeadersSize(raster);
   std::string out = "BM";
-  Put32(out, static_cast<uint32_t>(kFileHeaderSize + dib.size()));
+  out.reserve(kFileHeaderSize + headers + raster.Pixels().size());
+  Put32(out, static_cast<uint32_t>(kFileHeaderSize + headers + raster.Pixels().size()));
   Put32(out, 0);
   Put32(out, static_cast<uint32_t>(kFileHeaderSize + headers));
-  return out + dib;
+  AppendPackedDIB(out, raster, dotsPerInch);
+  return out;
 }
 
 }  // namespace zarvel

@@ -211,6 +211,24 @@ public:
     return rgb;
   }
 
+  bool ReadBGRInto(uint8_t* rows, ptrdiff_t stride) override {
+    cairo_surface_flush(fSurface.get());
+    const unsigned char* data = cairo_image_surface_get_data(fSurface.get());
+    if (!data) return false;
+    const size_t sourceStride = size_t(cairo_image_surface_get_stride(fSurface.get()));
+    for (int32_t y = 0; y < fHeight; ++y) {
+      const auto* source = reinterpret_cast<const uint32_t*>(data + size_t(y) * sourceStride);
+      uint8_t* out = rows + ptrdiff_t(y) * stride;
+      for (int32_t x = 0; x < fWidth; ++x) {
+        const uint32_t p = source[x];
+        *out++ = static_cast<uint8_t>(p);
+        *out++ = static_cast<uint8_t>(p >> 8);
+        *out++ = static_cast<uint8_t>(p >> 16);
+      }
+    }
+    return true;
+  }
+
 private:
   cairo_t* Cr() const { return fContext.get(); }
 

@@ -7,6 +7,7 @@
 // here, so callers may pass whatever a file produced.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -98,6 +99,25 @@ public:
 
   // The pixels as 8-bit red, green, blue, rows top first without padding.
   virtual std::string ReadRGB() = 0;
+  // The pixels as 8-bit blue, green, red into the caller's rows (the top
+  // one at `rows`, each next one `stride` bytes on, a negative stride for a
+  // bottom-up picture; each at least 3 x Width()): a page's raster or BMP
+  // takes them without a copy in between. False when there are none.
+  virtual bool ReadBGRInto(uint8_t* rows, ptrdiff_t stride) {
+    const std::string rgb = ReadRGB();
+    const size_t width = size_t(Width()), height = size_t(Height());
+    if (rgb.size() != width * height * 3) return false;
+    const char* source = rgb.data();
+    for (size_t y = 0; y < height; ++y) {
+      uint8_t* row = rows + ptrdiff_t(y) * stride;
+      for (size_t x = 0; x < width; ++x, source += 3) {
+        row[3 * x] = uint8_t(source[2]);
+        row[3 * x + 1] = uint8_t(source[1]);
+        row[3 * x + 2] = uint8_t(source[0]);
+      }
+    }
+    return true;
+  }
 };
 
 // A white opaque image surface; nullptr past kMaxSide or kMaxPixels, for a

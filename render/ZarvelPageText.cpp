@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/ZarvelPageTree.h"
+#include "core/ZarvelDocument.h"
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelFontCollection.h"
 #include "render/ZarvelContentStreamProcessor.h"
@@ -80,18 +81,20 @@ std::u16string GetPageText(TPDFPageTree& tree, int32_t mode, TPDFTextFunnel* fun
   // encoding inside their program.
   ownFonts.LoadFontPrograms = true;
   TPDFFontCollection& fonts = cache ? cache->For(resources) : ownFonts;
-  return GetPageDictionaryText(page, resources, mode, funnel, fonts, {});
+  return GetPageDictionaryText(page, resources, mode, funnel, fonts, {},
+                               tree.Document ? tree.Document->FindRoot() : nullptr);
 }
 
 std::u16string GetPageDictionaryText(TPDFDictionary* page, TPDFDictionary* resources, int32_t mode,
                                      TPDFTextFunnel* funnel, TPDFFontCollection& fonts,
-                                     const TResolveReferenceEvent& resolve) {
+                                     const TResolveReferenceEvent& resolve, TPDFDictionary* catalog) {
   if (!page || mode < 0 || mode > 4) return {};
   if (mode >= 3) {
     TPDFRenderer renderer(&fonts);
     renderer.OutputKind = TRenderOutput::Text;
     renderer.PageDictionary = page;
     renderer.OnResolveReference = resolve;
+    renderer.UseOptionalContentOf(catalog);
     if (funnel) renderer.SetTextFunnel(funnel);
     renderer.RenderPage();
     return renderer.TextFunnel() ? renderer.TextFunnel()->GetText() : std::u16string();

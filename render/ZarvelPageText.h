@@ -43,10 +43,11 @@ std::u16string GetPageText(TPDFPageTree& tree, int32_t mode, TPDFTextFunnel* fun
 
 // The same for a page dictionary with its resources (FindPageResources)
 // and the caller's fonts; `resolve`, when set, reads the renderer's
-// references (modes 3 and 4).
+// references (modes 3 and 4), which honour the optional content of
+// `catalog`, the document's.
 std::u16string GetPageDictionaryText(TPDFDictionary* page, TPDFDictionary* resources, int32_t mode,
                                      TPDFTextFunnel* funnel, TPDFFontCollection& fonts,
-                                     const TResolveReferenceEvent& resolve);
+                                     const TResolveReferenceEvent& resolve, TPDFDictionary* catalog);
 
 // The current page's content becomes two Flate-compressed layers: its
 // graphics with the strings of text objects emptied, then its text without

@@ -1,5 +1,6 @@
 #include "render/ZarvelPrintPages.h"
 
+#include "core/ZarvelDocument.h"
 #include "core/ZarvelPageTreeBase.h"
 #include "fonts/ZarvelFontCollection.h"
 #include "render/ZarvelPrinting.h"
@@ -29,6 +30,7 @@ bool PrintPages(TPDFPageTreeBase& pages, TZVXPrinter& printer, int32_t first, co
   renderer.Printer = &printer;
   renderer.PrintScaleMode = ScaleModeOf(options);
   renderer.PrintAutoRotate = (options & 16) != 0;
+  renderer.UseOptionalContentOf(pages.Document ? pages.Document->FindRoot() : nullptr);
   for (int32_t page = first; page <= last; ++page) {
     if (page > first) printer.NewPage();
     renderer.PageDictionary = pages.GetPage(page);

@@ -43,8 +43,9 @@ bool IsRasterFormat(int32_t format) {
 
 // One renderer with its own fonts, set up for a request.
 struct TRenderJob {
-  explicit TRenderJob(const TRenderSettings& settings) : Renderer(&Fonts) {
+  TRenderJob(const TRenderSettings& settings, TPDFDictionary* catalog) : Renderer(&Fonts) {
     Fonts.LoadFontPrograms = true;
+    Renderer.UseOptionalContentOf(catalog);
     Renderer.GDIPlusSettings = settings.GDIPlusSettings;
     Renderer.Resolution = settings.Dpi;
     Renderer.OutputKind = RenderOutputOf(settings.Format);
@@ -53,6 +54,9 @@ struct TRenderJob {
   TPDFFontCollection Fonts;
   TPDFRenderer Renderer;
 };
+
+// The catalog of the tree's document, nil for a tree without one.
+TPDFDictionary* CatalogOf(const TPDFPageTreeBase& tree) { return tree.Document ? tree.Document->FindRoot() : nullptr; }
 
 std::string BitmapAsMetafile(const TPDFRaster& bitmap, int32_t dpi) {
   if (bitmap.Empty()) return {};
@@ -176,7 +180,7 @@ bool RenderPageToStream(TPDFPageTree& tree, int32_t page, const TRenderSettings&
   out.clear();
   message.clear();
   if (settings.Format < 0 || settings.Format > kLastRenderFormat) return false;
-  TRenderJob job(settings);
+  TRenderJob job(settings, CatalogOf(tree));
   return RenderPageWith(job.Renderer, tree.GetPage(page), settings, out, message);
 }
 
@@ -207,6 +211,7 @@ bool RenderDocumentToFile(TPDFDocument* document, TPDFPageTree& tree, int32_t fi
   // Workers only read: every object is parsed and every page found before
   // they start.
   if (document != nullptr) document->LoadAllObjects();
+  TPDFDictionary* catalog = document != nullptr ? document->FindRoot() : CatalogOf(tree);
   const int32_t count = last - first + 1;
   std::vector<TPDFDictionary*> pages(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) pages[size_t(i)] = tree.GetPage(first + i);
@@ -220,7 +225,7 @@ bool RenderDocumentToFile(TPDFDocument* document, TPDFPageTree& tree, int32_t fi
   std::atomic<bool> stop{false};
   auto work = [&] {
     // One renderer and font collection serve all pages of a worker.
-    TRenderJob job(settings);
+    TRenderJob job(settings, catalog);
     std::string bytes;
     for (int32_t i = next++; i < count && !stop; i = next++) {
       RenderPageWith(job.Renderer, pages[size_t(i)], settings, bytes, messages[size_t(i)]);
@@ -270,6 +275,9 @@ bool RenderPageWith(TPDFRenderer& renderer, TPDFDictionary* page, const TRenderS
       // target still gives the metafile the bitmap's frame and rotation.
       if (out.empty()) out = BitmapAsMetafile(renderer.TakeBitmap(), settings.Dpi);
       return true;
+    case TRenderFormat::BMP:
+      if (!renderer.TakeBitmapAsBMP(out)) out.clear();
+      return true;
     default: EncodePageBitmap(renderer.TakeBitmap(), settings, out); return true;
   }
 }
@@ -299,7 +307,7 @@ bool RenderPageToBitmap(TPDFPageTree& tree, int32_t page, const TRenderSettings&
                         std::string& message) {
   TRenderSettings bitmapSettings = settings;
   bitmapSettings.Format = int32_t(TRenderFormat::BMP);
-  TRenderJob job(bitmapSettings);
+  TRenderJob job(bitmapSettings, CatalogOf(tree));
   return RenderBitmapWith(job.Renderer, tree.GetPage(page), settings, bitmap, message);
 }
 

@@ -8,6 +8,7 @@
 #include "core/ZarvelNumbers.h"
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelFontCollection.h"
+#include "images/ZarvelBMP.h"
 #include "platform/ZarvelPlatformSurface.h"
 #include "render/ZarvelDravin.h"
 #include "render/ZarvelEPS.h"
@@ -63,6 +64,10 @@ TPDFObject* TPDFRenderer::ResolveRef(TPDFObject* value) const {
   if (reference == nullptr) return value;
   if (OnResolveReference) return OnResolveReference(value);
   return reference->Resolve();
+}
+
+void TPDFRenderer::UseOptionalContentOf(TPDFDictionary* catalog) {
+  OCProperties = catalog ? As<TPDFDictionary>(ResolveRef(catalog->GetValue("OCProperties"))) : nullptr;
 }
 
 TPDFObject* TPDFRenderer::FindInheritedAttribute(TPDFDictionary* dictionary, std::string_view key) const {
@@ -255,19 +260,24 @@ void TPDFRenderer::PlaceOnPrinter(double x1, double y1, double width, double hei
 TPDFRaster TPDFRenderer::TakeBitmap() const {
   TPDFRaster raster;
   if (!BitmapSurface) return raster;
-  const std::string rgb = BitmapSurface->ReadRGB();
   const int32_t w = BitmapSurface->Width(), h = BitmapSurface->Height();
-  if (rgb.size() != size_t(w) * size_t(h) * 3 || !raster.Resize(w, h, 24)) return {};
-  const char* source = rgb.data();
-  for (int32_t y = 0; y < h; ++y) {
-    uint8_t* row = raster.ScanLine(y);
-    for (int32_t x = 0; x < w; ++x, source += 3) {
-      row[3 * x] = uint8_t(source[2]);
-      row[3 * x + 1] = uint8_t(source[1]);
-      row[3 * x + 2] = uint8_t(source[0]);
-    }
-  }
+  if (!raster.Resize(w, h, 24) || !BitmapSurface->ReadBGRInto(raster.ScanLine(0), ptrdiff_t(raster.Stride())))
+    return {};
   return raster;
+}
+
+bool TPDFRenderer::TakeBitmapAsBMP(std::string& out) const {
+  if (!BitmapSurface) return false;
+  const int32_t w = BitmapSurface->Width(), h = BitmapSurface->Height();
+  size_t pixelsAt = 0;
+  std::string bmp = NewBMP24(w, h, pixelsAt);
+  if (bmp.empty()) return false;
+  // BMP rows run bottom up: the top row is the file's last.
+  const auto stride = static_cast<ptrdiff_t>(TPDFRaster::StrideFor(w, 24));
+  auto* top = reinterpret_cast<uint8_t*>(bmp.data() + pixelsAt) + stride * (h - 1);
+  if (!BitmapSurface->ReadBGRInto(top, -stride)) return false;
+  out = std::move(bmp);
+  return true;
 }
 
 TPDFImageDecoder* TPDFRenderer::CachedImage(uint64_t key) const {

@@ -92,6 +92,10 @@ struct TPDFGraphicsState {
   double Tz = 100;
   double Tfs = 12;
   std::string FontName;
+  // The font an ExtGState's /Font chose; nil after Tf names one. Kept as the
+  // document's own reference so that selecting it allocates nothing in the
+  // store, which threads rendering other pages share.
+  TPDFIndRef* FontReference = nullptr;
   double TL = 0, Tc = 0, Tw = 0, Ts = 0;
   int32_t Tr = 0;
   double StrokeAlpha = 1;
@@ -143,6 +147,9 @@ public:
   // The 24-bit page of kinds 0 and 7 (empty for the others or before
   // RenderPage).
   TPDFRaster TakeBitmap() const;
+  // The bitmap written straight into a 24-bit BMP file, as WriteBMP writes
+  // TakeBitmap's raster; false without a bitmap.
+  bool TakeBitmapAsBMP(std::string& out) const;
 
   // "#RRGGBB" of a packed colour.
   static std::string ColorToHex(uint32_t color);
@@ -173,6 +180,9 @@ public:
   // The catalog's "OCProperties": groups its default configuration turns
   // off stay hidden. nullptr shows every group its usage does not hide.
   TPDFDictionary* OCProperties = nullptr;
+  // Takes OCProperties from the document's catalog (nil: none), read through
+  // OnResolveReference when that is set, so set that first.
+  void UseOptionalContentOf(TPDFDictionary* catalog);
   // Operators one page may execute over all its nested content.
   int64_t MaxOperations = kMaxOperations;
 

@@ -142,6 +142,7 @@ void TPDFContentRun::ApplyExtGState(const std::string& operand) {
     auto* size = font->Count() == 2 ? As<TPDFNumeric>(font->GetItem(1)) : nullptr;
     if (reference && size) {
       fState.FontName = reference->Text();
+      fState.FontReference = reference;
       fState.Tfs = size->GetValue();
     }
   }

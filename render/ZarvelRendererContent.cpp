@@ -293,7 +293,11 @@ void TPDFContentRun::Paint(bool close, bool fill, bool stroke, uint8_t rule) {
     TPDFEPSExport& eps = *fRenderer.EPSExport;
     if (close) eps.WriteClosePath();
     if (fill) eps.SetColor(fState.FillColorEPS);
+    // PostScript's fill consumes the path: filled inside gsave/grestore,
+    // the path is still there for the stroke.
+    if (fill && stroke && fVisible) eps.SaveState();
     if (fill && fVisible) eps.WriteFillPath(rule == 2);
+    if (fill && stroke && fVisible) eps.RestoreState();
     if (stroke) eps.SetColor(fState.StrokeColorEPS);
     if (stroke && fVisible) eps.WriteStrokePath();
     fPathStarted = false;

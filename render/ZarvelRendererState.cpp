@@ -82,22 +82,21 @@ void TPDFContentRun::SetupFill(uint8_t rule) {
 void TPDFContentRun::SelectFont() {
   TPDFFontCollection* fonts = fRenderer.FontCollection;
   if (fonts == nullptr) return;
-  const std::string& name = fState.FontName;
-  if (name.size() > 2 && name.ends_with(" R")) {
-    if (fRenderer.Structure) {
-      if (auto* reference = As<TPDFIndRef>(fRenderer.Structure->ParseObject(name))) fonts->SelectFont(reference);
-    }
-    return;
+  TPDFIndRef* reference = fState.FontReference;
+  std::string_view resourceName;
+  if (reference == nullptr) {
+    const std::string& name = fState.FontName;
+    if (fResources == nullptr || name.empty() || name[0] != '/') return;
+    auto* fontDictionary = As<TPDFDictionary>(fRenderer.ResolveRef(fResources->GetValue("Font")));
+    if (fontDictionary == nullptr) return;
+    resourceName = std::string_view(name).substr(1);
+    reference = As<TPDFIndRef>(fontDictionary->GetValue(resourceName));
+    if (reference == nullptr) return;
   }
-  if (fResources == nullptr || name.empty() || name[0] != '/') return;
-  auto* fontDictionary = As<TPDFDictionary>(fRenderer.ResolveRef(fResources->GetValue("Font")));
-  if (fontDictionary == nullptr) return;
-  auto* reference = As<TPDFIndRef>(fontDictionary->GetValue(std::string_view(name).substr(1)));
-  if (reference == nullptr) return;
   fonts->OnBeforeStreamRead = fRenderer.OnBeforeStreamData;
   fonts->OnAfterStreamRead = fRenderer.OnAfterStreamData;
   if (!fonts->OnResolveReference && fRenderer.OnResolveReference) fonts->OnResolveReference = fRenderer.OnResolveReference;
-  fonts->SelectFont(reference);
+  fonts->SelectFont(reference, resourceName);
 }
 
 }  // namespace zarvel

@@ -115,6 +115,7 @@ bool TPDFContentRun::DispatchText(const std::string& t) {
   } else if (t == "Tf") {
     s.Tfs = PopNumber();
     s.FontName = PopString();
+    s.FontReference = nullptr;
     SelectFont();
   } else if (t == "Tm") {
     s.Tm = s.Tlm = PopMatrix();

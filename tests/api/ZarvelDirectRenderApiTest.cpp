@@ -277,6 +277,52 @@ TEST(DirectRenderApiTest, RendersAreTheLoadedDocumentsInEveryFormat) {
   }
 }
 
+// A page with a red square and, inside the layer /L, a blue square and the
+// word "Layered". `layer` "off" lists the group in the default
+// configuration's OFF array, "on" leaves it on, "none" leaves out the
+// layer's content.
+std::string LayerFile(const std::string& layer) {
+  TPdfBuilder pdf;
+  const std::string off = layer == "off" ? "/OFF [5 0 R] " : "";
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [5 0 R] /D << " + off + ">> >> >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources << /Font << /F 6 0 R "
+                ">> /Properties << /L 5 0 R >> >> >>");
+  std::string content = "1 0 0 rg 10 10 40 40 re f";
+  if (layer != "none") content += " /OC /L BDC 0 0 1 rg 100 10 40 40 re f BT /F 20 Tf 60 70 Td (Layered) Tj ET EMC";
+  pdf.Object(4, Stream(content));
+  pdf.Object(5, "<< /Type /OCG /Name (Layer) >>");
+  pdf.Object(6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  pdf.Table("/Size 7 /Root 1 0 R");
+  return pdf.Text();
+}
+
+TEST(DirectRenderApiTest, ALayerOffByDefaultIsHiddenButItsTextIsRead) {
+  TTempDir dir;
+  std::string renders[3];
+  const char* layers[] = {"off", "on", "none"};
+  for (int32_t i = 0; i < 3; ++i) {
+    const std::string file = dir.File(std::string(layers[i]) + ".pdf");
+    WriteWholeFile(file, LayerFile(layers[i]));
+    TBothWays files(file, file);
+    const int32_t id = files.Lib.Id();
+    const int32_t page = files.Page(1);
+    ASSERT_NE(page, 0);
+    renders[i] = Result(id, ZarvelRenderPageToString(id, 36, 1, 0));
+    ASSERT_FALSE(renders[i].empty()) << layers[i];
+    EXPECT_TRUE(Result(id, ZarvelDARenderPageToString(id, files.Direct, page, 0, 36)) == renders[i]) << layers[i];
+    if (i == 2) continue;
+    // The text pass reads text inside hidden content too.
+    for (const int32_t mode : {3, 4}) {
+      EXPECT_NE(Result(id, ZarvelGetPageText(id, mode)).find("Layered"), std::string::npos) << layers[i] << mode;
+      EXPECT_NE(Result(id, ZarvelDAExtractPageText(id, files.Direct, page, mode)).find("Layered"), std::string::npos)
+          << layers[i] << mode;
+    }
+  }
+  EXPECT_TRUE(renders[0] == renders[2]) << "the layer that is off is drawn";
+  EXPECT_FALSE(renders[1] == renders[2]) << "the layer that is on is not drawn";
+}
+
 TEST(DirectRenderApiTest, APageOnACanvasDCIsTheLoadedDocumentsBitmap) {
   const std::string manual = RIntroPath();
   if (manual.empty()) GTEST_SKIP() << "R-intro.pdf missing";

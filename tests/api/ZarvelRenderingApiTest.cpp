@@ -124,9 +124,9 @@ TEST(RenderingApi, EveryFormatReadsBackAsTheBitmap) {
   const struct {
     int32_t Format;
     double MinPsnr;  // 99: the same pixels
-  } cases[] = {{1, 30}, {2, 22}, {3, 22}, {4, 20}, {5, 99}, {6, 30}, {7, 99}};
-  // EPS: a path both filled and stroked shows its fill only (the fill
-  // consumes the path before the stroke), which costs the circle's outline.
+  } cases[] = {{1, 30}, {2, 22}, {3, 22}, {4, 26}, {5, 99}, {6, 30}, {7, 99}};
+  // EPS keeps the circle's outline (filled inside gsave/grestore, then
+  // stroked): 27.6 dB, 21.7 while the fill consumed the path.
   for (const auto& c : cases) {
     const std::string bytes = Result(id, ZarvelRenderPageToString(id, 72, 1, c.Format));
     ASSERT_FALSE(bytes.empty()) << c.Format;

@@ -241,6 +241,91 @@ TEST(RenderDrivers, ThreadsWriteTheFilesOneThreadWrites) {
   }
 }
 
+// Pages 1-6 choose their font through an ExtGState's /Font (made current by
+// the next Q), page 7 the same font through Tf, page 8 shows no text.
+std::string ExtGStateFontPdf() {
+  testing::TPdfBuilder pdf;
+  constexpr int32_t kPages = 8, kFirstPage = 10;
+  std::string kids;
+  for (int32_t p = 0; p < kPages; ++p) kids += std::to_string(kFirstPage + 2 * p) + " 0 R ";
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) + " >>");
+  pdf.Object(3, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  for (int32_t p = 0; p < kPages; ++p) {
+    const int32_t number = kFirstPage + 2 * p;
+    std::string content = p < 6    ? "/G gs q Q BT 10 40 Td (Zarvel) Tj ET"
+                          : p == 6 ? "BT /F 30 Tf 10 40 Td (Zarvel) Tj ET"
+                                   : "";
+    pdf.Object(number, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents " + std::to_string(number + 1) +
+                           " 0 R /Resources << /Font << /F 3 0 R >> /ExtGState << /G << /Font [3 0 R 30] >> >> >> >>");
+    pdf.Object(number + 1, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+  }
+  pdf.Table("/Size " + std::to_string(kFirstPage + 2 * kPages) + " /Root 1 0 R");
+  return pdf.Text();
+}
+
+TEST(RenderDrivers, ThreadsSelectingExtGStateFontsLeaveTheStoreAlone) {
+  // Workers share the document's store: a render that adds objects to it
+  // races with the other threads.
+  TPDFDocument document(MakePageTree);
+  ASSERT_TRUE(document.LoadFromString(ExtGStateFontPdf()));
+  auto* tree = dynamic_cast<TPDFPageTree*>(document.PageTree());
+  ASSERT_NE(tree, nullptr);
+  document.LoadAllObjects();
+  const int32_t objects = document.Store().ObjectCount();
+  TTempDir dir;
+  TRenderSettings settings;
+  settings.Format = 0;
+  settings.Dpi = 72;
+  std::string message;
+  for (const int32_t threads : {1, 4}) {
+    settings.Threads = threads;
+    const std::string name = "t" + std::to_string(threads) + "-%p.bmp";
+    ASSERT_TRUE(RenderDocumentToFile(&document, *tree, 1, 8, Utf8ToUnicode(dir.File(name)), settings, message));
+    EXPECT_EQ(document.Store().ObjectCount(), objects) << threads << " threads";
+  }
+  const std::string viaTf = ReadWholeFile(dir.File("t1-7.bmp")), blank = ReadWholeFile(dir.File("t1-8.bmp"));
+  ASSERT_FALSE(viaTf.empty());
+  EXPECT_TRUE(viaTf != blank);
+  for (int32_t p = 1; p <= 6; ++p) {
+    const std::string n = std::to_string(p);
+    EXPECT_TRUE(ReadWholeFile(dir.File("t1-" + n + ".bmp")) == viaTf) << "page " << n;
+    EXPECT_TRUE(ReadWholeFile(dir.File("t4-" + n + ".bmp")) == viaTf) << "page " << n;
+  }
+}
+
+TEST(RenderDrivers, LayersTheCatalogTurnsOffStayHidden) {
+  // Page 1 draws a blue square inside a layer that is off by default; page
+  // 2 the same page without it.
+  testing::TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [3 0 R] /D << /OFF [3 0 R] >> >> >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [4 0 R 6 0 R] /Count 2 >>");
+  pdf.Object(3, "<< /Type /OCG /Name (Off) >>");
+  const std::string red = "1 0 0 rg 10 10 40 40 re f";
+  const std::string pages[] = {red + " /OC /L BDC 0 0 1 rg 100 10 40 40 re f EMC", red};
+  for (int32_t p = 0; p < 2; ++p) {
+    const std::string content = pages[p];
+    pdf.Object(4 + 2 * p, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents " + std::to_string(5 + 2 * p) +
+                              " 0 R /Resources << /Properties << /L 3 0 R >> >> >>");
+    pdf.Object(5 + 2 * p, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+  }
+  pdf.Table("/Size 8 /Root 1 0 R");
+  TPDFDocument document(MakePageTree);
+  ASSERT_TRUE(document.LoadFromString(pdf.Text()));
+  auto* tree = dynamic_cast<TPDFPageTree*>(document.PageTree());
+  ASSERT_NE(tree, nullptr);
+  TTempDir dir;
+  TRenderSettings settings;
+  settings.Dpi = 36;
+  settings.Threads = 2;
+  std::string message, first, second;
+  ASSERT_TRUE(RenderDocumentToFile(&document, *tree, 1, 2, Utf8ToUnicode(dir.File("p%p.bmp")), settings, message));
+  EXPECT_TRUE(ReadWholeFile(dir.File("p1.bmp")) == ReadWholeFile(dir.File("p2.bmp")));
+  ASSERT_TRUE(RenderPageToStream(*tree, 1, settings, first, message));
+  ASSERT_TRUE(RenderPageToStream(*tree, 2, settings, second, message));
+  EXPECT_TRUE(first == second);
+}
+
 TEST(RenderDrivers, UnknownFormatsAndEmptyRangesWriteNothing) {
   TDocument doc(2);
   TTempDir dir;

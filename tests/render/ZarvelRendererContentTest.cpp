@@ -71,6 +71,29 @@ TEST(RendererContent, EPSGetsUserSpacePathsAndMatrices) {
     EXPECT_NE(eps.find(expected), std::string::npos) << expected << "\n" << eps;
 }
 
+TEST(RendererContent, EPSStrokesThePathItFills) {
+  if (!HasTool("gs")) GTEST_SKIP() << "gs missing";
+  for (const char* op : {"B", "B*", "b", "b*"}) {
+    SCOPED_TRACE(op);
+    TRenderedDocument document(PageWithContent(std::string("1 0 0 rg 0 0 1 RG 10 w 50 50 100 100 re ") + op));
+    auto renderer = document.Renderer(1, TRenderOutput::EPS, 72);
+    renderer->RenderPage();
+    TTempDir dir;
+    WriteWholeFile(dir.File("page.eps"), renderer->EPSExport->SaveToString());
+    std::string ppm;
+    ASSERT_EQ(RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=ppmraw -sOutputFile=- " +
+                          ShellQuote(dir.File("page.eps")),
+                      &ppm),
+              0);
+    TPixmap pixmap;
+    ASSERT_TRUE(pixmap.Read(ppm));
+    ASSERT_EQ(pixmap.Width, 200);
+    // Ghostscript's rows count from the top; the square's left edge at x 50.
+    EXPECT_EQ(pixmap.Rgb(100, 100), std::string("\xFF\0\0", 3)) << "the fill";
+    EXPECT_EQ(pixmap.Rgb(50, 100), std::string("\0\0\xFF", 3)) << "the outline";
+  }
+}
+
 TEST(RendererContent, HostilePagesEndWithAnError) {
   const struct {
     const char* Name;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "images/ZarvelBMP.h"
 #include "render/ZarvelEPS.h"
 #include "render/ZarvelTextFunnel.h"
 #include "tests/render/ZarvelRendererTestSupport.h"
@@ -124,6 +125,19 @@ TEST(Renderer, TakeBitmapGivesThePageIn24Bits) {
   EXPECT_EQ(raster.PixelColor(5, 15).Blue, 255);
   EXPECT_EQ(raster.PixelColor(5, 15).Red, 0);
   EXPECT_EQ(raster.PixelColor(15, 5).Red, 255);
+}
+
+TEST(Renderer, TheBMPWrittenInPlaceIsTheBitmapsBMP) {
+  // 23 pixels wide: rows padded to 72 bytes; a blue square at the bottom
+  // left shows rows the wrong way up.
+  TRenderedDocument document(PageWithContent("0 0 1 rg 0 0 10 10 re f 1 0 0 rg 13 3 5 14 re f", "", {}, 23, 20));
+  auto renderer = document.Renderer(1, TRenderOutput::Bitmap, 72);
+  renderer->RenderPage();
+  std::string bmp = "left over";
+  ASSERT_TRUE(renderer->TakeBitmapAsBMP(bmp));
+  EXPECT_TRUE(bmp == WriteBMP(renderer->TakeBitmap()));
+  TPDFRenderer empty(nullptr);
+  EXPECT_FALSE(empty.TakeBitmapAsBMP(bmp));
 }
 
 TEST(Renderer, MetafileKindsDrawNothingWithoutASurface) {

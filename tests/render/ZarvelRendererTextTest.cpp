@@ -92,6 +92,22 @@ TEST(RendererText, GraphicsStateFontWaitsForTheNextSelection) {
   EXPECT_NEAR(runs[0].Size, 20, 0.01);
 }
 
+TEST(RendererText, Type3FontsGiveTheFunnelTheirOwnName) {
+  std::vector<std::string> objects = Fonts();
+  std::string named = Type3Font();
+  named.insert(named.find("/FontBBox"), "/Name /Squares ");
+  objects.push_back(named);
+  TRenderedDocument document(PageWithContent("BT /T3 10 Tf 10 20 Td (A) Tj /N3 10 Tf 50 0 Td (A) Tj ET",
+                                             "/Font << /F1 5 0 R /T3 6 0 R /N3 9 0 R >>", objects));
+  auto renderer = document.Renderer(1, TRenderOutput::Text, 72);
+  renderer->RenderPage();
+  const auto& runs = renderer->TextFunnel()->Blocks;
+  ASSERT_EQ(runs.size(), 2u);
+  // Without /Name, the resource name.
+  EXPECT_EQ(runs[0].FontName, "T3");
+  EXPECT_EQ(runs[1].FontName, "Squares");
+}
+
 TEST(RendererText, ZeroSizeShowsNothing) {
   EXPECT_TRUE(TextRuns("BT /F1 0 Tf (AB) Tj ET", false).empty());
 }
