@@ -63,6 +63,17 @@ TRect PointBounds(const std::vector<TPoint>& points);
 // The rectangle when the figures are one axis-aligned rectangle.
 bool FiguresAreRectangle(const std::vector<TFigure>& figures, TRect& rect);
 
+// Whether an image matrix (a b c d e f) can be recorded: every entry finite
+// and within +-limit, and the matrix invertible.
+bool ImageMatrixUsable(const double matrix[6], double limit);
+// The device rectangle that an image of w x h pixels covers through the
+// matrix, rounded outward and kept inside +-limit.
+TRect ImageBounds(const double matrix[6], int32_t w, int32_t h, int32_t limit);
+
+// The end-cap and line-join bits of a geometric pen, which both metafile
+// kinds share.
+uint32_t PenCapJoinStyle(const platform::TSurfacePen& pen);
+
 // BITMAPINFOHEADER of a bottom-up DIB of 24 or 32 bits.
 std::string DibHeader(int32_t width, int32_t height, int32_t bitsPerPixel);
 // Bottom-up rows of premultiplied ARGB pixels: 24 bits over white, or 32

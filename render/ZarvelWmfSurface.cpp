@@ -102,22 +102,14 @@ public:
   void DrawImage(const TSurfaceImage& image, const double matrix[6], double alpha) override {
     if (!Recording() || !(alpha > 0)) return;
     const int32_t w = image.Width(), h = image.Height();
+    if (w < 1 || h < 1 || !ImageMatrixUsable(matrix, 1e7)) return;
     const double det = matrix[0] * matrix[3] - matrix[1] * matrix[2];
-    if (w < 1 || h < 1 || !std::isfinite(det) || det == 0) return;
-    for (int i = 0; i < 6; ++i)
-      if (!std::isfinite(matrix[i]) || std::fabs(matrix[i]) > 1e7) return;
     const std::vector<uint32_t> argb = image.ReadARGB();
     if (argb.size() != size_t(w) * size_t(h)) return;
-    double left = matrix[4], right = left, top = matrix[5], bottom = top;
-    for (const auto& [u, v] : {std::pair<double, double>{double(w), 0.0}, {0.0, double(h)}, {double(w), double(h)}}) {
-      const double x = matrix[0] * u + matrix[2] * v + matrix[4], y = matrix[1] * u + matrix[3] * v + matrix[5];
-      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
-    }
     // Only the part over the page is kept.
-    const TRect box{std::max(0, ToDevice(std::floor(left), kCoordinateLimit)),
-                    std::max(0, ToDevice(std::floor(top), kCoordinateLimit)),
-                    std::min(fWidth, ToDevice(std::ceil(right), kCoordinateLimit)),
-                    std::min(fHeight, ToDevice(std::ceil(bottom), kCoordinateLimit))};
+    const TRect covered = ImageBounds(matrix, w, h, kCoordinateLimit);
+    const TRect box{std::max(0, covered.Left), std::max(0, covered.Top), std::min(fWidth, covered.Right),
+                    std::min(fHeight, covered.Bottom)};
     if (box.Right <= box.Left || box.Bottom <= box.Top) return;
     ApplyClip();
     RecordResampled(argb, w, h, matrix, det, box);
@@ -189,9 +181,7 @@ private:
       Put16s(params, 0);
       Put32(params, 0);
     } else {
-      const uint16_t cap = pen->Cap == 1 ? 0 : pen->Cap == 2 ? 0x100 : 0x200;
-      const uint16_t join = pen->Join == 1 ? 0 : pen->Join == 2 ? 0x1000 : 0x2000;
-      Put16(params, static_cast<uint16_t>(cap | join));  // solid: dashes need cosmetic pens
+      Put16(params, static_cast<uint16_t>(PenCapJoinStyle(*pen)));  // solid: dashes need cosmetic pens
       const double width = std::isfinite(pen->Width) ? std::clamp(pen->Width, 1.0, 32767.0) : 1.0;
       Put16s(params, static_cast<int32_t>(std::lround(width)));
       Put16s(params, 0);
