@@ -93,34 +93,17 @@ std::vector<uint32_t> PenDashes(const TSurfacePen& pen) {
   return dashes;
 }
 
-class TEmfSurface final : public TPDFMetafileSurface {
+class TEmfSurface final : public TRecordingSurface {
 public:
   TEmfSurface(int32_t width, int32_t height, double resolution)
-      : fWidth(width), fHeight(height), fWriter(width, height, static_cast<int32_t>(std::lround(resolution))) {
+      : TRecordingSurface(width, height), fWriter(width, height, static_cast<int32_t>(std::lround(resolution))) {
     fWriter.SetHandleCount(3);
     Fill(PageRectangle(width, height), TSurfaceFillRule::Winding, {1, 1, 1, 1});
   }
 
-  bool Failed() const override { return fFailed; }
-  int32_t Width() const override { return fWidth; }
-  int32_t Height() const override { return fHeight; }
-  void SetAntialias(bool) override {}
-  void SetImageFilter(bool) override {}
-  std::string ReadRGB() override { return {}; }
-
-  void Fill(const TSurfacePath& path, TSurfaceFillRule rule, const TSurfaceColor& color) override {
-    if (!Visible(color)) return;
-    PaintPath(path, rule, &color, nullptr, nullptr);
-  }
-
-  void Stroke(const TSurfacePath& path, const TSurfacePen& pen, const TSurfaceColor& color) override {
-    if (!Visible(color)) return;
-    PaintPath(path, TSurfaceFillRule::Winding, nullptr, &pen, &color);
-  }
-
   void FillStroke(const TSurfacePath& path, TSurfaceFillRule rule, const TSurfaceColor& fill, const TSurfacePen& pen,
                   const TSurfaceColor& stroke) override {
-    PaintPath(path, rule, Visible(fill) ? &fill : nullptr, Visible(stroke) ? &pen : nullptr,
+    Paint(path, rule, Visible(fill) ? &fill : nullptr, Visible(stroke) ? &pen : nullptr,
               Visible(stroke) ? &stroke : nullptr);
   }
 
@@ -176,8 +159,6 @@ public:
   }
 
 private:
-  bool Recording() const { return !fFailed && !fFinished; }
-
   void Record(uint32_t type, std::string_view payload) {
     if (fWriter.ByteCount() + payload.size() + 8 > kMaxRecordingBytes) {
       fFailed = true;
@@ -304,8 +285,8 @@ private:
     Record(kEmrDeleteObject, payload);
   }
 
-  void PaintPath(const TSurfacePath& path, TSurfaceFillRule rule, const TSurfaceColor* fill, const TSurfacePen* pen,
-                 const TSurfaceColor* stroke) {
+  void Paint(const TSurfacePath& path, TSurfaceFillRule rule, const TSurfaceColor* fill, const TSurfacePen* pen,
+             const TSurfaceColor* stroke) override {
     if (!Recording() || (fill == nullptr && stroke == nullptr)) return;
     const std::vector<TFigure> figures = PathFigures(path, kCoordinateLimit);
     if (figures.empty()) return;
@@ -382,10 +363,7 @@ private:
     Record(kEmrAlphaBlend, payload);
   }
 
-  int32_t fWidth, fHeight;
   TEmfWriter fWriter;
-  bool fFailed = false;
-  bool fFinished = false;
   bool fClipSaved = false;
   bool fClipDirty = false;
   std::vector<std::pair<TSurfacePath, TSurfaceFillRule>> fClipPaths;

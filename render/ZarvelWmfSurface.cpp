@@ -48,10 +48,10 @@ constexpr uint16_t kBrushSlot = 1;
 
 void Put16s(std::string& out, int32_t value) { Put16(out, static_cast<uint16_t>(static_cast<int16_t>(value))); }
 
-class TWmfSurface final : public TPDFMetafileSurface {
+class TWmfSurface final : public TRecordingSurface {
 public:
   TWmfSurface(int32_t width, int32_t height, double resolution)
-      : fWidth(width), fHeight(height), fInch(static_cast<uint16_t>(std::lround(resolution))) {
+      : TRecordingSurface(width, height), fInch(static_cast<uint16_t>(std::lround(resolution))) {
     std::string origin, extent;
     Put16s(origin, 0);
     Put16s(origin, 0);
@@ -60,21 +60,6 @@ public:
     Record(kMetaSetWindowOrg, origin);
     Record(kMetaSetWindowExt, extent);
     Fill(PageRectangle(width, height), TSurfaceFillRule::Winding, {1, 1, 1, 1});
-  }
-
-  bool Failed() const override { return fFailed; }
-  int32_t Width() const override { return fWidth; }
-  int32_t Height() const override { return fHeight; }
-  void SetAntialias(bool) override {}
-  void SetImageFilter(bool) override {}
-  std::string ReadRGB() override { return {}; }
-
-  void Fill(const TSurfacePath& path, TSurfaceFillRule rule, const TSurfaceColor& color) override {
-    if (Visible(color)) Paint(path, rule, &color, nullptr, nullptr);
-  }
-
-  void Stroke(const TSurfacePath& path, const TSurfacePen& pen, const TSurfaceColor& color) override {
-    if (Visible(color)) Paint(path, TSurfaceFillRule::Winding, nullptr, &pen, &color);
   }
 
   void FillStroke(const TSurfacePath& path, TSurfaceFillRule rule, const TSurfaceColor& fill, const TSurfacePen& pen,
@@ -125,8 +110,6 @@ public:
   }
 
 private:
-  bool Recording() const { return !fFailed && !fFinished; }
-
   static std::vector<TFigure> FlattenedAsFigures(const std::vector<TFigure>& figures) {
     std::vector<TFigure> out;
     for (const auto& polygon : FlattenFigures(figures)) {
@@ -211,7 +194,7 @@ private:
   }
 
   void Paint(const TSurfacePath& path, TSurfaceFillRule rule, const TSurfaceColor* fill, const TSurfacePen* pen,
-             const TSurfaceColor* stroke) {
+             const TSurfaceColor* stroke) override {
     if (!Recording() || (fill == nullptr && stroke == nullptr)) return;
     const std::vector<std::vector<TPoint>> polygons = FlattenFigures(PathFigures(path, kCoordinateLimit));
     if (polygons.empty()) return;
@@ -337,12 +320,9 @@ private:
     return header;
   }
 
-  int32_t fWidth, fHeight;
   uint16_t fInch;
   std::string fRecords;
   uint32_t fMaxRecordWords = 3;
-  bool fFailed = false;
-  bool fFinished = false;
   bool fClipSaved = false;
   bool fClipDirty = false;
   std::vector<TRect> fClipRects;
