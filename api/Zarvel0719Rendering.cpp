@@ -32,6 +32,22 @@ private:
 
 bool KnownFormat(int32_t format) { return format >= 0 && format <= kLastRenderFormat; }
 
+// What every render carries: the resolution and the drawing settings.
+TRenderSettings DrawingSettings(const TZarvel0719& api, int32_t dpi) {
+  TRenderSettings settings;
+  settings.Dpi = dpi;
+  settings.GDIPlusSettings = api.GDIPlusSettings;
+  return settings;
+}
+
+// A render to image bytes adds the format and its JPEG quality.
+TRenderSettings EncodingSettings(const TZarvel0719& api, int32_t dpi, int32_t format) {
+  TRenderSettings settings = DrawingSettings(api, dpi);
+  settings.Format = format;
+  settings.JPEGQuality = api.JPEGQuality();
+  return settings;
+}
+
 }  // namespace
 
 int32_t TZarvel0719::RenderPageToFile(int32_t dpi, int32_t page, int32_t options, std::string_view fileName) {
@@ -56,11 +72,7 @@ bool TZarvel0719::RenderPageBytes(int32_t dpi, int32_t page, int32_t options, st
   if (count < 1) return false;
   TPageReselection reselect(*this);
   tree->WritePendingContent();
-  TRenderSettings settings;
-  settings.Dpi = dpi;
-  settings.Format = options;
-  settings.JPEGQuality = JPEGQuality();
-  settings.GDIPlusSettings = GDIPlusSettings;
+  const TRenderSettings settings = EncodingSettings(*this, dpi, options);
   return RenderPageToStream(*tree, std::clamp(page, 1, count), settings, bytes, fLastRenderError);
 }
 
@@ -73,9 +85,7 @@ int32_t TZarvel0719::RenderPageToDC(int32_t dpi, int32_t page, int32_t dc) {
   if (count < 1) return 0;
   TPageReselection reselect(*this);
   tree->WritePendingContent();
-  TRenderSettings settings;
-  settings.Dpi = dpi;
-  settings.GDIPlusSettings = GDIPlusSettings;
+  const TRenderSettings settings = DrawingSettings(*this, dpi);
   return zarvel::RenderPageToDC(*tree, std::clamp(page, 1, count), settings, *surface, fLastRenderError) ? 1 : 0;
 }
 
@@ -92,11 +102,7 @@ int32_t TZarvel0719::RenderDocumentToFile(int32_t dpi, int32_t startPage, int32_
   startPage = std::max(startPage, 1);
   TPageReselection reselect(*this);
   tree->WritePendingContent();
-  TRenderSettings settings;
-  settings.Dpi = dpi;
-  settings.Format = options;
-  settings.JPEGQuality = JPEGQuality();
-  settings.GDIPlusSettings = GDIPlusSettings;
+  TRenderSettings settings = EncodingSettings(*this, dpi, options);
   settings.UseTransparentColor = PNGTransparencyEnabled();
   settings.TransparentColor = PNGTransparencyColor();
   return zarvel::RenderDocumentToFile(&SelectedDoc(), *tree, startPage, endPage, pattern, settings, fLastRenderError)

@@ -9,6 +9,7 @@
 #include "core/ZarvelStructure.h"
 #include "direct/ZarvelSmartCrypt.h"
 #include "direct/ZarvelSmartDocument.h"
+#include "direct/ZarvelSmartInputFile.h"
 #include "direct/ZarvelSmartInfo.h"
 #include "direct/ZarvelSmartReader.h"
 #include "direct/ZarvelSmartStreams.h"
@@ -65,29 +66,18 @@ TSignResult LoadIdentity(const std::string& path, std::string_view password, pla
 }
 
 // The input, only read: its file, reader, facts and document.
-struct TSignInput {
-  platform::TZarvelFile File;
-  std::unique_ptr<TSmartFileStream> Stream;
-  std::unique_ptr<TSmartPDFReader> Reader;
-  std::unique_ptr<TSmartPDFInfo> Info;
-  std::unique_ptr<TSmartPDFDocument> Document;
-
+struct TSignInput : TSmartInputFile {
   TSignResult Open(const std::string& path, std::string_view password) {
-    if (!platform::IsRegularFile(path)) return srInputMissing;
-    if (!File.Open(path, platform::TFileAccess::Read, platform::TFileShare::OthersRead)) return srInputUnreadable;
-    char byte = 0;
-    if (File.Read(&byte, 1) != 1) return srInputUnreadable;
-    Stream = std::make_unique<TSmartFileStream>(File);
-    Reader = std::make_unique<TSmartPDFReader>(*Stream);
-    if (Reader->Status() != TSmartPDFReader::stOpened) return srInputNotPdf;
-    Info = std::make_unique<TSmartPDFInfo>(*Reader, password);
+    switch (OpenFile(path, password, /*needsByte=*/true)) {
+      case osMissing: return srInputMissing;
+      case osUnreadable: return srInputUnreadable;
+      case osNotPdf: return srInputNotPdf;
+      case osOpened: break;
+    }
     // The update's strings are enciphered with the file's key: without it
     // the signed file could not be read.
-    const uint8_t state = Info->EncryptionState();
-    if (state == TSmartPDFInfo::esUnsupported ||
-        (state == TSmartPDFInfo::esEncrypted && !Info->CheckPassword(password)))
-      return srInputUnreadable;
-    Document = std::make_unique<TSmartPDFDocument>(*Reader, *Info);
+    if (!PasswordOpens(password)) return srInputUnreadable;
+    OpenDocument();
     return srSigned;
   }
 };

@@ -10,6 +10,7 @@
 #include "core/ZarvelUnicode.h"
 #include "direct/ZarvelSmartDocument.h"
 #include "direct/ZarvelSmartInfo.h"
+#include "direct/ZarvelSmartInputFile.h"
 #include "direct/ZarvelSmartReader.h"
 #include "direct/ZarvelSmartRender.h"
 #include "direct/ZarvelSmartStreams.h"
@@ -28,34 +29,23 @@ constexpr int32_t kMissingOrUnreadable = 401, kBadOutput = 402, kWriteFailed = 4
 // the object count.
 constexpr int32_t kStoreObjects = 100;
 
-// One input: the file (writes by others kept out), its reader, file facts
-// and document. Members go in reverse order, each before what it reads.
-struct TSmartInput {
-  platform::TZarvelFile File;
-  std::unique_ptr<TSmartFileStream> Stream;
-  std::unique_ptr<TSmartPDFReader> Reader;
-  std::unique_ptr<TSmartPDFInfo> Info;
-  std::unique_ptr<TSmartPDFDocument> Document;
-
+// One input of an operation.
+struct TSmartInput : TSmartInputFile {
   // 0, 401 or 409.
   int32_t Open(const std::string& path, std::string_view password) {
-    if (!platform::IsRegularFile(path) ||
-        !File.Open(path, platform::TFileAccess::Read, platform::TFileShare::OthersRead))
-      return kMissingOrUnreadable;
-    Stream = std::make_unique<TSmartFileStream>(File);
-    Reader = std::make_unique<TSmartPDFReader>(*Stream);
-    if (Reader->Status() != TSmartPDFReader::stOpened) return kBadStructure;
-    Info = std::make_unique<TSmartPDFInfo>(*Reader, password);
-    Document = std::make_unique<TSmartPDFDocument>(*Reader, *Info);
+    switch (OpenFile(path, password, /*needsByte=*/false)) {
+      case osMissing:
+      case osUnreadable: return kMissingOrUnreadable;
+      case osNotPdf: return kBadStructure;
+      case osOpened: break;
+    }
+    OpenDocument();
     return 0;
   }
   int32_t Highest() const { return std::max(Reader->HighestObjectNumber(), 0); }
   // An encrypted file opens with this password: 0 or 404.
   int32_t Unlock(std::string_view password) {
-    const uint8_t state = Info->EncryptionState();
-    if (state == TSmartPDFInfo::esUnsupported ||
-        (state == TSmartPDFInfo::esEncrypted && !Info->CheckPassword(password)))
-      return kBadPassword;
+    if (!PasswordOpens(password)) return kBadPassword;
     Info->SetPassword(password);
     return 0;
   }

@@ -7,33 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ZarvelContentTokens.h"
 #include "core/ZarvelNumbers.h"
+#include "core/ZarvelParser.h"
 #include "core/ZarvelStructure.h"
 
 namespace zarvel {
 
 namespace {
-
-bool IsWhite(char c) { return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
-
-bool EndsPlainToken(char c) { return IsWhite(c) || c == '(' || c == '/' || c == '<' || c == '[' || c == ']'; }
-
-// A string token from its "(" to the balancing ")"; an unbalanced string
-// runs to the end of the text.
-size_t StringTokenEnd(std::string_view text, size_t start) {
-  int64_t depth = 0;
-  for (size_t i = start; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\\') {
-      ++i;
-    } else if (c == '(') {
-      ++depth;
-    } else if (c == ')' && --depth == 0) {
-      return i + 1;
-    }
-  }
-  return text.size();
-}
 
 bool IsFiniteMatrix(const TPDFMatrix& m) {
   return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
@@ -97,38 +78,14 @@ int64_t DeclaredImageLength(std::string_view text, size_t position, size_t& data
 // end after it.
 bool IsEndImageAt(std::string_view text, size_t at) {
   if (at + 2 > text.size() || text[at] != 'E' || text[at + 1] != 'I') return false;
-  if (at > 0 && !IsWhite(text[at - 1])) return false;
-  return at + 2 == text.size() || IsWhite(text[at + 2]);
+  if (at > 0 && !IsPDFWhiteSpace(text[at - 1])) return false;
+  return at + 2 == text.size() || IsPDFWhiteSpace(text[at + 2]);
 }
 
 }  // namespace
 
 std::string_view NextType3Token(std::string_view text, size_t& position) {
-  if (text.empty() || position + 1 >= text.size()) {
-    position = text.size();
-    return {};
-  }
-  while (position < text.size() && IsWhite(text[position])) ++position;
-  if (position >= text.size()) return {};
-  const size_t start = position;
-  if (position + 1 == text.size()) {
-    position = text.size();
-    return text.substr(start, 1);
-  }
-  const char c = text[position];
-  size_t end = position + 1;
-  if (c == '(') {
-    end = StringTokenEnd(text, position);
-  } else if (c == '<') {
-    const size_t close = text.find('>', position + 1);
-    end = close == std::string_view::npos ? text.size() : close + 1;
-  } else if (c != '[' && c != ']' && c != '\'') {
-    while (end < text.size() && !EndsPlainToken(text[end])) ++end;
-    position = end + 1 == text.size() ? text.size() : end;
-    return text.substr(start, end - start);
-  }
-  position = end;
-  return text.substr(start, end - start);
+  return NextContentToken(text, position, {.QuoteStandsAlone = true, .LoneLastByteEnds = true});
 }
 
 size_t SkipInlineImage(std::string_view text, size_t position) {
@@ -139,7 +96,7 @@ size_t SkipInlineImage(std::string_view text, size_t position) {
   // that lies sends reading to the scan below instead.
   if (declared >= 0 && static_cast<uint64_t>(declared) <= text.size() - dataStart) {
     size_t at = dataStart + static_cast<size_t>(declared);
-    while (at < text.size() && IsWhite(text[at])) ++at;
+    while (at < text.size() && IsPDFWhiteSpace(text[at])) ++at;
     if (IsEndImageAt(text, at)) return at + 2;
   }
   for (size_t at = text.find("EI", dataStart); at != std::string_view::npos; at = text.find("EI", at + 1))

@@ -3,16 +3,14 @@
 
 #include <array>
 
+#include "core/ZarvelContentTokens.h"
 #include "core/ZarvelNumbers.h"
+#include "core/ZarvelParser.h"
 #include "render/ZarvelImageDecoder.h"
 
 namespace zarvel {
 
 namespace {
-
-bool IsWhite(char c) { return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
-
-bool EndsProcessorToken(char c) { return IsWhite(c) || c == '(' || c == '/' || c == '<' || c == '[' || c == ']'; }
 
 // The offset just past "EI" standing alone (white space or the content's
 // end on both sides) at or after `from`; npos when there is none.
@@ -21,29 +19,12 @@ size_t FindLoneKeyword(std::string_view content, size_t from, std::string_view k
     const size_t at = content.find(keyword, from);
     if (at == std::string_view::npos) return at;
     const size_t end = at + keyword.size();
-    const bool before = at == 0 || IsWhite(content[at - 1]);
-    const bool after = end == content.size() || IsWhite(content[end]);
+    const bool before = at == 0 || IsPDFWhiteSpace(content[at - 1]);
+    const bool after = end == content.size() || IsPDFWhiteSpace(content[end]);
     if (before && after) return end;
     from = at + 1;
   }
   return std::string_view::npos;
-}
-
-// The end of a literal string that starts at `start` with "(": just past the
-// balancing ")", or the content's end.
-size_t LiteralStringEnd(std::string_view content, size_t start) {
-  int64_t depth = 0;
-  for (size_t i = start; i < content.size(); ++i) {
-    const char c = content[i];
-    if (c == '\\') {
-      ++i;
-    } else if (c == '(') {
-      ++depth;
-    } else if (c == ')' && --depth == 0) {
-      return i + 1;
-    }
-  }
-  return content.size();
 }
 
 bool IsOperand(std::string_view token) {
@@ -96,25 +77,7 @@ size_t SkipInlineImageData(std::string_view content, size_t afterID) {
 // The processor
 
 std::string_view TPDFContentStreamProcessor::NextToken() {
-  const std::string_view content(Content);
-  while (Position < Length && IsWhite(content[Position])) ++Position;
-  if (Position >= Length) return {};
-  const size_t start = Position;
-  const char c = content[start];
-  if (start + 1 == Length) {
-    Position = Length;
-  } else if (c == '(') {
-    Position = LiteralStringEnd(content, start);
-  } else if (c == '<') {
-    const size_t close = content.find('>', start + 1);
-    Position = close == std::string_view::npos ? Length : close + 1;
-  } else if (c == '[' || c == ']' || c == '\'') {
-    Position = start + 1;
-  } else {
-    Position = start + 1;
-    while (Position < Length && !EndsProcessorToken(content[Position])) ++Position;
-  }
-  return content.substr(start, Position - start);
+  return NextContentToken(std::string_view(Content).substr(0, Length), Position, {.QuoteStandsAlone = true});
 }
 
 void TPDFContentStreamProcessor::ProcessOperator(std::string_view token) {

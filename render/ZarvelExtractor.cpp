@@ -8,6 +8,7 @@
 #include <exception>
 #include <vector>
 
+#include "core/ZarvelContentTokens.h"
 #include "core/ZarvelMatrix.h"
 #include "core/ZarvelNumbers.h"
 #include "core/ZarvelParser.h"
@@ -28,26 +29,6 @@ constexpr double kLineBreakRise = 0.85;
 constexpr std::u16string_view kLineBreak = u"\r\n";
 // Saved graphics states kept at most; deeper "q" are not counted.
 constexpr size_t kMaxSavedStates = 4096;
-
-bool IsWhite(char c) { return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
-
-// A name ends where the next begins: writers put "]TJ/F2" without a blank.
-bool EndsToken(char c) { return IsWhite(c) || c == '(' || c == '<' || c == '[' || c == ']' || c == '/'; }
-
-size_t LiteralEnd(std::string_view content, size_t start) {
-  int64_t depth = 0;
-  for (size_t i = start; i < content.size(); ++i) {
-    const char c = content[i];
-    if (c == '\\') {
-      ++i;
-    } else if (c == '(') {
-      ++depth;
-    } else if (c == ')' && --depth == 0) {
-      return i + 1;
-    }
-  }
-  return content.size();
-}
 
 double Number(std::string_view token) { return PDFStrToFloat(token); }
 
@@ -102,26 +83,7 @@ struct TPDFExtractor::TState {
 
   std::string_view T(size_t n) const { return History[n - 1]; }
 
-  std::string_view NextToken() {
-    while (Position < Content.size() && IsWhite(Content[Position])) ++Position;
-    if (Position >= Content.size()) return {};
-    const size_t start = Position;
-    const char c = Content[start];
-    if (start + 1 == Content.size()) {
-      Position = Content.size();
-    } else if (c == '(') {
-      Position = LiteralEnd(Content, start);
-    } else if (c == '<') {
-      const size_t close = Content.find('>', start + 1);
-      Position = close == std::string_view::npos ? Content.size() : close + 1;
-    } else if (c == '[' || c == ']') {
-      Position = start + 1;
-    } else {
-      Position = start + 1;
-      while (Position < Content.size() && !EndsToken(Content[Position])) ++Position;
-    }
-    return Content.substr(start, Position - start);
-  }
+  std::string_view NextToken() { return NextContentToken(Content, Position); }
 };
 
 TPDFExtractor::TPDFExtractor(TPDFDictionary* resources, TPDFFontCollection* fontCollection)

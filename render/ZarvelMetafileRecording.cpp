@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace zarvel::metafile {
 
@@ -144,6 +145,31 @@ bool FiguresAreRectangle(const std::vector<TFigure>& figures, TRect& rect) {
   }
   rect = FigureBounds(figures);
   return rect.Right > rect.Left && rect.Bottom > rect.Top;
+}
+
+bool ImageMatrixUsable(const double matrix[6], double limit) {
+  for (int i = 0; i < 6; ++i)
+    if (!std::isfinite(matrix[i]) || std::fabs(matrix[i]) > limit) return false;
+  const double det = matrix[0] * matrix[3] - matrix[1] * matrix[2];
+  return std::isfinite(det) && det != 0;
+}
+
+TRect ImageBounds(const double m[6], int32_t w, int32_t h, int32_t limit) {
+  double left = m[4], right = m[4], top = m[5], bottom = m[5];
+  for (const auto& [u, v] : {std::pair<double, double>{double(w), 0.0}, {0.0, double(h)}, {double(w), double(h)}}) {
+    const double x = m[0] * u + m[2] * v + m[4], y = m[1] * u + m[3] * v + m[5];
+    left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+  }
+  return {ToDevice(std::floor(left), limit), ToDevice(std::floor(top), limit), ToDevice(std::ceil(right), limit),
+          ToDevice(std::ceil(bottom), limit)};
+}
+
+uint32_t PenCapJoinStyle(const platform::TSurfacePen& pen) {
+  constexpr uint32_t kCapRound = 0, kCapSquare = 0x100, kCapFlat = 0x200;
+  constexpr uint32_t kJoinRound = 0, kJoinBevel = 0x1000, kJoinMiter = 0x2000;
+  const uint32_t cap = pen.Cap == 1 ? kCapRound : pen.Cap == 2 ? kCapSquare : kCapFlat;
+  const uint32_t join = pen.Join == 1 ? kJoinRound : pen.Join == 2 ? kJoinBevel : kJoinMiter;
+  return cap | join;
 }
 
 std::string DibHeader(int32_t width, int32_t height, int32_t bitsPerPixel) {

@@ -10,10 +10,7 @@
 #include <vector>
 
 #include "platform/ZarvelPlatformSurface.h"
-
-namespace zarvel {
-class TPDFMetafileSurface;
-}
+#include "render/ZarvelMetafileSurface.h"
 
 namespace zarvel::metafile {
 
@@ -63,6 +60,17 @@ TRect PointBounds(const std::vector<TPoint>& points);
 // The rectangle when the figures are one axis-aligned rectangle.
 bool FiguresAreRectangle(const std::vector<TFigure>& figures, TRect& rect);
 
+// Whether an image matrix (a b c d e f) can be recorded: every entry finite
+// and within +-limit, and the matrix invertible.
+bool ImageMatrixUsable(const double matrix[6], double limit);
+// The device rectangle that an image of w x h pixels covers through the
+// matrix, rounded outward and kept inside +-limit.
+TRect ImageBounds(const double matrix[6], int32_t w, int32_t h, int32_t limit);
+
+// The end-cap and line-join bits of a geometric pen, which both metafile
+// kinds share.
+uint32_t PenCapJoinStyle(const platform::TSurfacePen& pen);
+
 // BITMAPINFOHEADER of a bottom-up DIB of 24 or 32 bits.
 std::string DibHeader(int32_t width, int32_t height, int32_t bitsPerPixel);
 // Bottom-up rows of premultiplied ARGB pixels: 24 bits over white, or 32
@@ -74,6 +82,41 @@ bool AllOpaque(const std::vector<uint32_t>& argb);
 // The whole surface as a path: a recording starts white, as an image
 // surface does.
 platform::TSurfacePath PageRectangle(int32_t width, int32_t height);
+
+// What the two recording surfaces answer alike: their size and failure, the
+// raster settings a recording has no use for, and fills and strokes of a
+// visible colour handed to one painting step.
+class TRecordingSurface : public TPDFMetafileSurface {
+public:
+  bool Failed() const override { return fFailed; }
+  int32_t Width() const override { return fWidth; }
+  int32_t Height() const override { return fHeight; }
+  void SetAntialias(bool) override {}
+  void SetImageFilter(bool) override {}
+  std::string ReadRGB() override { return {}; }
+
+  void Fill(const platform::TSurfacePath& path, platform::TSurfaceFillRule rule,
+            const platform::TSurfaceColor& color) override {
+    if (Visible(color)) Paint(path, rule, &color, nullptr, nullptr);
+  }
+  void Stroke(const platform::TSurfacePath& path, const platform::TSurfacePen& pen,
+              const platform::TSurfaceColor& color) override {
+    if (Visible(color)) Paint(path, platform::TSurfaceFillRule::Winding, nullptr, &pen, &color);
+  }
+
+protected:
+  TRecordingSurface(int32_t width, int32_t height) : fWidth(width), fHeight(height) {}
+  bool Recording() const { return !fFailed && !fFinished; }
+  // Fills with `fill`, then strokes with `pen` in `stroke`; either may be
+  // absent.
+  virtual void Paint(const platform::TSurfacePath& path, platform::TSurfaceFillRule rule,
+                     const platform::TSurfaceColor* fill, const platform::TSurfacePen* pen,
+                     const platform::TSurfaceColor* stroke) = 0;
+
+  int32_t fWidth, fHeight;
+  bool fFailed = false;
+  bool fFinished = false;
+};
 
 // The Windows-metafile surface behind CreateMetafileSurface.
 std::unique_ptr<TPDFMetafileSurface> CreateWindowsMetafileSurface(int32_t width, int32_t height, double resolution);

@@ -75,11 +75,7 @@ void PutPoint(std::string& out, const TPoint& point) {
 
 uint32_t PenStyle(const TSurfacePen& pen, bool dashed) {
   constexpr uint32_t kGeometric = 0x10000, kUserStyle = 7;
-  constexpr uint32_t kCapRound = 0, kCapSquare = 0x100, kCapFlat = 0x200;
-  constexpr uint32_t kJoinRound = 0, kJoinBevel = 0x1000, kJoinMiter = 0x2000;
-  const uint32_t cap = pen.Cap == 1 ? kCapRound : pen.Cap == 2 ? kCapSquare : kCapFlat;
-  const uint32_t join = pen.Join == 1 ? kJoinRound : pen.Join == 2 ? kJoinBevel : kJoinMiter;
-  return kGeometric | cap | join | (dashed ? kUserStyle : 0);
+  return kGeometric | PenCapJoinStyle(pen) | (dashed ? kUserStyle : 0);
 }
 
 // Dash lengths a pen can carry, or none for a solid line.
@@ -97,34 +93,17 @@ std::vector<uint32_t> PenDashes(const TSurfacePen& pen) {
   return dashes;
 }
 
-class TEmfSurface final : public TPDFMetafileSurface {
+class TEmfSurface final : public TRecordingSurface {
 public:
   TEmfSurface(int32_t width, int32_t height, double resolution)
-      : fWidth(width), fHeight(height), fWriter(width, height, static_cast<int32_t>(std::lround(resolution))) {
+      : TRecordingSurface(width, height), fWriter(width, height, static_cast<int32_t>(std::lround(resolution))) {
     fWriter.SetHandleCount(3);
     Fill(PageRectangle(width, height), TSurfaceFillRule::Winding, {1, 1, 1, 1});
   }
 
-  bool Failed() const override { return fFailed; }
-  int32_t Width() const override { return fWidth; }
-  int32_t Height() const override { return fHeight; }
-  void SetAntialias(bool) override {}
-  void SetImageFilter(bool) override {}
-  std::string ReadRGB() override { return {}; }
-
-  void Fill(const TSurfacePath& path, TSurfaceFillRule rule, const TSurfaceColor& color) override {
-    if (!Visible(color)) return;
-    PaintPath(path, rule, &color, nullptr, nullptr);
-  }
-
-  void Stroke(const TSurfacePath& path, const TSurfacePen& pen, const TSurfaceColor& color) override {
-    if (!Visible(color)) return;
-    PaintPath(path, TSurfaceFillRule::Winding, nullptr, &pen, &color);
-  }
-
   void FillStroke(const TSurfacePath& path, TSurfaceFillRule rule, const TSurfaceColor& fill, const TSurfacePen& pen,
                   const TSurfaceColor& stroke) override {
-    PaintPath(path, rule, Visible(fill) ? &fill : nullptr, Visible(stroke) ? &pen : nullptr,
+    Paint(path, rule, Visible(fill) ? &fill : nullptr, Visible(stroke) ? &pen : nullptr,
               Visible(stroke) ? &stroke : nullptr);
   }
 
@@ -145,7 +124,7 @@ public:
   void DrawImage(const TSurfaceImage& image, const double matrix[6], double alpha) override {
     if (!Recording() || !(alpha > 0)) return;
     const int32_t w = image.Width(), h = image.Height();
-    if (w < 1 || h < 1 || !Invertible(matrix)) return;
+    if (w < 1 || h < 1 || !ImageMatrixUsable(matrix, kCoordinateLimit)) return;
     if (fWriter.ByteCount() + size_t(w) * size_t(h) * 4 > kMaxRecordingBytes) {
       fFailed = true;
       return;
@@ -158,7 +137,7 @@ public:
     std::string transform;
     for (int i = 0; i < 6; ++i) PutFloat(transform, static_cast<float>(matrix[i]));
     Record(kEmrSetWorldTransform, transform);
-    const TRect bounds = ImageBounds(matrix, w, h);
+    const TRect bounds = ImageBounds(matrix, w, h, kCoordinateLimit);
     if (blend)
       RecordAlphaBlend(argb, w, h, alpha, bounds);
     else
@@ -180,25 +159,6 @@ public:
   }
 
 private:
-  bool Recording() const { return !fFailed && !fFinished; }
-
-  static bool Invertible(const double m[6]) {
-    for (int i = 0; i < 6; ++i)
-      if (!std::isfinite(m[i]) || std::fabs(m[i]) > kCoordinateLimit) return false;
-    const double det = m[0] * m[3] - m[1] * m[2];
-    return std::isfinite(det) && det != 0;
-  }
-
-  static TRect ImageBounds(const double m[6], int32_t w, int32_t h) {
-    double left = m[4], right = m[4], top = m[5], bottom = m[5];
-    for (const auto& [u, v] : {std::pair<double, double>{double(w), 0.0}, {0.0, double(h)}, {double(w), double(h)}}) {
-      const double x = m[0] * u + m[2] * v + m[4], y = m[1] * u + m[3] * v + m[5];
-      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
-    }
-    return {ToDevice(std::floor(left), kCoordinateLimit), ToDevice(std::floor(top), kCoordinateLimit),
-            ToDevice(std::ceil(right), kCoordinateLimit), ToDevice(std::ceil(bottom), kCoordinateLimit)};
-  }
-
   void Record(uint32_t type, std::string_view payload) {
     if (fWriter.ByteCount() + payload.size() + 8 > kMaxRecordingBytes) {
       fFailed = true;
@@ -325,8 +285,8 @@ private:
     Record(kEmrDeleteObject, payload);
   }
 
-  void PaintPath(const TSurfacePath& path, TSurfaceFillRule rule, const TSurfaceColor* fill, const TSurfacePen* pen,
-                 const TSurfaceColor* stroke) {
+  void Paint(const TSurfacePath& path, TSurfaceFillRule rule, const TSurfaceColor* fill, const TSurfacePen* pen,
+             const TSurfaceColor* stroke) override {
     if (!Recording() || (fill == nullptr && stroke == nullptr)) return;
     const std::vector<TFigure> figures = PathFigures(path, kCoordinateLimit);
     if (figures.empty()) return;
@@ -403,10 +363,7 @@ private:
     Record(kEmrAlphaBlend, payload);
   }
 
-  int32_t fWidth, fHeight;
   TEmfWriter fWriter;
-  bool fFailed = false;
-  bool fFinished = false;
   bool fClipSaved = false;
   bool fClipDirty = false;
   std::vector<std::pair<TSurfacePath, TSurfaceFillRule>> fClipPaths;

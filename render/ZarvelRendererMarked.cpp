@@ -191,19 +191,7 @@ void TPDFRenderer::DrawAnnotation(TPDFDravin& canvas, TPDFDictionary& annotation
     EPSExport->SaveState();
     EPSExport->ConcatMatrix(boxToPage.a, boxToPage.b, boxToPage.c, boxToPage.d, boxToPage.e, boxToPage.f);
   }
-  // The appearance paints inside its box only.
-  const TPDFPoint a = MatrixTransformPoint(CurrentMatrix, {box[0], box[1]});
-  const TPDFPoint b = MatrixTransformPoint(CurrentMatrix, {box[2], box[1]});
-  const TPDFPoint c = MatrixTransformPoint(CurrentMatrix, {box[2], box[3]});
-  const TPDFPoint d = MatrixTransformPoint(CurrentMatrix, {box[0], box[3]});
-  canvas.BeginPath();
-  canvas.MoveTo(a.x, a.y);
-  canvas.LineTo(b.x, b.y);
-  canvas.LineTo(c.x, c.y);
-  canvas.LineTo(d.x, d.y);
-  canvas.ClosePath();
-  canvas.SetClip(1);
-  canvas.EndPath();
+  ClipToBox(canvas, CurrentMatrix, box);
   auto* page = As<TPDFDictionary>(PageDictionary);
   Resources = page ? As<TPDFDictionary>(FindInheritedAttribute(page, "Resources")) : nullptr;
   const TPDFGraphicsState* inherited = fInheritedState;

@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ZarvelMatrix.h"
 #include "fonts/ZarvelGenericCanvas.h"
+#include "render/ZarvelDravin.h"
 #include "render/ZarvelRenderer.h"
 
 namespace zarvel {
@@ -19,6 +21,23 @@ namespace zarvel {
 inline int32_t NearestInteger(double value) {
   if (!(value > -2147483648.0 && value < 2147483647.0)) return 0;
   return static_cast<int32_t>(std::nearbyint(value));
+}
+
+// Clips the canvas to a form's or appearance's box [x0 y0 x1 y1] taken
+// through `matrix`: such content paints inside its box only.
+inline void ClipToBox(TPDFDravin& canvas, const TPDFMatrix& matrix, const double box[4]) {
+  const TPDFPoint a = MatrixTransformPoint(matrix, {box[0], box[1]});
+  const TPDFPoint b = MatrixTransformPoint(matrix, {box[2], box[1]});
+  const TPDFPoint c = MatrixTransformPoint(matrix, {box[2], box[3]});
+  const TPDFPoint d = MatrixTransformPoint(matrix, {box[0], box[3]});
+  canvas.BeginPath();
+  canvas.MoveTo(a.x, a.y);
+  canvas.LineTo(b.x, b.y);
+  canvas.LineTo(c.x, c.y);
+  canvas.LineTo(d.x, d.y);
+  canvas.ClosePath();
+  canvas.SetClip(1);
+  canvas.EndPath();
 }
 
 class TPDFContentRun {

@@ -87,18 +87,7 @@ void TPDFContentRun::DrawForm(TPDFStream& form, TPDFIndRef* reference) {
     }
   } else {
     fRenderer.CurrentMatrix = MatrixMultiply(matrix, fRenderer.CurrentMatrix);
-    if (hasBox) {
-      // A form paints inside its box only.
-      const TPDFPoint a = T(box[0], box[1]), b = T(box[2], box[1]), c = T(box[2], box[3]), d = T(box[0], box[3]);
-      fCanvas.BeginPath();
-      fCanvas.MoveTo(a.x, a.y);
-      fCanvas.LineTo(b.x, b.y);
-      fCanvas.LineTo(c.x, c.y);
-      fCanvas.LineTo(d.x, d.y);
-      fCanvas.ClosePath();
-      fCanvas.SetClip(1);
-      fCanvas.EndPath();
-    }
+    if (hasBox) ClipToBox(fCanvas, fRenderer.CurrentMatrix, box);
   }
   std::string refusal;
   if (!fRenderer.EnterNested(&form, refusal)) {

@@ -48,10 +48,10 @@ constexpr uint16_t kBrushSlot = 1;
 
 void Put16s(std::string& out, int32_t value) { Put16(out, static_cast<uint16_t>(static_cast<int16_t>(value))); }
 
-class TWmfSurface final : public TPDFMetafileSurface {
+class TWmfSurface final : public TRecordingSurface {
 public:
   TWmfSurface(int32_t width, int32_t height, double resolution)
-      : fWidth(width), fHeight(height), fInch(static_cast<uint16_t>(std::lround(resolution))) {
+      : TRecordingSurface(width, height), fInch(static_cast<uint16_t>(std::lround(resolution))) {
     std::string origin, extent;
     Put16s(origin, 0);
     Put16s(origin, 0);
@@ -60,21 +60,6 @@ public:
     Record(kMetaSetWindowOrg, origin);
     Record(kMetaSetWindowExt, extent);
     Fill(PageRectangle(width, height), TSurfaceFillRule::Winding, {1, 1, 1, 1});
-  }
-
-  bool Failed() const override { return fFailed; }
-  int32_t Width() const override { return fWidth; }
-  int32_t Height() const override { return fHeight; }
-  void SetAntialias(bool) override {}
-  void SetImageFilter(bool) override {}
-  std::string ReadRGB() override { return {}; }
-
-  void Fill(const TSurfacePath& path, TSurfaceFillRule rule, const TSurfaceColor& color) override {
-    if (Visible(color)) Paint(path, rule, &color, nullptr, nullptr);
-  }
-
-  void Stroke(const TSurfacePath& path, const TSurfacePen& pen, const TSurfaceColor& color) override {
-    if (Visible(color)) Paint(path, TSurfaceFillRule::Winding, nullptr, &pen, &color);
   }
 
   void FillStroke(const TSurfacePath& path, TSurfaceFillRule rule, const TSurfaceColor& fill, const TSurfacePen& pen,
@@ -102,22 +87,14 @@ public:
   void DrawImage(const TSurfaceImage& image, const double matrix[6], double alpha) override {
     if (!Recording() || !(alpha > 0)) return;
     const int32_t w = image.Width(), h = image.Height();
+    if (w < 1 || h < 1 || !ImageMatrixUsable(matrix, 1e7)) return;
     const double det = matrix[0] * matrix[3] - matrix[1] * matrix[2];
-    if (w < 1 || h < 1 || !std::isfinite(det) || det == 0) return;
-    for (int i = 0; i < 6; ++i)
-      if (!std::isfinite(matrix[i]) || std::fabs(matrix[i]) > 1e7) return;
     const std::vector<uint32_t> argb = image.ReadARGB();
     if (argb.size() != size_t(w) * size_t(h)) return;
-    double left = matrix[4], right = left, top = matrix[5], bottom = top;
-    for (const auto& [u, v] : {std::pair<double, double>{double(w), 0.0}, {0.0, double(h)}, {double(w), double(h)}}) {
-      const double x = matrix[0] * u + matrix[2] * v + matrix[4], y = matrix[1] * u + matrix[3] * v + matrix[5];
-      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
-    }
     // Only the part over the page is kept.
-    const TRect box{std::max(0, ToDevice(std::floor(left), kCoordinateLimit)),
-                    std::max(0, ToDevice(std::floor(top), kCoordinateLimit)),
-                    std::min(fWidth, ToDevice(std::ceil(right), kCoordinateLimit)),
-                    std::min(fHeight, ToDevice(std::ceil(bottom), kCoordinateLimit))};
+    const TRect covered = ImageBounds(matrix, w, h, kCoordinateLimit);
+    const TRect box{std::max(0, covered.Left), std::max(0, covered.Top), std::min(fWidth, covered.Right),
+                    std::min(fHeight, covered.Bottom)};
     if (box.Right <= box.Left || box.Bottom <= box.Top) return;
     ApplyClip();
     RecordResampled(argb, w, h, matrix, det, box);
@@ -133,8 +110,6 @@ public:
   }
 
 private:
-  bool Recording() const { return !fFailed && !fFinished; }
-
   static std::vector<TFigure> FlattenedAsFigures(const std::vector<TFigure>& figures) {
     std::vector<TFigure> out;
     for (const auto& polygon : FlattenFigures(figures)) {
@@ -189,9 +164,7 @@ private:
       Put16s(params, 0);
       Put32(params, 0);
     } else {
-      const uint16_t cap = pen->Cap == 1 ? 0 : pen->Cap == 2 ? 0x100 : 0x200;
-      const uint16_t join = pen->Join == 1 ? 0 : pen->Join == 2 ? 0x1000 : 0x2000;
-      Put16(params, static_cast<uint16_t>(cap | join));  // solid: dashes need cosmetic pens
+      Put16(params, static_cast<uint16_t>(PenCapJoinStyle(*pen)));  // solid: dashes need cosmetic pens
       const double width = std::isfinite(pen->Width) ? std::clamp(pen->Width, 1.0, 32767.0) : 1.0;
       Put16s(params, static_cast<int32_t>(std::lround(width)));
       Put16s(params, 0);
@@ -221,7 +194,7 @@ private:
   }
 
   void Paint(const TSurfacePath& path, TSurfaceFillRule rule, const TSurfaceColor* fill, const TSurfacePen* pen,
-             const TSurfaceColor* stroke) {
+             const TSurfaceColor* stroke) override {
     if (!Recording() || (fill == nullptr && stroke == nullptr)) return;
     const std::vector<std::vector<TPoint>> polygons = FlattenFigures(PathFigures(path, kCoordinateLimit));
     if (polygons.empty()) return;
@@ -347,12 +320,9 @@ private:
     return header;
   }
 
-  int32_t fWidth, fHeight;
   uint16_t fInch;
   std::string fRecords;
   uint32_t fMaxRecordWords = 3;
-  bool fFailed = false;
-  bool fFinished = false;
   bool fClipSaved = false;
   bool fClipDirty = false;
   std::vector<TRect> fClipRects;

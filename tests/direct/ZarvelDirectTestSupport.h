@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "core/ZarvelStreams.h"
+#include "direct/ZarvelSmartDocument.h"
+#include "direct/ZarvelSmartInfo.h"
 #include "direct/ZarvelSmartLink.h"
+#include "direct/ZarvelSmartReader.h"
 #include "platform/ZarvelPlatformFiles.h"
 #include "tests/support/ZarvelPdfBuilder.h"
 #include "tests/support/ZarvelObjectTestSupport.h"
@@ -51,12 +57,44 @@ inline std::string QpdfMade(const TTempDir& dir, const std::string& input, const
   return status == 0 || status == 3 ? output : std::string();
 }
 
+// qpdf, pdfinfo and pdftotext, which judge what the direct-access code writes.
+inline bool HasPdfTools() { return HasTool("qpdf") && HasTool("pdfinfo") && HasTool("pdftotext"); }
+
+// qpdf --check passes (with the password on an encrypted file).
+inline bool QpdfChecks(const std::string& file, const std::string& password = "") {
+  std::string out;
+  const std::string pw = password.empty() ? "" : " --password=" + ShellQuote(password);
+  return RunTool("qpdf --check" + pw + " " + ShellQuote(file), &out) == 0;
+}
+
+// A page's text by pdftotext, without the line ends and form feed after it.
+inline std::string PageText(const std::string& file, int32_t page, const std::string& password = "") {
+  std::string out;
+  const std::string pw = password.empty() ? "" : " -upw " + ShellQuote(password);
+  RunTool("pdftotext -q" + pw + " -f " + std::to_string(page) + " -l " + std::to_string(page) + " " +
+              ShellQuote(file) + " -",
+          &out);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\f')) out.pop_back();
+  return out;
+}
+
 // The R reference manual from r-doc-pdf, or empty when it is not installed.
 inline std::string RefmanPath() {
   for (const char* path : {"/usr/share/doc/r-doc-pdf/manual/refman.pdf", "/usr/share/R/doc/manual/refman.pdf"})
     if (platform::IsRegularFile(path)) return path;
   return {};
 }
+
+// A file held in memory and opened as the editing document, with the reader
+// and file facts it stands on.
+struct TOpenedDocument {
+  explicit TOpenedDocument(std::string text)
+      : Stream(std::move(text)), Reader(Stream), Info(Reader, ""), Document(Reader, Info) {}
+  TZarvelMemoryStream Stream;
+  TSmartPDFReader Reader;
+  TSmartPDFInfo Info;
+  TSmartPDFDocument Document;
+};
 
 inline std::unique_ptr<TSmartPDFLink> OpenLink(const std::string& path, std::string_view password = "",
                                                bool readOnly = false) {

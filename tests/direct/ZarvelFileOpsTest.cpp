@@ -11,6 +11,9 @@
 namespace zarvel {
 namespace {
 
+using testing::HasPdfTools;
+using testing::PageText;
+using testing::QpdfChecks;
 using testing::QpdfMade;
 using testing::ReadWholeFile;
 using testing::RunTool;
@@ -18,28 +21,9 @@ using testing::ShellQuote;
 using testing::TTempDir;
 using testing::WriteWholeFile;
 
-bool Tools() { return testing::HasTool("qpdf") && testing::HasTool("pdfinfo") && testing::HasTool("pdftotext"); }
-
-bool QpdfChecks(const std::string& file, const std::string& password = "") {
-  std::string out;
-  const std::string pw = password.empty() ? "" : " --password=" + ShellQuote(password);
-  return RunTool("qpdf --check" + pw + " " + ShellQuote(file), &out) == 0;
-}
-
 std::string QpdfOutput(const std::string& arguments) {
   std::string out;
   RunTool("qpdf " + arguments, &out);
-  return out;
-}
-
-// The page's text without the line ends and form feed around it.
-std::string PageText(const std::string& file, int32_t page, const std::string& password = "") {
-  std::string out;
-  const std::string pw = password.empty() ? "" : " -upw " + ShellQuote(password);
-  RunTool("pdftotext -q" + pw + " -f " + std::to_string(page) + " -l " + std::to_string(page) + " " +
-              ShellQuote(file) + " -",
-          &out);
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\f')) out.pop_back();
   return out;
 }
 
@@ -84,7 +68,7 @@ std::string FivePageFile() {
 class FileOpsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!Tools()) GTEST_SKIP() << "qpdf, pdfinfo or pdftotext is missing";
+    if (!HasPdfTools()) GTEST_SKIP() << "qpdf, pdfinfo or pdftotext is missing";
     plain = dir.File("plain.pdf");
     WriteWholeFile(plain, testing::ThreePageFile());
   }

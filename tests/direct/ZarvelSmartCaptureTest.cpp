@@ -16,14 +16,7 @@ namespace {
 
 using testing::TPdfBuilder;
 
-struct TOpened {
-  explicit TOpened(std::string text)
-      : Stream(std::move(text)), Reader(Stream), Info(Reader, ""), Document(Reader, Info) {}
-  TZarvelMemoryStream Stream;
-  TSmartPDFReader Reader;
-  TSmartPDFInfo Info;
-  TSmartPDFDocument Document;
-};
+using TOpened = testing::TOpenedDocument;
 
 std::string Stream(std::string_view content) {
   return "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + std::string(content) + "\nendstream";

@@ -15,14 +15,7 @@ namespace {
 
 using testing::TPdfBuilder;
 
-struct TOpened {
-  explicit TOpened(std::string text)
-      : Stream(std::move(text)), Reader(Stream), Info(Reader, ""), Document(Reader, Info) {}
-  TZarvelMemoryStream Stream;
-  TSmartPDFReader Reader;
-  TSmartPDFInfo Info;
-  TSmartPDFDocument Document;
-};
+using TOpened = testing::TOpenedDocument;
 
 // Pages 1 and 2 under node 3, pages 3 to 5 under node 4; page 6 directly
 // under the root.

@@ -15,30 +15,15 @@
 namespace zarvel {
 namespace {
 
+using testing::HasPdfTools;
+using testing::PageText;
+using testing::QpdfChecks;
 using testing::QpdfMade;
 using testing::ReadWholeFile;
 using testing::RunTool;
 using testing::ShellQuote;
 using testing::TTempDir;
 using testing::WriteWholeFile;
-
-bool Tools() { return testing::HasTool("qpdf") && testing::HasTool("pdfinfo") && testing::HasTool("pdftotext"); }
-
-// qpdf --check passes (with the password on an encrypted file).
-bool QpdfChecks(const std::string& file, const std::string& password = "") {
-  std::string out;
-  const std::string pw = password.empty() ? "" : " --password=" + ShellQuote(password);
-  return RunTool("qpdf --check" + pw + " " + ShellQuote(file), &out) == 0;
-}
-
-std::string PageText(const std::string& file, int32_t page, const std::string& password = "") {
-  std::string out;
-  const std::string pw = password.empty() ? "" : " -upw " + ShellQuote(password);
-  RunTool("pdftotext -q" + pw + " -f " + std::to_string(page) + " -l " + std::to_string(page) + " " +
-              ShellQuote(file) + " -",
-          &out);
-  return out;
-}
 
 // "Page N rot:" and "Page N MediaBox:" of pdfinfo -box.
 std::string PdfInfoLine(const std::string& file, int32_t page, const std::string& key,
@@ -130,7 +115,7 @@ const TFixture kFixtures[] = {
 };
 
 TEST(SmartLinkTest, AppendedEditsReadBackEverywhereAndChain) {
-  if (!Tools()) GTEST_SKIP() << "qpdf or poppler is not installed";
+  if (!HasPdfTools()) GTEST_SKIP() << "qpdf or poppler is not installed";
   for (const TFixture& fixture : kFixtures) {
     SCOPED_TRACE(fixture.Name);
     TTempDir dir;
@@ -150,7 +135,7 @@ TEST(SmartLinkTest, AppendedEditsReadBackEverywhereAndChain) {
 }
 
 TEST(SmartLinkTest, SaveAsWritesEveryObjectAsTheInputHasIt) {
-  if (!Tools()) GTEST_SKIP() << "qpdf or poppler is not installed";
+  if (!HasPdfTools()) GTEST_SKIP() << "qpdf or poppler is not installed";
   for (const TFixture& fixture : kFixtures) {
     SCOPED_TRACE(fixture.Name);
     TTempDir dir;
