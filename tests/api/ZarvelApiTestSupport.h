@@ -86,4 +86,19 @@ inline std::string XmlAttribute(std::string_view element, std::string_view name)
   return end == std::string_view::npos ? std::string() : std::string(element.substr(start, end - start));
 }
 
+// qpdf finds nothing to say about the file: no error and no warning.
+inline void ExpectQpdfClean(const std::string& path) {
+  std::string report;
+  EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(path), &report), 0) << report;
+  EXPECT_EQ(report.find("WARNING"), std::string::npos) << report;
+}
+
+// The saved document without its "ModDate", which every save sets anew.
+inline std::string SavedWithoutDate(int32_t id) {
+  std::string text = Result(id, ZarvelSaveToString(id));
+  const size_t at = text.find("/ModDate (");
+  if (at != std::string::npos) text.erase(at, text.find(')', at) + 1 - at);
+  return text;
+}
+
 }  // namespace zarvel::testing

@@ -18,9 +18,11 @@
 namespace {
 
 using zarvel::testing::BufferArgument;
+using zarvel::testing::ExpectQpdfClean;
 using zarvel::testing::HasTool;
 using zarvel::testing::Result;
 using zarvel::testing::RunTool;
+using zarvel::testing::SavedWithoutDate;
 using zarvel::testing::ShellQuote;
 using zarvel::testing::TLibrary;
 using zarvel::testing::TPdfBuilder;
@@ -40,20 +42,6 @@ std::string QpdfFields(const std::string& path) {
 std::string MutoolWidgets(const std::string& path) {
   std::string text;
   EXPECT_EQ(RunTool("mutool run " + ShellQuote(kScripts + "mutool-widgets.js") + " " + ShellQuote(path), &text), 0);
-  return text;
-}
-
-void ExpectQpdfClean(const std::string& path) {
-  std::string report;
-  EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(path), &report), 0) << report;
-  EXPECT_EQ(report.find("WARNING"), std::string::npos) << report;
-}
-
-// The saved document without its "ModDate", which every save sets anew.
-std::string SavedWithoutDate(int32_t id) {
-  std::string text = Result(id, ZarvelSaveToString(id));
-  const size_t at = text.find("/ModDate (");
-  if (at != std::string::npos) text.erase(at, text.find(')', at) + 1 - at);
   return text;
 }
 

@@ -19,9 +19,11 @@
 
 namespace {
 
+using zarvel::testing::ExpectQpdfClean;
 using zarvel::testing::HasTool;
 using zarvel::testing::Result;
 using zarvel::testing::RunTool;
+using zarvel::testing::SavedWithoutDate;
 using zarvel::testing::ShellQuote;
 using zarvel::testing::TLibrary;
 using zarvel::testing::TPdfBuilder;
@@ -64,20 +66,6 @@ bool Red(int r, int g, int b) { return r > 180 && g < 90 && b < 90; }
 bool Blue(int r, int g, int b) { return r < 90 && g < 90 && b > 180; }
 bool Yellow(int r, int g, int b) { return r > 200 && g > 200 && b < 90; }
 bool Dark(int r, int g, int b) { return r < 100 && g < 100 && b < 100; }
-
-void ExpectQpdfClean(const std::string& path) {
-  std::string report;
-  EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(path), &report), 0) << report;
-  EXPECT_EQ(report.find("WARNING"), std::string::npos) << report;
-}
-
-// The saved document without its "ModDate", which every save sets anew.
-std::string SavedWithoutDate(int32_t id) {
-  std::string text = Result(id, ZarvelSaveToString(id));
-  const size_t at = text.find("/ModDate (");
-  if (at != std::string::npos) text.erase(at, text.find(')', at) + 1 - at);
-  return text;
-}
 
 TEST(FormsFlattenApi, AppearancesDrawInTheirColours) {
   if (!HasTool("pdftoppm") || !HasTool("mutool")) GTEST_SKIP() << "pdftoppm or mutool missing";

@@ -21,6 +21,7 @@ using zarvel::testing::BufferArgument;
 using zarvel::testing::HasTool;
 using zarvel::testing::Result;
 using zarvel::testing::RunTool;
+using zarvel::testing::SavedWithoutDate;
 using zarvel::testing::ShellQuote;
 using zarvel::testing::TLibrary;
 using zarvel::testing::TPdfBuilder;
@@ -44,14 +45,6 @@ std::string PageWith(const std::string& lgi) {
 void Load(int32_t id, const std::string& text) {
   ASSERT_EQ(ZarvelLoadFromString(id, BufferArgument(id, text)), 1);
   ASSERT_EQ(ZarvelSelectPage(id, 1), 1);
-}
-
-// The saved document without its "ModDate", which every save sets anew.
-std::string SavedWithoutDate(int32_t id) {
-  std::string text = Result(id, ZarvelSaveToString(id));
-  const size_t at = text.find("/ModDate (");
-  if (at != std::string::npos) text.erase(at, text.find(')', at) + 1 - at);
-  return text;
 }
 
 // The contents of every index from 1 to the count, joined by "|".

@@ -19,19 +19,12 @@ namespace {
 using zarvel::testing::HasTool;
 using zarvel::testing::Result;
 using zarvel::testing::RunTool;
+using zarvel::testing::SavedWithoutDate;
 using zarvel::testing::ShellQuote;
 using zarvel::testing::TLibrary;
 using zarvel::testing::TTempDir;
 
 const char* const kScript = "app.alert('Gr\xC3\xBC\xC3\x9F" "e \xE2\x98\xBA');";
-
-// The saved document without its "ModDate", which every save sets anew.
-std::string SavedWithoutDate(int32_t id) {
-  std::string text = Result(id, ZarvelSaveToString(id));
-  const size_t at = text.find("/ModDate (");
-  if (at != std::string::npos) text.erase(at, text.find(')', at) + 1 - at);
-  return text;
-}
 
 // What `mutool show` prints for a path of the instance's saved document.
 std::string Show(int32_t id, const TTempDir& dir, const std::string& path) {

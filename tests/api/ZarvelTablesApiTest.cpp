@@ -24,16 +24,17 @@
 
 namespace {
 
+using zarvel::testing::ExpectQpdfClean;
 using zarvel::testing::HasTool;
 using zarvel::testing::ReadWholeFile;
 using zarvel::testing::Result;
 using zarvel::testing::RunTool;
 using zarvel::testing::ShellQuote;
-using zarvel::testing::XmlAttribute;
 using zarvel::testing::TLibrary;
 using zarvel::testing::TPixmap;
 using zarvel::testing::TTempDir;
 using zarvel::testing::WriteWholeFile;
+using zarvel::testing::XmlAttribute;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -46,11 +47,6 @@ constexpr double kPageHeight = 792;
 // depth above the line's bottom.
 constexpr double kLine = 11.56;
 constexpr double kDescent = 2.25;
-
-void ExpectQpdfClean(const std::string& file) {
-  std::string report;
-  EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(file), &report), 0) << report;
-}
 
 // ------------------------------------------------------------ edge cases
 
