@@ -123,7 +123,7 @@ TEST(Annots, WritesAndWhatTheyCreate) {
   list.LoadAnnot(2);
   EXPECT_EQ(list.GetStrProperty(kAnnotLaunchUnicodeFile), u"\u20AC.sh");
   EXPECT_EQ(list.GetStrProperty(kAnnotLaunchWinFile), u"w.exe");
-  // The plain string "F" became a file specification dictionary.
+  // The plain string "F" became a /Filespec dictionary.
   EXPECT_EQ(list.GetStrProperty(kAnnotLaunchFile), u"");
   EXPECT_TRUE(list.SetStrProperty(2, kAnnotLaunchFile, u"y"));
   list.LoadAnnot(2);
