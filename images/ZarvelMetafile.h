@@ -191,6 +191,8 @@ private:
                      size_t extraPerPoint = 0) const;
   bool PaintWithFillMode();
   bool PaintNonZero();
+  TPoint ListPoint(const TEmfRecord& record, TPointReader read, size_t at, size_t pointSize, int64_t i) const;
+  bool TracePointList(const TEmfRecord& record, TPointReader read, size_t pointSize, bool paints);
   void DoPolygon(const TEmfRecord& record, TPointReader read, size_t pointSize);
   void DoPolyline(const TEmfRecord& record, TPointReader read, size_t pointSize);
   void DoPolylineTo(const TEmfRecord& record, TPointReader read, size_t pointSize);

@@ -50,42 +50,44 @@ bool TPDFMetafile::PaintWithFillMode() {
 
 bool TPDFMetafile::PaintNonZero() { return fPainter.DrawPath(fBrushOn, fPenOn); }
 
-void TPDFMetafile::DoPolygon(const TEmfRecord& record, TPointReader read, size_t pointSize) {
+// Point i of the list that starts at `at`, in page space.
+TPDFMetafile::TPoint TPDFMetafile::ListPoint(const TEmfRecord& record, TPointReader read, size_t at, size_t pointSize,
+                               int64_t i) const {
+  const TPoint p = (this->*read)(record, at + static_cast<size_t>(i) * pointSize);
+  return {TransformX(p.X, p.Y), TransformY(p.X, p.Y)};
+}
+
+// The points of a POLYGON or POLYLINE record: lines added to an open path
+// bracket, else a path of their own when `paints`; true when that path
+// waits to be painted.
+bool TPDFMetafile::TracePointList(const TEmfRecord& record, TPointReader read, size_t pointSize, bool paints) {
   const int64_t count = PointCount(record, 24, 28, pointSize);
-  if (count < 0) return Log(" damaged point list");
-  if (count == 0) return;
-  auto point = [&](int64_t i) {
-    const TPoint p = (this->*read)(record, 28 + static_cast<size_t>(i) * pointSize);
-    return TPoint{TransformX(p.X, p.Y), TransformY(p.X, p.Y)};
-  };
-  if (fInPath) {
-    for (int64_t i = 0; i < count; ++i) fPainter.LineTo(point(i).X, point(i).Y);
-    return;
+  if (count < 0) {
+    Log(" damaged point list");
+    return false;
   }
-  if (!fBrushOn && !fPenOn) return;
-  fPainter.StartPath(point(0).X, point(0).Y);
-  for (int64_t i = 1; i < count; ++i) fPainter.LineTo(point(i).X, point(i).Y);
+  if (count == 0 || (!fInPath && !paints)) return false;
+  int64_t i = 0;
+  if (!fInPath) {
+    const TPoint first = ListPoint(record, read, 28, pointSize, i++);
+    fPainter.StartPath(first.X, first.Y);
+  }
+  for (; i < count; ++i) {
+    const TPoint p = ListPoint(record, read, 28, pointSize, i);
+    fPainter.LineTo(p.X, p.Y);
+  }
+  return !fInPath;
+}
+
+void TPDFMetafile::DoPolygon(const TEmfRecord& record, TPointReader read, size_t pointSize) {
+  if (!TracePointList(record, read, pointSize, fBrushOn || fPenOn)) return;
   fPainter.ClosePath();
   PaintWithFillMode();
 }
 
 // An open polyline: stroked, never closed or filled.
 void TPDFMetafile::DoPolyline(const TEmfRecord& record, TPointReader read, size_t pointSize) {
-  const int64_t count = PointCount(record, 24, 28, pointSize);
-  if (count < 0) return Log(" damaged point list");
-  if (count == 0) return;
-  auto point = [&](int64_t i) {
-    const TPoint p = (this->*read)(record, 28 + static_cast<size_t>(i) * pointSize);
-    return TPoint{TransformX(p.X, p.Y), TransformY(p.X, p.Y)};
-  };
-  if (fInPath) {
-    for (int64_t i = 0; i < count; ++i) fPainter.LineTo(point(i).X, point(i).Y);
-    return;
-  }
-  if (!fPenOn) return;
-  fPainter.StartPath(point(0).X, point(0).Y);
-  for (int64_t i = 1; i < count; ++i) fPainter.LineTo(point(i).X, point(i).Y);
-  fPainter.DrawPath(false, true);
+  if (TracePointList(record, read, pointSize, fPenOn)) fPainter.DrawPath(false, true);
 }
 
 // From the current position through every point, stroked open.
@@ -113,10 +115,7 @@ void TPDFMetafile::DoPolyBezier(const TEmfRecord& record, TPointReader read, siz
   const int64_t count = PointCount(record, 24, 28, pointSize);
   if (count < 0) return Log(" damaged point list");
   if (count == 0) return;
-  auto point = [&](int64_t i) {
-    const TPoint p = (this->*read)(record, 28 + static_cast<size_t>(i) * pointSize);
-    return TPoint{TransformX(p.X, p.Y), TransformY(p.X, p.Y)};
-  };
+  auto point = [&](int64_t i) { return ListPoint(record, read, 28, pointSize, i); };
   int64_t next = 0;
   if (fromCurrent) {
     if (!fInPath) fPainter.StartPath(fCurrentPoint.X, fCurrentPoint.Y);
@@ -154,10 +153,7 @@ void TPDFMetafile::DoPolyPoly(const TEmfRecord& record, TPointReader read, size_
   int64_t used = 0;
   for (int64_t i = 0; i < polys; ++i) used += record.U32(32 + static_cast<size_t>(i) * 4);
   if (used > total) return Log(" damaged point list");
-  auto point = [&](int64_t i) {
-    const TPoint p = (this->*read)(record, pointsAt + static_cast<size_t>(i) * pointSize);
-    return TPoint{TransformX(p.X, p.Y), TransformY(p.X, p.Y)};
-  };
+  auto point = [&](int64_t i) { return ListPoint(record, read, pointsAt, pointSize, i); };
   const bool paint = !fInPath && (polygons ? (fBrushOn || fPenOn) : true);
   if (!fInPath && !paint) return;
   bool started = false;
@@ -176,7 +172,10 @@ void TPDFMetafile::DoPolyPoly(const TEmfRecord& record, TPointReader read, size_
       else
         fPainter.MovePath(first.X, first.Y);
       started = true;
-      for (int64_t k = 1; k < n; ++k) fPainter.LineTo(point(at + k).X, point(at + k).Y);
+      for (int64_t k = 1; k < n; ++k) {
+        const TPoint p = point(at + k);
+        fPainter.LineTo(p.X, p.Y);
+      }
       if (polygons) fPainter.ClosePath();
     }
     at += n;
