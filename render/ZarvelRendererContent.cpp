@@ -4,7 +4,9 @@
 #include <exception>
 #include <unordered_map>
 
+#include "core/ZarvelContentTokens.h"
 #include "core/ZarvelNumbers.h"
+#include "core/ZarvelParser.h"
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelFontCollection.h"
 #include "render/ZarvelDravin.h"
@@ -16,12 +18,8 @@ namespace zarvel {
 
 namespace {
 
-bool IsWhite(char c) { return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
-
-bool IsDelimiter(char c) {
-  return IsWhite(c) || c == '/' || c == '<' || c == '[' || c == ']' || c == '(' || c == '%' || c == '>' || c == ')' ||
-         c == '{' || c == '}';
-}
+// Content keywords also end at "}", which the object parser keeps in names.
+bool IsDelimiter(char c) { return IsPDFWhiteSpace(c) || IsPDFDelimiter(c) || c == '}'; }
 
 // Operand tokens: numbers, names, strings, arrays and the keywords that are
 // values. Everything else is an operator, known or not.
@@ -31,23 +29,6 @@ bool IsOperand(const std::string& token) {
       c == ']')
     return true;
   return token == "true" || token == "false" || token == "null";
-}
-
-// A literal string from `start` (its "(") to the matching ")" inclusive, or
-// to the end of the text.
-size_t LiteralStringEnd(std::string_view text, size_t start) {
-  int64_t depth = 0;
-  size_t i = start;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\\') {
-      ++i;
-      continue;
-    }
-    if (c == '(') ++depth;
-    else if (c == ')' && --depth == 0) return i + 1;
-  }
-  return text.size();
 }
 
 // A dictionary from `start` (its "<<") to the matching ">>" inclusive.
@@ -165,7 +146,7 @@ std::string TPDFContentRun::NextToken() {
   const std::string_view text = fContent;
   const size_t length = text.size();
   for (;;) {
-    while (fPosition < length && IsWhite(text[fPosition])) ++fPosition;
+    while (fPosition < length && IsPDFWhiteSpace(text[fPosition])) ++fPosition;
     if (fPosition >= length) return {};
     if (text[fPosition] != '%') break;
     // A comment runs to the end of its line.
