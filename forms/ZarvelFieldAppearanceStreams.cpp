@@ -173,7 +173,10 @@ bool TPDFField::UpdateAppearanceStream() {
   font->LoadFromDictionary(GetFontResource());
   if (font->Kind == TFontKind::None) {
     // No font named, none of that name in DR, or no font there: readers
-    // show the field in Helvetica, and so does its appearance.
+    // show the field's text in Helvetica, and so does its appearance. A
+    // signature shows no text; its appearance (often the signer's visible
+    // mark) is not replaced for the want of a font it does not use.
+    if (type == ftSignature) return false;
     TPDFIndRef* fallback = Form->FallbackFont(fontName);
     if (!fallback) return false;
     font = std::make_unique<TPDFFont>(store, fontName);

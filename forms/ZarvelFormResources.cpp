@@ -117,7 +117,8 @@ TPDFIndRef* TPDFForm::FallbackFont(std::string& resourceName) {
       resourceName = name;
       return held;
     }
-    TPDFIndRef* made = OnAddStandardFont ? OnAddStandardFont(kHelveticaIndex) : MakeHelvetica(*fStore);
+    TPDFIndRef* made = OnAddStandardFont ? OnAddStandardFont(kHelveticaIndex) : nullptr;
+    if (!made) made = MakeHelvetica(*fStore);
     if (!made) return nullptr;
     TPDFDictionary* resources = ResourcesOf(*fStore, *fAcroForm);
     fDefaultResources = resources;

@@ -484,6 +484,34 @@ TEST(FormsFlattenApi, FieldWithoutUsableFontIsDrawnInHelvetica) {
   }
 }
 
+// A DR whose Helv names are all taken by things that are no fonts leaves a
+// field with a missing font nothing to be drawn in: building says so, and
+// flattening keeps the field rather than delete what the page shows.
+TEST(FormsFlattenApi, FieldWithNoFontToShowIsNotFlattened) {
+  std::string taken;
+  for (const char* name : {"Helv", "Helv1", "Helv2", "Helv3", "Helv4", "Helv5", "Helv6", "Helv7", "Helv8", "Helv9"})
+    taken += std::string("/") + name + " (no font) ";
+  TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm 4 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [5 0 R] >>");
+  pdf.Object(4, "<< /Fields [5 0 R] /NeedAppearances false /DR << /Font << " + taken + ">> >> >>");
+  pdf.Object(5, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (Name) /V (KEPT) /Rect [100 700 300 720] "
+                "/DA (/Nope 12 Tf 0 g) >>");
+  pdf.Table("/Size 6 /Root 1 0 R");
+  TLibrary library;
+  const int32_t id = library.Id();
+  ASSERT_EQ(ZarvelLoadFromString(id, zarvel::testing::BufferArgument(id, pdf.Text())), 1);
+  // Read once, so that the comparison sees the objects as they are written.
+  ASSERT_EQ(ZarvelFormFieldCount(id), 1);
+  ASSERT_EQ(Result(id, ZarvelGetFormFieldValue(id, 1)), "KEPT");
+  const std::string before = SavedWithoutDate(id);
+  EXPECT_EQ(ZarvelUpdateAppearanceStream(id, 1), 0);
+  EXPECT_EQ(ZarvelFlattenFormField(id, 1), 0);
+  EXPECT_EQ(ZarvelFormFieldCount(id), 1);
+  EXPECT_EQ(SavedWithoutDate(id), before);
+}
+
 // Nothing is built for a check box: the call says so.
 TEST(FormsFlattenApi, UpdatingAnAppearanceThatIsNotBuiltReportsIt) {
   TLibrary library;

@@ -245,6 +245,8 @@ TEST(FieldAppearanceStreams, UnbuildableAppearanceIsLeftAsItWas) {
   const TCase cases[] = {
       {"no width", "/FT /Tx /Rect [0 0 0 20] /V (a)", kAcroForm},
       {"check box", "/FT /Btn /Rect [0 0 20 20] /V /Yes", kAcroForm},
+      // A signer's visible mark is not drawn over for a font it never uses.
+      {"signature without its font", "/FT /Sig /Rect [0 0 100 20] /DA (/Nope 10 Tf 0 g)", kAcroForm},
   };
   for (const TCase& c : cases) {
     TFormFile file;
