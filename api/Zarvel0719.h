@@ -1037,6 +1037,8 @@ public:
   int32_t AttachAnnotToForm(int32_t index);
   // Draws the field's appearance (every widget's current state for a radio
   // group) on its page and deletes the field. Plain indexes of types 1..5.
+  // 0, nothing changed, when a text, push-button or choice widget shown on
+  // a page has no appearance stream to draw.
   int32_t FlattenFormField(int32_t index);
   int32_t IsAnnotFormField(int32_t index);
   int32_t AddFormFont(int32_t fontID);
@@ -1126,6 +1128,8 @@ public:
   int32_t SetFormFieldValueByTitle(std::string_view title, std::string_view newValue);
   int32_t SetFormFieldVisible(int32_t index, int32_t newVisible);
   int32_t SetNeedAppearances(int32_t needAppearances);
+  // 1 when the field's normal appearance was built; 0 when it was not (no
+  // such field, a type whose appearance is not built here, no size).
   int32_t UpdateAppearanceStream(int32_t index);
 
   // ------------------------------------- XFA form data (Zarvel0719XFA.cpp)

@@ -1,10 +1,11 @@
 // The form family of the API object, appearances and flattening: rebuilt
 // normal appearances, check-box and radio styles, fields turned into page
 // content, and widgets of a page taken into the form.
-#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "api/Zarvel0719.h"
 #include "content/ZarvelPageTree.h"
@@ -29,12 +30,23 @@ bool EnsurePageSelected(TPDFPageTree& tree, int32_t page) {
 // resource names: each widget is drawn once, and only the first ones.
 constexpr size_t kMaxFlattenedWidgets = 4096;
 
-void ForEachKidWidget(TPDFField& field, const std::function<void(TPDFField&)>& visit) {
+// The widgets of a field with kids, each once and only the first ones.
+std::vector<std::unique_ptr<TPDFField>> KidWidgets(TPDFField& field) {
+  std::vector<std::unique_ptr<TPDFField>> widgets;
   std::unordered_set<uint64_t> seen;
   for (int32_t k = 1; k <= field.GetKidCount() && seen.size() < kMaxFlattenedWidgets; ++k) {
     std::unique_ptr<TPDFField> kid = field.GetKid(k);
-    if (kid && kid->Reference && seen.insert(RefKey(kid->Reference)).second) visit(*kid);
+    if (kid && kid->Reference && seen.insert(RefKey(kid->Reference)).second) widgets.push_back(std::move(kid));
   }
+  return widgets;
+}
+
+// A widget shown on a page (it has one and a size) needs an appearance
+// stream to be drawn there; one shown nowhere needs none.
+bool CanDrawWidget(TPDFField& widget, TPDFIndRef* appearance) {
+  if (widget.GetPage() < 1 || !(widget.Width > 0) || !(widget.Height > 0)) return true;
+  const auto* stream = appearance ? ResolvedAs<TPDFStream>(appearance) : nullptr;
+  return stream && stream->Dictionary();
 }
 
 }  // namespace
@@ -43,8 +55,7 @@ int32_t TZarvel0719::UpdateAppearanceStream(int32_t index) {
   std::unique_ptr<TPDFField> temporary;
   TPDFField* field = AnyField(index, temporary);
   if (!field) return 0;
-  field->UpdateAppearanceStream();
-  return 1;
+  return field->UpdateAppearanceStream() ? 1 : 0;
 }
 
 int32_t TZarvel0719::SetFormFieldCheckStyle(int32_t index, int32_t checkStyle, int32_t position) {
@@ -85,7 +96,9 @@ void TZarvel0719::FlattenFieldWidget(TPDFField& widget, TPDFIndRef* appearance) 
 }
 
 // A sub-item index names one widget of a group, which is no field of its
-// own to delete: it is refused rather than half done.
+// own to delete: it is refused rather than half done. So is a field shown
+// on a page whose appearance cannot be had: deleting it would lose what
+// the page showed.
 int32_t TZarvel0719::FlattenFormField(int32_t index) {
   TPDFField* field = PlainField(index);
   if (!field) return 0;
@@ -93,16 +106,28 @@ int32_t TZarvel0719::FlattenFormField(int32_t index) {
   if (type < ftText || type > ftChoice) return 0;
   TPDFPageTree* tree = SelectedPageTree();
   const int32_t selected = tree ? tree->CurrentPageNumber() : 0;
+  // A state without an appearance draws nothing in any viewer: check boxes
+  // and radio widgets are drawn as they are.
+  std::vector<std::unique_ptr<TPDFField>> kids;
+  std::vector<std::pair<TPDFField*, TPDFIndRef*>> drawings;
   if (type == ftRadioGroup) {
-    ForEachKidWidget(*field, [this](TPDFField& kid) {
-      if (TPDFIndRef* state = kid.GetAppearanceState()) FlattenFieldWidget(kid, state);
-    });
-  } else if (type != ftCheckBox && field->GetKidCount() > 0) {
-    // A field shown by several widgets: each draws the field's value.
-    ForEachKidWidget(*field, [this](TPDFField& kid) { FlattenFieldWidget(kid, kid.GetNormalAppearanceRef()); });
+    kids = KidWidgets(*field);
+    for (const auto& kid : kids)
+      if (TPDFIndRef* state = kid->GetAppearanceState()) drawings.emplace_back(kid.get(), state);
+  } else if (type == ftCheckBox) {
+    drawings.emplace_back(field, field->GetAppearanceState());
   } else {
-    FlattenFieldWidget(*field, type == ftCheckBox ? field->GetAppearanceState() : field->GetNormalAppearanceRef());
+    // A field shown by several widgets: each draws the field's value.
+    if (field->GetKidCount() > 0) kids = KidWidgets(*field);
+    else drawings.emplace_back(field, field->GetNormalAppearanceRef());
+    for (const auto& kid : kids) drawings.emplace_back(kid.get(), kid->GetNormalAppearanceRef());
+    for (const auto& [widget, appearance] : drawings) {
+      if (CanDrawWidget(*widget, appearance)) continue;
+      if (tree && selected > 0) EnsurePageSelected(*tree, selected);
+      return 0;
+    }
   }
+  for (const auto& [widget, appearance] : drawings) FlattenFieldWidget(*widget, appearance);
   DeleteFormField(index);
   if (tree && selected > 0) EnsurePageSelected(*tree, selected);
   return 1;

@@ -87,6 +87,12 @@ public:
   // character's own value is its code. Characters without a code are
   // dropped. Other kinds give nothing.
   std::string EncodeUnicodeText(std::u16string_view text) const;
+  // The codes of a loaded simple font (kinds Standard, Type1, TrueType,
+  // TrueTypeEmbedded, Type3) for `text`, by the font's own encoding: its
+  // base encoding and Differences. Characters without a code, and codes
+  // whose width is 0 in a font with widths, are dropped; so is a surrogate
+  // pair, whole. Other kinds give nothing.
+  std::string EncodeSimpleUnicodeText(std::u16string_view text) const;
   // The codes of a subset font for `text`; characters without a glyph are
   // dropped. Other kinds give the text narrowed to bytes.
   std::string GetSubsetString(std::u16string_view text) const;

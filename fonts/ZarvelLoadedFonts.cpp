@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <numeric>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -13,6 +14,7 @@
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelFont.h"
 #include "fonts/ZarvelFontConst.h"
+#include "fonts/ZarvelSimpleFontCodes.h"
 #include "fonts/ZarvelToUnicode.h"
 
 namespace zarvel {
@@ -222,13 +224,12 @@ void TPDFFont::LoadFromDictionary(TPDFIndRef* fontRef) {
   ReadInteger(*FontDict, "FirstChar", FirstChar);
   ReadInteger(*FontDict, "LastChar", LastChar);
 
-  if (!FontDict->GetValue("FontDescriptor") && subtype == "Type1" && !BaseFont.empty()) {
-    const std::string alias = BaseFont + "*";
-    for (int32_t id = sfCourier; id <= sfZapfDingbats; ++id) {
-      if (StandardFontAliases(id).find(alias) == std::string_view::npos) continue;
+  if (!FontDict->GetValue("FontDescriptor") && subtype == "Type1") {
+    if (const int32_t id = StandardFontIdOf(BaseFont); id != 0) {
       FirstChar = kStandardFirstChar;
       LastChar = kStandardLastChar;
-      Widths = BuildStandardWidths(feWinAnsi, id);
+      // The widths of the glyphs the codes show by the font's encoding.
+      Widths = StandardWidthsOfCodes(id, ReadSimpleFontCodes(*FontDict, id));
       const TStandardFontMetrics metrics = StandardFontMetrics(id);
       Ascent = metrics.Ascent;
       Descent = metrics.Descent;
@@ -248,6 +249,30 @@ void TPDFFont::LoadFromDictionary(TPDFIndRef* fontRef) {
   if (Kind == TFontKind::CIDType0 || Kind == TFontKind::CIDType2) {
     if (const auto* w = FontDict->GetValueAs<TPDFArray>("W"); w && w->Count() >= 2) LoadCIDWidths(*w);
   }
+}
+
+std::string TPDFFont::EncodeSimpleUnicodeText(std::u16string_view text) const {
+  if (!FontDict || Kind == TFontKind::None || Kind == TFontKind::CIDType0 || Kind == TFontKind::CIDType2 ||
+      Kind == TFontKind::CJK)
+    return {};
+  const int32_t standard = Kind == TFontKind::Standard ? StandardFontIdOf(BaseFont) : 0;
+  const TSimpleFontEncoder encoder(ReadSimpleFontCodes(*FontDict, standard));
+  std::string codes;
+  codes.reserve(text.size());
+  // A glyph the widths leave at 0 is one the program lacks.
+  const auto shown = [this](uint8_t code) { return Widths.empty() || CharWidth(code) > 0; };
+  for (size_t i = 0; i < text.size(); ++i) {
+    char16_t c = text[i];
+    // Fonts rarely name the no-break space and the soft hyphen; the space
+    // and the hyphen look the same.
+    if (c == u'\u00A0' && encoder.CodesOf(c).empty()) c = u' ';
+    if (c == u'\u00AD' && encoder.CodesOf(c).empty()) c = u'-';
+    const std::span<const uint8_t> candidates = encoder.CodesOf(c);
+    if (const auto code = std::find_if(candidates.begin(), candidates.end(), shown); code != candidates.end())
+      codes.push_back(static_cast<char>(*code));
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) ++i;
+  }
+  return codes;
 }
 
 bool TPDFFont::SaveFontFile(std::u16string_view fileName) const {

@@ -138,9 +138,10 @@ public:
 
   // ------------------------ appearances (ZarvelFieldAppearanceStreams.cpp)
   // Rebuilds AP N of a text, push-button, choice or signature field from its
-  // value or caption, DA, MK and BS. False, the appearance left as it was,
-  // for other types, a field without width or height, a form without "DR"
-  // or a DA whose font is not found.
+  // value or caption, DA, MK and BS; a DA font that cannot be had is
+  // replaced by the form's fallback Helvetica. False, the appearance left as
+  // it was, for other types, a field without width or height, a signature
+  // without its font, or when not even the fallback font can be entered.
   bool UpdateAppearanceStream();
   // Fills the background and draws the border of a `width` x `height` box;
   // the inset the text keeps from the edges.

@@ -3,17 +3,19 @@
 // then the value or caption in the font, size and colour of DA, drawn
 // through a painter of its own into a form XObject.
 //
-// The stream is only touched once its content is ready, so a form without
-// resources or a DA naming no font keeps whatever appearance it had.
+// A field whose DA font cannot be had (none named, none of that name in DR,
+// no fonts in DR) is drawn in Helvetica, as readers draw it. The value goes
+// into the font's own codes; characters the font has no glyph for are left
+// out of the appearance (never out of the value). The stream is only
+// touched once its content is ready.
 #include <algorithm>
-#include <array>
+#include <memory>
 #include <span>
 #include <string>
 
 #include "content/ZarvelPainter.h"
 #include "core/ZarvelNumbers.h"
 #include "core/ZarvelStructure.h"
-#include "fonts/ZarvelCodePages.h"
 #include "fonts/ZarvelFont.h"
 #include "forms/ZarvelForm.h"
 
@@ -37,31 +39,18 @@ constexpr size_t kMaxDrawnChars = 32768;
 
 constexpr double kTextMargin = 2.0;
 
-// Windows-1252 bytes for the text; characters it lacks become "?" (a
-// surrogate pair counts as one character).
-std::string ToWindows1252(std::u16string_view text) {
-  static const std::array<uint8_t, 0x10000> table = [] {
-    std::array<uint8_t, 0x10000> made{};
-    const TCodePageToUnicode* page = CodePageToUnicode(1252);
-    for (size_t byte = 0x80; page && byte < 256; ++byte)
-      if (const char16_t unit = (*page)[byte]; unit >= 0x80 && made[unit] == 0) made[unit] = static_cast<uint8_t>(byte);
-    return made;
-  }();
-  std::string bytes;
-  bytes.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char16_t unit = text[i];
-    if (unit < 0x80) {
-      bytes.push_back(static_cast<char>(unit));
-    } else if (table[unit] != 0) {
-      bytes.push_back(static_cast<char>(table[unit]));
-    } else {
-      bytes.push_back('?');
-      if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-        ++i;
-    }
+// The codes of a simple font line by line: the carriage returns the text
+// boxes break at stay between them whatever the font's encoding.
+std::string EncodeLines(const TPDFFont& font, std::u16string_view text) {
+  std::string codes;
+  codes.reserve(text.size());
+  for (size_t start = 0;;) {
+    const size_t end = text.find(u'\r', start);
+    codes += font.EncodeSimpleUnicodeText(text.substr(start, end == std::u16string_view::npos ? end : end - start));
+    if (end == std::u16string_view::npos) return codes;
+    codes.push_back('\r');
+    start = end + 1;
   }
-  return bytes;
 }
 
 // Line breaks of any convention as the carriage returns the text boxes
@@ -132,7 +121,7 @@ std::string TPDFField::AppearanceText(const TPDFFont& font) {
   if (HasTypeFlag(kFlagMultiline)) value = WithCarriageReturns(value);
   if (HasTypeFlag(kFlagPassword)) value.assign(value.size(), u'*');
   const bool wide = font.Kind == TFontKind::CIDType0 || font.Kind == TFontKind::CIDType2;
-  return wide ? font.EncodeUnicodeText(value) : ToWindows1252(value);
+  return wide ? font.EncodeUnicodeText(value) : EncodeLines(font, value);
 }
 
 // The text in the box the border leaves, `inset` from the edges of the
@@ -177,13 +166,25 @@ bool TPDFField::UpdateAppearanceStream() {
   if (type != ftText && type != ftPushButton && type != ftChoice && type != ftSignature) return false;
   if (!Dictionary || !(Width > 0) || !(Height > 0)) return false;
   TPDFDictionary* acroForm = Form->AcroForm();
-  TPDFDictionary* resources = acroForm ? acroForm->GetValueAs<TPDFDictionary>("DR") : nullptr;
-  TPDFIndRef* fontRef = resources ? GetFontResource() : nullptr;
-  if (!fontRef) return false;
+  if (!acroForm) return false;
   TPDFStructure& store = Form->Store();
-  const std::string fontName = GetFontResourceName();
-  TPDFFont font(store, fontName);
-  font.LoadFromDictionary(fontRef);
+  std::string fontName = GetFontResourceName();
+  auto font = std::make_unique<TPDFFont>(store, fontName);
+  font->LoadFromDictionary(GetFontResource());
+  if (font->Kind == TFontKind::None) {
+    // No font named, none of that name in DR, or no font there: readers
+    // show the field's text in Helvetica, and so does its appearance. A
+    // signature shows no text; its appearance (often the signer's visible
+    // mark) is not replaced for the want of a font it does not use.
+    if (type == ftSignature) return false;
+    TPDFIndRef* fallback = Form->FallbackFont(fontName);
+    if (!fallback) return false;
+    font = std::make_unique<TPDFFont>(store, fontName);
+    font->LoadFromDictionary(fallback);
+    if (font->Kind == TFontKind::None) return false;
+  }
+  TPDFDictionary* resources = acroForm->GetValueAs<TPDFDictionary>("DR");
+  if (!resources) return false;
 
   // A turned field lays its text out in the turned box, width and height
   // swapped; the stream keeps the field's own box.
@@ -201,9 +202,9 @@ bool TPDFField::UpdateAppearanceStream() {
   const double givenSize = GetTextSize();
   const bool automatic = givenSize == 0;
   const double size = automatic ? H - 4.0 : givenSize;
-  painter.SetFontState({&font, 0, fontName}, size > 0 ? size : 1.0);
+  painter.SetFontState({font.get(), 0, fontName}, size > 0 ? size : 1.0);
   SetTextColorFromDA(*this, painter);
-  const std::string text = AppearanceText(font);
+  const std::string text = AppearanceText(*font);
   if (!text.empty()) DrawAppearanceText(painter, text, W, H, inset, automatic);
   return StoreNormalAppearance(WrapContent(painter.Content()), *resources);
 }

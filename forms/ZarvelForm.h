@@ -101,6 +101,12 @@ public:
   // missing there, the standard font made by the document and entered in
   // "DR"; else nil.
   TPDFIndRef* GetFontResource(std::string_view resourceName);
+  // The font a field whose DA font cannot be had is shown in, as readers
+  // show it: Helvetica under "Helv" in "DR" (WinAnsiEncoding, made by the
+  // document when the entry is missing; the next free "Helv1".."Helv9"
+  // when "Helv" is taken by something that is no font). Its resource name
+  // goes to `resourceName`; nil when no font could be entered.
+  TPDFIndRef* FallbackFont(std::string& resourceName);
   void AddColorSpace(std::string_view name, TPDFObject* space);
   // A reference to `resources` (the AcroForm's "DR"), which appearances
   // share: a direct "DR" becomes an indirect object once, so that each

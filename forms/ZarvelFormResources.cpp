@@ -1,7 +1,11 @@
 // The form's default resources "DR": its fonts (with the 14 standard short
-// names made on demand) and colour spaces.
+// names made on demand, and Helvetica for fields whose font is missing) and
+// colour spaces.
+#include <string>
+
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelFont.h"
+#include "fonts/ZarvelFontConst.h"
 #include "forms/ZarvelForm.h"
 
 namespace zarvel {
@@ -27,6 +31,25 @@ std::string BaseFontOf(const TPDFObject* font) {
   const auto* dictionary = As<TPDFDictionary>(Resolved(const_cast<TPDFObject*>(font)));
   const auto* name = dictionary ? dictionary->GetValueAs<TPDFName>("BaseFont") : nullptr;
   return name ? name->GetValue() : std::string();
+}
+
+// Index of Helvetica among the standard names, and how many names the
+// fallback font may try when earlier ones hold something else.
+constexpr int32_t kHelveticaIndex = 4;
+constexpr int32_t kFallbackFontNames = 10;
+
+bool IsLoadableFont(TPDFStructure& store, TPDFIndRef* ref) {
+  if (!ref) return false;
+  TPDFFont font(store, "");
+  font.LoadFromDictionary(ref);
+  return font.Kind != TFontKind::None;
+}
+
+// Helvetica made without a document (a form standing alone, as in tests):
+// the dictionary belongs to the store, the font object is not kept.
+TPDFIndRef* MakeHelvetica(TPDFStructure& store) {
+  TPDFFont font(store, kFormStandardFontNames[kHelveticaIndex]);
+  return font.MakeStandardFont("Helvetica", sfHelvetica);
 }
 
 }  // namespace
@@ -79,6 +102,29 @@ TPDFIndRef* TPDFForm::GetFontResource(std::string_view resourceName) {
       resources->GetOrAddDictionary("Font")->SetValue(resourceName, ref);
     }
     return ref;
+  }
+  return nullptr;
+}
+
+TPDFIndRef* TPDFForm::FallbackFont(std::string& resourceName) {
+  if (!fAcroForm) return nullptr;
+  for (int32_t attempt = 0; attempt < kFallbackFontNames; ++attempt) {
+    const std::string name = attempt == 0 ? "Helv" : "Helv" + std::to_string(attempt);
+    const TPDFDictionary* fonts = FontsOf(fAcroForm);
+    if (fonts && fonts->IndexOfKey(name) >= 0) {
+      auto* held = As<TPDFIndRef>(fonts->GetValue(name));
+      if (!IsLoadableFont(*fStore, held)) continue;
+      resourceName = name;
+      return held;
+    }
+    TPDFIndRef* made = OnAddStandardFont ? OnAddStandardFont(kHelveticaIndex) : nullptr;
+    if (!made) made = MakeHelvetica(*fStore);
+    if (!made) return nullptr;
+    TPDFDictionary* resources = ResourcesOf(*fStore, *fAcroForm);
+    fDefaultResources = resources;
+    resources->GetOrAddDictionary("Font")->SetValue(name, made);
+    resourceName = name;
+    return made;
   }
   return nullptr;
 }

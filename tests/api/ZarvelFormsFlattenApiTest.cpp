@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/support/ZarvelPdfBuilder.h"
 #include "tests/support/ZarvelTestSupport.h"
@@ -325,6 +327,200 @@ TEST(FormsFlattenApi, RepeatedKidIsDrawnOnce) {
   ASSERT_EQ(ZarvelFormFieldCount(id), 1);
   EXPECT_EQ(ZarvelFlattenFormField(id, 1), 1);
   EXPECT_EQ(Occurrences(SavedWithoutDate(id), "/ZarvelField"), 2);
+}
+
+// The text pdftotext reads from page 1 of `pdf`: with `qpdfFirst`, after
+// qpdf has turned the annotations' appearances into page content, so that
+// the appearance streams as written are what is read.
+std::string PageText(const TTempDir& dir, const std::string& pdf, bool qpdfFirst) {
+  std::string source = pdf;
+  if (qpdfFirst) {
+    source = dir.File("qpdf-flat.pdf");
+    EXPECT_EQ(RunTool("qpdf --flatten-annotations=all " + ShellQuote(pdf) + " " + ShellQuote(source)), 0);
+  }
+  std::string text;
+  EXPECT_EQ(RunTool("pdftotext -f 1 -l 1 " + ShellQuote(source) + " -", &text), 0);
+  return text;
+}
+
+// A form with one page and up to nine text fields as `fields` lists them
+// (title and DA), each showing an old appearance of its own; `dr` is the AcroForm's DR and
+// `extra` more objects from number 30.
+std::string TextFieldForm(const std::vector<std::array<std::string, 2>>& fields, const std::string& dr,
+                          const std::vector<std::string>& extra = {}) {
+  TPdfBuilder pdf;
+  std::string refs;
+  // Every field starts by showing this, in a font of its own.
+  const std::string old = "BT /C 10 Tf 2 6 Td (OLDTEXT) Tj ET";
+  for (size_t i = 0; i < fields.size() && i < 9; ++i) {
+    const int32_t number = 10 + static_cast<int32_t>(i);
+    const int32_t appearance = 20 + static_cast<int32_t>(i);
+    const int32_t top = 700 - 50 * static_cast<int32_t>(i);
+    pdf.Object(number, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (" + fields[i][0] + ") /Rect [50 " +
+                           std::to_string(top) + " 400 " + std::to_string(top + 24) + "] /DA " + fields[i][1] +
+                           " /AP << /N " + std::to_string(appearance) + " 0 R >> >>");
+    pdf.Object(appearance, "<< /Type /XObject /Subtype /Form /BBox [0 0 350 24] /Resources << /Font << /C 29 0 R "
+                           ">> >> /Length " + std::to_string(old.size()) + " >>\nstream\n" + old + "\nendstream");
+    refs += std::to_string(number) + " 0 R ";
+  }
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm 4 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [" + refs + "] >>");
+  pdf.Object(4, "<< /Fields [" + refs + "] /NeedAppearances false /DR " + dr + " >>");
+  pdf.Object(29, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>");
+  for (size_t i = 0; i < extra.size(); ++i) pdf.Object(30 + static_cast<int32_t>(i), extra[i]);
+  pdf.Table("/Size " + std::to_string(30 + extra.size()) + " /Root 1 0 R");
+  return pdf.Text();
+}
+
+// The value "Zoë 42 €" in the DR font's own encoding: Differences laying
+// PDFDocEncoding over Helvetica (as the most common form editor writes
+// them: bullet at 128, Euro at 160), WinAnsiEncoding, and a standard font
+// without Encoding, whose StandardEncoding has neither "ë" nor "€": those
+// are left out of its appearance, and never out of V.
+TEST(FormsFlattenApi, FieldTextInTheFontsOwnEncoding) {
+  if (!HasTool("pdftotext") || !HasTool("qpdf")) GTEST_SKIP() << "poppler or qpdf missing";
+  TTempDir dir;
+  const std::string original = dir.File("encodings.pdf");
+  zarvel::testing::WriteWholeFile(
+      original,
+      TextFieldForm({{"Doc", "(/HelvD 12 Tf 0 g)"}, {"Win", "(/HelvW 12 Tf 0 g)"}, {"Std", "(/HelvS 12 Tf 0 g)"}},
+                    "<< /Font << /HelvD 30 0 R /HelvW 31 0 R /HelvS 32 0 R >> >>",
+                    {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Type /Encoding "
+                     "/Differences [24 /breve /caron /circumflex /dotaccent /hungarumlaut /ogonek /ring /tilde 39 "
+                     "/quotesingle 96 /grave 128 /bullet /dagger /daggerdbl /ellipsis /emdash /endash /florin "
+                     "/fraction /guilsinglleft /guilsinglright /minus /perthousand /quotedblbase /quotedblleft "
+                     "/quotedblright /quoteleft /quoteright /quotesinglbase /trademark /fi /fl /Lslash /OE /Scaron "
+                     "/Ydieresis /Zcaron /dotlessi /lslash /oe /scaron /zcaron 160 /Euro 164 /currency 166 /brokenbar "
+                     "168 /dieresis /copyright /ordfeminine 172 /logicalnot /.notdef /registered /macron /degree "
+                     "/plusminus /twosuperior /threesuperior /acute /mu 183 /periodcentered /cedilla /onesuperior "
+                     "/ordmasculine 188 /onequarter /onehalf /threequarters 192 /Agrave /Aacute /Acircumflex /Atilde "
+                     "/Adieresis /Aring /AE /Ccedilla /Egrave /Eacute /Ecircumflex /Edieresis /Igrave /Iacute "
+                     "/Icircumflex /Idieresis /Eth /Ntilde /Ograve /Oacute /Ocircumflex /Otilde /Odieresis /multiply "
+                     "/Oslash /Ugrave /Uacute /Ucircumflex /Udieresis /Yacute /Thorn /germandbls /agrave /aacute "
+                     "/acircumflex /atilde /adieresis /aring /ae /ccedilla /egrave /eacute /ecircumflex /edieresis "
+                     "/igrave /iacute /icircumflex /idieresis /eth /ntilde /ograve /oacute /ocircumflex /otilde "
+                     "/odieresis /divide /oslash /ugrave /uacute /ucircumflex /udieresis /yacute /thorn /ydieresis] "
+                     ">> >>",
+                     "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+                     "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}));
+  const std::string value = "Zo\u00EB 42 \u20AC";
+  const std::string saved = dir.File("filled.pdf");
+  {
+    TLibrary library;
+    const int32_t id = library.Id();
+    ASSERT_EQ(ZarvelLoadFromFile(id, original.c_str()), 1);
+    ASSERT_EQ(ZarvelFormFieldCount(id), 3);
+    for (int32_t field = 1; field <= 3; ++field) {
+      ASSERT_EQ(ZarvelSetFormFieldValue(id, field, value.c_str()), 1);
+      EXPECT_EQ(ZarvelUpdateAppearanceStream(id, field), 1);
+    }
+    ASSERT_EQ(ZarvelSaveToFile(id, saved.c_str()), 1);
+  }
+  ExpectQpdfClean(saved);
+  const auto expectRightCharacters = [&value](const std::string& text, const char* when) {
+    EXPECT_EQ(Occurrences(text, value), 2u) << when << "\n" << text;       // Doc and Win
+    EXPECT_EQ(Occurrences(text, "Zo 42"), 1u) << when << "\n" << text;     // Std
+    for (const char* wrong : {"\u00BA", "\u2022", "OLDTEXT"}) EXPECT_EQ(text.find(wrong), std::string::npos) << when << " " << wrong << "\n" << text;
+  };
+  expectRightCharacters(PageText(dir, saved, true), "appearances");
+
+  TLibrary library;
+  const int32_t id = library.Id();
+  ASSERT_EQ(ZarvelLoadFromFile(id, saved.c_str()), 1);
+  for (int32_t field = 1; field <= 3; ++field) EXPECT_EQ(Result(id, ZarvelGetFormFieldValue(id, field)), value);
+  for (int32_t field = 3; field >= 1; --field) EXPECT_EQ(ZarvelFlattenFormField(id, field), 1);
+  const std::string flat = dir.File("flat.pdf");
+  ASSERT_EQ(ZarvelSaveToFile(id, flat.c_str()), 1);
+  ExpectQpdfClean(flat);
+  expectRightCharacters(PageText(dir, flat, false), "flattened");
+}
+
+// A field whose DA names no font, names one missing from DR, or whose DR
+// has no fonts at all is drawn in Helvetica; the call says so truthfully,
+// and flattening draws the new appearance.
+TEST(FormsFlattenApi, FieldWithoutUsableFontIsDrawnInHelvetica) {
+  if (!HasTool("pdftotext") || !HasTool("qpdf")) GTEST_SKIP() << "poppler or qpdf missing";
+  struct TCase {
+    const char* Name;
+    std::string Form;
+  };
+  const std::string courier = "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>";
+  const TCase cases[] = {
+      {"DA names no font, or one missing from DR",
+       TextFieldForm({{"NoFont", "(0 g)"}, {"Missing", "(/Nope 12 Tf 0 g)"}}, "<< /Font << /F1 30 0 R >> >>",
+                     {courier})},
+      {"DR without fonts", TextFieldForm({{"Bare", "(/Arial 12 Tf 0 g)"}}, "<< >>")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTempDir dir;
+    const std::string original = dir.File("form.pdf");
+    zarvel::testing::WriteWholeFile(original, c.Form);
+    TLibrary library;
+    const int32_t id = library.Id();
+    ASSERT_EQ(ZarvelLoadFromFile(id, original.c_str()), 1);
+    const int32_t count = ZarvelFormFieldCount(id);
+    ASSERT_GE(count, 1);
+    for (int32_t field = 1; field <= count; ++field) {
+      ASSERT_EQ(ZarvelSetFormFieldValue(id, field, ("NEWTEXT" + std::to_string(field)).c_str()), 1);
+      EXPECT_EQ(ZarvelUpdateAppearanceStream(id, field), 1);
+    }
+    const std::string saved = dir.File("updated.pdf");
+    ASSERT_EQ(ZarvelSaveToFile(id, saved.c_str()), 1);
+    ExpectQpdfClean(saved);
+    const std::string shown = PageText(dir, saved, true);
+    for (int32_t field = 1; field <= count; ++field)
+      EXPECT_NE(shown.find("NEWTEXT" + std::to_string(field)), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("OLDTEXT"), std::string::npos) << shown;
+
+    for (int32_t field = count; field >= 1; --field) EXPECT_EQ(ZarvelFlattenFormField(id, field), 1);
+    const std::string flat = dir.File("flat.pdf");
+    ASSERT_EQ(ZarvelSaveToFile(id, flat.c_str()), 1);
+    const std::string text = PageText(dir, flat, false);
+    for (int32_t field = 1; field <= count; ++field)
+      EXPECT_NE(text.find("NEWTEXT" + std::to_string(field)), std::string::npos) << text;
+    EXPECT_EQ(text.find("OLDTEXT"), std::string::npos) << text;
+  }
+}
+
+// A DR whose Helv names are all taken by things that are no fonts leaves a
+// field with a missing font nothing to be drawn in: building says so, and
+// flattening keeps the field rather than delete what the page shows.
+TEST(FormsFlattenApi, FieldWithNoFontToShowIsNotFlattened) {
+  std::string taken;
+  for (const char* name : {"Helv", "Helv1", "Helv2", "Helv3", "Helv4", "Helv5", "Helv6", "Helv7", "Helv8", "Helv9"})
+    taken += std::string("/") + name + " (no font) ";
+  TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm 4 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [5 0 R] >>");
+  pdf.Object(4, "<< /Fields [5 0 R] /NeedAppearances false /DR << /Font << " + taken + ">> >> >>");
+  pdf.Object(5, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (Name) /V (KEPT) /Rect [100 700 300 720] "
+                "/DA (/Nope 12 Tf 0 g) >>");
+  pdf.Table("/Size 6 /Root 1 0 R");
+  TLibrary library;
+  const int32_t id = library.Id();
+  ASSERT_EQ(ZarvelLoadFromString(id, zarvel::testing::BufferArgument(id, pdf.Text())), 1);
+  // Read once, so that the comparison sees the objects as they are written.
+  ASSERT_EQ(ZarvelFormFieldCount(id), 1);
+  ASSERT_EQ(Result(id, ZarvelGetFormFieldValue(id, 1)), "KEPT");
+  const std::string before = SavedWithoutDate(id);
+  EXPECT_EQ(ZarvelUpdateAppearanceStream(id, 1), 0);
+  EXPECT_EQ(ZarvelFlattenFormField(id, 1), 0);
+  EXPECT_EQ(ZarvelFormFieldCount(id), 1);
+  EXPECT_EQ(SavedWithoutDate(id), before);
+}
+
+// Nothing is built for a check box: the call says so.
+TEST(FormsFlattenApi, UpdatingAnAppearanceThatIsNotBuiltReportsIt) {
+  TLibrary library;
+  const int32_t id = library.Id();
+  const int32_t check = ZarvelNewFormField(id, "c", 3);
+  const int32_t text = ZarvelNewFormField(id, "t", 1);
+  ZarvelSetFormFieldBounds(id, text, 50, 500, 100, 20);
+  EXPECT_EQ(ZarvelUpdateAppearanceStream(id, check), 0);
+  EXPECT_EQ(ZarvelUpdateAppearanceStream(id, text), 1);
 }
 
 // Page annotations: a widget outside the form, a link, a kid widget and a

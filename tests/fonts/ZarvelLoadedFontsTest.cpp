@@ -53,15 +53,19 @@ protected:
   std::unique_ptr<TPDFFont> fFont;
 };
 
+// Without "Encoding" a Latin standard font shows StandardEncoding; the
+// widths follow whichever encoding it shows.
 TEST_F(LoadedFont, StandardFontWithoutDescriptorTakesTheBuiltInMetrics) {
   const TPDFFont& font = Load("<< /Type /Font /Subtype /Type1 /BaseFont /Arial,Bold >>");
   EXPECT_EQ(font.Kind, TFontKind::Standard);
   EXPECT_EQ(font.BaseFont, "Arial,Bold");
   EXPECT_EQ(font.FirstChar, 24);
   EXPECT_EQ(font.LastChar, 255);
-  EXPECT_EQ(font.Widths, TPDFFont::BuildStandardWidths(feWinAnsi, sfHelveticaBold));
+  EXPECT_EQ(font.Widths, TPDFFont::BuildStandardWidths(feStandard, sfHelveticaBold));
   EXPECT_EQ(font.CharWidth('A'), 722);
   EXPECT_EQ(font.Ascent, StandardFontMetrics(sfHelveticaBold).Ascent);
+  const TPDFFont& winAnsi = Load("<< /Type /Font /Subtype /Type1 /BaseFont /Arial,Bold /Encoding /WinAnsiEncoding >>");
+  EXPECT_EQ(winAnsi.Widths, TPDFFont::BuildStandardWidths(feWinAnsi, sfHelveticaBold));
 }
 
 TEST_F(LoadedFont, KindsBySubtypeAndProgram) {
