@@ -293,7 +293,7 @@ TEST(Images, TiledAndPlaneTIFFPagesAreRefused) {
   if (!HaveTools()) GTEST_SKIP() << "image tools missing";
   TFixtures fixtures;
   fixtures.Make("rgb.tif", "convert IN -type TrueColor -depth 8 -compress none OUT");
-  fixtures.Make("bw.tif", "convert IN -monochrome -compress none OUT");
+  fixtures.Make("bw.tif", "convert IN -monochrome -type bilevel -depth 1 -compress none OUT");
   const std::string refused[] = {
       fixtures.Make("t-none.tif", "tiffcp -t -c none " + fixtures.Q("rgb.tif") + " OUT"),
       fixtures.Make("t-lzw.tif", "tiffcp -t -w 16 -l 16 -c lzw:2 " + fixtures.Q("rgb.tif") + " OUT"),
