@@ -73,6 +73,10 @@ public:
     NextCode = ClearCode + 1;
   }
 
+  // A code below the clear code stands for itself, which only a byte can
+  // be: GIF's wider first codes leave room for codes that are neither.
+  bool NamesNoByte(uint32_t code) const { return code > 0xFF && code < ClearCode; }
+
   // Appends the string of `code` (a byte below the clear code, else a table
   // entry); false when the output bound was reached.
   bool AppendCode(uint32_t code, TLZWRun& appended) {
@@ -147,6 +151,7 @@ void DecodeCodes(TLZWCodeReader& reader, TLZWState& state, TLZWRun previous) {
       state.Reset();
       continue;
     }
+    if (state.NamesNoByte(code)) return;
     TLZWRun appended;
     bool room = true;
     if (code < state.NextCode) {
@@ -170,7 +175,7 @@ void DecodeCodes(TLZWCodeReader& reader, TLZWState& state, TLZWRun previous) {
 
 std::string TPDFLZWDecompressor::Decode(std::string_view data, const TPDFPredictorParams& params,
                                         size_t maxOutput) const {
-  if (InitialWidth < 2 || InitialWidth > 9) return {};
+  if (InitialWidth < 2 || InitialWidth > (GifTable ? kMaxCodeWidth : 9)) return {};
   TLZWCodeReader reader(data, MsbFirst);
   TLZWState state(InitialWidth, EarlyChange, GifTable, maxOutput);
   try {
@@ -179,7 +184,7 @@ std::string TPDFLZWDecompressor::Decode(std::string_view data, const TPDFPredict
       code = state.EodCode;
     // GIF: the first code has nothing before it to extend, so only a byte
     // can stand there.
-    if (GifTable && code > state.EodCode) code = state.EodCode;
+    if (GifTable && (code > state.EodCode || state.NamesNoByte(code))) code = state.EodCode;
     if (code != state.EodCode) {
       // The first code has no previous string to extend; a code above the
       // bytes here names an empty entry and gives nothing.

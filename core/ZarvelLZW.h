@@ -19,9 +19,10 @@ public:
   // Codes widen one code early, as PDF's default EarlyChange 1 asks. Off
   // after construction: the caller sets it from the filter's parameters.
   bool EarlyChange = false;
-  // Width of the first codes; the clear code is 2^(width - 1). Only widths
-  // 2 to 9 keep the codes below the clear code single bytes; other widths
-  // decode nothing.
+  // Width of the first codes; the clear code is 2^(width - 1). Widths 2 to 9
+  // keep the codes below the clear code single bytes. With GifTable widths
+  // 10 to 12 are read too, as GIF allows: there a code between 255 and the
+  // clear code names no byte and ends the data. Other widths decode nothing.
   int32_t InitialWidth = 9;
   // GIF's table rules: a code past the next free code ends the data
   // (only the next free code itself may name the string being built, and

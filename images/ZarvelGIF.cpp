@@ -60,6 +60,8 @@ TRasterColor TableColor(std::string_view table, uint32_t index) {
 
 }  // namespace
 
+bool GIFCodeSizeReadable(uint8_t codeSize) { return codeSize >= 1 && codeSize <= 11; }
+
 std::vector<int32_t> GIFInterlacedRowOrder(int32_t height) {
   static constexpr int32_t kPasses[4][2] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
   std::vector<int32_t> rows;
@@ -145,11 +147,11 @@ uint32_t TPDFGIFDecoder::GetBackgroundColor() const {
 bool TPDFGIFDecoder::DecodeFrame(TPDFRaster& bitmap, size_t blockIndex) {
   if (blockIndex >= Blocks.size()) return false;
   const TPDFGIFImageBlock& block = Blocks[blockIndex];
-  if (!bitmap.Resize(block.Width, block.Height, 24)) return false;
+  if (!GIFCodeSizeReadable(block.CodeSize) || !bitmap.Resize(block.Width, block.Height, 24)) return false;
   const uint32_t background = GetBackgroundColor();
   bitmap.Fill({static_cast<uint8_t>(background), static_cast<uint8_t>(background >> 8),
                static_cast<uint8_t>(background >> 16)});
-  if (bitmap.Empty() || block.CodeSize < 1 || block.CodeSize > 8) return true;
+  if (bitmap.Empty()) return true;
   TPDFLZWDecompressor lzw;
   lzw.MsbFirst = false;
   lzw.EarlyChange = false;
@@ -186,6 +188,12 @@ void TPDFGIFDecoder::DecodeAll(TPDFRaster& bitmap) {
     if (painted > kMaxFramePixels) break;
     // A frame wholly off the screen changes nothing.
     if (block.Left >= ScreenWidth || block.Top >= ScreenHeight) continue;
+    // A frame whose codes cannot be read would leave the background where
+    // its pixels belong: the picture is refused rather than shown wrong.
+    if (!GIFCodeSizeReadable(block.CodeSize)) {
+      bitmap.Clear();
+      return;
+    }
     if (DecodeFrame(frame, i)) bitmap.Blit(frame, block.Left, block.Top);
   }
 }

@@ -60,10 +60,12 @@ public:
 
   void ReadBlocks(std::string_view data);
   // The screen, filled with the background colour, every block painted on
-  // it; 0 x 0 for a file that is not a GIF.
+  // it; 0 x 0 for a file that is not a GIF, and for one with a block on the
+  // screen whose code size cannot be read.
   void DecodeAll(TPDFRaster& bitmap);
   // One block at its own size over the background colour; false for a
-  // block index out of range or a block too large to hold.
+  // block index out of range, a block too large to hold, or one whose code
+  // size cannot be read.
   bool DecodeFrame(TPDFRaster& bitmap, size_t blockIndex);
   // 0x00BBGGRR: the background entry of the global table, 0 without one.
   uint32_t GetBackgroundColor() const;
@@ -72,6 +74,11 @@ private:
   void ReadGraphicControl(std::string_view data, size_t& at);
   void ReadImageBlock(std::string_view data, size_t& at);
 };
+
+// LZW minimum code sizes the decoder reads: up to 11, whose first codes are
+// 12 bits wide, the widest GIF codes. The format asks for at least 2, but
+// writers of two-colour files use 1 and it decodes as well.
+bool GIFCodeSizeReadable(uint8_t codeSize);
 
 // The rows of an interlaced image in the order its data stores them.
 std::vector<int32_t> GIFInterlacedRowOrder(int32_t height);

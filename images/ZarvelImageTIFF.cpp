@@ -73,6 +73,9 @@ bool TPDFImage::WriteTIFFPage(std::string_view file, const TPDFTIFF& tiff, int32
   const TTIFFPage& record = tiff.Pages[static_cast<size_t>(page) - 1];
   if (record.Width == 0 || record.Height == 0 || record.Width > INT32_MAX || record.Height > INT32_MAX)
     return false;
+  // Tiles and sample planes are refused before any writer: the fax and
+  // run-length writers would otherwise place a page without its pixels.
+  if (!record.StripLayout()) return false;
   if (IsFax(record.Compression) && !record.Strips.empty()) return WriteCCITT(record);
   // Run-length data carries only plain grey or RGB samples.
   if (record.Compression == kTIFFPackBits && record.Photometric <= 2 && record.PlanarConfiguration == 1 &&

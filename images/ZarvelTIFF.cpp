@@ -26,6 +26,10 @@ enum : uint16_t {
   kTagYResolution = 283,
   kTagPlanarConfiguration = 284,
   kTagT4Options = 292,
+  kTagTileWidth = 322,
+  kTagTileLength = 323,
+  kTagTileOffsets = 324,
+  kTagTileByteCounts = 325,
   kTagResolutionUnit = 296,
   kTagPredictor = 317,
   kTagColorMap = 320,
@@ -199,6 +203,7 @@ private:
       case kTagXResolution: fXResolution = entry; break;
       case kTagYResolution: fYResolution = entry; break;
       case kTagColorMap: fColorMap = entry; break;
+      case kTagTileWidth: case kTagTileLength: case kTagTileOffsets: case kTagTileByteCounts: page.Tiled = true; break;
       default: break;
     }
   }
@@ -267,7 +272,7 @@ struct TRowLayout {
 // 8-bit samples stored pixel by pixel.
 std::optional<TRowLayout> LayoutOf(const TTIFFPage& page) {
   if (page.Width == 0 || page.Height == 0 || page.Width > INT32_MAX || page.Height > INT32_MAX) return std::nullopt;
-  if (page.SamplesPerPixel > 1 && page.PlanarConfiguration != 1) return std::nullopt;
+  if (!page.StripLayout()) return std::nullopt;
   TRowLayout layout;
   layout.Samples = page.SamplesPerPixel;
   layout.Cmyk = page.Photometric == 5;
@@ -358,6 +363,8 @@ uint32_t TTIFFPage::StripRows() const {
   if (RowsPerStrip == 0) return Height;
   return std::min(RowsPerStrip, Height);
 }
+
+bool TTIFFPage::StripLayout() const { return !Tiled && (SamplesPerPixel <= 1 || PlanarConfiguration == 1); }
 
 void TPDFTIFF::LoadFromString(std::string_view data) {
   Valid = false;

@@ -43,6 +43,10 @@ struct TTIFFPage {
   // Beside the record of the format's core: what a decoder needs to refuse
   // or read a page correctly.
   uint32_t PlanarConfiguration = 1;
+  // The page names tiles (any of TileWidth, TileLength, TileOffsets,
+  // TileByteCounts): its pixels are not in strips, which is all this reader
+  // knows, so every decoder and writer refuses it.
+  bool Tiled = false;
   uint32_t T4Options = 0;
   std::vector<uint16_t> ColorMap;  // 3 x 2^BitsPerSample entries when given
   std::vector<std::string> Strips;
@@ -50,6 +54,9 @@ struct TTIFFPage {
   // Rows of each strip: RowsPerStrip when it is 1 or more, else the height;
   // never more than the height.
   uint32_t StripRows() const;
+  // Whether the pixels lie in the layouts this reader reads: strips, and
+  // samples of a pixel stored together when there are several.
+  bool StripLayout() const;
 };
 
 class TPDFTIFF {

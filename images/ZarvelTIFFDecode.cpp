@@ -120,6 +120,7 @@ TPDFRaster DecodeTIFFToRaster(std::string_view bytes, int page) {
   tiff.LoadFromString(bytes);
   if (!tiff.Valid || page < 1 || page > tiff.PageCount) return {};
   const TTIFFPage& record = tiff.Pages[static_cast<size_t>(page - 1)];
+  if (!record.StripLayout()) return {};
   if (IsFax(record)) return DecodeFaxPage(record);
   const bool rgb = record.SamplesPerPixel >= 3;
   if (rgb && record.Photometric != 2 && !(record.Photometric == 5 && record.SamplesPerPixel == 4)) return {};

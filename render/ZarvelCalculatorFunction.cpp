@@ -247,7 +247,10 @@ void TMachine::StackOp(TOpCode code) {
         fFailed = true;
         return;
       }
-      s.insert(s.end(), s.end() - k, s.end());
+      // By index: a range of the stack inserted into the stack itself would
+      // be read through iterators that the growth invalidates.
+      const size_t from = s.size() - size_t(k);
+      for (size_t i = from, end = s.size(); i < end; ++i) s.push_back(s[i]);
       return;
     }
     case TOpCode::Index: {

@@ -153,7 +153,9 @@ void TPDFContentRun::ApplyExtGState(const std::string& operand) {
       std::vector<double> dashes;
       for (TPDFObject* item : lengths->Items())
         if (auto* n = As<TPDFNumeric>(fRenderer.ResolveRef(item))) dashes.push_back(n->GetValue());
-      if (dashes.size() % 2 == 1) dashes.insert(dashes.end(), dashes.begin(), dashes.end());
+      // Repeated by index, as "d" does: inserting the array's own range
+      // would read it through iterators its growth invalidates.
+      for (size_t i = 0, count = dashes.size(); count % 2 == 1 && i < count; ++i) dashes.push_back(dashes[i]);
       fState.DashArray = std::move(dashes);
       fState.DashPhase = phase->GetValue();
     }

@@ -286,6 +286,43 @@ TEST(Images, TIFFPagesAreChosenByNumberAndClamped) {
   }
 }
 
+// Tiled pages are refused as pages of separate sample planes are, from a file
+// and from memory, as an image or as a bitmap (-1), whichever writer the
+// page's compression would pick; the strip page beside one is still added.
+TEST(Images, TiledAndPlaneTIFFPagesAreRefused) {
+  if (!HaveTools()) GTEST_SKIP() << "image tools missing";
+  TFixtures fixtures;
+  fixtures.Make("rgb.tif", "convert IN -type TrueColor -depth 8 -compress none OUT");
+  fixtures.Make("bw.tif", "convert IN -monochrome -type bilevel -depth 1 -compress none OUT");
+  const std::string refused[] = {
+      fixtures.Make("t-none.tif", "tiffcp -t -c none " + fixtures.Q("rgb.tif") + " OUT"),
+      fixtures.Make("t-lzw.tif", "tiffcp -t -w 16 -l 16 -c lzw:2 " + fixtures.Q("rgb.tif") + " OUT"),
+      fixtures.Make("t-packbits.tif", "tiffcp -t -c packbits " + fixtures.Q("bw.tif") + " OUT"),
+      fixtures.Make("t-g4.tif", "tiffcp -t -c g4 " + fixtures.Q("bw.tif") + " OUT"),
+      fixtures.Make("p-none.tif", "tiffcp -p separate -c none " + fixtures.Q("rgb.tif") + " OUT"),
+  };
+  TLibrary library;
+  const int32_t id = library.Id();
+  for (const std::string& file : refused) {
+    for (const int32_t options : {0, 1, -1}) {
+      EXPECT_EQ(ZarvelAddImageFromFile(id, file.c_str(), options), 0) << file << " " << options;
+      EXPECT_EQ(ZarvelAddImageFromString(id, zarvel::testing::BufferArgument(id, ReadWholeFile(file)), options), 0)
+          << file << " " << options;
+    }
+    EXPECT_EQ(ZarvelGetImagePageCount(id, file.c_str()), 1) << file;
+  }
+  EXPECT_EQ(ZarvelImageCount(id), 0);
+  // A strip page, then a tiled one appended (one tiffcp run writes its pages alike).
+  const std::string joined = fixtures.Make(
+      "joined.tif", "tiffcp " + fixtures.Q("rgb.tif") + " OUT && tiffcp -a -t -c g4 " + fixtures.Q("bw.tif") + " OUT");
+  EXPECT_EQ(ZarvelGetImagePageCount(id, joined.c_str()), 2);
+  EXPECT_NE(ZarvelAddImageFromFile(id, joined.c_str(), 1), 0);
+  EXPECT_EQ(ZarvelImageWidth(id), 48);
+  EXPECT_EQ(ZarvelAddImageFromFile(id, joined.c_str(), 2), 0);
+  EXPECT_EQ(ZarvelAddImageFromFile(id, joined.c_str(), 9), 0);
+  EXPECT_EQ(ZarvelImageCount(id), 1);
+}
+
 TEST(Images, FitImagePlacesEveryRotationAndAlignmentInsideTheBox) {
   if (!HaveTools()) GTEST_SKIP() << "image tools missing";
   TFixtures fixtures;

@@ -290,6 +290,31 @@ TEST(ZarvelLZW, WidthsThatCannotHoldBytesDecodeNothing) {
   }
 }
 
+// GIF allows first codes up to 12 bits wide (minimum code size 11): the
+// clear code is then 2048 and the table starts at 2050, so every code of
+// this data is 12 bits. Codes between 255 and the clear code name no byte.
+TEST(ZarvelLZW, GifTableReadsFirstCodesUpToTwelveBits) {
+  const auto pack12 = [](std::initializer_list<uint32_t> codes) {
+    std::string bytes;
+    uint32_t bits = 0, count = 0;
+    for (const uint32_t code : codes) {
+      bits |= code << count;
+      for (count += 12; count >= 8; count -= 8, bits >>= 8) bytes += static_cast<char>(bits & 0xFF);
+    }
+    if (count > 0) bytes += static_cast<char>(bits);
+    return bytes;
+  };
+  TPDFLZWDecompressor gif;
+  gif.MsbFirst = false;
+  gif.GifTable = true;
+  gif.InitialWidth = 12;
+  EXPECT_EQ(gif.Decode(pack12({2048, 'A', 'B', 2050, 2051, 2049}), {}), "ABABBA");
+  EXPECT_EQ(gif.Decode(pack12({2048, 'A', 300, 'B', 2049}), {}), "A");
+  EXPECT_EQ(gif.Decode(pack12({2048, 511, 'B', 2049}), {}), "");
+  gif.InitialWidth = 13;
+  EXPECT_EQ(gif.Decode(pack12({2048, 'A', 2049}), {}), "");
+}
+
 TEST(ZarvelLZW, GifTableEndsAtACodePastTheNextFreeOne) {
   // After "A" and "B" the next free code is 259: 259 may name "BB", 300 is broken.
   const std::string broken = Pack({kClear, 'A', 'B', 300, 'C', kEod}, false, false);

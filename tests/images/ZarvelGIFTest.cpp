@@ -7,12 +7,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 
 namespace zarvel {
 namespace {
 
+using testing::HasTool;
 using testing::ReadWholeFile;
 using testing::RasterRGB;
 using testing::RunTool;
@@ -204,6 +206,147 @@ TEST(GIFTest, BrokenDataKeepsTheBackground) {
   decoder.DecodeAll(screen);
   EXPECT_EQ(screen.PixelColor(0, 0), red);
   EXPECT_EQ(screen.PixelColor(1, 0), black);
+}
+
+// GIF's LZW, least significant bit first, from a clear code: each code is
+// as wide as the largest code the decoder may have made so far, and a full
+// table is cleared. Minimum code sizes 9 to 11 start above 8-bit codes.
+class TGifLzwWriter {
+public:
+  explicit TGifLzwWriter(int codeSize) : fClear(1u << codeSize), fFirstWidth(codeSize + 1) { Clear(); }
+
+  std::string Encode(const std::string& indexes) {
+    Emit(fClear);
+    std::string run;
+    for (const char index : indexes) {
+      if (run.empty() || fTable.count(run + index) != 0) {
+        run += index;
+        continue;
+      }
+      Emit(CodeOf(run));
+      fTable[run + index] = fNext++;
+      if (fNext > (1u << fWidth) && fWidth < 12) ++fWidth;
+      if (fNext == 4096) {
+        Emit(fClear);
+        Clear();
+      }
+      run = index;
+    }
+    if (!run.empty()) Emit(CodeOf(run));
+    Emit(fClear + 1);
+    if (fBitCount > 0) fOut += static_cast<char>(fBits & 0xFF);
+    return fOut;
+  }
+
+private:
+  void Clear() {
+    fTable.clear();
+    fNext = fClear + 2;
+    fWidth = fFirstWidth;
+  }
+  uint32_t CodeOf(const std::string& run) const {
+    return run.size() == 1 ? static_cast<uint8_t>(run[0]) : fTable.at(run);
+  }
+  void Emit(uint32_t code) {
+    fBits |= uint64_t{code} << fBitCount;
+    for (fBitCount += fWidth; fBitCount >= 8; fBitCount -= 8, fBits >>= 8) fOut += static_cast<char>(fBits & 0xFF);
+  }
+
+  const uint32_t fClear;
+  const int fFirstWidth;
+  std::map<std::string, uint32_t> fTable;
+  uint32_t fNext = 0;
+  int fWidth = 0;
+  uint64_t fBits = 0;
+  int fBitCount = 0;
+  std::string fOut;
+};
+
+// One image of `indexes` over the whole screen, its data in sub-blocks.
+std::string GifOfIndexes(uint16_t width, uint16_t height, const std::string& table, uint8_t codeSize,
+                         const std::string& data) {
+  std::string gif = "GIF89a";
+  for (uint16_t v : {width, height}) gif += {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+  gif += {'\xF7', '\0', '\0'};  // a global table of 256 entries
+  gif += table;
+  gif.resize(13 + 768, '\0');
+  gif += ",";
+  for (uint16_t v : {uint16_t{0}, uint16_t{0}, width, height}) gif += {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+  gif += {'\0', static_cast<char>(codeSize)};
+  for (size_t at = 0; at < data.size(); at += 255) {
+    const std::string piece = data.substr(at, 255);
+    gif += static_cast<char>(piece.size());
+    gif += piece;
+  }
+  return gif + std::string("\0;", 2);
+}
+
+// Minimum code sizes above 8 are legal: the codes start wider and the
+// table has fewer free entries, but the pixels are the same. Enough
+// pixels for the codes to reach 12 bits and the table to be cleared.
+TEST(GIFTest, CodeSizesAboveEightDecode) {
+  constexpr uint16_t kWidth = 97, kHeight = 61;
+  std::string table;
+  for (int i = 0; i < 256; ++i) table += {static_cast<char>(i), static_cast<char>(255 - i), static_cast<char>(i * 7)};
+  std::string indexes;
+  std::minstd_rand random(41);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) indexes += static_cast<char>(x < 30 ? (x / 3 + y) % 7 : random() % 200);
+  TTempDir dir;
+  for (const uint8_t codeSize : {8, 9, 10, 11}) {
+    const std::string gif = GifOfIndexes(kWidth, kHeight, table, codeSize, TGifLzwWriter(codeSize).Encode(indexes));
+    const TPDFRaster screen = [&] {
+      TPDFGIFDecoder decoder;
+      decoder.ReadBlocks(gif);
+      TPDFRaster raster;
+      decoder.DecodeAll(raster);
+      return raster;
+    }();
+    ASSERT_EQ(screen.Width(), kWidth) << int{codeSize};
+    ASSERT_EQ(screen.Height(), kHeight) << int{codeSize};
+    std::string expected;
+    for (const char index : indexes) expected += table.substr(static_cast<uint8_t>(index) * size_t{3}, 3);
+    EXPECT_TRUE(SameBytes(RasterRGB(screen), expected)) << int{codeSize};
+    // ImageMagick reads these files to the same pixels.
+    if (HasTool("convert")) {
+      const std::string path = dir.File("wide.gif");
+      WriteWholeFile(path, gif);
+      std::string theirs;
+      ASSERT_EQ(RunTool("convert " + ShellQuote(path) + " -depth 8 rgb:-", &theirs), 0);
+      EXPECT_TRUE(SameBytes(theirs, expected)) << int{codeSize};
+    }
+  }
+}
+
+// Code sizes no LZW stream can have are refused, never shown as background;
+// a literal code no colour index can be ends the frame's data.
+TEST(GIFTest, UnreadableCodesAreNotABlankPicture) {
+  const std::string table = std::string("\xFF\0\0\0\xFF\0", 6);
+  for (const uint8_t codeSize : {0, 12, 200}) {
+    TPDFGIFDecoder decoder;
+    decoder.ReadBlocks(GifOfIndexes(2, 1, table, codeSize, std::string(4, '\0')));
+    TPDFRaster screen;
+    decoder.DecodeAll(screen);
+    EXPECT_TRUE(screen.Empty()) << int{codeSize};
+    EXPECT_FALSE(decoder.DecodeFrame(screen, 0)) << int{codeSize};
+  }
+  // Code size 9, 10-bit codes: clear (512), 1, 300, 1, end (513). The
+  // frame keeps index 1 and the background (index 0) after it.
+  std::string data;
+  uint32_t bits = 0, count = 0;
+  for (const uint32_t code : {512u, 1u, 300u, 1u, 513u}) {
+    bits |= code << count;
+    for (count += 10; count >= 8; count -= 8, bits >>= 8) data += static_cast<char>(bits & 0xFF);
+  }
+  data += static_cast<char>(bits);
+  TPDFGIFDecoder decoder;
+  decoder.ReadBlocks(GifOfIndexes(3, 1, table, 9, data));
+  TPDFRaster screen;
+  decoder.DecodeAll(screen);
+  ASSERT_EQ(screen.Width(), 3);
+  EXPECT_EQ(screen.PixelColor(0, 0), (TRasterColor{0, 255, 0}));
+  EXPECT_EQ(screen.PixelColor(1, 0), (TRasterColor{255, 0, 0}));
+  EXPECT_EQ(screen.PixelColor(2, 0), (TRasterColor{255, 0, 0}));
 }
 
 TEST(GIFTest, NotAGifGivesAnEmptyScreen) {

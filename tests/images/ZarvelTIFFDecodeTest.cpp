@@ -1,5 +1,6 @@
 #include "images/ZarvelTIFFDecode.h"
 
+#include "images/ZarvelTIFF.h"
 #include "images/ZarvelTIFFTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,39 @@ TEST(TIFFDecodeTest, OtherCompressionsFail) {
   }
   EXPECT_TRUE(DecodeTIFFToRaster("", 1).Empty());
   EXPECT_TRUE(DecodeTIFFToRaster("GIF89a", 1).Empty());
+}
+
+// tiffcp -t copies a page into tiles, in every compression the strip pages
+// decode in; none of them may come back as a page of blank strips. In a file
+// of a strip page and a tiled one, the strip page still decodes.
+TEST(TIFFDecodeTest, TiledPagesAreRefused) {
+  if (!HasTIFFTools()) GTEST_SKIP();
+  TTempDir dir;
+  ASSERT_FALSE(MakeWithConvert(dir, kSources[0].Convert, "a.tif").empty());
+  ASSERT_FALSE(MakeWithConvert(dir, kSources[3].Convert, "b.tif").empty());
+  const std::pair<const char*, const char*> copies[] = {
+      {"a.tif", "-t -c none"},    {"a.tif", "-t -w 16 -l 16 -c lzw:2"}, {"a.tif", "-t -c packbits"},
+      {"b.tif", "-t -c none"},    {"b.tif", "-t -c g4"},                {"b.tif", "-t -w 32 -l 16 -c g3:2d"},
+      {"b.tif", "-t -c packbits"},
+  };
+  for (const auto& [source, options] : copies) {
+    const std::string tiled = Tiffcp(dir, options, ShellQuote(dir.File(source)), "t.tif");
+    ASSERT_FALSE(tiled.empty()) << options;
+    const std::string bytes = ReadWholeFile(tiled);
+    TPDFTIFF tiff;
+    tiff.LoadFromString(bytes);
+    ASSERT_EQ(tiff.PageCount, 1) << options;
+    EXPECT_TRUE(tiff.Pages[0].Tiled) << options;
+    EXPECT_TRUE(DecodeTIFFToRaster(bytes, 1).Empty()) << source << " " << options;
+  }
+  // tiffcp writes every page of one run alike; -a appends a tiled page.
+  const std::string strips = Tiffcp(dir, "-c lzw", ShellQuote(dir.File("a.tif")), "s.tif");
+  const std::string joined = Tiffcp(dir, "-c lzw", ShellQuote(dir.File("a.tif")), "j.tif");
+  ASSERT_FALSE(joined.empty());
+  ASSERT_FALSE(Tiffcp(dir, "-a -t -c g4", ShellQuote(dir.File("b.tif")), "j.tif").empty());
+  const std::string bytes = ReadWholeFile(joined);
+  EXPECT_EQ(FirstDifference(RasterRgb(DecodeTIFFToRaster(bytes, 1)), ReferenceRgb(strips)), "");
+  EXPECT_TRUE(DecodeTIFFToRaster(bytes, 2).Empty());
 }
 
 // Cut and bit-flipped copies of every kind of page decode or fail, and never

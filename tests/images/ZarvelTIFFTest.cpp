@@ -165,6 +165,43 @@ TEST(TIFFTest, ShortStripShowsWhiteBelow) {
   EXPECT_EQ(tiff.Bitmap.PixelColor(1, 1), (TRasterColor{255, 255, 255}));
 }
 
+// A page that names tiles keeps its pixels outside the strips, however well
+// its strip arrays read; a page whose samples lie plane by plane has them
+// where a row of pixels is not. Neither is drawn, in either decoder.
+TEST(TIFFTest, TiledAndPlanePagesAreNotDrawn) {
+  const struct {
+    const char* Name;
+    TField Extra;
+    bool Tiled;
+  } cases[] = {
+      {"TileWidth", {322, 3, {16}}, true},     {"TileLength", {323, 3, {16}}, true},
+      {"TileOffsets", {324, 4, {8}}, true},    {"TileByteCounts", {325, 4, {12}}, true},
+      {"separate planes", {284, 3, {2}}, false},
+  };
+  for (const auto& c : cases) {
+    for (const uint32_t compression : {1u, 5u}) {
+      std::vector<TField> entries = RgbPage({c.Extra});
+      for (TField& entry : entries)
+        if (entry.Tag == 259) entry.Values = {compression};
+      TPDFTIFF tiff;
+      tiff.LoadFromString(TTIFFBuilder(false).Build(entries, kRgbPixels));
+      ASSERT_EQ(tiff.PageCount, 1) << c.Name;
+      EXPECT_EQ(tiff.Pages[0].Tiled, c.Tiled) << c.Name;
+      EXPECT_FALSE(tiff.Pages[0].StripLayout()) << c.Name;
+      EXPECT_FALSE(compression == 1 ? tiff.DecodeUncompressedPage(1) : tiff.DecodeLZWPage(1)) << c.Name;
+      EXPECT_TRUE(tiff.Bitmap.Empty()) << c.Name;
+    }
+  }
+  // One sample stored "plane by plane" is the same as pixel by pixel.
+  TPDFTIFF grey;
+  grey.LoadFromString(TTIFFBuilder(false).Build(
+      {{256, 3, {2}}, {257, 3, {2}}, {258, 3, {8}}, {259, 3, {1}}, {262, 3, {1}}, {273, 4, {8}}, {277, 3, {1}},
+       {278, 3, {2}}, {279, 4, {4}}, {284, 3, {2}}},
+      kRgbPixels.substr(0, 4)));
+  ASSERT_TRUE(grey.DecodeUncompressedPage(1));
+  EXPECT_EQ(grey.Bitmap.ScanLine(1)[1], 0x40);
+}
+
 // One row a strip, the strip arrays SHORT: two values inside the entries and
 // three outside them.
 TEST(TIFFTest, RowsPerStripOneAndShortStripArrays) {

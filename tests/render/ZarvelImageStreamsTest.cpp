@@ -68,6 +68,20 @@ TEST(ImageStreams, TiffFilesDecodeTheirFirstPage) {
   EXPECT_NEAR(uint8_t(image.Alpha[5]), 128, 1);
 }
 
+// A tiled first page gives nothing to draw, not a white rectangle.
+TEST(ImageStreams, TiledTiffFilesAreRefused) {
+  if (!testing::HasTool("convert") || !testing::HasTool("tiffcp")) GTEST_SKIP() << "ImageMagick or tiffcp missing";
+  testing::TTempDir dir;
+  const std::string strips = dir.File("strips.tif"), tiles = dir.File("tiles.tif");
+  ASSERT_EQ(testing::RunTool("convert -size 3x2 xc:blue -depth 8 -compress none " + testing::ShellQuote(strips)), 0);
+  ASSERT_EQ(testing::RunTool("tiffcp -t -c lzw " + testing::ShellQuote(strips) + " " + testing::ShellQuote(tiles)), 0);
+  TDecodedImage image;
+  ASSERT_TRUE(DecodeImageStream(testing::ReadWholeFile(strips), image));
+  TDecodedImage tiled;
+  EXPECT_FALSE(DecodeImageStream(testing::ReadWholeFile(tiles), tiled));
+  EXPECT_TRUE(tiled.Bitmap.Empty());
+}
+
 TEST(ImageStreams, DamagedFilesDecodeToNothing) {
   const struct {
     std::string_view Bytes;

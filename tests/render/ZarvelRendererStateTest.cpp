@@ -9,12 +9,15 @@ namespace {
 
 std::string ColourAt(const TRgbPicture& picture, int32_t x, int32_t y) { return PixelAt(picture, x, 199 - y); }
 
+constexpr const char* kOddDash = "/ExtGState << /G1 << /D [[10 20 30] 0] >> >>";
+
 TEST(RendererState, DashesAreInUserSpace) {
   const struct {
     const char* Name;
     const char* Content;
     int32_t X;
     const char* Colour;
+    const char* Resources = "";
   } cases[] = {
       {"[20] gives 20 on", "4 w [20] 0 d 0 100 m 200 100 l S", 10, "0,0,0"},
       {"[20] gives 20 off", "4 w [20] 0 d 0 100 m 200 100 l S", 30, "255,255,255"},
@@ -22,9 +25,11 @@ TEST(RendererState, DashesAreInUserSpace) {
       {"empty array is solid", "4 w [] 0 d 0 100 m 200 100 l S", 30, "0,0,0"},
       {"odd count repeats", "4 w [10 20 30] 0 d 0 100 m 200 100 l S", 75, "0,0,0"},
       {"odd count repeats, off", "4 w [10 20 30] 0 d 0 100 m 200 100 l S", 95, "255,255,255"},
+      {"odd count from gs repeats", "4 w /G1 gs 0 100 m 200 100 l S", 75, "0,0,0", kOddDash},
+      {"odd count from gs repeats, off", "4 w /G1 gs 0 100 m 200 100 l S", 95, "255,255,255", kOddDash},
   };
   for (const auto& c : cases) {
-    TRenderedDocument document(PageWithContent(c.Content));
+    TRenderedDocument document(PageWithContent(c.Content, c.Resources));
     EXPECT_EQ(ColourAt(document.Render(1, 72), c.X, 100), c.Colour) << c.Name;
   }
 }
