@@ -21,7 +21,7 @@
 #include "images/ZarvelPNG.h"
 #include "images/ZarvelTIFFWriter.h"
 #include "platform/ZarvelPlatformSurface.h"
-#include "render/ZarvelEPS.h"
+#include "render/devices/ZarvelEPSDevice.h"
 #include "render/ZarvelMetafileSurface.h"
 
 namespace zarvel {

@@ -11,11 +11,12 @@
 #include "images/ZarvelBMP.h"
 #include "platform/ZarvelPlatformSurface.h"
 #include "render/ZarvelDravin.h"
-#include "render/ZarvelEPS.h"
 #include "render/ZarvelImageDecoder.h"
 #include "render/ZarvelMetafileSurface.h"
 #include "render/ZarvelSeparation.h"
 #include "render/ZarvelTextFunnel.h"
+#include "render/devices/ZarvelEPSDevice.h"
+#include "render/devices/ZarvelRasterDevice.h"
 
 namespace zarvel {
 
@@ -46,7 +47,7 @@ bool DirectNumber(TPDFObject* value, double& number) {
 }  // namespace
 
 TPDFRenderer::TPDFRenderer(TPDFFontCollection* fontCollection)
-    : EPSExport(std::make_unique<TPDFEPSExport>()),
+    : EPSExport(std::make_unique<TPDFEPSDevice>()),
       FontCollection(fontCollection),
       fOwnTextFunnel(std::make_unique<TPDFTextFunnel>()),
       fTextFunnel(fOwnTextFunnel.get()) {}
@@ -171,9 +172,16 @@ void TPDFRenderer::RenderWithoutSurface(double x1, double y1, double x2, double 
   CurrentMatrix = kIdentityMatrix;
   OutputWidth = Nearest(x2) + 1;
   OutputHeight = Nearest(y2) + 1;
-  if (OutputKind == TRenderOutput::EPS) EPSExport->WriteHeader(x1, y1, x2, y2);
+  if (OutputKind == TRenderOutput::EPS) {
+    TPDFPageFrame frame;
+    frame.X1 = x1, frame.Y1 = y1, frame.X2 = x2, frame.Y2 = y2;
+    EPSExport->BeginPage(frame);
+    fPageMatrix = CurrentMatrix;
+    ProcessContent(*EPSExport, PageDictionary, nullptr, {});
+    EPSExport->EndPage();
+    return;
+  }
   Interpret(nullptr);
-  if (OutputKind == TRenderOutput::EPS) EPSExport->WriteTrailer();
 }
 
 void TPDFRenderer::Interpret(platform::TDrawingSurface* surface) {
@@ -181,9 +189,8 @@ void TPDFRenderer::Interpret(platform::TDrawingSurface* surface) {
   TPDFDravin canvas;
   if (surface && GDIPlusSettings.UseGdiPlus) canvas.AttachGdiPlus(surface, GDIPlusSettings);
   else if (surface) canvas.AttachDC(surface);
-  Canvas = &canvas;
-  ProcessContent(canvas, PageDictionary, nullptr, {});
-  Canvas = nullptr;
+  TPDFRasterDevice device(canvas, Resolution);
+  ProcessContent(device, PageDictionary, nullptr, {});
 }
 
 void TPDFRenderer::PageBox(double& x1, double& y1, double& x2, double& y2) const {

@@ -20,7 +20,7 @@
 #include "images/ZarvelColorManager.h"
 #include "images/ZarvelRaster.h"
 #include "render/ZarvelGDIPlus.h"
-#include "render/ZarvelPSFormat.h"  // FormatRealForPS, the numbers of EPS colour commands
+#include "render/devices/ZarvelRenderDevice.h"
 
 namespace zarvel {
 
@@ -30,7 +30,7 @@ class TDrawingSurface;
 
 class TPDFDictionary;
 class TPDFDravin;
-class TPDFEPSExport;
+class TPDFEPSDevice;
 class TPDFFontCollection;
 class TPDFImageDecoder;
 class TPDFImageList;
@@ -71,38 +71,6 @@ public:
   virtual int32_t DeviceCaps(int32_t index) const = 0;
   // Dots per inch of the page surface.
   virtual double Resolution() const = 0;
-};
-
-// The interpreter's graphics state; `q` pushes a whole copy.
-struct TPDFGraphicsState {
-  double CurrentX = 10, CurrentY = 700;  // output space
-  uint32_t FillColor = 0;                // red in the low byte
-  std::string FillColorEPS;
-  uint32_t StrokeColor = 0;
-  std::string StrokeColorEPS;
-  std::string FillColorSpace = "DeviceGray";
-  std::string StrokeColorSpace = "DeviceGray";
-  double LineWidth = 1;
-  int32_t LineCap = 0;
-  int32_t LineJoin = 0;
-  double MiterLimit = 10;
-  TPDFMatrix CTM;
-  TPDFMatrix Tm;
-  TPDFMatrix Tlm;
-  double Tz = 100;
-  double Tfs = 12;
-  std::string FontName;
-  // The font an ExtGState's /Font chose; nil after Tf names one. Kept as the
-  // document's own reference so that selecting it allocates nothing in the
-  // store, which threads rendering other pages share.
-  TPDFIndRef* FontReference = nullptr;
-  double TL = 0, Tc = 0, Tw = 0, Ts = 0;
-  int32_t Tr = 0;
-  double StrokeAlpha = 1;
-  double FillAlpha = 1;
-  uint32_t CanvasState = 0;
-  double DashPhase = 0;
-  std::vector<double> DashArray;
 };
 
 class TPDFRenderer {
@@ -154,11 +122,11 @@ public:
   // "#RRGGBB" of a packed colour.
   static std::string ColorToHex(uint32_t color);
 
-  // Interprets one content stream onto `canvas` (the page's contents, a
+  // Interprets one content stream onto `device` (the page's contents, a
   // form, an appearance or a glyph procedure); `text`, when not empty, is
   // interpreted in place of the object's own contents. A failure is left in
   // LastError.
-  void ProcessContent(TPDFDravin& canvas, TPDFObject* contentObject, TPDFIndRef* reference, std::string_view text);
+  void ProcessContent(TPDFRenderDevice& device, TPDFObject* contentObject, TPDFIndRef* reference, std::string_view text);
   // The matrix that ProcessContent's page starts from (after RenderPage).
   const TPDFMatrix& PageMatrix() const { return fPageMatrix; }
   int64_t ImageCacheBytes() const { return fImageCacheBytes; }
@@ -189,7 +157,7 @@ public:
   // ---- Results
   std::unique_ptr<platform::TDrawingSurface> BitmapSurface;  // kinds 0, 7
   std::unique_ptr<TPDFMetafileSurface> Metafile;             // kinds 1, 2
-  std::unique_ptr<TPDFEPSExport> EPSExport;                  // kind 3
+  std::unique_ptr<TPDFEPSDevice> EPSExport;                  // kind 3
   int32_t OutputWidth = 0;
   int32_t OutputHeight = 0;
   std::string LastError;
@@ -200,7 +168,6 @@ public:
   std::vector<std::unique_ptr<TPDFSeparationColor>> SeparationColors;
   TPDFSimpleColorManager ColorManager;
   TPDFMatrix CurrentMatrix;
-  TPDFDravin* Canvas = nullptr;
   TPDFDictionary* Resources = nullptr;
 
   // ---- Used by the interpreter's parts (ZarvelRenderer*.cpp)
@@ -225,9 +192,9 @@ public:
   const TPDFGraphicsState* InheritedState() const { return fInheritedState; }
   void SetInheritedState(const TPDFGraphicsState* state) { fInheritedState = state; }
   // Draws the page's annotations that the output shows.
-  void DrawPageAnnotations(TPDFDravin& canvas);
+  void DrawPageAnnotations(TPDFRenderDevice& device);
   // One annotation's normal appearance, mapped into its Rect.
-  void DrawAnnotation(TPDFDravin& canvas, TPDFDictionary& annotation);
+  void DrawAnnotation(TPDFRenderDevice& device, TPDFDictionary& annotation);
 
 private:
   // The crop box, else the media box, when its first four items are

@@ -1,10 +1,10 @@
 // Colour spaces reduced to the four working ones, colours as packed RGB and
-// as EPS commands, and the graphics-state resources that reach the state.
+// as the space and components content set, and the graphics-state resources
+// that reach the state.
 #include <cmath>
 #include <memory>
 
 #include "core/ZarvelStructure.h"
-#include "render/ZarvelPSFormat.h"
 #include "render/ZarvelRenderer.h"
 #include "render/ZarvelRendererRun.h"
 #include "render/ZarvelSeparation.h"
@@ -22,7 +22,7 @@ uint8_t GrayByte(double gray) {
 struct TColorResult {
   bool Set = false;
   uint32_t Color = 0;
-  std::string Command;
+  TPDFColorValue Value;
 };
 
 }  // namespace
@@ -77,27 +77,27 @@ static TColorResult PopColor(TPDFContentRun& run, TPDFRenderer& renderer, const 
   if (space == "DeviceRGB") {
     const double b = run.PopNumber(), g = run.PopNumber(), r = run.PopNumber();
     result.Color = renderer.ColorManager.RGBToColor({r, g, b});
-    result.Command = FormatRealForPS(r) + FormatRealForPS(g) + FormatRealForPS(b) + "setrgbcolor";
+    result.Value = {space, {r, g, b}};
     result.Set = true;
   } else if (space == "DeviceCMYK") {
     const double k = run.PopNumber(), y = run.PopNumber(), m = run.PopNumber(), c = run.PopNumber();
     result.Color = renderer.ColorManager.RGBToColor(renderer.ColorManager.CMYKToRGB({c, m, y, k}));
-    result.Command =
-        FormatRealForPS(c) + FormatRealForPS(m) + FormatRealForPS(y) + FormatRealForPS(k) + "setcmykcolor";
+    result.Value = {space, {c, m, y, k}};
     result.Set = true;
   } else if (space == "DeviceGray") {
     const double gray = run.PopNumber();
     const uint32_t byte = GrayByte(gray);
     result.Color = byte | (byte << 8) | (byte << 16);
-    result.Command = FormatRealForPS(gray) + "setgray";
+    result.Value = {space, {gray}};
     result.Set = true;
   } else if (space.starts_with("Separation")) {
     const int64_t id = std::atoll(space.c_str() + 10);
     if (id < 1 || size_t(id) > renderer.SeparationColors.size()) return result;
     TPDFSeparationColor& separation = *renderer.SeparationColors[size_t(id - 1)];
-    separation.TintToColor(run.PopNumber());
+    const double tint = run.PopNumber();
+    separation.TintToColor(tint);
     result.Color = separation.CurrentColor;
-    result.Command = separation.CurrentCommand;
+    result.Value = {space, {tint}, &separation};
     result.Set = true;
   }
   return result;
@@ -107,14 +107,14 @@ void TPDFContentRun::SetFillColor() {
   const TColorResult color = PopColor(*this, fRenderer, fState.FillColorSpace);
   if (!color.Set) return;
   fState.FillColor = color.Color;
-  fState.FillColorEPS = color.Command;
+  fState.FillValue = color.Value;
 }
 
 void TPDFContentRun::SetStrokeColor() {
   const TColorResult color = PopColor(*this, fRenderer, fState.StrokeColorSpace);
   if (!color.Set) return;
   fState.StrokeColor = color.Color;
-  fState.StrokeColorEPS = color.Command;
+  fState.StrokeValue = color.Value;
 }
 
 void TPDFContentRun::ApplyExtGState(const std::string& operand) {

@@ -9,8 +9,6 @@
 #include "core/ZarvelParser.h"
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelFontCollection.h"
-#include "render/ZarvelDravin.h"
-#include "render/ZarvelEPS.h"
 #include "render/ZarvelRenderer.h"
 #include "render/ZarvelRendererRun.h"
 
@@ -51,7 +49,7 @@ size_t DictionaryEnd(std::string_view text, size_t start) {
 
 }  // namespace
 
-void TPDFRenderer::ProcessContent(TPDFDravin& canvas, TPDFObject* contentObject, TPDFIndRef* reference,
+void TPDFRenderer::ProcessContent(TPDFRenderDevice& device, TPDFObject* contentObject, TPDFIndRef* reference,
                                   std::string_view text) {
   LastError.clear();
   TPDFDictionary* resources = nullptr;
@@ -98,7 +96,7 @@ void TPDFRenderer::ProcessContent(TPDFDravin& canvas, TPDFObject* contentObject,
     resources = Resources;
   }
 
-  TPDFContentRun run(*this, canvas, resources, std::move(content));
+  TPDFContentRun run(*this, device, resources, std::move(content));
   bool finished = false;
   try {
     finished = run.Run();
@@ -110,12 +108,12 @@ void TPDFRenderer::ProcessContent(TPDFDravin& canvas, TPDFObject* contentObject,
     LastError = "Rendering exception: " + run.Error() + "\r\nToken position " + std::to_string(run.TokenPosition());
     return;
   }
-  if (LastError.empty() && contentObject == PageDictionary && contentObject != nullptr) DrawPageAnnotations(canvas);
+  if (LastError.empty() && contentObject == PageDictionary && contentObject != nullptr) DrawPageAnnotations(device);
 }
 
-TPDFContentRun::TPDFContentRun(TPDFRenderer& renderer, TPDFDravin& canvas, TPDFDictionary* resources,
+TPDFContentRun::TPDFContentRun(TPDFRenderer& renderer, TPDFRenderDevice& device, TPDFDictionary* resources,
                                std::string content)
-    : fRenderer(renderer), fCanvas(canvas), fResources(resources), fContent(std::move(content)) {
+    : fRenderer(renderer), fDevice(device), fResources(resources), fContent(std::move(content)) {
   if (const TPDFGraphicsState* inherited = renderer.InheritedState()) fState = *inherited;
   fState.CTM = renderer.CurrentMatrix;
   fState.Tm = kIdentityMatrix;
@@ -244,107 +242,53 @@ void TPDFContentRun::ReadArrayOperands() {
 void TPDFContentRun::StartPath() {
   if (fPathStarted) return;
   fPathStarted = true;
-  if (IsEPS()) fRenderer.EPSExport->NewPath();
-  else fCanvas.BeginPath();
+  fDevice.BeginPath();
 }
 
 void TPDFContentRun::MoveTo(double x, double y) {
   StartPath();
-  if (IsEPS()) {
-    fRenderer.EPSExport->WriteMoveTo(x, y);
-    return;
-  }
-  const TPDFPoint p = T(x, y);
-  fCanvas.MoveTo(p.x, p.y);
-  fState.CurrentX = p.x;
-  fState.CurrentY = p.y;
+  fDevice.MoveTo(x, y, fRenderer.CurrentMatrix);
 }
 
 void TPDFContentRun::ConcatMatrix(const TPDFMatrix& m) {
-  if (IsEPS()) {
-    fRenderer.EPSExport->ConcatMatrix(m.a, m.b, m.c, m.d, m.e, m.f);
-    return;
-  }
+  fDevice.ConcatMatrix(m);
+  if (fDevice.KeepsMatrix()) return;
   fRenderer.CurrentMatrix = MatrixMultiply(m, fRenderer.CurrentMatrix);
   fState.CTM = fRenderer.CurrentMatrix;
 }
 
 void TPDFContentRun::Paint(bool close, bool fill, bool stroke, uint8_t rule) {
-  if (IsEPS()) {
-    TPDFEPSExport& eps = *fRenderer.EPSExport;
-    if (close) eps.WriteClosePath();
-    if (fill) eps.SetColor(fState.FillColorEPS);
-    // PostScript's fill consumes the path: filled inside gsave/grestore,
-    // the path is still there for the stroke.
-    if (fill && stroke && fVisible) eps.SaveState();
-    if (fill && fVisible) eps.WriteFillPath(rule == 2);
-    if (fill && stroke && fVisible) eps.RestoreState();
-    if (stroke) eps.SetColor(fState.StrokeColorEPS);
-    if (stroke && fVisible) eps.WriteStrokePath();
-    fPathStarted = false;
-    return;
-  }
-  if (stroke) SetupStroke();
-  if (fill) SetupFill(rule);
-  if (close) fCanvas.ClosePath();
-  if (!fVisible) fCanvas.EndPath();
-  else if (fill && stroke) fCanvas.FillStrokePath();
-  else if (fill) fCanvas.FillPath();
-  else fCanvas.StrokePath();
+  TPDFPathPaint paint;
+  paint.Close = close;
+  paint.Fill = fill;
+  paint.Stroke = stroke;
+  paint.Rule = rule;
+  paint.Visible = fVisible;
+  fDevice.PaintPath(paint, fState, fRenderer.CurrentMatrix);
   fPathStarted = false;
 }
 
 bool TPDFContentRun::DispatchPath(const std::string& t) {
-  TPDFEPSExport& eps = *fRenderer.EPSExport;
+  const TPDFMatrix& m = fRenderer.CurrentMatrix;
   if (t == "m") {
     const double y = PopNumber(), x = PopNumber();
     MoveTo(x, y);
   } else if (t == "l") {
     const double y = PopNumber(), x = PopNumber();
-    if (IsEPS()) {
-      eps.WriteLineTo(x, y);
-    } else {
-      const TPDFPoint p = T(x, y);
-      fCanvas.LineTo(p.x, p.y);
-      fState.CurrentX = p.x, fState.CurrentY = p.y;
-    }
+    fDevice.LineTo(x, y, m);
   } else if (t == "c" || t == "v" || t == "y") {
     const int count = t == "c" ? 6 : 4;
     double v[6] = {};
     for (int i = count - 1; i >= 0; --i) v[i] = PopNumber();
-    if (IsEPS()) {
-      if (t == "c") eps.WriteCurveTo(v[0], v[1], v[2], v[3], v[4], v[5]);
-      else if (t == "v") eps.CurveToV(v[0], v[1], v[2], v[3]);
-      else eps.CurveToY(v[0], v[1], v[2], v[3]);
-      return true;
-    }
-    TPDFPoint p1, p2, p3;
-    if (t == "c") p1 = T(v[0], v[1]), p2 = T(v[2], v[3]), p3 = T(v[4], v[5]);
-    else if (t == "v") p1 = {fState.CurrentX, fState.CurrentY}, p2 = T(v[0], v[1]), p3 = T(v[2], v[3]);
-    else p1 = T(v[0], v[1]), p2 = T(v[2], v[3]), p3 = p2;
-    fCanvas.CurveTo(p1.x, p1.y, p2.x, p2.y, p3.x, p3.y);
-    fState.CurrentX = p3.x, fState.CurrentY = p3.y;
+    if (t == "c") fDevice.CurveTo(v[0], v[1], v[2], v[3], v[4], v[5], m);
+    else if (t == "v") fDevice.CurveToV(v[0], v[1], v[2], v[3], m);
+    else fDevice.CurveToY(v[0], v[1], v[2], v[3], m);
   } else if (t == "re") {
     const double h = PopNumber(), w = PopNumber(), y = PopNumber(), x = PopNumber();
     StartPath();
-    if (IsEPS()) {
-      eps.WriteMoveTo(x, y);
-      eps.WriteLineTo(x + w, y);
-      eps.WriteLineTo(x + w, y + h);
-      eps.WriteLineTo(x, y + h);
-      eps.WriteClosePath();
-      return true;
-    }
-    const TPDFPoint a = T(x, y), b = T(x + w, y), c = T(x + w, y + h), d = T(x, y + h);
-    fCanvas.MoveTo(a.x, a.y);
-    fCanvas.LineTo(b.x, b.y);
-    fCanvas.LineTo(c.x, c.y);
-    fCanvas.LineTo(d.x, d.y);
-    fCanvas.ClosePath();
-    fState.CurrentX = a.x, fState.CurrentY = a.y;
+    fDevice.Rectangle(x, y, w, h, m);
   } else if (t == "h") {
-    if (IsEPS()) eps.WriteClosePath();
-    else fCanvas.ClosePath();
+    fDevice.ClosePath();
   } else if (t == "f" || t == "F" || t == "f*") {
     Paint(false, true, false, t == "f*" ? 2 : 1);
   } else if (t == "S") {
@@ -356,11 +300,10 @@ bool TPDFContentRun::DispatchPath(const std::string& t) {
   } else if (t == "b" || t == "b*") {
     Paint(true, true, true, t == "b*" ? 2 : 1);
   } else if (t == "n") {
-    if (!IsEPS()) fCanvas.EndPath();
+    fDevice.EndPath();
     fPathStarted = false;
   } else if (t == "W" || t == "W*") {
-    if (IsEPS()) eps.Clip(t == "W*");
-    else fCanvas.SetClip(t == "W*" ? 2 : 1);
+    fDevice.Clip(t == "W*");
   } else {
     return false;
   }
@@ -385,7 +328,6 @@ void TPDFContentRun::SetDash() {
 }
 
 bool TPDFContentRun::DispatchState(const std::string& t) {
-  TPDFEPSExport& eps = *fRenderer.EPSExport;
   if (t == "q") {
     SaveGraphicsState();
   } else if (t == "Q") {
@@ -394,18 +336,18 @@ bool TPDFContentRun::DispatchState(const std::string& t) {
     ConcatMatrix(PopMatrix());
   } else if (t == "w") {
     double width = PopNumber();
-    if (IsEPS()) eps.SetLineWidth(width);
+    fDevice.SetLineWidth(width);
     if (width == 0) width = 72 / fRenderer.Resolution;
     fState.LineWidth = width;
   } else if (t == "J") {
     fState.LineCap = NearestInteger(PopNumber());
-    if (IsEPS()) eps.SetLineCap(fState.LineCap);
+    fDevice.SetLineCap(fState.LineCap);
   } else if (t == "j") {
     fState.LineJoin = NearestInteger(PopNumber());
-    if (IsEPS()) eps.SetLineJoin(fState.LineJoin);
+    fDevice.SetLineJoin(fState.LineJoin);
   } else if (t == "M") {
     fState.MiterLimit = PopNumber();
-    if (IsEPS()) eps.SetMiterLimit(fState.MiterLimit);
+    fDevice.SetMiterLimit(fState.MiterLimit);
   } else if (t == "d") {
     SetDash();
   } else if (t == "gs") {
@@ -436,11 +378,11 @@ bool TPDFContentRun::DispatchState(const std::string& t) {
 bool TPDFContentRun::DispatchOther(const std::string& t) {
   if (t == "Do") {
     const std::string name = PopString();
-    if (IsEPS()) fRenderer.EPSExport->SaveState();
+    fDevice.BeginXObject();
     SaveGraphicsState();
     if (!Failed()) DoXObject(name);
     RestoreGraphicsState();
-    if (IsEPS()) fRenderer.EPSExport->RestoreState();
+    fDevice.EndXObject();
   } else if (t == "BI") {
     InlineImage();
   } else if (t == "BDC") {

@@ -4,8 +4,6 @@
 #include <cmath>
 
 #include "core/ZarvelStructure.h"
-#include "render/ZarvelDravin.h"
-#include "render/ZarvelEPS.h"
 #include "render/ZarvelRenderer.h"
 #include "render/ZarvelRendererRun.h"
 
@@ -112,7 +110,7 @@ void TPDFContentRun::EndMarkedContent() {
   fMarked.pop_back();
 }
 
-void TPDFRenderer::DrawPageAnnotations(TPDFDravin& canvas) {
+void TPDFRenderer::DrawPageAnnotations(TPDFRenderDevice& device) {
   auto* page = As<TPDFDictionary>(PageDictionary);
   auto* annotations = page ? As<TPDFArray>(ResolveRef(page->GetValue("Annots"))) : nullptr;
   if (annotations == nullptr) return;
@@ -126,11 +124,11 @@ void TPDFRenderer::DrawPageAnnotations(TPDFDravin& canvas) {
     const bool drawn = OutputKind == TRenderOutput::Printer ? (flags & 2) == 0 && (flags & 4) != 0
                                                              : (flags & 2) == 0 && (flags & 32) == 0;
     // An annotation in a hidden optional-content group is not drawn either.
-    if (drawn && GroupVisibility(annotation->GetValue("OC")) != 0) DrawAnnotation(canvas, *annotation);
+    if (drawn && GroupVisibility(annotation->GetValue("OC")) != 0) DrawAnnotation(device, *annotation);
   }
 }
 
-void TPDFRenderer::DrawAnnotation(TPDFDravin& canvas, TPDFDictionary& annotation) {
+void TPDFRenderer::DrawAnnotation(TPDFRenderDevice& device, TPDFDictionary& annotation) {
   double rect[4];
   if (!FourNumbers(As<TPDFArray>(ResolveRef(annotation.GetValue("Rect"))), rect)) return;
   auto* appearances = As<TPDFDictionary>(ResolveRef(annotation.GetValue("AP")));
@@ -179,30 +177,23 @@ void TPDFRenderer::DrawAnnotation(TPDFDravin& canvas, TPDFDictionary& annotation
 
   const TPDFMatrix saved = CurrentMatrix;
   TPDFDictionary* savedResources = Resources;
-  const uint32_t clip = canvas.SaveClip();
   std::string refusal;
   if (!EnterNested(appearance, refusal)) {
     LastError = "Rendering exception: " + refusal;
     return;
   }
   CurrentMatrix = MatrixMultiply(boxToPage, saved);
-  if (OutputKind == TRenderOutput::EPS) {
-    // EPS paths are written in user space: the writer takes the matrix.
-    EPSExport->SaveState();
-    EPSExport->ConcatMatrix(boxToPage.a, boxToPage.b, boxToPage.c, boxToPage.d, boxToPage.e, boxToPage.f);
-  }
-  ClipToBox(canvas, CurrentMatrix, box);
+  device.BeginAnnotation(boxToPage, CurrentMatrix, box);
   auto* page = As<TPDFDictionary>(PageDictionary);
   Resources = page ? As<TPDFDictionary>(FindInheritedAttribute(page, "Resources")) : nullptr;
   const TPDFGraphicsState* inherited = fInheritedState;
   fInheritedState = nullptr;
-  ProcessContent(canvas, appearance, reference, {});
+  ProcessContent(device, appearance, reference, {});
   fInheritedState = inherited;
-  if (OutputKind == TRenderOutput::EPS) EPSExport->RestoreState();
+  device.EndAnnotation();
   LeaveNested(appearance);
   Resources = savedResources;
   CurrentMatrix = saved;
-  canvas.RestoreClip(clip);
 }
 
 }  // namespace zarvel

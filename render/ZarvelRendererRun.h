@@ -12,8 +12,8 @@
 
 #include "core/ZarvelMatrix.h"
 #include "fonts/ZarvelGenericCanvas.h"
-#include "render/ZarvelDravin.h"
 #include "render/ZarvelRenderer.h"
+#include "render/devices/ZarvelRenderDevice.h"
 
 namespace zarvel {
 
@@ -23,26 +23,9 @@ inline int32_t NearestInteger(double value) {
   return static_cast<int32_t>(std::nearbyint(value));
 }
 
-// Clips the canvas to a form's or appearance's box [x0 y0 x1 y1] taken
-// through `matrix`: such content paints inside its box only.
-inline void ClipToBox(TPDFDravin& canvas, const TPDFMatrix& matrix, const double box[4]) {
-  const TPDFPoint a = MatrixTransformPoint(matrix, {box[0], box[1]});
-  const TPDFPoint b = MatrixTransformPoint(matrix, {box[2], box[1]});
-  const TPDFPoint c = MatrixTransformPoint(matrix, {box[2], box[3]});
-  const TPDFPoint d = MatrixTransformPoint(matrix, {box[0], box[3]});
-  canvas.BeginPath();
-  canvas.MoveTo(a.x, a.y);
-  canvas.LineTo(b.x, b.y);
-  canvas.LineTo(c.x, c.y);
-  canvas.LineTo(d.x, d.y);
-  canvas.ClosePath();
-  canvas.SetClip(1);
-  canvas.EndPath();
-}
-
 class TPDFContentRun {
 public:
-  TPDFContentRun(TPDFRenderer& renderer, TPDFDravin& canvas, TPDFDictionary* resources, std::string content);
+  TPDFContentRun(TPDFRenderer& renderer, TPDFRenderDevice& device, TPDFDictionary* resources, std::string content);
 
   // Interprets the whole content; false with Error() set when it stopped.
   bool Run();
@@ -68,8 +51,6 @@ public:
   // ---- Graphics state (ZarvelRendererContent.cpp)
   void SaveGraphicsState();
   void RestoreGraphicsState();
-  void SetupStroke();
-  void SetupFill(uint8_t rule);
   void SelectFont();
 
   // ---- Colours (ZarvelRendererColors.cpp)
@@ -112,12 +93,11 @@ private:
   TPDFPoint T(double x, double y) const;
   TPDFMatrix PopMatrix();
   void ReadArrayOperands();
-  bool IsEPS() const { return fRenderer.OutputKind == TRenderOutput::EPS; }
   // Runs the procedure of a Type 3 glyph placed at (x, rise) in glyph space.
   void RunType3Glyph(const std::string& glyphKey, double x, double rise);
 
   TPDFRenderer& fRenderer;
-  TPDFDravin& fCanvas;
+  TPDFRenderDevice& fDevice;
   TPDFDictionary* fResources;
   std::string fContent;
   size_t fPosition = 0;  // 0-based index of the next byte

@@ -1,21 +1,16 @@
-// The graphics state stack of one content stream, the canvas set up from the
-// state before painting, and the font the state names.
-#include <cmath>
-
+// The graphics state stack of one content stream, kept in step with the
+// device's, and the font the state names.
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelFontCollection.h"
-#include "render/ZarvelDravin.h"
-#include "render/ZarvelEPS.h"
 #include "render/ZarvelRenderer.h"
 #include "render/ZarvelRendererRun.h"
 
 namespace zarvel {
 
 void TPDFContentRun::Unwind() {
-  // The EPS writer's saves nest with the caller's: what this content left
-  // open is closed here, the save made when it began included.
-  if (IsEPS())
-    for (size_t i = 0; i < fSaved.size(); ++i) fRenderer.EPSExport->RestoreState();
+  // The device's saves nest with the caller's: what this content left open
+  // is closed here, the save made when it began included.
+  for (size_t i = 0; i < fSaved.size(); ++i) fDevice.RestoreState();
   fSaved.clear();
 }
 
@@ -24,8 +19,7 @@ void TPDFContentRun::SaveGraphicsState() {
     Fail("graphics states saved more than " + std::to_string(TPDFRenderer::kMaxSavedStates) + " deep");
     return;
   }
-  if (IsEPS()) fRenderer.EPSExport->SaveState();
-  else fState.CanvasState = fCanvas.SaveClip();
+  fState.DeviceState = fDevice.SaveState();
   fState.CTM = fRenderer.CurrentMatrix;
   fSaved.push_back(fState);
 }
@@ -36,47 +30,12 @@ void TPDFContentRun::RestoreGraphicsState() {
   if (fSaved.size() > 1) {
     fState = std::move(fSaved.back());
     fSaved.pop_back();
-    if (IsEPS()) fRenderer.EPSExport->RestoreState();
+    fDevice.RestoreState();
   }
-  if (!IsEPS()) {
-    fCanvas.RestoreClip(fState.CanvasState);
-    fRenderer.CurrentMatrix = fState.CTM;
-  }
+  fDevice.RestoreClip(fState.DeviceState);
+  // A device that keeps the matrix restores its own.
+  if (!fDevice.KeepsMatrix()) fRenderer.CurrentMatrix = fState.CTM;
   SelectFont();
-}
-
-void TPDFContentRun::SetupStroke() {
-  fCanvas.SetStrokeOpacity(fState.StrokeAlpha);
-  fCanvas.SetStrokeColor(fState.StrokeColor);
-  const TPDFPoint origin = T(0, 0), across = T(0, fState.LineWidth);
-  double width = std::hypot(across.x - origin.x, across.y - origin.y);
-  // A zero width (from "w" or from a graphics-state resource) is the
-  // thinnest line the device shows: one pixel, whatever the matrix.
-  if (!(width >= 1) && (fState.LineWidth == 0 || fState.LineWidth == 72 / fRenderer.Resolution)) width = 1;
-  if (!std::isfinite(width)) width = 1;
-  fCanvas.SetLineWidth(width);
-  std::vector<float> dashes;
-  double phase = 0;
-  if (!fState.DashArray.empty() && width > 0) {
-    // Dashes are lengths in user space and the pen takes them in pen
-    // widths: measured through the matrix, they stay right for a zero-width
-    // pen too.
-    const TPDFPoint unit = T(0, 1);
-    double scale = std::hypot(unit.x - origin.x, unit.y - origin.y) / width;
-    if (!std::isfinite(scale) || scale > 1e6) scale = 0;
-    for (double dash : fState.DashArray) dashes.push_back(static_cast<float>(dash * scale));
-    phase = fState.DashPhase * scale;
-  }
-  fCanvas.SetDash(std::move(dashes), phase);
-  fCanvas.SetLineJoin(fState.LineJoin);
-  fCanvas.SetLineCap(fState.LineCap);
-  fCanvas.SetMiterLimit(fState.MiterLimit);
-}
-
-void TPDFContentRun::SetupFill(uint8_t rule) {
-  fCanvas.SetFillOpacity(fState.FillAlpha);
-  fCanvas.SetFillRule(rule);
-  fCanvas.SetFillColor(fState.FillColor);
 }
 
 void TPDFContentRun::SelectFont() {

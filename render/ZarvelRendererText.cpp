@@ -9,8 +9,6 @@
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelFontCollection.h"
 #include "fonts/ZarvelType3Fonts.h"
-#include "render/ZarvelDravin.h"
-#include "render/ZarvelEPS.h"
 #include "render/ZarvelRenderer.h"
 #include "render/ZarvelRendererRun.h"
 #include "render/ZarvelTextFunnel.h"
@@ -172,18 +170,15 @@ void TPDFContentRun::ShowText(int32_t count) {
   std::vector<std::string> shown(fOperands.end() - count, fOperands.end());
   fOperands.resize(fOperands.size() - size_t(count));
 
-  TPDFGenericCanvas& target = IsEPS() ? static_cast<TPDFGenericCanvas&>(*fRenderer.EPSExport) : fCanvas;
+  TPDFGenericCanvas* target = fDevice.GlyphCanvas();
   const bool textPass = fRenderer.OutputKind == TRenderOutput::Text;
-  target.BeginPath();
+  if (target) target->BeginPath();
   TPDFFontCollectionData* font = fRenderer.FontCollection ? fRenderer.FontCollection->CurrentFont : nullptr;
   if (fState.Tfs != 0 && font != nullptr) {
     TPDFFontRasterizer* rasterizer = font->Rasterizer.get();
     auto* type3 = dynamic_cast<TPDFType3Rasterizer*>(rasterizer);
     if (rasterizer) rasterizer->RenderMode = fState.Tr;
-    if (!IsEPS()) {
-      SetupFill(0);
-      SetupStroke();
-    }
+    fDevice.BeginTextShow(fState, fRenderer.CurrentMatrix);
     const TPDFMatrix saved = fRenderer.CurrentMatrix;
     TPDFMatrix& current = fRenderer.CurrentMatrix;
     current = MatrixMultiply(fState.Tm, current);
@@ -201,7 +196,7 @@ void TPDFContentRun::ShowText(int32_t count) {
     TTextRuns runs(*fRenderer.TextFunnel(), glyphMatrix, TPDFRenderer::ColorToHex(fState.FillColor), font->FontName,
                    std::hypot(up.x - o.x, up.y - o.y), rise + font->Descent, font->Ascent - font->Descent);
     const bool drawing = !textPass && fVisible && rasterizer != nullptr;
-    const bool clipping = drawing && !IsEPS() && !type3 && fState.Tr >= 4 && fState.Tr <= 7;
+    const bool clipping = drawing && !type3 && fState.Tr >= 4 && fState.Tr <= 7;
     TClipRecorder clip(fTextClip);
     double x = 0;
     for (const std::string& operand : shown) {
@@ -217,7 +212,7 @@ void TPDFContentRun::ShowText(int32_t count) {
         if (drawing) {
           // Glyph procedures paint for themselves: the invisible modes skip them.
           if (type3 && fState.Tr != 3 && fState.Tr != 7) RunType3Glyph(key, x, rise);
-          else rasterizer->DrawGlyph(target, glyphMatrix, x, rise, key);
+          else if (target) rasterizer->DrawGlyph(*target, glyphMatrix, x, rise, key);
           if (clipping) rasterizer->DrawGlyph(clip, glyphMatrix, x, rise, key);
         }
         if (textPass) runs.Glyph(fRenderer.FontCollection->CharCodeToUnicode(code), x, w);
@@ -249,30 +244,10 @@ void TPDFContentRun::ShowText(int32_t count) {
 }
 
 void TPDFContentRun::PaintText() {
-  const int32_t mode = fState.Tr;
-  const bool fill = mode == 0 || mode == 2 || mode == 4 || mode == 6;
-  const bool stroke = mode == 1 || mode == 2 || mode == 5 || mode == 6;
-  if (IsEPS()) {
-    TPDFEPSExport& eps = *fRenderer.EPSExport;
-    if (fill) {
-      eps.SetColor(fState.FillColorEPS);
-      eps.WriteFillPath(false);
-    }
-    if (stroke) {
-      eps.SetColor(fState.StrokeColorEPS);
-      eps.WriteStrokePath();
-    }
-    return;
-  }
-  if (stroke) SetupStroke();
-  if (fill) SetupFill(1);
   // The clip of modes 4 to 7 joins every show of the text object and is
   // set at its end.
-  if (mode >= 4 && mode <= 7) fTextClipPending = true;
-  if (fill && stroke) fCanvas.FillStrokePath();
-  else if (fill) fCanvas.FillPath();
-  else if (stroke) fCanvas.StrokePath();
-  else fCanvas.EndPath();
+  if (fState.Tr >= 4 && fState.Tr <= 7) fTextClipPending = true;
+  fDevice.PaintText(fState, fRenderer.CurrentMatrix);
 }
 
 void TPDFContentRun::RunType3Glyph(const std::string& glyphKey, double x, double rise) {
@@ -294,18 +269,14 @@ void TPDFContentRun::RunType3Glyph(const std::string& glyphKey, double x, double
   const TPDFMatrix saved = fRenderer.CurrentMatrix;
   const TPDFMatrix place{1, 0, 0, 1, x, rise};
   fRenderer.CurrentMatrix = MatrixMultiply(place, saved);
-  if (IsEPS()) {
-    // EPS paths are in user space: the writer takes the glyph's matrix.
-    const TPDFMatrix m = fRenderer.CurrentMatrix;
-    fRenderer.EPSExport->SaveState();
-    fRenderer.EPSExport->ConcatMatrix(m.a, m.b, m.c, m.d, m.e, m.f);
-    fRenderer.CurrentMatrix = kIdentityMatrix;
-  }
+  // A device that keeps the matrix takes the glyph's and hears the
+  // procedure in glyph space.
+  if (fDevice.BeginType3Glyph(fRenderer.CurrentMatrix)) fRenderer.CurrentMatrix = kIdentityMatrix;
   const TPDFGraphicsState* inherited = fRenderer.InheritedState();
   fRenderer.SetInheritedState(&fState);
-  fRenderer.ProcessContent(fCanvas, type3->FontDict, nullptr, procedure);
+  fRenderer.ProcessContent(fDevice, type3->FontDict, nullptr, procedure);
   fRenderer.SetInheritedState(inherited);
-  if (IsEPS()) fRenderer.EPSExport->RestoreState();
+  fDevice.EndType3Glyph();
   fRenderer.LeaveNested(type3->FontDict);
   fRenderer.CurrentMatrix = saved;
   fRenderer.Resources = savedResources;
@@ -320,12 +291,8 @@ namespace zarvel {
 void TPDFContentRun::ApplyTextClip() {
   if (!fTextClipPending) return;
   fTextClipPending = false;
-  if (IsEPS()) return;
-  fCanvas.BeginPath();
-  fTextClip.DrawTo(fCanvas, kIdentityMatrix);
+  fDevice.ClipToText(fTextClip);
   fTextClip.Clear();
-  fCanvas.SetClip(1);
-  fCanvas.EndPath();
 }
 
 }  // namespace zarvel

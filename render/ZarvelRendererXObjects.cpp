@@ -7,8 +7,6 @@
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelType3Fonts.h"
 #include "images/ZarvelImageList.h"
-#include "render/ZarvelDravin.h"
-#include "render/ZarvelEPS.h"
 #include "render/ZarvelImageDecoder.h"
 #include "render/ZarvelRenderer.h"
 #include "render/ZarvelRendererRun.h"
@@ -72,23 +70,9 @@ void TPDFContentRun::DrawForm(TPDFStream& form, TPDFIndRef* reference) {
   if (NumbersOf(fRenderer, dictionary.GetValue("Matrix"), 6, m)) matrix = {m[0], m[1], m[2], m[3], m[4], m[5]};
   double box[4];
   const bool hasBox = NumbersOf(fRenderer, dictionary.GetValue("BBox"), 4, box);
-  if (IsEPS()) {
-    TPDFEPSExport& eps = *fRenderer.EPSExport;
-    eps.ConcatMatrix(matrix.a, matrix.b, matrix.c, matrix.d, matrix.e, matrix.f);
-    if (hasBox) {
-      eps.NewPath();
-      eps.WriteMoveTo(box[0], box[1]);
-      eps.WriteLineTo(box[2], box[1]);
-      eps.WriteLineTo(box[2], box[3]);
-      eps.WriteLineTo(box[0], box[3]);
-      eps.WriteClosePath();
-      eps.Clip(false);
-      eps.NewPath();
-    }
-  } else {
-    fRenderer.CurrentMatrix = MatrixMultiply(matrix, fRenderer.CurrentMatrix);
-    if (hasBox) ClipToBox(fCanvas, fRenderer.CurrentMatrix, box);
-  }
+  const TPDFMatrix placed = MatrixMultiply(matrix, fRenderer.CurrentMatrix);
+  if (!fDevice.KeepsMatrix()) fRenderer.CurrentMatrix = placed;
+  fDevice.BeginForm(matrix, hasBox ? box : nullptr, placed);
   std::string refusal;
   if (!fRenderer.EnterNested(&form, refusal)) {
     Fail(refusal);
@@ -97,7 +81,7 @@ void TPDFContentRun::DrawForm(TPDFStream& form, TPDFIndRef* reference) {
   fRenderer.Resources = fResources;
   const TPDFGraphicsState* inherited = fRenderer.InheritedState();
   fRenderer.SetInheritedState(&fState);
-  fRenderer.ProcessContent(fCanvas, &form, reference, {});
+  fRenderer.ProcessContent(fDevice, &form, reference, {});
   fRenderer.SetInheritedState(inherited);
   fRenderer.LeaveNested(&form);
 }
@@ -140,15 +124,12 @@ void TPDFContentRun::DrawImage(TPDFStream& image, TPDFIndRef* reference, const s
       decoder = uncached.get();
     }
   }
+  const std::string referenceText = ReferenceText(reference);
   switch (fRenderer.OutputKind) {
-    case TRenderOutput::EPS:
-      if (decoder->Decoded)
-        fRenderer.EPSExport->WriteImage(decoder->Bitmap, decoder->MaskBitmap.get(), ReferenceText(reference));
-      break;
     case TRenderOutput::Text: {
       TPDFTextFunnelImage item;
       item.Name = operand;
-      item.Reference = ReferenceText(reference);
+      item.Reference = referenceText;
       item.Corners = {ul, ur, lr, ll};
       fRenderer.TextFunnel()->AddItem(item);
       break;
@@ -169,9 +150,15 @@ void TPDFContentRun::DrawImage(TPDFStream& image, TPDFIndRef* reference, const s
       fRenderer.ImageList->Add(item);
       break;
     }
-    default:
-      decoder->DrawToCanvas(fCanvas, m);
+    default: {
+      TPDFImagePlacement placement;
+      placement.Matrix = m;
+      placement.UpperLeft = ul, placement.UpperRight = ur, placement.LowerRight = lr, placement.LowerLeft = ll;
+      placement.Name = operand;
+      placement.Reference = referenceText;
+      fDevice.DrawImage(decoder, placement);
       break;
+    }
   }
 }
 
@@ -192,13 +179,8 @@ void TPDFContentRun::InlineImage() {
   ConfigureDecoder(fRenderer, decoder, fState.FillColor);
   decoder.SetInlineImage(record);
   if (!fVisible) return;
-  if (IsEPS()) {
-    if (decoder.Decoded)
-      fRenderer.EPSExport->WriteImage(decoder.Bitmap, decoder.MaskBitmap.get(),
-                                      "Inline" + std::to_string(fPosition + 1));
-  } else if (fRenderer.OutputKind != TRenderOutput::Text && fRenderer.OutputKind != TRenderOutput::ImageList) {
-    decoder.DrawToCanvas(fCanvas, fRenderer.CurrentMatrix);
-  }
+  if (fRenderer.OutputKind != TRenderOutput::Text && fRenderer.OutputKind != TRenderOutput::ImageList)
+    fDevice.DrawInlineImage(decoder, fRenderer.CurrentMatrix, fPosition + 1);
 }
 
 void TPDFContentRun::PaintShading(const std::string& /*operand*/) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "render/ZarvelEPS.h"
+#include "render/devices/ZarvelEPSDevice.h"
 #include "tests/render/ZarvelRendererTestSupport.h"
 
 namespace zarvel::testing {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "render/ZarvelEPS.h"
+#include "render/devices/ZarvelEPSDevice.h"
 #include "tests/render/ZarvelRendererTestSupport.h"
 
 namespace zarvel::testing {

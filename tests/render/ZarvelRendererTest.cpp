@@ -5,7 +5,7 @@
 #include <string>
 
 #include "images/ZarvelBMP.h"
-#include "render/ZarvelEPS.h"
+#include "render/devices/ZarvelEPSDevice.h"
 #include "render/ZarvelTextFunnel.h"
 #include "tests/render/ZarvelRendererTestSupport.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "images/ZarvelImageList.h"
-#include "render/ZarvelEPS.h"
+#include "render/devices/ZarvelEPSDevice.h"
 #include "render/ZarvelTextFunnel.h"
 #include "tests/render/ZarvelRendererTestSupport.h"
 

@@ -29,7 +29,7 @@
 #include "fonts/ZarvelFontCollection.h"
 #include "images/ZarvelImageList.h"
 #include "platform/ZarvelPlatformSurface.h"
-#include "render/ZarvelEPS.h"
+#include "render/devices/ZarvelEPSDevice.h"
 #include "render/ZarvelMetafileSurface.h"
 #include "render/ZarvelPageText.h"
 #include "render/ZarvelRenderer.h"
