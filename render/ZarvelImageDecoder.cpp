@@ -20,7 +20,6 @@
 #include "images/ZarvelJpeg2000Bitmap.h"
 #include "images/ZarvelTIFFDecode.h"
 #include "images/ZarvelTIFFWriter.h"
-#include "render/ZarvelDravin.h"
 #include "render/ZarvelProfileColorManager.h"
 
 namespace zarvel {
@@ -374,5 +373,7 @@ uint32_t TPDFImageDecoder::GetCentrePixel() const {
   const TRasterColor color = Bitmap.PixelColor(Bitmap.Width() / 2, Bitmap.Height() / 2);
   return uint32_t{color.Red} | uint32_t{color.Green} << 8 | uint32_t{color.Blue} << 16;
 }
+
+std::string TPDFImageDecoder::GetGraphicString() const { return GetImageDataString(); }
 
 }  // namespace zarvel

@@ -1,10 +1,10 @@
 // The image decoder: one PDF image (an XObject or an inline image) turned
-// into a 24- or 1-bit raster, with the mask that goes with it, and drawn
-// onto a canvas through the current matrix. Reading: the dictionary, colour
-// spaces, the filter chain, the JPEG, JPEG 2000 and fax codecs, the
-// unpacking of plain samples and ICC correction (ZarvelImageDecoder.cpp,
-// ZarvelImageUnpack.cpp); inline images (ZarvelInlineImage.cpp); drawing
-// (ZarvelImageDraw.cpp).
+// into a 24- or 1-bit raster, with the mask that goes with it. Reading: the
+// dictionary, colour spaces, the filter chain, the JPEG, JPEG 2000 and fax
+// codecs, the unpacking of plain samples and ICC correction
+// (ZarvelImageDecoder.cpp, ZarvelImageUnpack.cpp); inline images
+// (ZarvelInlineImage.cpp). Drawing a decoded image is the devices' part
+// (render/devices/ZarvelImageDraw.*).
 #pragma once
 
 #include <cstdint>
@@ -15,16 +15,13 @@
 
 #include "core/ZarvelMatrix.h"
 #include "fonts/ZarvelFontRasterizer.h"
-#include "fonts/ZarvelType3Fonts.h"
+#include "fonts/ZarvelGenericCanvas.h"
 #include "images/ZarvelColorManager.h"
 #include "images/ZarvelRaster.h"
 
 namespace zarvel {
 
 class TPDFDictionary;
-class TPDFDravin;
-class TPDFDravinImage;
-class TPDFGenericCanvas;
 class TPDFIndRef;
 class TPDFObject;
 class TPDFStream;
@@ -69,6 +66,7 @@ public:
 
   // Borrows the caller's manager (it must outlive the decoder).
   void SetColorManager(TPDFColorManager* manager);
+  TPDFColorManager* ColorManager() const { return fColorManager; }
   void SetFillColor(uint32_t color) { FillColor = color; }
   // Reads the image's dictionary and decodes it; Decoded tells whether the
   // raster holds the image.
@@ -141,13 +139,12 @@ public:
   // Loads the record and decodes it.
   void SetInlineImage(const TPDFInlineImage& record);
 
-  // ---- Drawing (ZarvelImageDraw.cpp)
-  // Draws the image's unit square through `matrix` (user space to output).
-  void DrawToCanvas(TPDFDravin& canvas, const TPDFMatrix& matrix);
-  // The same onto any canvas that takes the raster canvas's images.
-  void DrawToCanvas(TPDFGenericCanvas& canvas, const TPDFMatrix& matrix);
   // The bitmap as a BMP file, as the renderer's image cache counts it.
   std::string GetGraphicString() const;
+
+  // The image as a drawing device built it at its first drawing, kept for
+  // every later placement.
+  std::unique_ptr<TPDFCanvasImage> CanvasImage;
 
 private:
   struct TFilterStage;
@@ -156,7 +153,6 @@ private:
   void ApplyDecodeToRaster();
   // Bitmap as the stencil's paint: 1 bit a pixel, both colours FillColor.
   void FillStencilImage(int32_t width, int32_t height);
-  void BuildCanvasImage();
   void ReadMasks(TPDFDictionary& dictionary);
   std::unique_ptr<TPDFImageDecoder> DecodeMaskStream(TPDFStream* stream);
   void ApplyFilters(TPDFDictionary& dictionary);
@@ -168,16 +164,6 @@ private:
 
   TPDFColorManager* fColorManager;
   std::unique_ptr<TPDFColorManager> fOwnColorManager;
-  // The image as the canvas takes it, built at the first drawing and kept
-  // for every later placement.
-  std::unique_ptr<TPDFDravinImage> fCanvasImage;
 };
-
-// The inline-image reader of the Type 3 glyph rasterizer: each image of a
-// glyph procedure is parsed, decoded and drawn by this decoder. Named colour
-// spaces are looked up in `resources` (the font's or the page's); the
-// manager, when given, must outlive the reader.
-TInlineImageReader MakeType3InlineImageReader(TPDFDictionary* resources, TResolveReferenceEvent onResolveReference,
-                                              TPDFColorManager* colorManager);
 
 }  // namespace zarvel

@@ -316,16 +316,6 @@ void ReadInlineColorSpace(std::string_view text, size_t& position, TPDFDictionar
     record.ColorSpaceFamily = resolved;
 }
 
-// A decoded inline image of a Type 3 glyph, drawn by its decoder.
-class TType3DecodedImage final : public TType3InlineImage {
-public:
-  explicit TType3DecodedImage(std::unique_ptr<TPDFImageDecoder> decoder) : fDecoder(std::move(decoder)) {}
-  void Draw(TPDFGenericCanvas& canvas, const TPDFMatrix& matrix) override { fDecoder->DrawToCanvas(canvas, matrix); }
-
-private:
-  std::unique_ptr<TPDFImageDecoder> fDecoder;
-};
-
 }  // namespace
 
 std::string TPDFImageDecoder::ResolveInlineColorSpace(std::string_view name, TPDFDictionary* resources,
@@ -421,28 +411,6 @@ void TPDFImageDecoder::SetInlineImage(const TPDFInlineImage& record) {
   if (record.ImageMask) put("ImageMask", "true");
   if (record.Interpolate) put("Interpolate", "true");
   ReadImageDictionary(*dictionary, record.Data, record.ColorSpaceObject);
-}
-
-TInlineImageReader MakeType3InlineImageReader(TPDFDictionary* resources, TResolveReferenceEvent onResolveReference,
-                                              TPDFColorManager* colorManager) {
-  return [resources, onResolveReference = std::move(onResolveReference), colorManager](
-             std::string_view procedure, size_t& position, uint32_t fillColor) -> std::unique_ptr<TType3InlineImage> {
-    TPDFInlineImage record;
-    if (!TPDFImageDecoder::ParseInlineImage(procedure, position, record, resources, onResolveReference))
-      return nullptr;
-    if (!record.ColorSpaceFamily.empty()) {
-      auto* spaces = As<TPDFDictionary>(ResolvedWith(resources->GetValue("ColorSpace"), onResolveReference));
-      record.ColorSpaceObject = spaces ? spaces->GetValue(std::string_view(record.ColorSpace).substr(1)) : nullptr;
-    }
-    auto decoder = std::make_unique<TPDFImageDecoder>();
-    if (colorManager) decoder->SetColorManager(colorManager);
-    if (onResolveReference)
-      decoder->OnResolveReference = [onResolveReference](TPDFIndRef& ref) { return onResolveReference(&ref); };
-    decoder->SetFillColor(fillColor);
-    decoder->SetInlineImage(record);
-    if (!decoder->Decoded) return nullptr;
-    return std::make_unique<TType3DecodedImage>(std::move(decoder));
-  };
 }
 
 }  // namespace zarvel

@@ -17,6 +17,7 @@
 #include "platform/ZarvelPlatformSafeWrite.h"
 #include "render/ZarvelPrinters.h"
 #include "render/ZarvelRenderer.h"
+#include "render/devices/ZarvelRasterDevice.h"
 
 namespace zarvel {
 

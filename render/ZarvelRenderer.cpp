@@ -27,16 +27,6 @@ int32_t Nearest(double value) {
   return static_cast<int32_t>(std::nearbyint(value));
 }
 
-// A side of the target: the nearest whole number, one more when that falls
-// short of the page extent.
-int64_t TargetSide(double extent, double resolution) {
-  const double exact = extent * resolution / 72;
-  if (!(exact >= 0 && exact < 1e12)) return 0;
-  auto side = static_cast<int64_t>(std::nearbyint(exact));
-  if (extent * resolution > 72.0 * double(side)) ++side;
-  return side;
-}
-
 bool DirectNumber(TPDFObject* value, double& number) {
   auto* numeric = As<TPDFNumeric>(value);
   if (numeric == nullptr) return false;
@@ -81,6 +71,45 @@ TPDFObject* TPDFRenderer::FindInheritedAttribute(TPDFDictionary* dictionary, std
 }
 
 void TPDFRenderer::RenderPage() {
+  switch (OutputKind) {
+    case TRenderOutput::Bitmap:
+    case TRenderOutput::ImageTarget: {
+      TPDFRasterDevice device(TPDFRasterDevice::TTarget::Bitmap);
+      device.GDIPlusSettings = GDIPlusSettings;
+      RenderPageOn(device);
+      BitmapSurface = device.ReleaseBitmap();
+      break;
+    }
+    case TRenderOutput::WindowsMetafile:
+    case TRenderOutput::EnhancedMetafile: {
+      TPDFRasterDevice device(OutputKind == TRenderOutput::EnhancedMetafile
+                                  ? TPDFRasterDevice::TTarget::EnhancedMetafile
+                                  : TPDFRasterDevice::TTarget::WindowsMetafile);
+      device.GDIPlusSettings = GDIPlusSettings;
+      RenderPageOn(device);
+      Metafile = device.ReleaseMetafile();
+      break;
+    }
+    case TRenderOutput::Printer: {
+      TPDFRasterDevice device(TPDFRasterDevice::TTarget::PrinterPage);
+      device.GDIPlusSettings = GDIPlusSettings;
+      device.Printer = Printer;
+      device.PrintScaleMode = PrintScaleMode;
+      device.PrintAutoRotate = PrintAutoRotate;
+      RenderPageOn(device);
+      break;
+    }
+    case TRenderOutput::EPS: RenderPageOn(*EPSExport); break;
+
+    default: {
+      TPDFRenderDevice device;
+      RenderPageOn(device);
+      break;
+    }
+  }
+}
+
+void TPDFRenderer::RenderPageOn(TPDFRenderDevice& device) {
   LastError.clear();
   fOperations = 0;
   fNestedRuns = 0;
@@ -96,24 +125,29 @@ void TPDFRenderer::RenderPage() {
     LastError = "Rendering refused: the resolution is not a positive number";
     return;
   }
-
-  OutputWidth = 10;
-  OutputHeight = 10;
-  switch (OutputKind) {
-    case TRenderOutput::Bitmap:
-    case TRenderOutput::ImageTarget: RenderBitmap(x1, y1, width, height); break;
-    case TRenderOutput::WindowsMetafile:
-    case TRenderOutput::EnhancedMetafile: {
-      const int32_t w = Nearest(width * Resolution / 72), h = Nearest(height * Resolution / 72);
-      Metafile = CreateMetafileSurface(w, h, Resolution, OutputKind == TRenderOutput::EnhancedMetafile);
-      OutputWidth = w;
-      OutputHeight = h;
-      if (Metafile) RenderTarget(Metafile.get(), 0, x1, y1);
-      break;
-    }
-    case TRenderOutput::Printer: RenderPrinter(x1, y1, width, height); break;
-    default: RenderWithoutSurface(x1, y1, x2, y2); break;
+  if (OutputKind == TRenderOutput::Text) {
+    fTextFunnel->Clear();
+    Resolution = 72;
   }
+
+  TPDFPageFrame frame;
+  frame.X1 = x1, frame.Y1 = y1, frame.X2 = x2, frame.Y2 = y2;
+  frame.Width = width, frame.Height = height;
+  frame.Rotation = PageRotation();
+  frame.Resolution = Resolution;
+  frame.Matrix = kIdentityMatrix;
+  frame.OutputWidth = Nearest(x2) + 1;
+  frame.OutputHeight = Nearest(y2) + 1;
+  const bool ready = device.BeginPage(frame);
+  Resolution = frame.Resolution;
+  OutputWidth = frame.OutputWidth;
+  OutputHeight = frame.OutputHeight;
+  if (!frame.Error.empty()) LastError = frame.Error;
+  if (!ready) return;
+  CurrentMatrix = frame.Matrix;
+  fPageMatrix = CurrentMatrix;
+  ProcessContent(device, PageDictionary, nullptr, {});
+  device.EndPage();
 }
 
 int32_t TPDFRenderer::PageRotation() const {
@@ -125,74 +159,6 @@ int32_t TPDFRenderer::PageRotation() const {
   return rotation < 0 ? rotation + 360 : rotation;
 }
 
-void TPDFRenderer::RenderBitmap(double x1, double y1, double width, double height) {
-  const int32_t rotation = PageRotation();
-  const bool turned = rotation == 90 || rotation == 270;
-  const int64_t w = TargetSide(turned ? height : width, Resolution);
-  const int64_t h = TargetSide(turned ? width : height, Resolution);
-  BitmapSurface.reset();
-  const std::string size = std::to_string(w) + " by " + std::to_string(h) + " pixels";
-  if (w < 1 || h < 1 || w > platform::TDrawingSurface::kMaxSide || h > platform::TDrawingSurface::kMaxSide ||
-      uint64_t(w) * uint64_t(h) > platform::TDrawingSurface::kMaxPixels) {
-    LastError = "Rendering refused: a page of " + size + " is past the size limit";
-    return;
-  }
-  BitmapSurface = platform::CreateImageSurface(int32_t(w), int32_t(h));
-  if (!BitmapSurface) {
-    LastError = "Rendering refused: no surface of " + size;
-    return;
-  }
-  OutputWidth = int32_t(w);
-  OutputHeight = int32_t(h);
-  RenderTarget(BitmapSurface.get(), rotation, x1, y1);
-}
-
-void TPDFRenderer::RenderPrinter(double x1, double y1, double width, double height) {
-  platform::TDrawingSurface* surface = Printer ? Printer->PageSurface() : nullptr;
-  if (surface == nullptr) return;
-  if (Printer->Resolution() > 0) Resolution = Printer->Resolution();
-  OutputWidth = Printer->DeviceCaps(TPDFPrintTarget::kPhysicalWidth);
-  OutputHeight = Printer->DeviceCaps(TPDFPrintTarget::kPhysicalHeight);
-  PlaceOnPrinter(x1, y1, width, height);
-  // A sheet starts white like any other page.
-  platform::TSurfacePath sheet;
-  const double sw = surface->Width(), sh = surface->Height();
-  sheet.Ops = {platform::TSurfacePathOp::MoveTo, platform::TSurfacePathOp::LineTo, platform::TSurfacePathOp::LineTo,
-               platform::TSurfacePathOp::LineTo, platform::TSurfacePathOp::Close};
-  sheet.Coords = {0, 0, sw, 0, sw, sh, 0, sh};
-  surface->Fill(sheet, platform::TSurfaceFillRule::Winding, {1, 1, 1, 1});
-  Interpret(surface);
-}
-
-void TPDFRenderer::RenderWithoutSurface(double x1, double y1, double x2, double y2) {
-  if (OutputKind == TRenderOutput::Text) {
-    fTextFunnel->Clear();
-    Resolution = 72;
-  }
-  CurrentMatrix = kIdentityMatrix;
-  OutputWidth = Nearest(x2) + 1;
-  OutputHeight = Nearest(y2) + 1;
-  if (OutputKind == TRenderOutput::EPS) {
-    TPDFPageFrame frame;
-    frame.X1 = x1, frame.Y1 = y1, frame.X2 = x2, frame.Y2 = y2;
-    EPSExport->BeginPage(frame);
-    fPageMatrix = CurrentMatrix;
-    ProcessContent(*EPSExport, PageDictionary, nullptr, {});
-    EPSExport->EndPage();
-    return;
-  }
-  Interpret(nullptr);
-}
-
-void TPDFRenderer::Interpret(platform::TDrawingSurface* surface) {
-  fPageMatrix = CurrentMatrix;
-  TPDFDravin canvas;
-  if (surface && GDIPlusSettings.UseGdiPlus) canvas.AttachGdiPlus(surface, GDIPlusSettings);
-  else if (surface) canvas.AttachDC(surface);
-  TPDFRasterDevice device(canvas, Resolution);
-  ProcessContent(device, PageDictionary, nullptr, {});
-}
-
 void TPDFRenderer::PageBox(double& x1, double& y1, double& x2, double& y2) const {
   TPDFObject* boxValue = FindInheritedAttribute(PageDictionary, "CropBox");
   if (boxValue == nullptr) boxValue = FindInheritedAttribute(PageDictionary, "MediaBox");
@@ -202,66 +168,6 @@ void TPDFRenderer::PageBox(double& x1, double& y1, double& x2, double& y2) const
       DirectNumber(box->GetItem(2), v[2]) && DirectNumber(box->GetItem(3), v[3])) {
     x1 = v[0], y1 = v[1], x2 = v[2], y2 = v[3];
   }
-}
-
-void TPDFRenderer::RenderTarget(platform::TDrawingSurface* surface, int32_t rotation, double x1, double y1) {
-  const double s = Resolution / 72, w = OutputWidth, h = OutputHeight;
-  TPDFMatrix page;
-  switch (rotation) {
-    case 90: page = {0, s, s, 0, 0, 0}; break;
-    case 180: page = {-s, 0, 0, s, w, 0}; break;
-    case 270: page = {0, -s, -s, 0, w, h}; break;
-    default: page = {s, 0, 0, -s, 0, h}; break;
-  }
-  CurrentMatrix = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, -x1, -y1}, page);
-  Interpret(surface);
-}
-
-void TPDFRenderer::PlaceOnPrinter(double x1, double y1, double width, double height) {
-  const double s = Resolution / 72, toPoints = 72 / Resolution;
-  const double pw = Printer->DeviceCaps(TPDFPrintTarget::kHorzRes);
-  const double ph = Printer->DeviceCaps(TPDFPrintTarget::kVertRes);
-  const double physicalW = Printer->DeviceCaps(TPDFPrintTarget::kPhysicalWidth);
-  const double physicalH = Printer->DeviceCaps(TPDFPrintTarget::kPhysicalHeight);
-  const double ox = Printer->DeviceCaps(TPDFPrintTarget::kPhysicalOffsetX);
-  const double oy = Printer->DeviceCaps(TPDFPrintTarget::kPhysicalOffsetY);
-  auto before = [this](const TPDFMatrix& m) { CurrentMatrix = MatrixMultiply(m, CurrentMatrix); };
-
-  CurrentMatrix = {1, 0, 0, 1, -ox, physicalH - oy};
-  before({s, 0, 0, -s, 0, 0});
-  before({1, 0, 0, 1, -x1, -y1});
-  double w = width, h = height, f = 1;
-  const bool turned = PrintAutoRotate && ((w > h && pw < ph) || (w < h && pw > ph));
-  auto centredDX = [&] { return (w - pw * toPoints) / 2 - ox * toPoints; };
-  auto centredDY = [&] { return (h - ph * toPoints) / 2 - (physicalH - ph - oy) * toPoints; };
-  if ((PrintScaleMode == 1 || PrintScaleMode == 2) && w > 0 && h > 0) {
-    const double fx = turned ? pw * toPoints / h : pw * toPoints / w;
-    const double fy = turned ? ph * toPoints / w : ph * toPoints / h;
-    f = fx < fy ? fx : fy;
-    if (PrintScaleMode == 2 && f > 1) f = 1;
-    w *= f;
-    h *= f;
-    if (!PrintAutoRotate) before({1, 0, 0, 1, -centredDX(), -centredDY()});
-  }
-  if (PrintAutoRotate) {
-    if (turned) {
-      double dx, dy;
-      if (f != 1) {
-        dx = (w - ph * toPoints) / 2 - ox * toPoints;
-        dy = (h - pw * toPoints) / 2 - (physicalH - ph - oy) * toPoints;
-      } else {
-        dx = (w - physicalH * toPoints) / 2;
-        dy = (h - physicalW * toPoints) / 2;
-      }
-      before({0, 1, -1, 0, h - dy, -dx});
-    } else if (f != 1) {
-      before({1, 0, 0, 1, -centredDX(), -centredDY()});
-    } else {
-      before({1, 0, 0, 1, -(w - physicalW * toPoints) / 2, -(h - physicalH * toPoints) / 2});
-    }
-  }
-  if (!PrintAutoRotate && PrintScaleMode == 0) before({1, 0, 0, 1, 0, physicalH * toPoints - h});
-  if (f != 1) before({f, 0, 0, f, 0, 0});
 }
 
 TPDFRaster TPDFRenderer::TakeBitmap() const {

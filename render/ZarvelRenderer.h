@@ -36,6 +36,7 @@ class TPDFImageDecoder;
 class TPDFImageList;
 class TPDFIndRef;
 class TPDFObject;
+class TPDFPrintTarget;
 class TPDFSeparationColor;
 class TPDFStream;
 class TPDFStructure;
@@ -51,26 +52,6 @@ enum class TRenderOutput : uint8_t {
   Text = 5,
   ImageList = 6,
   ImageTarget = 7,
-};
-
-// What the renderer needs of a printer for output kind 4: the surface of the
-// page being printed and the device capabilities of its context.
-class TPDFPrintTarget {
-public:
-  // The device capability indexes the renderer reads.
-  static constexpr int32_t kHorzRes = 8;
-  static constexpr int32_t kVertRes = 10;
-  static constexpr int32_t kPhysicalWidth = 110;
-  static constexpr int32_t kPhysicalHeight = 111;
-  static constexpr int32_t kPhysicalOffsetX = 112;
-  static constexpr int32_t kPhysicalOffsetY = 113;
-
-  virtual ~TPDFPrintTarget() = default;
-  // nullptr when no page is being printed.
-  virtual platform::TDrawingSurface* PageSurface() = 0;
-  virtual int32_t DeviceCaps(int32_t index) const = 0;
-  // Dots per inch of the page surface.
-  virtual double Resolution() const = 0;
 };
 
 class TPDFRenderer {
@@ -201,14 +182,9 @@ private:
   // direct numbers; the corners are left as they are otherwise.
   void PageBox(double& x1, double& y1, double& x2, double& y2) const;
   int32_t PageRotation() const;
-  void RenderBitmap(double x1, double y1, double width, double height);
-  void RenderPrinter(double x1, double y1, double width, double height);
-  // EPS, text and image-list passes: identity matrix, no drawing surface.
-  void RenderWithoutSurface(double x1, double y1, double x2, double y2);
-  // The page matrix set: the page interpreted onto a canvas over `surface`.
-  void RenderTarget(platform::TDrawingSurface* surface, int32_t rotation, double x1, double y1);
-  void Interpret(platform::TDrawingSurface* surface);
-  void PlaceOnPrinter(double x1, double y1, double width, double height);
+  // The page set up on the device (which makes its target and page matrix)
+  // and interpreted onto it.
+  void RenderPageOn(TPDFRenderDevice& device);
   void ReadOptionalContentDefaults();
 
   struct TImageCacheEntry {

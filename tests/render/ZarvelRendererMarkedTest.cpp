@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "render/devices/ZarvelRasterDevice.h"
 #include "tests/render/ZarvelRendererTestSupport.h"
 
 namespace zarvel::testing {

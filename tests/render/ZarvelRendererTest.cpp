@@ -6,6 +6,7 @@
 
 #include "images/ZarvelBMP.h"
 #include "render/devices/ZarvelEPSDevice.h"
+#include "render/devices/ZarvelRasterDevice.h"
 #include "render/ZarvelTextFunnel.h"
 #include "tests/render/ZarvelRendererTestSupport.h"
 
