@@ -12,6 +12,7 @@
 #include "render/ZarvelExtractor.h"
 #include "render/ZarvelRenderer.h"
 #include "render/ZarvelTextFunnel.h"
+#include "render/text/ZarvelTextDevice.h"
 
 namespace zarvel {
 
@@ -91,13 +92,13 @@ std::u16string GetPageDictionaryText(TPDFDictionary* page, TPDFDictionary* resou
   if (!page || mode < 0 || mode > 4) return {};
   if (mode >= 3) {
     TPDFRenderer renderer(&fonts);
-    renderer.OutputKind = TRenderOutput::Text;
     renderer.PageDictionary = page;
     renderer.OnResolveReference = resolve;
     renderer.UseOptionalContentOf(catalog);
-    if (funnel) renderer.SetTextFunnel(funnel);
-    renderer.RenderPage();
-    return renderer.TextFunnel() ? renderer.TextFunnel()->GetText() : std::u16string();
+    TPDFTextFunnel ownFunnel;
+    TPDFTextDevice device(funnel ? *funnel : ownFunnel);
+    renderer.RenderPage(device);
+    return device.Funnel().GetText();
   }
   const std::string content = JoinedPageContent(page);
   TPDFExtractor extractor(resources, &fonts);

@@ -5,6 +5,7 @@
 #include "fonts/ZarvelFontCollection.h"
 #include "render/ZarvelPrinting.h"
 #include "render/ZarvelRenderer.h"
+#include "render/devices/ZarvelRasterDevice.h"
 
 namespace zarvel {
 
@@ -20,21 +21,22 @@ uint8_t ScaleModeOf(int32_t options) {
 bool PrintPages(TPDFPageTreeBase& pages, TZVXPrinter& printer, int32_t first, const TGDIPlusSettings& settings,
                 int32_t options, int32_t last, std::string& message) {
   // One collection and one renderer for the range: fonts loaded for a page
-  // serve the pages after it.
+  // serve the pages after it. Each page is drawn by a raster device on the
+  // job's page surface.
   TPDFFontCollection fonts;
   fonts.LoadFontPrograms = true;
   TPDFRenderer renderer(&fonts);
-  renderer.GDIPlusSettings = settings;
   renderer.Resolution = printer.Resolution();
-  renderer.OutputKind = TRenderOutput::Printer;
-  renderer.Printer = &printer;
-  renderer.PrintScaleMode = ScaleModeOf(options);
-  renderer.PrintAutoRotate = (options & 16) != 0;
   renderer.UseOptionalContentOf(pages.Document ? pages.Document->FindRoot() : nullptr);
+  TPDFRasterDevice device(TPDFRasterDevice::TTarget::PrinterPage);
+  device.GDIPlusSettings = settings;
+  device.Printer = &printer;
+  device.PrintScaleMode = ScaleModeOf(options);
+  device.PrintAutoRotate = (options & 16) != 0;
   for (int32_t page = first; page <= last; ++page) {
     if (page > first) printer.NewPage();
     renderer.PageDictionary = pages.GetPage(page);
-    renderer.RenderPage();
+    renderer.RenderPage(device, TRenderUsage::Print);
     message = renderer.LastError;
   }
   return true;

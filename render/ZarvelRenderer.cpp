@@ -1,4 +1,4 @@
-// The page renderer: targets, page matrix and the image cache.
+// The page renderer: the page set up on its device, and the image cache.
 #include "render/ZarvelRenderer.h"
 
 #include <algorithm>
@@ -8,15 +8,8 @@
 #include "core/ZarvelNumbers.h"
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelFontCollection.h"
-#include "images/ZarvelBMP.h"
-#include "platform/ZarvelPlatformSurface.h"
-#include "render/ZarvelDravin.h"
 #include "render/ZarvelImageDecoder.h"
-#include "render/ZarvelMetafileSurface.h"
 #include "render/ZarvelSeparation.h"
-#include "render/ZarvelTextFunnel.h"
-#include "render/devices/ZarvelEPSDevice.h"
-#include "render/devices/ZarvelRasterDevice.h"
 
 namespace zarvel {
 
@@ -36,19 +29,9 @@ bool DirectNumber(TPDFObject* value, double& number) {
 
 }  // namespace
 
-TPDFRenderer::TPDFRenderer(TPDFFontCollection* fontCollection)
-    : EPSExport(std::make_unique<TPDFEPSDevice>()),
-      FontCollection(fontCollection),
-      fOwnTextFunnel(std::make_unique<TPDFTextFunnel>()),
-      fTextFunnel(fOwnTextFunnel.get()) {}
+TPDFRenderer::TPDFRenderer(TPDFFontCollection* fontCollection) : FontCollection(fontCollection) {}
 
 TPDFRenderer::~TPDFRenderer() = default;
-
-void TPDFRenderer::SetTextFunnel(TPDFTextFunnel* funnel) {
-  if (fTextFunnel == nullptr || funnel == nullptr) return;
-  fOwnTextFunnel.reset();
-  fTextFunnel = funnel;
-}
 
 TPDFObject* TPDFRenderer::ResolveRef(TPDFObject* value) const {
   auto* reference = As<TPDFIndRef>(value);
@@ -70,47 +53,9 @@ TPDFObject* TPDFRenderer::FindInheritedAttribute(TPDFDictionary* dictionary, std
   return nullptr;
 }
 
-void TPDFRenderer::RenderPage() {
-  switch (OutputKind) {
-    case TRenderOutput::Bitmap:
-    case TRenderOutput::ImageTarget: {
-      TPDFRasterDevice device(TPDFRasterDevice::TTarget::Bitmap);
-      device.GDIPlusSettings = GDIPlusSettings;
-      RenderPageOn(device);
-      BitmapSurface = device.ReleaseBitmap();
-      break;
-    }
-    case TRenderOutput::WindowsMetafile:
-    case TRenderOutput::EnhancedMetafile: {
-      TPDFRasterDevice device(OutputKind == TRenderOutput::EnhancedMetafile
-                                  ? TPDFRasterDevice::TTarget::EnhancedMetafile
-                                  : TPDFRasterDevice::TTarget::WindowsMetafile);
-      device.GDIPlusSettings = GDIPlusSettings;
-      RenderPageOn(device);
-      Metafile = device.ReleaseMetafile();
-      break;
-    }
-    case TRenderOutput::Printer: {
-      TPDFRasterDevice device(TPDFRasterDevice::TTarget::PrinterPage);
-      device.GDIPlusSettings = GDIPlusSettings;
-      device.Printer = Printer;
-      device.PrintScaleMode = PrintScaleMode;
-      device.PrintAutoRotate = PrintAutoRotate;
-      RenderPageOn(device);
-      break;
-    }
-    case TRenderOutput::EPS: RenderPageOn(*EPSExport); break;
-
-    default: {
-      TPDFRenderDevice device;
-      RenderPageOn(device);
-      break;
-    }
-  }
-}
-
-void TPDFRenderer::RenderPageOn(TPDFRenderDevice& device) {
+void TPDFRenderer::RenderPage(TPDFRenderDevice& device, TRenderUsage usage) {
   LastError.clear();
+  fUsage = usage;
   fOperations = 0;
   fNestedRuns = 0;
   fNestedChain.clear();
@@ -124,10 +69,6 @@ void TPDFRenderer::RenderPageOn(TPDFRenderDevice& device) {
   if (!(Resolution > 0) || !std::isfinite(Resolution)) {
     LastError = "Rendering refused: the resolution is not a positive number";
     return;
-  }
-  if (OutputKind == TRenderOutput::Text) {
-    fTextFunnel->Clear();
-    Resolution = 72;
   }
 
   TPDFPageFrame frame;
@@ -168,29 +109,6 @@ void TPDFRenderer::PageBox(double& x1, double& y1, double& x2, double& y2) const
       DirectNumber(box->GetItem(2), v[2]) && DirectNumber(box->GetItem(3), v[3])) {
     x1 = v[0], y1 = v[1], x2 = v[2], y2 = v[3];
   }
-}
-
-TPDFRaster TPDFRenderer::TakeBitmap() const {
-  TPDFRaster raster;
-  if (!BitmapSurface) return raster;
-  const int32_t w = BitmapSurface->Width(), h = BitmapSurface->Height();
-  if (!raster.Resize(w, h, 24) || !BitmapSurface->ReadBGRInto(raster.ScanLine(0), ptrdiff_t(raster.Stride())))
-    return {};
-  return raster;
-}
-
-bool TPDFRenderer::TakeBitmapAsBMP(std::string& out) const {
-  if (!BitmapSurface) return false;
-  const int32_t w = BitmapSurface->Width(), h = BitmapSurface->Height();
-  size_t pixelsAt = 0;
-  std::string bmp = NewBMP24(w, h, pixelsAt);
-  if (bmp.empty()) return false;
-  // BMP rows run bottom up: the top row is the file's last.
-  const auto stride = static_cast<ptrdiff_t>(TPDFRaster::StrideFor(w, 24));
-  auto* top = reinterpret_cast<uint8_t*>(bmp.data() + pixelsAt) + stride * (h - 1);
-  if (!BitmapSurface->ReadBGRInto(top, -stride)) return false;
-  out = std::move(bmp);
-  return true;
 }
 
 TPDFImageDecoder* TPDFRenderer::CachedImage(uint64_t key) const {

@@ -1,11 +1,13 @@
-// The page renderer: one page of a document turned into a bitmap, a metafile,
-// an EPS page, a printed sheet, positioned text or a list of images.
+// The page renderer and its content interpreter (render/interpret/): one page
+// of a document interpreted onto a device (render/devices/ZarvelRenderDevice.h),
+// which turns it into a bitmap, a metafile, an EPS page, a printed sheet,
+// positioned text or a list of images.
 //
 // A caller makes a renderer per request with the font collection of that
-// request, sets Resolution, OutputKind and PageDictionary (and the fields
-// its output kind needs), calls RenderPage once per page and takes the
-// result out of the fields: BitmapSurface for kinds 0 and 7, Metafile for
-// kinds 1 and 2, EPSExport for 3, TextFunnel for 5, ImageList for 6.
+// request, sets Resolution and PageDictionary, and calls RenderPage once per
+// page with the device of its output and the usage (view or print); the
+// result is the device's. The drivers (render/ZarvelRenderDrivers.*) pick the
+// device for an output format.
 #pragma once
 
 #include <cstdint>
@@ -18,41 +20,18 @@
 #include "core/ZarvelMatrix.h"
 #include "fonts/ZarvelFontRasterizer.h"
 #include "images/ZarvelColorManager.h"
-#include "images/ZarvelRaster.h"
-#include "render/ZarvelGDIPlus.h"
 #include "render/devices/ZarvelRenderDevice.h"
 
 namespace zarvel {
 
-namespace platform {
-class TDrawingSurface;
-}
-
 class TPDFDictionary;
-class TPDFDravin;
-class TPDFEPSDevice;
 class TPDFFontCollection;
 class TPDFImageDecoder;
-class TPDFImageList;
 class TPDFIndRef;
 class TPDFObject;
-class TPDFPrintTarget;
 class TPDFSeparationColor;
 class TPDFStream;
 class TPDFStructure;
-class TPDFTextFunnel;
-class TPDFMetafileSurface;
-
-enum class TRenderOutput : uint8_t {
-  Bitmap = 0,
-  WindowsMetafile = 1,
-  EnhancedMetafile = 2,
-  EPS = 3,
-  Printer = 4,
-  Text = 5,
-  ImageList = 6,
-  ImageTarget = 7,
-};
 
 class TPDFRenderer {
 public:
@@ -79,26 +58,15 @@ public:
   TPDFRenderer(const TPDFRenderer&) = delete;
   TPDFRenderer& operator=(const TPDFRenderer&) = delete;
 
-  // Renders PageDictionary to the target of OutputKind; a failure of the
-  // interpretation is left in LastError.
-  void RenderPage();
-
-  void SetImageTarget(std::string* target) { ImageTarget = target; }
-  // Uses the caller's funnel from now on (the caller keeps it).
-  void SetTextFunnel(TPDFTextFunnel* funnel);
-  TPDFTextFunnel* TextFunnel() const { return fTextFunnel; }
+  // Renders PageDictionary onto `device`, optional content and annotations
+  // shown as `usage` asks; a failure of the interpretation (or the device's
+  // refusal of the page) is left in LastError.
+  void RenderPage(TPDFRenderDevice& device, TRenderUsage usage = TRenderUsage::View);
 
   TPDFObject* ResolveRef(TPDFObject* value) const;
   // Key in the dictionary or, when absent, in its Parent chain; nullptr when
   // no ancestor has it.
   TPDFObject* FindInheritedAttribute(TPDFDictionary* dictionary, std::string_view key) const;
-
-  // The 24-bit page of kinds 0 and 7 (empty for the others or before
-  // RenderPage).
-  TPDFRaster TakeBitmap() const;
-  // The bitmap written straight into a 24-bit BMP file, as WriteBMP writes
-  // TakeBitmap's raster; false without a bitmap.
-  bool TakeBitmapAsBMP(std::string& out) const;
 
   // "#RRGGBB" of a packed colour.
   static std::string ColorToHex(uint32_t color);
@@ -116,13 +84,6 @@ public:
   // ---- Set by the caller
   double Resolution = 72;
   TPDFDictionary* PageDictionary = nullptr;
-  TRenderOutput OutputKind = TRenderOutput::Bitmap;
-  TGDIPlusSettings GDIPlusSettings;
-  uint8_t PrintScaleMode = 0;  // 0 actual size, 1 fit, 2 shrink only
-  bool PrintAutoRotate = false;
-  TPDFPrintTarget* Printer = nullptr;    // kind 4, not owned
-  TPDFImageList* ImageList = nullptr;    // kind 6, not owned
-  std::string* ImageTarget = nullptr;    // kind 7, not owned
   TResolveReferenceEvent OnResolveReference;
   TStreamReadEvent OnBeforeStreamData;
   TStreamReadEvent OnAfterStreamData;
@@ -136,9 +97,6 @@ public:
   int64_t MaxOperations = kMaxOperations;
 
   // ---- Results
-  std::unique_ptr<platform::TDrawingSurface> BitmapSurface;  // kinds 0, 7
-  std::unique_ptr<TPDFMetafileSurface> Metafile;             // kinds 1, 2
-  std::unique_ptr<TPDFEPSDevice> EPSExport;                  // kind 3
   int32_t OutputWidth = 0;
   int32_t OutputHeight = 0;
   std::string LastError;
@@ -161,6 +119,8 @@ public:
   // `content` is already being interpreted on it.
   bool EnterNested(const TPDFObject* content, std::string& refusal);
   void LeaveNested(const TPDFObject* content);
+  // What the page is rendered for.
+  TRenderUsage Usage() const { return fUsage; }
   // Counts one operator; false once the page has used its budget.
   bool CountOperation() { return ++fOperations <= MaxOperations; }
   // True when the default configuration switches the group off.
@@ -182,9 +142,6 @@ private:
   // direct numbers; the corners are left as they are otherwise.
   void PageBox(double& x1, double& y1, double& x2, double& y2) const;
   int32_t PageRotation() const;
-  // The page set up on the device (which makes its target and page matrix)
-  // and interpreted onto it.
-  void RenderPageOn(TPDFRenderDevice& device);
   void ReadOptionalContentDefaults();
 
   struct TImageCacheEntry {
@@ -195,8 +152,7 @@ private:
 
   std::vector<TImageCacheEntry> fImageCache;
   int64_t fImageCacheBytes = 0;
-  std::unique_ptr<TPDFTextFunnel> fOwnTextFunnel;
-  TPDFTextFunnel* fTextFunnel = nullptr;
+  TRenderUsage fUsage = TRenderUsage::View;
   TPDFMatrix fPageMatrix;
   std::vector<const TPDFObject*> fNestedChain;
   int64_t fOperations = 0;

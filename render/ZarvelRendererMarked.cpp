@@ -81,8 +81,8 @@ static int32_t GroupVisibility(TPDFRenderer& renderer, TPDFObject* reference) {
     return on > 0;
   }
   int32_t visibility = renderer.GroupOffByDefault(reference) ? 0 : -1;
-  // The usage of the output's purpose has the last word.
-  const std::string purpose = renderer.OutputKind == TRenderOutput::Printer ? "Print" : "View";
+  // The usage of the page's purpose has the last word.
+  const std::string purpose = renderer.Usage() == TRenderUsage::Print ? "Print" : "View";
   auto* usage = As<TPDFDictionary>(renderer.ResolveRef(group->GetValue("Usage")));
   auto* entry = usage ? As<TPDFDictionary>(renderer.ResolveRef(usage->GetValue(purpose))) : nullptr;
   auto* state = entry ? As<TPDFName>(renderer.ResolveRef(entry->GetValue(purpose + "State"))) : nullptr;
@@ -121,7 +121,7 @@ void TPDFRenderer::DrawPageAnnotations(TPDFRenderDevice& device) {
     auto* flagsValue = As<TPDFNumeric>(ResolveRef(annotation->GetValue("F")));
     const double flagsNumber = flagsValue ? flagsValue->GetValue() : 0;
     const int64_t flags = std::isfinite(flagsNumber) && std::fabs(flagsNumber) < 1e15 ? int64_t(flagsNumber) : 0;
-    const bool drawn = OutputKind == TRenderOutput::Printer ? (flags & 2) == 0 && (flags & 4) != 0
+    const bool drawn = fUsage == TRenderUsage::Print ? (flags & 2) == 0 && (flags & 4) != 0
                                                              : (flags & 2) == 0 && (flags & 32) == 0;
     // An annotation in a hidden optional-content group is not drawn either.
     if (drawn && GroupVisibility(annotation->GetValue("OC")) != 0) DrawAnnotation(device, *annotation);

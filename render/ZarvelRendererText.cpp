@@ -1,6 +1,7 @@
 // Text showing: glyph outlines from the font's rasterizer gathered into one
-// path per show operation and painted by the render mode, Type 3 glyph
-// procedures run as nested content, and the text pass's runs for the funnel.
+// path per show operation on the device's glyph canvas and painted by the
+// render mode, Type 3 glyph procedures run as nested content, and the shown
+// text handed as runs to devices that collect it.
 #include <cmath>
 #include <string>
 
@@ -11,60 +12,10 @@
 #include "fonts/ZarvelType3Fonts.h"
 #include "render/ZarvelRenderer.h"
 #include "render/ZarvelRendererRun.h"
-#include "render/ZarvelTextFunnel.h"
 
 namespace zarvel {
 
 namespace {
-
-// The words of a show operation in the text pass, as the funnel takes them.
-class TTextRuns {
-public:
-  TTextRuns(TPDFTextFunnel& funnel, const TPDFMatrix& glyphMatrix, std::string colour, std::string fontName,
-            double size, double y, double height)
-      : fFunnel(funnel),
-        fMatrix(glyphMatrix),
-        fColour(std::move(colour)),
-        fFontName(std::move(fontName)),
-        fSize(size),
-        fY(y),
-        fHeight(height) {}
-
-  void StartString(double x) { fStart = x; }
-  // One glyph of `text` standing at x with advance w.
-  void Glyph(const std::u16string& text, double x, double w) {
-    if (!fFunnel.WordMode) {
-      fWhole += text;
-      return;
-    }
-    if (text == u" " && !fWord.empty()) {
-      Hand(fWord, x);
-      fWord.clear();
-      fFunnel.SetJoinAllowed(false);
-      fStart = x + w;
-      return;
-    }
-    fWord += text;
-  }
-  void EndString(double x) {
-    fFunnel.SetJoinAllowed(true);
-    Hand(fFunnel.WordMode ? fWord : fWhole, x);
-    fWord.clear();
-    fWhole.clear();
-  }
-
-private:
-  void Hand(const std::u16string& text, double end) {
-    fFunnel.AddTextRun(fMatrix, text, fColour, fFontName, fSize, fStart, fY, end - fStart, fHeight);
-  }
-
-  TPDFTextFunnel& fFunnel;
-  TPDFMatrix fMatrix;
-  std::string fColour, fFontName;
-  double fSize, fY, fHeight;
-  double fStart = 0;
-  std::u16string fWord, fWhole;
-};
 
 // Glyph outlines kept for the clip that text in modes 4 to 7 sets at ET.
 class TClipRecorder final : public TPDFGenericCanvas {
@@ -171,7 +122,8 @@ void TPDFContentRun::ShowText(int32_t count) {
   fOperands.resize(fOperands.size() - size_t(count));
 
   TPDFGenericCanvas* target = fDevice.GlyphCanvas();
-  const bool textPass = fRenderer.OutputKind == TRenderOutput::Text;
+  // A device that collects the text hears it as runs, not as painting.
+  const bool collecting = fDevice.CollectsText();
   if (target) target->BeginPath();
   TPDFFontCollectionData* font = fRenderer.FontCollection ? fRenderer.FontCollection->CurrentFont : nullptr;
   if (fState.Tfs != 0 && font != nullptr) {
@@ -193,9 +145,17 @@ void TPDFContentRun::ShowText(int32_t count) {
     const TPDFMatrix glyphMatrix = current;
     const TPDFPoint o = MatrixTransformPoint(glyphMatrix, {0, 0}), up = MatrixTransformPoint(glyphMatrix, {0, k});
     const double rise = fState.Ts * k / size;
-    TTextRuns runs(*fRenderer.TextFunnel(), glyphMatrix, TPDFRenderer::ColorToHex(fState.FillColor), font->FontName,
-                   std::hypot(up.x - o.x, up.y - o.y), rise + font->Descent, font->Ascent - font->Descent);
-    const bool drawing = !textPass && fVisible && rasterizer != nullptr;
+    if (collecting) {
+      TPDFTextRunStyle style;
+      style.GlyphMatrix = glyphMatrix;
+      style.FillColor = fState.FillColor;
+      style.FontName = font->FontName;
+      style.Size = std::hypot(up.x - o.x, up.y - o.y);
+      style.Y = rise + font->Descent;
+      style.Height = font->Ascent - font->Descent;
+      fDevice.BeginTextRuns(style);
+    }
+    const bool drawing = !collecting && fVisible && rasterizer != nullptr;
     const bool clipping = drawing && !type3 && fState.Tr >= 4 && fState.Tr <= 7;
     TClipRecorder clip(fTextClip);
     double x = 0;
@@ -207,7 +167,7 @@ void TPDFContentRun::ShowText(int32_t count) {
         continue;
       }
       const std::string bytes = operand[0] == '(' ? UnescapeLiteralString(operand) : DecodeHexString(operand);
-      runs.StartString(x);
+      if (collecting) fDevice.TextStringStart(x);
       auto glyph = [&](int32_t code, const std::string& key, double w) {
         if (drawing) {
           // Glyph procedures paint for themselves: the invisible modes skip them.
@@ -215,7 +175,7 @@ void TPDFContentRun::ShowText(int32_t count) {
           else if (target) rasterizer->DrawGlyph(*target, glyphMatrix, x, rise, key);
           if (clipping) rasterizer->DrawGlyph(clip, glyphMatrix, x, rise, key);
         }
-        if (textPass) runs.Glyph(fRenderer.FontCollection->CharCodeToUnicode(code), x, w);
+        if (collecting) fDevice.TextGlyph(fRenderer.FontCollection->CharCodeToUnicode(code), x, w);
         x += w;
       };
       if (!font->IsType0) {
@@ -233,7 +193,7 @@ void TPDFContentRun::ShowText(int32_t count) {
           glyph(cid, "GID:" + std::to_string(font->GlyphOfCID(cid)), w);
         }
       }
-      if (textPass) runs.EndString(x);
+      if (collecting) fDevice.TextStringEnd(x);
     }
     const double advance = size * x / k * fState.Tz / 100;
     if (std::isfinite(advance)) fState.Tm = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, advance, 0}, fState.Tm);

@@ -1,16 +1,14 @@
 // XObjects: forms interpreted in place and clipped to their box; images
-// decoded once, cached by reference and drawn, written, listed or funnelled
-// by output kind; inline images; shadings, which paint nothing.
+// decoded once (when the device wants their pixels), cached by reference and
+// handed to the device; inline images; shadings, which paint nothing.
 #include <cmath>
 #include <memory>
 
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelType3Fonts.h"
-#include "images/ZarvelImageList.h"
 #include "render/ZarvelImageDecoder.h"
 #include "render/ZarvelRenderer.h"
 #include "render/ZarvelRendererRun.h"
-#include "render/ZarvelTextFunnel.h"
 
 namespace zarvel {
 
@@ -98,6 +96,19 @@ static bool ImageSizeAcceptable(TPDFRenderer& renderer, TPDFDictionary& dictiona
 
 void TPDFContentRun::DrawImage(TPDFStream& image, TPDFIndRef* reference, const std::string& operand) {
   if (!ImageSizeAcceptable(fRenderer, *image.Dictionary())) return;
+  const TPDFMatrix& m = fRenderer.CurrentMatrix;
+  const TPDFPoint ul = T(0, 1), ur = T(1, 1), lr = T(1, 0), ll = T(0, 0);
+  const std::string referenceText = ReferenceText(reference);
+  TPDFImagePlacement placement;
+  placement.Matrix = m;
+  placement.UpperLeft = ul, placement.UpperRight = ur, placement.LowerRight = lr, placement.LowerLeft = ll;
+  placement.Name = operand;
+  placement.Reference = referenceText;
+  const TPDFRenderDevice::TImageUse use = fDevice.ImageUse();
+  if (use == TPDFRenderDevice::TImageUse::Placement) {
+    fDevice.DrawImage(nullptr, placement);
+    return;
+  }
   const uint64_t key =
       reference ? (uint64_t(uint32_t(reference->RefGeneration())) << 32) | uint32_t(reference->RefNumber()) : 0;
   TPDFImageDecoder* decoder = reference ? fRenderer.CachedImage(key) : nullptr;
@@ -105,14 +116,12 @@ void TPDFContentRun::DrawImage(TPDFStream& image, TPDFIndRef* reference, const s
   // decoded again for this placement, the cached one kept for its own.
   const bool recolouredStencil = decoder && decoder->MaskKind == 1 && decoder->FillColor != fState.FillColor;
   if (recolouredStencil) decoder = nullptr;
-  const TPDFMatrix& m = fRenderer.CurrentMatrix;
-  const TPDFPoint ul = T(0, 1), ur = T(1, 1), lr = T(1, 0), ll = T(0, 0);
   std::unique_ptr<TPDFImageDecoder> uncached;
   if (decoder == nullptr) {
     auto fresh = std::make_unique<TPDFImageDecoder>();
     fresh->DisplayWidth = std::fabs(ul.x - ur.x) / fRenderer.Resolution;
     fresh->DisplayHeight = std::fabs(ul.y - ll.y) / fRenderer.Resolution;
-    fresh->KeepFaxData = fRenderer.OutputKind == TRenderOutput::ImageList;
+    fresh->KeepFaxData = use == TPDFRenderDevice::TImageUse::PixelsAndFiles;
     ConfigureDecoder(fRenderer, *fresh, fState.FillColor);
     if (reference && fRenderer.OnBeforeStreamData) fRenderer.OnBeforeStreamData(&image, reference);
     fresh->SetImage(&image);
@@ -124,42 +133,7 @@ void TPDFContentRun::DrawImage(TPDFStream& image, TPDFIndRef* reference, const s
       decoder = uncached.get();
     }
   }
-  const std::string referenceText = ReferenceText(reference);
-  switch (fRenderer.OutputKind) {
-    case TRenderOutput::Text: {
-      TPDFTextFunnelImage item;
-      item.Name = operand;
-      item.Reference = referenceText;
-      item.Corners = {ul, ur, lr, ll};
-      fRenderer.TextFunnel()->AddItem(item);
-      break;
-    }
-    case TRenderOutput::ImageList: {
-      if (fRenderer.ImageList == nullptr) break;
-      TPDFImageListItem item;
-      if (decoder->EncodedKind == 3) {
-        item.Kind = 3;
-        item.Data = decoder->EncodedData;
-      } else {
-        item.Kind = 2;
-        item.Data = decoder->GetImageDataString();
-      }
-      item.Width = decoder->Width;
-      item.Height = decoder->Height;
-      item.Corners = {TPDFImageCorner{ul.x, ul.y}, {ur.x, ur.y}, {ll.x, ll.y}, {lr.x, lr.y}};
-      fRenderer.ImageList->Add(item);
-      break;
-    }
-    default: {
-      TPDFImagePlacement placement;
-      placement.Matrix = m;
-      placement.UpperLeft = ul, placement.UpperRight = ur, placement.LowerRight = lr, placement.LowerLeft = ll;
-      placement.Name = operand;
-      placement.Reference = referenceText;
-      fDevice.DrawImage(decoder, placement);
-      break;
-    }
-  }
+  fDevice.DrawImage(decoder, placement);
 }
 
 void TPDFContentRun::InlineImage() {
@@ -174,13 +148,14 @@ void TPDFContentRun::InlineImage() {
     if (position <= fPosition) fPosition = SkipInlineImage(fContent, fPosition);
     return;
   }
+  // A device that takes placements only has no use for the pixels.
+  if (fDevice.ImageUse() == TPDFRenderDevice::TImageUse::Placement) return;
   record.ColorSpaceObject = LookupInlineColorSpace(record.ColorSpace);
   TPDFImageDecoder decoder;
   ConfigureDecoder(fRenderer, decoder, fState.FillColor);
   decoder.SetInlineImage(record);
   if (!fVisible) return;
-  if (fRenderer.OutputKind != TRenderOutput::Text && fRenderer.OutputKind != TRenderOutput::ImageList)
-    fDevice.DrawInlineImage(decoder, fRenderer.CurrentMatrix, fPosition + 1);
+  fDevice.DrawInlineImage(decoder, fRenderer.CurrentMatrix, fPosition + 1);
 }
 
 void TPDFContentRun::PaintShading(const std::string& /*operand*/) {
