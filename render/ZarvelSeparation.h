@@ -11,12 +11,13 @@
 #include <utility>
 
 #include "render/ZarvelFunctions.h"
+#include "render/devices/ZarvelRenderDevice.h"
 
 namespace zarvel {
 
 class TPDFArray;
 
-class TPDFSeparationColor {
+class TPDFSeparationColor final : public TPDFDeviceSeparation {
 public:
   // Distinct tints remembered; past this the cache starts again.
   static constexpr size_t kMaxCachedTints = 4096;
@@ -27,6 +28,11 @@ public:
 
   // Sets CurrentColor and CurrentCommand for the tint.
   void TintToColor(double tint);
+  // CurrentCommand for the tint; cached tints cost no evaluation.
+  std::string PostScriptCommand(double tint) override {
+    TintToColor(tint);
+    return CurrentCommand;
+  }
 
   std::string AlternateSpace;
   std::string ColorantName;

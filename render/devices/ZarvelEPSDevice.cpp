@@ -3,7 +3,6 @@
 
 #include "render/ZarvelImageDecoder.h"
 #include "render/ZarvelPSFormat.h"
-#include "render/ZarvelSeparation.h"
 
 namespace zarvel {
 
@@ -14,11 +13,7 @@ std::string EPSColorCommand(const TPDFColorValue& color) {
     return FormatRealForPS(c[0]) + FormatRealForPS(c[1]) + FormatRealForPS(c[2]) + FormatRealForPS(c[3]) +
            "setcmykcolor";
   if (color.Space == "DeviceGray") return FormatRealForPS(c[0]) + "setgray";
-  if (color.Separation != nullptr) {
-    // Tints are cached by the separation: asking again costs no evaluation.
-    color.Separation->TintToColor(c[0]);
-    return color.Separation->CurrentCommand;
-  }
+  if (color.Separation != nullptr) return color.Separation->PostScriptCommand(c[0]);
   return {};
 }
 

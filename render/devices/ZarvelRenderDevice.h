@@ -24,19 +24,27 @@ class TPDFGenericCanvas;
 class TPDFGenericShape;
 class TPDFImageDecoder;
 class TPDFIndRef;
-class TPDFSeparationColor;
 
 // What a page is rendered for: optional content and annotations show as
 // their view or their print usage asks.
 enum class TRenderUsage : uint8_t { View, Print };
 
+// A Separation colour space as devices see it: the PostScript colour
+// command of a tint, its colorant kept by name, without the tint transform
+// behind it (which the interpreter evaluates).
+class TPDFDeviceSeparation {
+public:
+  virtual ~TPDFDeviceSeparation() = default;
+  virtual std::string PostScriptCommand(double tint) = 0;
+};
+
 // A colour as content set it: the working space it was set in and its
-// components (a Separation's one tint; the separation itself kept for its
-// alternate colour). Space is empty until content sets a colour.
+// components (a Separation's one tint, the separation kept beside it).
+// Space is empty until content sets a colour.
 struct TPDFColorValue {
   std::string Space;
   double Components[4] = {};
-  TPDFSeparationColor* Separation = nullptr;
+  TPDFDeviceSeparation* Separation = nullptr;
 };
 
 // The interpreter's graphics state; `q` pushes a whole copy. Devices read
