@@ -8,8 +8,8 @@
 #include "fonts/ZarvelFontCollection.h"
 #include "images/ZarvelImageList.h"
 #include "render/ZarvelRenderDrivers.h"
-#include "render/ZarvelRenderer.h"
-#include "render/ZarvelTextFunnel.h"
+#include "render/interpret/ZarvelRenderer.h"
+#include "render/text/ZarvelTextFunnel.h"
 #include "render/devices/ZarvelImageListDevice.h"
 
 namespace zarvel {

@@ -20,7 +20,7 @@
 #include "images/ZarvelPNG.h"
 #include "images/ZarvelTIFFWriter.h"
 #include "platform/ZarvelPlatformSurface.h"
-#include "render/ZarvelMetafileSurface.h"
+#include "render/devices/ZarvelMetafileSurface.h"
 #include "render/devices/ZarvelEPSDevice.h"
 #include "render/devices/ZarvelRasterDevice.h"
 

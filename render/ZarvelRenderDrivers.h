@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "images/ZarvelRaster.h"
-#include "render/ZarvelGDIPlus.h"
-#include "render/ZarvelRenderer.h"
+#include "render/devices/ZarvelGDIPlus.h"
+#include "render/interpret/ZarvelRenderer.h"
 
 namespace zarvel {
 

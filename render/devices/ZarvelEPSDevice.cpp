@@ -1,8 +1,8 @@
 // The EPS device: content operators turned into the EPS writer's lines.
 #include "render/devices/ZarvelEPSDevice.h"
 
-#include "render/ZarvelImageDecoder.h"
-#include "render/ZarvelPSFormat.h"
+#include "render/decode/ZarvelImageDecoder.h"
+#include "render/devices/ZarvelPSFormat.h"
 
 namespace zarvel {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "render/ZarvelEPS.h"
+#include "render/devices/ZarvelEPS.h"
 #include "render/devices/ZarvelRenderDevice.h"
 
 namespace zarvel {

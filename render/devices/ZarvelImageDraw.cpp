@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "core/ZarvelStructure.h"
-#include "render/ZarvelDravin.h"
-#include "render/ZarvelImageDecoder.h"
+#include "render/devices/ZarvelDravin.h"
+#include "render/decode/ZarvelImageDecoder.h"
 
 namespace zarvel {
 

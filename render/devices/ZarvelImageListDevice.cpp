@@ -2,7 +2,7 @@
 #include "render/devices/ZarvelImageListDevice.h"
 
 #include "images/ZarvelImageList.h"
-#include "render/ZarvelImageDecoder.h"
+#include "render/decode/ZarvelImageDecoder.h"
 
 namespace zarvel {
 

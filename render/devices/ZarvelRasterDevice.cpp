@@ -8,9 +8,9 @@
 #include "fonts/ZarvelGenericCanvas.h"
 #include "images/ZarvelBMP.h"
 #include "platform/ZarvelPlatformSurface.h"
-#include "render/ZarvelImageDecoder.h"
+#include "render/decode/ZarvelImageDecoder.h"
 #include "render/devices/ZarvelImageDraw.h"
-#include "render/ZarvelMetafileSurface.h"
+#include "render/devices/ZarvelMetafileSurface.h"
 
 namespace zarvel {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "images/ZarvelRaster.h"
-#include "render/ZarvelDravin.h"
-#include "render/ZarvelGDIPlus.h"
-#include "render/ZarvelMetafileSurface.h"
+#include "render/devices/ZarvelDravin.h"
+#include "render/devices/ZarvelGDIPlus.h"
+#include "render/devices/ZarvelMetafileSurface.h"
 #include "render/devices/ZarvelRenderDevice.h"
 
 namespace zarvel {

@@ -2,8 +2,8 @@
 // them (word by word in word mode, a string at a time otherwise).
 #include "render/text/ZarvelTextDevice.h"
 
-#include "render/ZarvelRenderer.h"
-#include "render/ZarvelTextFunnel.h"
+#include "render/interpret/ZarvelRenderer.h"
+#include "render/text/ZarvelTextFunnel.h"
 
 namespace zarvel {
 

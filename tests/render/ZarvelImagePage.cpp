@@ -10,8 +10,8 @@
 #include "core/ZarvelNumbers.h"
 #include "core/ZarvelStructure.h"
 #include "platform/ZarvelPlatformSurface.h"
-#include "render/ZarvelDravin.h"
-#include "render/ZarvelImageDecoder.h"
+#include "render/devices/ZarvelDravin.h"
+#include "render/decode/ZarvelImageDecoder.h"
 #include "render/devices/ZarvelImageDraw.h"
 
 namespace zarvel::testing {

@@ -1,4 +1,4 @@
-#include "render/ZarvelRenderer.h"
+#include "render/interpret/ZarvelRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "render/devices/ZarvelEPSDevice.h"
 #include "render/devices/ZarvelRasterDevice.h"
 #include "images/ZarvelImageList.h"
-#include "render/ZarvelTextFunnel.h"
+#include "render/text/ZarvelTextFunnel.h"
 #include "render/devices/ZarvelImageListDevice.h"
 #include "render/text/ZarvelTextDevice.h"
 #include "tests/render/ZarvelRendererTestSupport.h"

@@ -13,7 +13,7 @@
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelFontCollection.h"
 #include "platform/ZarvelPlatformSurface.h"
-#include "render/ZarvelRenderer.h"
+#include "render/interpret/ZarvelRenderer.h"
 #include "render/devices/ZarvelEPSDevice.h"
 #include "render/devices/ZarvelRasterDevice.h"
 #include "tests/support/ZarvelPdfBuilder.h"

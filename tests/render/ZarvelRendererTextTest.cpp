@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "render/ZarvelTextFunnel.h"
+#include "render/text/ZarvelTextFunnel.h"
 #include "render/text/ZarvelTextDevice.h"
 #include "tests/render/ZarvelRendererTestSupport.h"
 

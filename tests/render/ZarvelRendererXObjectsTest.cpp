@@ -4,7 +4,7 @@
 
 #include "images/ZarvelImageList.h"
 #include "render/devices/ZarvelEPSDevice.h"
-#include "render/ZarvelTextFunnel.h"
+#include "render/text/ZarvelTextFunnel.h"
 #include "render/devices/ZarvelImageListDevice.h"
 #include "render/text/ZarvelTextDevice.h"
 #include "tests/render/ZarvelRendererTestSupport.h"

@@ -41,8 +41,8 @@
 #include "images/ZarvelTIFFWriter.h"
 #include "images/ZarvelWmfToEmf.h"
 #include "platform/ZarvelPlatformSurface.h"
-#include "render/ZarvelDravin.h"
-#include "render/ZarvelImageDecoder.h"
+#include "render/devices/ZarvelDravin.h"
+#include "render/decode/ZarvelImageDecoder.h"
 #include "render/devices/ZarvelImageDraw.h"
 
 namespace {

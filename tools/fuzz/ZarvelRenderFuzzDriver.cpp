@@ -33,10 +33,10 @@
 #include "render/devices/ZarvelImageListDevice.h"
 #include "render/devices/ZarvelRasterDevice.h"
 #include "render/text/ZarvelTextDevice.h"
-#include "render/ZarvelMetafileSurface.h"
-#include "render/ZarvelPageText.h"
-#include "render/ZarvelRenderer.h"
-#include "render/ZarvelTextFunnel.h"
+#include "render/devices/ZarvelMetafileSurface.h"
+#include "render/text/ZarvelPageText.h"
+#include "render/interpret/ZarvelRenderer.h"
+#include "render/text/ZarvelTextFunnel.h"
 
 namespace {
 
