@@ -107,6 +107,34 @@ public:
 protected:
   TRecordingSurface(int32_t width, int32_t height) : fWidth(width), fHeight(height) {}
   bool Recording() const { return !fFailed && !fFinished; }
+  // An image worth recording: drawing under way, some opacity, a size and a
+  // matrix whose corners stay within `limit`.
+  bool ImageDrawable(const platform::TSurfaceImage& image, const double matrix[6], double alpha,
+                     double limit) const {
+    return Recording() && alpha > 0 && image.Width() >= 1 && image.Height() >= 1 && ImageMatrixUsable(matrix, limit);
+  }
+
+  // Clips are recorded when something is drawn under them: content often
+  // narrows and restores the clip many times without drawing in between.
+  // The clips in force go out inside one saved DC level that the next
+  // change restores, and Finish closes.
+  void ClipChanged() { fClipDirty = true; }
+  void ApplyClip() {
+    if (!fClipDirty) return;
+    fClipDirty = false;
+    if (fClipSaved) CloseClipLevel();
+    if (!HasClip()) return;
+    WriteClip();
+    fClipSaved = true;
+  }
+  void FinishClip() {
+    if (!fFinished && fClipSaved) CloseClipLevel();
+  }
+  virtual bool HasClip() const = 0;
+  // A saved DC level and the clip records in it.
+  virtual void WriteClip() = 0;
+  // Back to the level before the clip, with what the format resets with it.
+  virtual void RestoreLevel() = 0;
   // Fills with `fill`, then strokes with `pen` in `stroke`; either may be
   // absent.
   virtual void Paint(const platform::TSurfacePath& path, platform::TSurfaceFillRule rule,
@@ -116,6 +144,15 @@ protected:
   int32_t fWidth, fHeight;
   bool fFailed = false;
   bool fFinished = false;
+
+private:
+  void CloseClipLevel() {
+    RestoreLevel();
+    fClipSaved = false;
+  }
+
+  bool fClipSaved = false;
+  bool fClipDirty = false;
 };
 
 // The Windows-metafile surface behind CreateMetafileSurface.

@@ -107,24 +107,21 @@ public:
               Visible(stroke) ? &stroke : nullptr);
   }
 
-  // Clips are recorded when something is drawn under them: content often
-  // narrows and restores the clip many times without drawing in between.
   void IntersectClip(const TSurfacePath& path, TSurfaceFillRule rule) override {
     if (!Recording() || fClipPaths.size() >= size_t(kMaxClipPaths)) return;
     fClipPaths.push_back({path, rule});
-    fClipDirty = true;
+    ClipChanged();
   }
 
   void ResetClip() override {
     if (!Recording()) return;
     fClipPaths.clear();
-    fClipDirty = true;
+    ClipChanged();
   }
 
   void DrawImage(const TSurfaceImage& image, const double matrix[6], double alpha) override {
-    if (!Recording() || !(alpha > 0)) return;
+    if (!ImageDrawable(image, matrix, alpha, kCoordinateLimit)) return;
     const int32_t w = image.Width(), h = image.Height();
-    if (w < 1 || h < 1 || !ImageMatrixUsable(matrix, kCoordinateLimit)) return;
     if (fWriter.ByteCount() + size_t(w) * size_t(h) * 4 > kMaxRecordingBytes) {
       fFailed = true;
       return;
@@ -153,7 +150,7 @@ public:
   }
 
   std::string Finish() override {
-    if (!fFinished && fClipSaved) RestoreLevel();
+    FinishClip();
     fFinished = true;
     return fWriter.Finish();
   }
@@ -167,15 +164,10 @@ private:
     fWriter.Append(type, payload);
   }
 
-  // The clip paths in force, inside one saved DC level that the next
-  // change restores.
-  void ApplyClip() {
-    if (!fClipDirty) return;
-    fClipDirty = false;
-    if (fClipSaved) RestoreLevel();
-    if (fClipPaths.empty()) return;
+  bool HasClip() const override { return !fClipPaths.empty(); }
+
+  void WriteClip() override {
     Record(kEmrSaveDC, {});
-    fClipSaved = true;
     for (const auto& [path, rule] : fClipPaths) {
       SetFillMode(rule);
       RecordPath(PathFigures(path, kCoordinateLimit));
@@ -185,11 +177,10 @@ private:
     }
   }
 
-  void RestoreLevel() {
+  void RestoreLevel() override {
     std::string relative;
     Put32(relative, static_cast<uint32_t>(-1));
     Record(kEmrRestoreDC, relative);
-    fClipSaved = false;
     fFillMode = 0;  // restored with the DC
     // An explicit reset too, for players that keep the clip across levels.
     std::string reset;
@@ -364,8 +355,6 @@ private:
   }
 
   TEmfWriter fWriter;
-  bool fClipSaved = false;
-  bool fClipDirty = false;
   std::vector<std::pair<TSurfacePath, TSurfaceFillRule>> fClipPaths;
   uint32_t fFillMode = 0;
 };

@@ -67,27 +67,24 @@ public:
     Paint(path, rule, Visible(fill) ? &fill : nullptr, &pen, Visible(stroke) ? &stroke : nullptr);
   }
 
-  // Clips are recorded when something is drawn under them: content often
-  // narrows and restores the clip many times without drawing in between.
   void IntersectClip(const TSurfacePath& path, TSurfaceFillRule) override {
     if (!Recording() || fClipRects.size() >= size_t(kMaxClipPaths)) return;
     const std::vector<TFigure> figures = PathFigures(path, kCoordinateLimit);
     TRect rect;
     if (!FiguresAreRectangle(figures, rect)) rect = FigureBounds(FlattenedAsFigures(figures));
     fClipRects.push_back(rect);
-    fClipDirty = true;
+    ClipChanged();
   }
 
   void ResetClip() override {
     if (!Recording()) return;
     fClipRects.clear();
-    fClipDirty = true;
+    ClipChanged();
   }
 
   void DrawImage(const TSurfaceImage& image, const double matrix[6], double alpha) override {
-    if (!Recording() || !(alpha > 0)) return;
+    if (!ImageDrawable(image, matrix, alpha, 1e7)) return;
     const int32_t w = image.Width(), h = image.Height();
-    if (w < 1 || h < 1 || !ImageMatrixUsable(matrix, 1e7)) return;
     const double det = matrix[0] * matrix[3] - matrix[1] * matrix[2];
     const std::vector<uint32_t> argb = image.ReadARGB();
     if (argb.size() != size_t(w) * size_t(h)) return;
@@ -101,7 +98,7 @@ public:
   }
 
   std::string Finish() override {
-    if (!fFinished && fClipSaved) RestoreLevel();
+    FinishClip();
     if (!fFinished) {
       Record(kMetaEof, {});
       fFinished = true;
@@ -133,15 +130,10 @@ private:
     fMaxRecordWords = std::max(fMaxRecordWords, words);
   }
 
-  // The clip rectangles in force, inside one saved DC level that the next
-  // change restores.
-  void ApplyClip() {
-    if (!fClipDirty) return;
-    fClipDirty = false;
-    if (fClipSaved) RestoreLevel();
-    if (fClipRects.empty()) return;
+  bool HasClip() const override { return !fClipRects.empty(); }
+
+  void WriteClip() override {
     Record(kMetaSaveDC, {});
-    fClipSaved = true;
     for (const TRect& rect : fClipRects) {
       std::string payload;
       for (int32_t v : {rect.Bottom, rect.Right, rect.Top, rect.Left}) Put16s(payload, v);
@@ -149,11 +141,10 @@ private:
     }
   }
 
-  void RestoreLevel() {
+  void RestoreLevel() override {
     std::string relative;
     Put16s(relative, -1);
     Record(kMetaRestoreDC, relative);
-    fClipSaved = false;
   }
 
   void MakePen(const TSurfacePen* pen, const TSurfaceColor* color) {
@@ -323,8 +314,6 @@ private:
   uint16_t fInch;
   std::string fRecords;
   uint32_t fMaxRecordWords = 3;
-  bool fClipSaved = false;
-  bool fClipDirty = false;
   std::vector<TRect> fClipRects;
 };
 
