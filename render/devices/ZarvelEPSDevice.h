@@ -1,5 +1,5 @@
 // The EPS device: the page written as PostScript by the EPS writer
-// (render/ZarvelEPS.*). Points go out in user space and every matrix as the
+// (ZarvelEPS.*). Points go out in user space and every matrix as the
 // content gives it, so the EPS reads much as the PDF did; colours become
 // PostScript colour commands when they are painted.
 #pragma once

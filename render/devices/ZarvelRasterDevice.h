@@ -1,4 +1,4 @@
-// The raster device: content drawn on the raster canvas (render/ZarvelDravin.*)
+// The raster device: content drawn on the raster canvas (ZarvelDravin.*)
 // over a platform drawing surface: a bitmap it makes, a metafile recording
 // (EMF or WMF) it makes, or the page of a print job it is handed. Points go
 // through the current matrix into output space; the pen, fill and opacity

@@ -1,5 +1,5 @@
 // The text device: a page's text shows gathered as positioned runs into the
-// text funnel (render/ZarvelTextFunnel.*), and its image placements as funnel
+// text funnel (ZarvelTextFunnel.*), and its image placements as funnel
 // items. Nothing is painted and no image is decoded.
 #pragma once
 
