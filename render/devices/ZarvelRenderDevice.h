@@ -50,7 +50,6 @@ struct TPDFColorValue {
 // The interpreter's graphics state; `q` pushes a whole copy. Devices read
 // it when they paint.
 struct TPDFGraphicsState {
-  double CurrentX = 10, CurrentY = 700;  // output space
   uint32_t FillColor = 0;                // red in the low byte
   TPDFColorValue FillValue;
   uint32_t StrokeColor = 0;
