@@ -14,8 +14,8 @@
 #include "render/ZarvelMetafileRaster.h"
 #include "images/ZarvelDocumentImages.h"
 #include "platform/ZarvelPlatformFiles.h"
-#include "render/ZarvelPrinting.h"
-#include "render/ZarvelPageText.h"
+#include "render/print/ZarvelPrinting.h"
+#include "render/text/ZarvelPageText.h"
 
 namespace zarvel {
 

@@ -77,7 +77,7 @@
 #include "core/ZarvelLists.h"
 #include "images/ZarvelEmfRecords.h"
 #include "images/ZarvelImage.h"
-#include "render/ZarvelGDIPlus.h"
+#include "render/devices/ZarvelGDIPlus.h"
 
 namespace zarvel {
 

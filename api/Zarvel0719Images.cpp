@@ -15,7 +15,7 @@
 #include "core/ZarvelUnicode.h"
 #include "images/ZarvelDocumentImages.h"
 #include "images/ZarvelImage.h"
-#include "render/ZarvelFindImages.h"
+#include "render/decode/ZarvelFindImages.h"
 
 namespace zarvel {
 

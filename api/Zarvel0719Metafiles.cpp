@@ -13,7 +13,7 @@
 #include "images/ZarvelDocumentImages.h"
 #include "images/ZarvelMetafileForm.h"
 #include "platform/ZarvelPlatformSurface.h"
-#include "render/ZarvelMetafileSurface.h"
+#include "render/devices/ZarvelMetafileSurface.h"
 
 namespace zarvel {
 

@@ -9,9 +9,9 @@
 #include "core/ZarvelDigest.h"
 #include "core/ZarvelStrings.h"
 #include "platform/ZarvelPlatformTime.h"
-#include "render/ZarvelPrintJobs.h"
-#include "render/ZarvelPrintPages.h"
-#include "render/ZarvelPrinting.h"
+#include "render/print/ZarvelPrintJobs.h"
+#include "render/print/ZarvelPrintPages.h"
+#include "render/print/ZarvelPrinting.h"
 
 namespace zarvel {
 

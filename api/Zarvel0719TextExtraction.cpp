@@ -8,8 +8,8 @@
 #include "api/Zarvel0719.h"
 #include "content/ZarvelPageTree.h"
 #include "core/ZarvelUnicode.h"
-#include "render/ZarvelPageText.h"
-#include "render/ZarvelTextFunnel.h"
+#include "render/text/ZarvelPageText.h"
+#include "render/text/ZarvelTextFunnel.h"
 
 namespace zarvel {
 

@@ -16,7 +16,7 @@
 
 #include "content/ZarvelPainter.h"
 #include "platform/ZarvelPlatformSurface.h"
-#include "render/ZarvelDravin.h"
+#include "render/devices/ZarvelDravin.h"
 
 namespace {
 

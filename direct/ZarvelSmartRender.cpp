@@ -8,8 +8,9 @@
 #include "fonts/ZarvelFontCollection.h"
 #include "images/ZarvelImageList.h"
 #include "render/ZarvelRenderDrivers.h"
-#include "render/ZarvelRenderer.h"
-#include "render/ZarvelTextFunnel.h"
+#include "render/interpret/ZarvelRenderer.h"
+#include "render/text/ZarvelTextFunnel.h"
+#include "render/devices/ZarvelImageListDevice.h"
 
 namespace zarvel {
 
@@ -89,11 +90,10 @@ TPDFImageList* TSmartPageRender::GetPageImageList(const TSmartPageRef& page) {
   TPDFRenderer renderer(&fFonts.For(FindPageResources(dictionary)));
   Prepare(renderer);
   renderer.Resolution = 72;
-  renderer.OutputKind = TRenderOutput::ImageList;
-  renderer.ImageList = list.get();
   renderer.PageDictionary = dictionary;
+  TPDFImageListDevice device(*list);
   try {
-    renderer.RenderPage();
+    renderer.RenderPage(device);
   } catch (const std::exception&) {
     // Content that cannot be read: the images met before it stay listed.
   }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "render/ZarvelPageText.h"
+#include "render/text/ZarvelPageText.h"
 
 namespace zarvel {
 

@@ -1,6 +1,5 @@
 // The page-level drivers: a renderer per request (per thread for a range),
-// the output kind of the format set before rendering, the format's writer
-// after it.
+// the device of the format made for each page, the format's writer after it.
 #include "render/ZarvelRenderDrivers.h"
 
 #include <algorithm>
@@ -21,8 +20,9 @@
 #include "images/ZarvelPNG.h"
 #include "images/ZarvelTIFFWriter.h"
 #include "platform/ZarvelPlatformSurface.h"
-#include "render/ZarvelEPS.h"
-#include "render/ZarvelMetafileSurface.h"
+#include "render/devices/ZarvelMetafileSurface.h"
+#include "render/devices/ZarvelEPSDevice.h"
+#include "render/devices/ZarvelRasterDevice.h"
 
 namespace zarvel {
 
@@ -46,9 +46,7 @@ struct TRenderJob {
   TRenderJob(const TRenderSettings& settings, TPDFDictionary* catalog) : Renderer(&Fonts) {
     Fonts.LoadFontPrograms = true;
     Renderer.UseOptionalContentOf(catalog);
-    Renderer.GDIPlusSettings = settings.GDIPlusSettings;
     Renderer.Resolution = settings.Dpi;
-    Renderer.OutputKind = RenderOutputOf(settings.Format);
   }
 
   TPDFFontCollection Fonts;
@@ -104,17 +102,26 @@ std::vector<uint32_t> OpaqueARGB(const TPDFRaster& bitmap) {
   return argb;
 }
 
-}  // namespace
-
-TRenderOutput RenderOutputOf(int32_t format) {
-  switch (format) {
-    case int32_t(TRenderFormat::WMF): return TRenderOutput::WindowsMetafile;
-    case int32_t(TRenderFormat::EMF): return TRenderOutput::EnhancedMetafile;
-    case int32_t(TRenderFormat::EPS): return TRenderOutput::EPS;
-    case int32_t(TRenderFormat::ImageTarget): return TRenderOutput::ImageTarget;
-    default: return TRenderOutput::Bitmap;
+// The page rendered by `renderer` onto `device`; content that could not
+// even be read leaves what was drawn, and its reason in LastError.
+void RenderOnto(TPDFRenderer& renderer, TPDFRenderDevice& device) {
+  try {
+    renderer.RenderPage(device);
+  } catch (const std::exception& error) {
+    renderer.LastError = std::string("Rendering exception: ") + error.what();
   }
 }
+
+// The raster device of the formats drawn on a surface.
+TPDFRasterDevice::TTarget RasterTargetOf(int32_t format) {
+  switch (format) {
+    case int32_t(TRenderFormat::WMF): return TPDFRasterDevice::TTarget::WindowsMetafile;
+    case int32_t(TRenderFormat::EMF): return TPDFRasterDevice::TTarget::EnhancedMetafile;
+    default: return TPDFRasterDevice::TTarget::Bitmap;
+  }
+}
+
+}  // namespace
 
 bool CheckRenderTarget(TPDFRenderer& renderer, TPDFDictionary* page, const TRenderSettings& settings,
                        std::string& message) {
@@ -249,36 +256,32 @@ bool RenderPageWith(TPDFRenderer& renderer, TPDFDictionary* page, const TRenderS
   out.clear();
   message.clear();
   if (settings.Format < 0 || settings.Format > kLastRenderFormat) return false;
-  renderer.GDIPlusSettings = settings.GDIPlusSettings;
   renderer.Resolution = settings.Dpi;
-  renderer.OutputKind = RenderOutputOf(settings.Format);
   if (!CheckRenderTarget(renderer, page, settings, message)) return false;
   renderer.PageDictionary = page;
-  renderer.SetImageTarget(settings.Format == int32_t(TRenderFormat::ImageTarget) ? &out : nullptr);
-  try {
-    renderer.RenderPage();
-  } catch (const std::exception& error) {
-    // Content that could not even be read: what was drawn is still written.
-    renderer.LastError = std::string("Rendering exception: ") + error.what();
+  if (settings.Format == int32_t(TRenderFormat::EPS)) {
+    TPDFEPSDevice eps;
+    RenderOnto(renderer, eps);
+    message = renderer.LastError;
+    out = eps.SaveToString();
+    return true;
   }
+  TPDFRasterDevice raster(RasterTargetOf(settings.Format));
+  raster.GDIPlusSettings = settings.GDIPlusSettings;
+  RenderOnto(renderer, raster);
   message = renderer.LastError;
   switch (static_cast<TRenderFormat>(settings.Format)) {
     case TRenderFormat::WMF:
-    case TRenderFormat::EMF:
-      if (renderer.Metafile) out = renderer.Metafile->Finish();
-      return true;
-    case TRenderFormat::EPS:
-      if (renderer.EPSExport) out = renderer.EPSExport->SaveToString();
-      return true;
+    case TRenderFormat::EMF: out = raster.FinishMetafile(); return true;
     case TRenderFormat::ImageTarget:
-      // A renderer that drew the bitmap rather than recording into the
-      // target still gives the metafile the bitmap's frame and rotation.
-      if (out.empty()) out = BitmapAsMetafile(renderer.TakeBitmap(), settings.Dpi);
+      // The bitmap, drawn as for the raster formats, framed and turned as
+      // the page is, as an enhanced metafile.
+      out = BitmapAsMetafile(raster.TakeBitmap(), settings.Dpi);
       return true;
     case TRenderFormat::BMP:
-      if (!renderer.TakeBitmapAsBMP(out)) out.clear();
+      if (!raster.TakeBitmapAsBMP(out)) out.clear();
       return true;
-    default: EncodePageBitmap(renderer.TakeBitmap(), settings, out); return true;
+    default: EncodePageBitmap(raster.TakeBitmap(), settings, out); return true;
   }
 }
 
@@ -288,18 +291,14 @@ bool RenderBitmapWith(TPDFRenderer& renderer, TPDFDictionary* page, const TRende
   bitmap.Clear();
   TRenderSettings bitmapSettings = settings;
   bitmapSettings.Format = int32_t(TRenderFormat::BMP);
-  renderer.GDIPlusSettings = settings.GDIPlusSettings;
   renderer.Resolution = settings.Dpi;
-  renderer.OutputKind = TRenderOutput::Bitmap;
   if (!CheckRenderTarget(renderer, page, bitmapSettings, message)) return false;
   renderer.PageDictionary = page;
-  try {
-    renderer.RenderPage();
-  } catch (const std::exception& error) {
-    renderer.LastError = std::string("Rendering exception: ") + error.what();
-  }
+  TPDFRasterDevice raster(TPDFRasterDevice::TTarget::Bitmap);
+  raster.GDIPlusSettings = settings.GDIPlusSettings;
+  RenderOnto(renderer, raster);
   message = renderer.LastError;
-  bitmap = renderer.TakeBitmap();
+  bitmap = raster.TakeBitmap();
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The page-level drivers of the renderer: a page as an image file, a
 // metafile or EPS text in memory, a range of pages as numbered files, a
-// page drawn onto a device context.
+// page drawn onto a device context. Each output format is a device
+// (render/devices/) and, for the raster formats, an encoder (images/).
 //
 // Each driver makes its own font collection and renderer. They report the
 // renderer's error text through `message`; false only when the request was
@@ -13,8 +14,8 @@
 #include <string_view>
 
 #include "images/ZarvelRaster.h"
-#include "render/ZarvelGDIPlus.h"
-#include "render/ZarvelRenderer.h"
+#include "render/devices/ZarvelGDIPlus.h"
+#include "render/interpret/ZarvelRenderer.h"
 
 namespace zarvel {
 
@@ -51,9 +52,6 @@ struct TRenderSettings {
   int32_t Threads = 0;
 };
 
-// The renderer's output kind for a format code.
-TRenderOutput RenderOutputOf(int32_t format);
-
 // The size the target of `page` takes at `dpi` for the format, as the
 // renderer sizes it; false, with the reason in `message`, when it is
 // refused: a side over 32767 pixels, a raster over the pixel cap or a
@@ -67,9 +65,9 @@ bool EncodePageBitmap(const TPDFRaster& bitmap, const TRenderSettings& settings,
 
 // A page dictionary rendered in the settings' format into `out` by the
 // caller's renderer (its fonts and reading events set as the caller's
-// objects need): what RenderPageToStream writes. Resolution, output kind
-// and drawing settings are taken from the settings. Format codes outside
-// 0..8 are refused.
+// objects need): what RenderPageToStream writes. Resolution, device and
+// drawing settings are taken from the settings. Format codes outside 0..8
+// are refused.
 bool RenderPageWith(TPDFRenderer& renderer, TPDFDictionary* page, const TRenderSettings& settings, std::string& out,
                     std::string& message);
 // The same page as a 24-bit bitmap (the settings' format is not used).

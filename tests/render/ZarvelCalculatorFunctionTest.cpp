@@ -1,4 +1,4 @@
-#include "render/ZarvelCalculatorFunction.h"
+#include "render/interpret/ZarvelCalculatorFunction.h"
 
 #include <gtest/gtest.h>
 

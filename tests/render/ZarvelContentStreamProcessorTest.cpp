@@ -1,6 +1,6 @@
 // The content-stream processor's tokens and the text splitter's two
 // outputs, with and without the plain-graphics option.
-#include "render/ZarvelContentStreamProcessor.h"
+#include "render/text/ZarvelContentStreamProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/ZarvelDither.h"
+#include "render/devices/ZarvelDither.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "content/ZarvelPainter.h"
-#include "render/ZarvelDravin.h"
+#include "render/devices/ZarvelDravin.h"
 
 namespace zarvel::testing {
 

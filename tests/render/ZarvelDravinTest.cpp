@@ -1,4 +1,4 @@
-#include "render/ZarvelDravin.h"
+#include "render/devices/ZarvelDravin.h"
 
 #include <gtest/gtest.h>
 

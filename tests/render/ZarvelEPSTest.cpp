@@ -1,13 +1,13 @@
-#include "render/ZarvelEPS.h"
+#include "render/devices/ZarvelEPS.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 
-#include "render/ZarvelDravin.h"
-#include "render/ZarvelImageStreams.h"
-#include "render/ZarvelSeparation.h"
+#include "render/devices/ZarvelDravin.h"
+#include "render/devices/ZarvelImageStreams.h"
+#include "render/interpret/ZarvelSeparation.h"
 #include "tests/render/ZarvelFunctionTestSupport.h"
 #include "tests/render/ZarvelRenderTestSupport.h"
 

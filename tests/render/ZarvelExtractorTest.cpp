@@ -1,7 +1,7 @@
 // The text extractor on hand-written content: breaks guessed from moves,
 // TJ gaps, colours, records, the clean-up of line breaks, inline images,
 // the double-quote operator, text scale, form XObjects and hostile content.
-#include "render/ZarvelExtractor.h"
+#include "render/text/ZarvelExtractor.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelFontCollection.h"
-#include "render/ZarvelImageDecoder.h"
+#include "render/decode/ZarvelImageDecoder.h"
 
 namespace zarvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/ZarvelFindImages.h"
+#include "render/decode/ZarvelFindImages.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/ZarvelStructure.h"
-#include "render/ZarvelFunctions.h"
+#include "render/interpret/ZarvelFunctions.h"
 
 namespace zarvel::testing {
 

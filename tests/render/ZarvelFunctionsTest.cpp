@@ -1,4 +1,4 @@
-#include "render/ZarvelFunctions.h"
+#include "render/interpret/ZarvelFunctions.h"
 
 #include <gtest/gtest.h>
 

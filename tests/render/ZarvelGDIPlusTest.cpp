@@ -1,9 +1,9 @@
-#include "render/ZarvelGDIPlus.h"
+#include "render/devices/ZarvelGDIPlus.h"
 
 #include <gtest/gtest.h>
 
 #include "images/ZarvelBMP.h"
-#include "render/ZarvelImageStreams.h"
+#include "render/devices/ZarvelImageStreams.h"
 #include "tests/support/ZarvelTestSupport.h"
 
 namespace zarvel {

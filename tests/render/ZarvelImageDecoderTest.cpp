@@ -1,4 +1,4 @@
-#include "render/ZarvelImageDecoder.h"
+#include "render/decode/ZarvelImageDecoder.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,9 @@
 #include "core/ZarvelStructure.h"
 #include "images/ZarvelJPEG.h"
 #include "platform/ZarvelPlatformSurface.h"
-#include "render/ZarvelDravin.h"
-#include "render/ZarvelImageDecoder.h"
+#include "render/devices/ZarvelDravin.h"
+#include "render/decode/ZarvelImageDecoder.h"
+#include "render/devices/ZarvelImageDraw.h"
 #include "tests/render/ZarvelImagePage.h"
 #include "tests/render/ZarvelRenderTestSupport.h"
 
@@ -162,7 +163,7 @@ TEST(ImageDraw, MasksAndKeysDrawAsTheirImagesMeanThem) {
     auto surface = platform::CreateImageSurface(20, 10);
     TPDFDravin canvas;
     canvas.AttachGdiPlus(surface.get(), TGDIPlusSettings{});
-    decoder.DrawToCanvas(canvas, TPDFMatrix{20, 0, 0, -10, 0, 10});
+    DrawDecodedImage(decoder, canvas, TPDFMatrix{20, 0, 0, -10, 0, 10});
     const std::string rgb = surface->ReadRGB();
     const auto pixel = [&rgb](int32_t x) {
       const size_t at = size_t(5 * 20 + x) * 3;

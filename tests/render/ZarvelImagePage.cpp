@@ -10,8 +10,9 @@
 #include "core/ZarvelNumbers.h"
 #include "core/ZarvelStructure.h"
 #include "platform/ZarvelPlatformSurface.h"
-#include "render/ZarvelDravin.h"
-#include "render/ZarvelImageDecoder.h"
+#include "render/devices/ZarvelDravin.h"
+#include "render/decode/ZarvelImageDecoder.h"
+#include "render/devices/ZarvelImageDraw.h"
 
 namespace zarvel::testing {
 
@@ -80,7 +81,7 @@ struct TWalker {
     TPDFImageDecoder decoder;
     decoder.SetFillColor(Fill);
     decoder.SetImage(stream);
-    decoder.DrawToCanvas(Canvas, Matrix);
+    DrawDecodedImage(decoder, Canvas, Matrix);
     Result.ImagesDrawn += decoder.Decoded;
   }
 
@@ -90,7 +91,7 @@ struct TWalker {
     TPDFImageDecoder decoder;
     decoder.SetFillColor(Fill);
     decoder.SetInlineImage(record);
-    decoder.DrawToCanvas(Canvas, Matrix);
+    DrawDecodedImage(decoder, Canvas, Matrix);
     Result.InlineImages += decoder.Decoded;
   }
 

@@ -1,4 +1,4 @@
-#include "render/ZarvelImageStreams.h"
+#include "render/devices/ZarvelImageStreams.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "images/ZarvelJPEG.h"
 #include "images/ZarvelJpeg2000Bitmap.h"
 #include "images/ZarvelRaster.h"
-#include "render/ZarvelImageDecoder.h"
+#include "render/decode/ZarvelImageDecoder.h"
 #include "tests/render/ZarvelImagePage.h"
 #include "tests/render/ZarvelRenderTestSupport.h"
 

@@ -10,8 +10,9 @@
 #include "images/ZarvelJPEG.h"
 #include "images/ZarvelRaster.h"
 #include "platform/ZarvelPlatformSurface.h"
-#include "render/ZarvelDravin.h"
-#include "render/ZarvelImageDecoder.h"
+#include "render/devices/ZarvelDravin.h"
+#include "render/decode/ZarvelImageDecoder.h"
+#include "render/devices/ZarvelImageDraw.h"
 
 namespace zarvel {
 namespace {
@@ -203,7 +204,7 @@ TEST(InlineImage, AStencilWithoutColourSpacePaintsTheFillColour) {
   auto surface = platform::CreateImageSurface(20, 10);
   TPDFDravin canvas;
   canvas.AttachGdiPlus(surface.get(), TGDIPlusSettings{});
-  decoder.DrawToCanvas(canvas, TPDFMatrix{20, 0, 0, -10, 0, 10});
+  DrawDecodedImage(decoder, canvas, TPDFMatrix{20, 0, 0, -10, 0, 10});
   const std::string rgb = surface->ReadRGB();
   const auto pixel = [&rgb](int32_t x, int32_t y) { return rgb.substr(size_t(y * 20 + x) * 3, 3); };
   EXPECT_EQ(pixel(4, 5), std::string("\xFF\x00\x00", 3));  // sample 0 paints

@@ -1,4 +1,4 @@
-#include "render/ZarvelMetafileRecording.h"
+#include "render/devices/ZarvelMetafileRecording.h"
 
 #include <gtest/gtest.h>
 

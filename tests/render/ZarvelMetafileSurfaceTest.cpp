@@ -5,7 +5,7 @@
 // rsvg-convert, ImageMagick's libwmf) must show the same picture. The
 // record stream itself is read back with our EMF reader: balanced DC
 // levels, one object table, bounds that hold the drawing.
-#include "render/ZarvelMetafileSurface.h"
+#include "render/devices/ZarvelMetafileSurface.h"
 
 #include <gtest/gtest.h>
 

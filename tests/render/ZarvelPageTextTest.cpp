@@ -1,7 +1,7 @@
 // The page-text drivers' pieces that the API tests do not reach alone: the
 // fonts kept from page to page and when they are dropped, the joined content
 // and the inherited resources of a page.
-#include "render/ZarvelPageText.h"
+#include "render/text/ZarvelPageText.h"
 
 #include <gtest/gtest.h>
 

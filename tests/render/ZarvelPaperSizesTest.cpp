@@ -1,4 +1,4 @@
-#include "render/ZarvelPaperSizes.h"
+#include "render/print/ZarvelPaperSizes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "render/ZarvelPrintJobs.h"
+#include "render/print/ZarvelPrintJobs.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/ZarvelPlatformTime.h"
-#include "render/ZarvelPrinters.h"
-#include "render/ZarvelPrinting.h"
+#include "render/print/ZarvelPrinters.h"
+#include "render/print/ZarvelPrinting.h"
 #include "tests/support/ZarvelCupsFixture.h"
 
 namespace zarvel {

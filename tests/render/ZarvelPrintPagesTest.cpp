@@ -1,4 +1,4 @@
-#include "render/ZarvelPrintPages.h"
+#include "render/print/ZarvelPrintPages.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "content/ZarvelPageTree.h"
 #include "core/ZarvelDocument.h"
-#include "render/ZarvelPrinting.h"
+#include "render/print/ZarvelPrinting.h"
 #include "tests/support/ZarvelCupsFixture.h"
 #include "tests/support/ZarvelPsnr.h"
 

@@ -1,4 +1,4 @@
-#include "render/ZarvelPrinters.h"
+#include "render/print/ZarvelPrinters.h"
 
 #include <gtest/gtest.h>
 

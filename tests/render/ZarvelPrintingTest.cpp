@@ -1,4 +1,4 @@
-#include "render/ZarvelPrinting.h"
+#include "render/print/ZarvelPrinting.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "fonts/ZarvelFontCollection.h"
 #include "images/ZarvelBMP.h"
 #include "platform/ZarvelPlatformSurface.h"
-#include "render/ZarvelMetafileSurface.h"
+#include "render/devices/ZarvelMetafileSurface.h"
 #include "tests/render/ZarvelRenderTestSupport.h"
 
 namespace zarvel {

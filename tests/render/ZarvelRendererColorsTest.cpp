@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "render/ZarvelEPS.h"
+#include "render/devices/ZarvelEPSDevice.h"
 #include "tests/render/ZarvelRendererTestSupport.h"
 
 namespace zarvel::testing {
@@ -50,9 +50,10 @@ TEST(RendererColors, EPSCommandsAndOneSeparationPerResource) {
   TRenderedDocument document(PageWithContent(
       "0.5 g 0 0 10 10 re f 1 0 0 rg 0 0 10 10 re f /Sep cs 0.5 sc 0 0 10 10 re f /Sep CS 1 SC 0 0 10 10 re S",
       kSpaces, kSpaceObjects));
-  auto renderer = document.Renderer(1, TRenderOutput::EPS, 72);
-  renderer->RenderPage();
-  const std::string eps = renderer->EPSExport->SaveToString();
+  auto renderer = document.Renderer(1, 72);
+  TPDFEPSDevice epsDevice;
+  renderer->RenderPage(epsDevice);
+  const std::string eps = epsDevice.SaveToString();
   EXPECT_NE(eps.find("0.5 setgray"), std::string::npos);
   EXPECT_NE(eps.find("1 0 0 setrgbcolor"), std::string::npos);
   EXPECT_EQ(renderer->SeparationColors.size(), 1u);

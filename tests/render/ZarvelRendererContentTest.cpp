@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "render/ZarvelEPS.h"
+#include "render/devices/ZarvelEPSDevice.h"
 #include "tests/render/ZarvelRendererTestSupport.h"
 
 namespace zarvel::testing {
@@ -64,9 +64,10 @@ TEST(RendererContent, ContentsStreamsAreJoinedByALineBreak) {
 
 TEST(RendererContent, EPSGetsUserSpacePathsAndMatrices) {
   TRenderedDocument document(PageWithContent("q 2 0 0 2 5 5 cm 1 0 0 rg 10 10 m 20 10 l 20 20 l h f Q"));
-  auto renderer = document.Renderer(1, TRenderOutput::EPS, 72);
-  renderer->RenderPage();
-  const std::string eps = renderer->EPSExport->SaveToString();
+  auto renderer = document.Renderer(1, 72);
+  TPDFEPSDevice epsDevice;
+  renderer->RenderPage(epsDevice);
+  const std::string eps = epsDevice.SaveToString();
   for (const char* expected : {"[ 2 0 0 2 5 5 ] cm", "10 10 m", "20 10 l", "1 0 0 setrgbcolor", "\r\nf\r\n"})
     EXPECT_NE(eps.find(expected), std::string::npos) << expected << "\n" << eps;
 }
@@ -76,10 +77,11 @@ TEST(RendererContent, EPSStrokesThePathItFills) {
   for (const char* op : {"B", "B*", "b", "b*"}) {
     SCOPED_TRACE(op);
     TRenderedDocument document(PageWithContent(std::string("1 0 0 rg 0 0 1 RG 10 w 50 50 100 100 re ") + op));
-    auto renderer = document.Renderer(1, TRenderOutput::EPS, 72);
-    renderer->RenderPage();
+    auto renderer = document.Renderer(1, 72);
+    TPDFEPSDevice epsDevice;
+    renderer->RenderPage(epsDevice);
     TTempDir dir;
-    WriteWholeFile(dir.File("page.eps"), renderer->EPSExport->SaveToString());
+    WriteWholeFile(dir.File("page.eps"), epsDevice.SaveToString());
     std::string ppm;
     ASSERT_EQ(RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=ppmraw -sOutputFile=- " +
                           ShellQuote(dir.File("page.eps")),

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "render/devices/ZarvelRasterDevice.h"
 #include "tests/render/ZarvelRendererTestSupport.h"
 
 namespace zarvel::testing {
@@ -26,34 +27,34 @@ TEST(RendererMarked, OptionalContentHidesByConfigurationAndUsage) {
     const char* Name;
     std::string Content;
     std::string Catalog;
-    TRenderOutput Kind;
+    TRenderUsage Usage;
     bool Shown;
   } cases[] = {
-      {"group without usage", Red("/OC /Plain BDC"), "", TRenderOutput::Bitmap, true},
-      {"view state off", Red("/OC /ScreenOff BDC"), "", TRenderOutput::Bitmap, false},
-      {"view state off still prints", Red("/OC /ScreenOff BDC"), "", TRenderOutput::Printer, true},
-      {"print state off", Red("/OC /AllOff BDC"), "", TRenderOutput::Printer, false},
-      {"span changes nothing", Red("/Span << /MCID 0 >> BDC"), "", TRenderOutput::Bitmap, true},
-      {"off in the default configuration", Red("/OC /Plain BDC"), "/D << /OFF [5 0 R] >>", TRenderOutput::Bitmap,
+      {"group without usage", Red("/OC /Plain BDC"), "", TRenderUsage::View, true},
+      {"view state off", Red("/OC /ScreenOff BDC"), "", TRenderUsage::View, false},
+      {"view state off still prints", Red("/OC /ScreenOff BDC"), "", TRenderUsage::Print, true},
+      {"print state off", Red("/OC /AllOff BDC"), "", TRenderUsage::Print, false},
+      {"span changes nothing", Red("/Span << /MCID 0 >> BDC"), "", TRenderUsage::View, true},
+      {"off in the default configuration", Red("/OC /Plain BDC"), "/D << /OFF [5 0 R] >>", TRenderUsage::View,
        false},
-      {"base state off", Red("/OC /Plain BDC"), "/D << /BaseState /OFF >>", TRenderOutput::Bitmap, false},
+      {"base state off", Red("/OC /Plain BDC"), "/D << /BaseState /OFF >>", TRenderUsage::View, false},
       {"base state off, listed on", Red("/OC /Plain BDC"), "/D << /BaseState /OFF /ON [5 0 R] >>",
-       TRenderOutput::Bitmap, true},
+       TRenderUsage::View, true},
       {"usage overrides the configuration", Red("/OC /ScreenOn BDC"), "/D << /OFF [8 0 R] >>",
-       TRenderOutput::Bitmap, true},
-      {"membership all on, one off", Red("/OC /Both BDC"), "/D << /OFF [6 0 R] >>", TRenderOutput::Bitmap, false},
-      {"membership all on", Red("/OC /Both BDC"), "", TRenderOutput::Bitmap, true},
-      {"hidden ends at EMC", "/OC /ScreenOff BDC EMC 1 0 0 rg 0 0 200 200 re f", "", TRenderOutput::Bitmap, true},
-      {"unbalanced EMC shows", "/OC /ScreenOff BDC EMC EMC 1 0 0 rg 0 0 200 200 re f", "", TRenderOutput::Bitmap,
+       TRenderUsage::View, true},
+      {"membership all on, one off", Red("/OC /Both BDC"), "/D << /OFF [6 0 R] >>", TRenderUsage::View, false},
+      {"membership all on", Red("/OC /Both BDC"), "", TRenderUsage::View, true},
+      {"hidden ends at EMC", "/OC /ScreenOff BDC EMC 1 0 0 rg 0 0 200 200 re f", "", TRenderUsage::View, true},
+      {"unbalanced EMC shows", "/OC /ScreenOff BDC EMC EMC 1 0 0 rg 0 0 200 200 re f", "", TRenderUsage::View,
        true},
       {"nested tag keeps hiding", "/OC /ScreenOff BDC /Span BMC 1 0 0 rg 0 0 200 200 re f EMC EMC", "",
-       TRenderOutput::Bitmap, false},
+       TRenderUsage::View, false},
   };
   for (const auto& c : cases) {
     const std::string catalog = c.Catalog.empty() ? "" : "/OCProperties << /OCGs [5 0 R 6 0 R 7 0 R 8 0 R] " + c.Catalog + " >>";
     TRenderedDocument document(PageWithContent(c.Content, kProperties, kGroups, 200, 200, "", catalog));
     TRgbPicture picture;
-    if (c.Kind == TRenderOutput::Printer) {
+    if (c.Usage == TRenderUsage::Print) {
       // A stand-in printer: a page-sized surface with no margins.
       struct TPrinter final : TPDFPrintTarget {
         std::unique_ptr<platform::TDrawingSurface> Surface = platform::CreateImageSurface(200, 200);
@@ -63,9 +64,10 @@ TEST(RendererMarked, OptionalContentHidesByConfigurationAndUsage) {
         }
         double Resolution() const override { return 72; }
       } printer;
-      auto renderer = document.Renderer(1, c.Kind, 72);
-      renderer->Printer = &printer;
-      renderer->RenderPage();
+      auto renderer = document.Renderer(1, 72);
+      TPDFRasterDevice printerDevice(TPDFRasterDevice::TTarget::PrinterPage);
+      printerDevice.Printer = &printer;
+      renderer->RenderPage(printerDevice, c.Usage);
       picture = {200, 200, printer.Surface->ReadRGB()};
     } else {
       picture = document.Render(1, 72);
@@ -104,9 +106,10 @@ TEST(RendererMarked, AnnotationFlagsDecideByOutput) {
       }
       double Resolution() const override { return 72; }
     } printer;
-    auto renderer = document.Renderer(1, TRenderOutput::Printer, 72);
-    renderer->Printer = &printer;
-    renderer->RenderPage();
+    auto renderer = document.Renderer(1, 72);
+    TPDFRasterDevice printerDevice(TPDFRasterDevice::TTarget::PrinterPage);
+    printerDevice.Printer = &printer;
+    renderer->RenderPage(printerDevice, TRenderUsage::Print);
     EXPECT_EQ(PixelAt({200, 200, printer.Surface->ReadRGB()}, 100, 100), c.OnPrinter ? "255,0,0" : "255,255,255")
         << c.Flags;
   }

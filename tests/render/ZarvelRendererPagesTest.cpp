@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "render/ZarvelEPS.h"
+#include "render/devices/ZarvelEPSDevice.h"
 #include "tests/render/ZarvelRendererTestSupport.h"
 
 namespace zarvel::testing {
@@ -152,11 +152,12 @@ TEST(RendererPages, EPSPagesMatchTheBitmap) {
     ASSERT_FALSE(bytes.empty()) << name;
     TRenderedDocument document(bytes);
     const TRgbPicture bitmap = document.Render(1, kDpi);
-    auto renderer = document.Renderer(1, TRenderOutput::EPS, 72);
-    renderer->RenderPage();
+    auto renderer = document.Renderer(1, 72);
+    TPDFEPSDevice epsDevice;
+    renderer->RenderPage(epsDevice);
     EXPECT_EQ(renderer->LastError, "") << name;
     const std::string eps = dir.File(std::string(name) + ".eps"), ppm = dir.File(std::string(name) + "-eps.ppm");
-    WriteWholeFile(eps, renderer->EPSExport->SaveToString());
+    WriteWholeFile(eps, epsDevice.SaveToString());
     ASSERT_EQ(RunTool("gs -q -dNOPAUSE -dBATCH -dSAFER -dEPSCrop -dTextAlphaBits=4 -dGraphicsAlphaBits=4 -r" +
                       std::to_string(kDpi) + " -sDEVICE=ppmraw -sOutputFile=" + ShellQuote(ppm) + " " + ShellQuote(eps)),
               0)

@@ -1,12 +1,16 @@
-#include "render/ZarvelRenderer.h"
+#include "render/interpret/ZarvelRenderer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "images/ZarvelBMP.h"
-#include "render/ZarvelEPS.h"
-#include "render/ZarvelTextFunnel.h"
+#include "render/devices/ZarvelEPSDevice.h"
+#include "render/devices/ZarvelRasterDevice.h"
+#include "images/ZarvelImageList.h"
+#include "render/text/ZarvelTextFunnel.h"
+#include "render/devices/ZarvelImageListDevice.h"
+#include "render/text/ZarvelTextDevice.h"
 #include "tests/render/ZarvelRendererTestSupport.h"
 
 namespace zarvel::testing {
@@ -32,8 +36,9 @@ TEST(Renderer, TargetSizeFollowsBoxRotationAndResolution) {
   };
   for (const auto& c : cases) {
     TRenderedDocument document(PageWithContent("", "", {"300"}, 200, 200, c.PageExtra));
-    auto renderer = document.Renderer(1, TRenderOutput::Bitmap, c.Dpi);
-    renderer->RenderPage();
+    auto renderer = document.Renderer(1, c.Dpi);
+    TPDFRasterDevice bitmapDevice(TPDFRasterDevice::TTarget::Bitmap);
+    renderer->RenderPage(bitmapDevice);
     EXPECT_EQ(renderer->OutputWidth, c.Width) << c.Name;
     EXPECT_EQ(renderer->OutputHeight, c.Height) << c.Name;
     EXPECT_EQ(renderer->LastError, "") << c.Name;
@@ -49,8 +54,9 @@ TEST(Renderer, BoxIsInheritedAndMayBeIndirect) {
   pdf.Object(5, "[0 0 144 72]");
   pdf.Table("/Size 6 /Root 1 0 R");
   TRenderedDocument document(pdf.Text());
-  auto renderer = document.Renderer(1, TRenderOutput::Bitmap, 72);
-  renderer->RenderPage();
+  auto renderer = document.Renderer(1, 72);
+  TPDFRasterDevice bitmapDevice(TPDFRasterDevice::TTarget::Bitmap);
+  renderer->RenderPage(bitmapDevice);
   EXPECT_EQ(renderer->OutputWidth, 144);
   EXPECT_EQ(renderer->OutputHeight, 72);
 }
@@ -73,30 +79,41 @@ TEST(Renderer, RotationTurnsThePage) {
 }
 
 TEST(Renderer, PassesWithoutSurfaceReportTheBoxCorner) {
-  for (TRenderOutput kind : {TRenderOutput::EPS, TRenderOutput::Text, TRenderOutput::ImageList}) {
+  TPDFEPSDevice eps;
+  TPDFTextFunnel funnel;
+  TPDFTextDevice text(funnel);
+  TPDFImageList images;
+  TPDFImageListDevice list(images);
+  const struct {
+    const char* Name;
+    TPDFRenderDevice& Device;
+  } devices[] = {{"EPS", eps}, {"text", text}, {"image list", list}};
+  for (const auto& d : devices) {
     TRenderedDocument document(PageWithContent("", "", {}, 200, 100, "/CropBox [10 10 100.6 50.2]"));
-    auto renderer = document.Renderer(1, kind, 300);
-    renderer->RenderPage();
-    EXPECT_EQ(renderer->OutputWidth, 102) << int(kind);
-    EXPECT_EQ(renderer->OutputHeight, 51) << int(kind);
-    EXPECT_FALSE(renderer->BitmapSurface) << int(kind);
+    auto renderer = document.Renderer(1, 300);
+    renderer->RenderPage(d.Device);
+    EXPECT_EQ(renderer->OutputWidth, 102) << d.Name;
+    EXPECT_EQ(renderer->OutputHeight, 51) << d.Name;
   }
 }
 
 TEST(Renderer, TextPassClearsTheFunnelAndWorksAt72Dpi) {
   TRenderedDocument document(PageWithContent(""));
-  auto renderer = document.Renderer(1, TRenderOutput::Text, 300);
-  renderer->TextFunnel()->Blocks.push_back({});
-  renderer->RenderPage();
-  EXPECT_TRUE(renderer->TextFunnel()->Blocks.empty());
+  auto renderer = document.Renderer(1, 300);
+  TPDFTextFunnel textFunnel;
+  TPDFTextDevice textDevice(textFunnel);
+  textFunnel.Blocks.push_back({});
+  renderer->RenderPage(textDevice);
+  EXPECT_TRUE(textFunnel.Blocks.empty());
   EXPECT_EQ(renderer->Resolution, 72);
 }
 
 TEST(Renderer, EPSPageHasHeaderAndTrailer) {
   TRenderedDocument document(PageWithContent("0 0 1 rg 10 10 50 50 re f"));
-  auto renderer = document.Renderer(1, TRenderOutput::EPS, 72);
-  renderer->RenderPage();
-  const std::string eps = renderer->EPSExport->SaveToString();
+  auto renderer = document.Renderer(1, 72);
+  TPDFEPSDevice epsDevice;
+  renderer->RenderPage(epsDevice);
+  const std::string eps = epsDevice.SaveToString();
   EXPECT_EQ(eps.rfind("%!PS-Adobe-3.0 EPSF-3.0", 0), 0u);
   EXPECT_NE(eps.find("0 0 1 setrgbcolor"), std::string::npos);
   EXPECT_NE(eps.find("%%EOF"), std::string::npos);
@@ -108,18 +125,20 @@ TEST(Renderer, EPSPageHasHeaderAndTrailer) {
 
 TEST(Renderer, TargetsPastTheLimitsAreRefused) {
   TRenderedDocument document(PageWithContent("0 0 200 200 re f", "", {}, 14400, 14400));
-  auto renderer = document.Renderer(1, TRenderOutput::Bitmap, 300);
-  renderer->RenderPage();
-  EXPECT_FALSE(renderer->BitmapSurface);
+  auto renderer = document.Renderer(1, 300);
+  TPDFRasterDevice bitmapDevice(TPDFRasterDevice::TTarget::Bitmap);
+  renderer->RenderPage(bitmapDevice);
+  EXPECT_FALSE(bitmapDevice.BitmapSurface());
   EXPECT_NE(renderer->LastError.find("size limit"), std::string::npos);
-  EXPECT_TRUE(renderer->TakeBitmap().Empty());
+  EXPECT_TRUE(bitmapDevice.TakeBitmap().Empty());
 }
 
 TEST(Renderer, TakeBitmapGivesThePageIn24Bits) {
   TRenderedDocument document(PageWithContent("0 0 1 rg 0 0 10 10 re f", "", {}, 20, 20));
-  auto renderer = document.Renderer(1, TRenderOutput::Bitmap, 72);
-  renderer->RenderPage();
-  const TPDFRaster raster = renderer->TakeBitmap();
+  auto renderer = document.Renderer(1, 72);
+  TPDFRasterDevice bitmapDevice(TPDFRasterDevice::TTarget::Bitmap);
+  renderer->RenderPage(bitmapDevice);
+  const TPDFRaster raster = bitmapDevice.TakeBitmap();
   ASSERT_EQ(raster.Width(), 20);
   EXPECT_EQ(raster.BitsPerPixel(), 24);
   EXPECT_EQ(raster.PixelColor(5, 15).Blue, 255);
@@ -131,19 +150,21 @@ TEST(Renderer, TheBMPWrittenInPlaceIsTheBitmapsBMP) {
   // 23 pixels wide: rows padded to 72 bytes; a blue square at the bottom
   // left shows rows the wrong way up.
   TRenderedDocument document(PageWithContent("0 0 1 rg 0 0 10 10 re f 1 0 0 rg 13 3 5 14 re f", "", {}, 23, 20));
-  auto renderer = document.Renderer(1, TRenderOutput::Bitmap, 72);
-  renderer->RenderPage();
+  auto renderer = document.Renderer(1, 72);
+  TPDFRasterDevice bitmapDevice(TPDFRasterDevice::TTarget::Bitmap);
+  renderer->RenderPage(bitmapDevice);
   std::string bmp = "left over";
-  ASSERT_TRUE(renderer->TakeBitmapAsBMP(bmp));
-  EXPECT_TRUE(bmp == WriteBMP(renderer->TakeBitmap()));
-  TPDFRenderer empty(nullptr);
+  ASSERT_TRUE(bitmapDevice.TakeBitmapAsBMP(bmp));
+  EXPECT_TRUE(bmp == WriteBMP(bitmapDevice.TakeBitmap()));
+  TPDFRasterDevice empty(TPDFRasterDevice::TTarget::Bitmap);
   EXPECT_FALSE(empty.TakeBitmapAsBMP(bmp));
 }
 
 TEST(Renderer, MetafileKindsDrawNothingWithoutASurface) {
   TRenderedDocument document(PageWithContent("0 0 10 10 re f"));
-  auto renderer = document.Renderer(1, TRenderOutput::EnhancedMetafile, 72);
-  renderer->RenderPage();
+  auto renderer = document.Renderer(1, 72);
+  TPDFRasterDevice metafileDevice(TPDFRasterDevice::TTarget::EnhancedMetafile);
+  renderer->RenderPage(metafileDevice);
   EXPECT_EQ(renderer->OutputWidth, 200);
   EXPECT_EQ(renderer->LastError, "");
 }
@@ -189,11 +210,12 @@ TEST(Renderer, PrinterPlacementByScaleMode) {
   for (const auto& c : cases) {
     TRenderedDocument document(PageWithContent("0 g 0 720 72 72 re f", "", {}, 612, 792));
     TStandInPrinter printer;
-    auto renderer = document.Renderer(1, TRenderOutput::Printer, 72);
-    renderer->Printer = &printer;
-    renderer->PrintScaleMode = c.Mode;
-    renderer->PrintAutoRotate = c.AutoRotate;
-    renderer->RenderPage();
+    auto renderer = document.Renderer(1, 72);
+    TPDFRasterDevice printerDevice(TPDFRasterDevice::TTarget::PrinterPage);
+    printerDevice.Printer = &printer;
+    printerDevice.PrintScaleMode = c.Mode;
+    printerDevice.PrintAutoRotate = c.AutoRotate;
+    renderer->RenderPage(printerDevice, TRenderUsage::Print);
     EXPECT_EQ(renderer->Resolution, 100);
     EXPECT_EQ(renderer->OutputWidth, 850);
     const TRgbPicture picture = printer.Picture();
@@ -204,18 +226,22 @@ TEST(Renderer, PrinterPlacementByScaleMode) {
 
 TEST(Renderer, PrinterWithoutPageDrawsNothing) {
   TRenderedDocument document(PageWithContent("0 0 10 10 re f"));
-  auto renderer = document.Renderer(1, TRenderOutput::Printer, 72);
-  renderer->RenderPage();
+  auto renderer = document.Renderer(1, 72);
+  TPDFRasterDevice printerDevice(TPDFRasterDevice::TTarget::PrinterPage);
+  renderer->RenderPage(printerDevice, TRenderUsage::Print);
   EXPECT_EQ(renderer->LastError, "");
 }
 
-TEST(Renderer, SetTextFunnelUsesTheLastFunnelGiven) {
-  TPDFFontCollection fonts;
-  TPDFRenderer renderer(&fonts);
-  TPDFTextFunnel first, second;
-  renderer.SetTextFunnel(&first);
-  renderer.SetTextFunnel(&second);
-  EXPECT_EQ(renderer.TextFunnel(), &second);
+TEST(Renderer, TextDeviceCollectsIntoTheFunnelItIsGiven) {
+  TRenderedDocument document(PageWithContent("BT /F1 10 Tf 20 30 Td (Hi) Tj ET", "/Font << /F1 5 0 R >>",
+                                             {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}));
+  TPDFTextFunnel funnel;
+  TPDFTextDevice device(funnel);
+  document.Renderer(1, 72)->RenderPage(device);
+  EXPECT_EQ(&device.Funnel(), &funnel);
+  ASSERT_EQ(funnel.Blocks.size(), 1u);
+  EXPECT_EQ(funnel.GetText().substr(0, 1), u"\"");
+  EXPECT_NE(funnel.GetText().find(u"Hi"), std::u16string::npos);
 }
 
 TEST(Renderer, ColorToHexWritesRedFirst) {

@@ -1,6 +1,6 @@
 // Rendering whole documents in tests: a loaded document, one renderer call
-// per page and output kind, pictures read back as RGB, outside renderings
-// by mutool to compare with.
+// per page and device, pictures read back as RGB, outside renderings by
+// mutool to compare with.
 #pragma once
 
 #include <memory>
@@ -13,7 +13,9 @@
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelFontCollection.h"
 #include "platform/ZarvelPlatformSurface.h"
-#include "render/ZarvelRenderer.h"
+#include "render/interpret/ZarvelRenderer.h"
+#include "render/devices/ZarvelEPSDevice.h"
+#include "render/devices/ZarvelRasterDevice.h"
 #include "tests/support/ZarvelPdfBuilder.h"
 #include "tests/support/ZarvelPsnr.h"
 #include "tests/support/ZarvelTestSupport.h"
@@ -30,35 +32,44 @@ public:
   TPDFDocument& Document() { return fDocument; }
 
   // A renderer over the document's font collection (which loads font
-  // programs, each once for all pages), set up for the page, the kind and
-  // the resolution; RenderPage not yet called.
-  std::unique_ptr<TPDFRenderer> Renderer(int32_t page, TRenderOutput kind, double dpi) {
+  // programs, each once for all pages), set up for the page and the
+  // resolution; RenderPage not yet called.
+  std::unique_ptr<TPDFRenderer> Renderer(int32_t page, double dpi) {
     if (!fFonts) {
       fFonts = std::make_unique<TPDFFontCollection>();
       fFonts->LoadFontPrograms = true;
     }
     auto renderer = std::make_unique<TPDFRenderer>(fFonts.get());
     renderer->PageDictionary = Page(page);
-    renderer->OutputKind = kind;
     renderer->Resolution = dpi;
     if (auto* root = fDocument.GetRoot()) renderer->OCProperties = root->GetValueAs<TPDFDictionary>("OCProperties");
     return renderer;
   }
 
-  // The page as a picture (kind 0); LastError goes to `error`.
+  // The page as a picture (a bitmap device); LastError goes to `error`.
   TRgbPicture Render(int32_t page, double dpi, std::string* error = nullptr) {
-    auto renderer = Renderer(page, TRenderOutput::Bitmap, dpi);
-    renderer->RenderPage();
+    auto renderer = Renderer(page, dpi);
+    TPDFRasterDevice bitmap(TPDFRasterDevice::TTarget::Bitmap);
+    renderer->RenderPage(bitmap);
     if (error) *error = renderer->LastError;
-    return Picture(*renderer);
+    return Picture(bitmap);
   }
 
-  static TRgbPicture Picture(TPDFRenderer& renderer) {
+  // The page as EPS text.
+  std::string RenderEPS(int32_t page, double dpi = 72) {
+    auto renderer = Renderer(page, dpi);
+    TPDFEPSDevice eps;
+    renderer->RenderPage(eps);
+    return eps.SaveToString();
+  }
+
+  static TRgbPicture Picture(const TPDFRasterDevice& device) {
     TRgbPicture picture;
-    if (!renderer.BitmapSurface) return picture;
-    picture.Width = renderer.BitmapSurface->Width();
-    picture.Height = renderer.BitmapSurface->Height();
-    picture.Pixels = renderer.BitmapSurface->ReadRGB();
+    platform::TDrawingSurface* surface = device.BitmapSurface();
+    if (!surface) return picture;
+    picture.Width = surface->Width();
+    picture.Height = surface->Height();
+    picture.Pixels = surface->ReadRGB();
     return picture;
   }
 

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "render/ZarvelTextFunnel.h"
+#include "render/text/ZarvelTextFunnel.h"
+#include "render/text/ZarvelTextDevice.h"
 #include "tests/render/ZarvelRendererTestSupport.h"
 
 namespace zarvel::testing {
@@ -31,11 +32,13 @@ std::vector<std::string> Fonts() {
 
 std::vector<TPDFTextFunnelBlock> TextRuns(const std::string& content, bool wordMode) {
   TRenderedDocument document(PageWithContent(content, kHelvetica, Fonts()));
-  auto renderer = document.Renderer(1, TRenderOutput::Text, 72);
-  renderer->TextFunnel()->WordMode = wordMode;
-  renderer->RenderPage();
+  auto renderer = document.Renderer(1, 72);
+  TPDFTextFunnel textFunnel;
+  TPDFTextDevice textDevice(textFunnel);
+  textFunnel.WordMode = wordMode;
+  renderer->RenderPage(textDevice);
   EXPECT_EQ(renderer->LastError, "") << content;
-  return renderer->TextFunnel()->Blocks;
+  return textFunnel.Blocks;
 }
 
 // The funnel joins a run that starts where a block ends; word mode keeps
@@ -83,9 +86,11 @@ TEST(RendererText, GraphicsStateFontWaitsForTheNextSelection) {
   TRenderedDocument document(PageWithContent("BT /F1 10 Tf /GF gs (A) Tj q Q (A) Tj ET",
                                              std::string(kHelvetica) + " /ExtGState << /GF << /Font [9 0 R 20] >> >>",
                                              objects));
-  auto renderer = document.Renderer(1, TRenderOutput::Text, 72);
-  renderer->RenderPage();
-  const auto& runs = renderer->TextFunnel()->Blocks;
+  auto renderer = document.Renderer(1, 72);
+  TPDFTextFunnel textFunnel;
+  TPDFTextDevice textDevice(textFunnel);
+  renderer->RenderPage(textDevice);
+  const auto& runs = textFunnel.Blocks;
   ASSERT_EQ(runs.size(), 2u);
   // gs changes the size at once; the font only when Q selects it again.
   EXPECT_NE(runs[0].FontName, runs[1].FontName);
@@ -99,9 +104,11 @@ TEST(RendererText, Type3FontsGiveTheFunnelTheirOwnName) {
   objects.push_back(named);
   TRenderedDocument document(PageWithContent("BT /T3 10 Tf 10 20 Td (A) Tj /N3 10 Tf 50 0 Td (A) Tj ET",
                                              "/Font << /F1 5 0 R /T3 6 0 R /N3 9 0 R >>", objects));
-  auto renderer = document.Renderer(1, TRenderOutput::Text, 72);
-  renderer->RenderPage();
-  const auto& runs = renderer->TextFunnel()->Blocks;
+  auto renderer = document.Renderer(1, 72);
+  TPDFTextFunnel textFunnel;
+  TPDFTextDevice textDevice(textFunnel);
+  renderer->RenderPage(textDevice);
+  const auto& runs = textFunnel.Blocks;
   ASSERT_EQ(runs.size(), 2u);
   // Without /Name, the resource name.
   EXPECT_EQ(runs[0].FontName, "T3");

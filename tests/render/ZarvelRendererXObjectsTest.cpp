@@ -3,8 +3,10 @@
 #include <string>
 
 #include "images/ZarvelImageList.h"
-#include "render/ZarvelEPS.h"
-#include "render/ZarvelTextFunnel.h"
+#include "render/devices/ZarvelEPSDevice.h"
+#include "render/text/ZarvelTextFunnel.h"
+#include "render/devices/ZarvelImageListDevice.h"
+#include "render/text/ZarvelTextDevice.h"
 #include "tests/render/ZarvelRendererTestSupport.h"
 
 namespace zarvel::testing {
@@ -112,26 +114,28 @@ TEST(RendererXObjects, FanOutOfFormsEndsWithinTheBudget) {
                            "/N Do /N Do /N Do /N Do /N Do /N Do /N Do /N Do /N Do /N Do"));
   objects.push_back(Form("/BBox [0 0 200 200]", "0 0 1 1 re f"));
   TRenderedDocument document(PageWithContent("/F0 Do", "/XObject << /F0 5 0 R >>", objects));
-  auto renderer = document.Renderer(1, TRenderOutput::Bitmap, 1);
+  auto renderer = document.Renderer(1, 1);
+  TPDFRasterDevice bitmapDevice(TPDFRasterDevice::TTarget::Bitmap);
   renderer->MaxOperations = 100000;
-  renderer->RenderPage();
+  renderer->RenderPage(bitmapDevice);
   EXPECT_NE(renderer->LastError.find("more than 100000 steps"), std::string::npos) << renderer->LastError;
   // Without a step budget the count of nested contents ends it.
   renderer->MaxOperations = TPDFRenderer::kMaxOperations;
-  renderer->RenderPage();
+  renderer->RenderPage(bitmapDevice);
   EXPECT_NE(renderer->LastError.find("nested contents"), std::string::npos) << renderer->LastError;
 }
 
 TEST(RendererXObjects, ImagesAreDecodedOncePerReference) {
   TRenderedDocument document(PageWithContent("/I0 Do /I0 Do /I0 Do /I1 Do", "/XObject << /I0 5 0 R /I1 6 0 R >>",
                                              {Image(), Image()}));
-  auto renderer = document.Renderer(1, TRenderOutput::Bitmap, 72);
-  renderer->RenderPage();
+  auto renderer = document.Renderer(1, 72);
+  TPDFRasterDevice bitmapDevice(TPDFRasterDevice::TTarget::Bitmap);
+  renderer->RenderPage(bitmapDevice);
   EXPECT_EQ(renderer->ImageCacheCount(), 2u);
   const int64_t bytes = renderer->ImageCacheBytes();
   EXPECT_GT(bytes, 0);
   // A second page on the same renderer finds them again.
-  renderer->RenderPage();
+  renderer->RenderPage(bitmapDevice);
   EXPECT_EQ(renderer->ImageCacheCount(), 2u);
   EXPECT_EQ(renderer->ImageCacheBytes(), bytes);
 }
@@ -140,9 +144,10 @@ TEST(RendererXObjects, StencilMasksTakeEachPlacementsColour) {
   TRenderedDocument document(PageWithContent(
       "1 0 0 rg q 100 0 0 200 0 0 cm /M Do Q 0 0 1 rg q 100 0 0 200 100 0 cm /M Do Q", "/XObject << /M 5 0 R >>",
       {Stream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ImageMask true", std::string(1, '\0'))}));
-  auto renderer = document.Renderer(1, TRenderOutput::Bitmap, 72);
-  renderer->RenderPage();
-  const TRgbPicture picture = TRenderedDocument::Picture(*renderer);
+  auto renderer = document.Renderer(1, 72);
+  TPDFRasterDevice bitmapDevice(TPDFRasterDevice::TTarget::Bitmap);
+  renderer->RenderPage(bitmapDevice);
+  const TRgbPicture picture = TRenderedDocument::Picture(bitmapDevice);
   EXPECT_EQ(PixelAt(picture, 50, 100), "255,0,0");
   EXPECT_EQ(PixelAt(picture, 150, 100), "0,0,255");
   EXPECT_EQ(renderer->ImageCacheCount(), 1u);
@@ -152,10 +157,12 @@ TEST(RendererXObjects, TextAndImageListPassesRecordPlacements) {
   const std::string content = "q 20 0 0 10 30 40 cm /I0 Do Q";
   {
     TRenderedDocument document(PageWithContent(content, "/XObject << /I0 5 0 R >>", {Image()}));
-    auto renderer = document.Renderer(1, TRenderOutput::Text, 72);
-    renderer->RenderPage();
-    ASSERT_EQ(renderer->TextFunnel()->Images.size(), 1u);
-    const TPDFTextFunnelImage& item = renderer->TextFunnel()->Images[0];
+    auto renderer = document.Renderer(1, 72);
+    TPDFTextFunnel textFunnel;
+    TPDFTextDevice textDevice(textFunnel);
+    renderer->RenderPage(textDevice);
+    ASSERT_EQ(textFunnel.Images.size(), 1u);
+    const TPDFTextFunnelImage& item = textFunnel.Images[0];
     EXPECT_EQ(item.Name, "/I0");
     EXPECT_EQ(item.Reference, "5.0.R");
     EXPECT_EQ(item.Corners[0], (TPDFPoint{30, 50}));  // upper left
@@ -164,9 +171,9 @@ TEST(RendererXObjects, TextAndImageListPassesRecordPlacements) {
   {
     TRenderedDocument document(PageWithContent(content, "/XObject << /I0 5 0 R >>", {Image()}));
     TPDFImageList list;
-    auto renderer = document.Renderer(1, TRenderOutput::ImageList, 72);
-    renderer->ImageList = &list;
-    renderer->RenderPage();
+    auto renderer = document.Renderer(1, 72);
+    TPDFImageListDevice listDevice(list);
+    renderer->RenderPage(listDevice);
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.GetItemKind(1), 2);
     EXPECT_EQ(list.GetItemFirstInt(1), 2);
@@ -181,9 +188,10 @@ TEST(RendererXObjects, TextAndImageListPassesRecordPlacements) {
 TEST(RendererXObjects, EPSWritesImagesAndFormMatrices) {
   TRenderedDocument document(PageWithContent("/F0 Do q 20 0 0 10 0 0 cm /I0 Do Q", "/XObject << /F0 6 0 R /I0 5 0 R >>",
                                              {Image(), Form("/BBox [0 0 50 50] /Matrix [1 0 0 1 7 8]", "0 0 5 5 re f")}));
-  auto renderer = document.Renderer(1, TRenderOutput::EPS, 72);
-  renderer->RenderPage();
-  const std::string eps = renderer->EPSExport->SaveToString();
+  auto renderer = document.Renderer(1, 72);
+  TPDFEPSDevice epsDevice;
+  renderer->RenderPage(epsDevice);
+  const std::string eps = epsDevice.SaveToString();
   EXPECT_NE(eps.find("[ 1 0 0 1 7 8 ] cm"), std::string::npos) << eps;
   EXPECT_NE(eps.find("5.0.R"), std::string::npos) << eps;
 }

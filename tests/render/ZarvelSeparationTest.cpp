@@ -1,4 +1,4 @@
-#include "render/ZarvelSeparation.h"
+#include "render/interpret/ZarvelSeparation.h"
 
 #include <gtest/gtest.h>
 

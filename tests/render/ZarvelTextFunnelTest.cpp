@@ -1,7 +1,7 @@
 // The text funnel: which runs join a block and how, word mode, the written
 // lines (escaping, origins, numbers), the index of join candidates against a
 // plain scan, and the cap on collected text.
-#include "render/ZarvelTextFunnel.h"
+#include "render/text/ZarvelTextFunnel.h"
 
 #include <gtest/gtest.h>
 

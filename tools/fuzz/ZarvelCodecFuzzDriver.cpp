@@ -41,8 +41,9 @@
 #include "images/ZarvelTIFFWriter.h"
 #include "images/ZarvelWmfToEmf.h"
 #include "platform/ZarvelPlatformSurface.h"
-#include "render/ZarvelDravin.h"
-#include "render/ZarvelImageDecoder.h"
+#include "render/devices/ZarvelDravin.h"
+#include "render/decode/ZarvelImageDecoder.h"
+#include "render/devices/ZarvelImageDraw.h"
 
 namespace {
 
@@ -273,8 +274,8 @@ int RunInline(const std::string& bytes) {
       TPDFImageDecoder decoder;
       decoder.SetFillColor(0x3060FF);
       decoder.SetInlineImage(record);
-      decoder.DrawToCanvas(canvas, TPDFMatrix{40, 10, -8, -50, 12, 58});
-      decoder.DrawToCanvas(canvas, TPDFMatrix{1e9, 0, 0, -1e-9, 0, 0});
+      DrawDecodedImage(decoder, canvas, TPDFMatrix{40, 10, -8, -50, 12, 58});
+      DrawDecodedImage(decoder, canvas, TPDFMatrix{1e9, 0, 0, -1e-9, 0, 0});
     }
     // The glyph reader runs the same decoder: large images once are enough.
     size_t glyphPosition = at + 2;

@@ -29,11 +29,14 @@
 #include "fonts/ZarvelFontCollection.h"
 #include "images/ZarvelImageList.h"
 #include "platform/ZarvelPlatformSurface.h"
-#include "render/ZarvelEPS.h"
-#include "render/ZarvelMetafileSurface.h"
-#include "render/ZarvelPageText.h"
-#include "render/ZarvelRenderer.h"
-#include "render/ZarvelTextFunnel.h"
+#include "render/devices/ZarvelEPSDevice.h"
+#include "render/devices/ZarvelImageListDevice.h"
+#include "render/devices/ZarvelRasterDevice.h"
+#include "render/text/ZarvelTextDevice.h"
+#include "render/devices/ZarvelMetafileSurface.h"
+#include "render/text/ZarvelPageText.h"
+#include "render/interpret/ZarvelRenderer.h"
+#include "render/text/ZarvelTextFunnel.h"
 
 namespace {
 
@@ -42,27 +45,46 @@ using namespace zarvel;
 constexpr int kInvariantBroken = 3;
 constexpr int32_t kMaxPages = 20;
 
-int RenderPage(TPDFDocument& document, int32_t page, TRenderOutput kind, double dpi) {
+// The outputs every page goes through, each its own device.
+enum class TPass { Bitmap, EPS, Text, ImageList, WindowsMetafile, EnhancedMetafile };
+
+int RenderPage(TPDFDocument& document, int32_t page, TPass kind, double dpi) {
   TPDFFontCollection fonts;
   fonts.LoadFontPrograms = true;
   TPDFRenderer renderer(&fonts);
   TPDFImageList images;
+  TPDFTextFunnel funnel;
   renderer.PageDictionary = document.PageTree()->GetPage(page);
-  renderer.OutputKind = kind;
   renderer.Resolution = dpi;
-  renderer.ImageList = &images;
   if (TPDFDictionary* root = document.GetRoot()) renderer.OCProperties = root->GetValueAs<TPDFDictionary>("OCProperties");
-  renderer.RenderPage();
+  std::unique_ptr<TPDFRenderDevice> device;
+  TPDFRasterDevice* raster = nullptr;
+  switch (kind) {
+    case TPass::EPS: device = std::make_unique<TPDFEPSDevice>(); break;
+    case TPass::Text: device = std::make_unique<TPDFTextDevice>(funnel); break;
+    case TPass::ImageList: device = std::make_unique<TPDFImageListDevice>(images); break;
+    default: {
+      auto target = kind == TPass::Bitmap             ? TPDFRasterDevice::TTarget::Bitmap
+                    : kind == TPass::WindowsMetafile ? TPDFRasterDevice::TTarget::WindowsMetafile
+                                                      : TPDFRasterDevice::TTarget::EnhancedMetafile;
+      auto made = std::make_unique<TPDFRasterDevice>(target);
+      raster = made.get();
+      device = std::move(made);
+    }
+  }
+  renderer.RenderPage(*device);
   if (!renderer.LastError.empty()) std::fprintf(stderr, "page %d kind %d: %s\n", page, int(kind), renderer.LastError.c_str());
-  if (renderer.BitmapSurface && (renderer.BitmapSurface->Width() != renderer.OutputWidth ||
-                                 renderer.BitmapSurface->Height() != renderer.OutputHeight)) {
+  platform::TDrawingSurface* bitmap = raster ? raster->BitmapSurface() : nullptr;
+  if (bitmap && (bitmap->Width() != renderer.OutputWidth || bitmap->Height() != renderer.OutputHeight)) {
     std::fprintf(stderr, "INVARIANT: surface size differs from the output size\n");
     return kInvariantBroken;
   }
-  if (kind == TRenderOutput::EPS) renderer.EPSExport->SaveToString();
-  if (renderer.Metafile) renderer.Metafile->Finish();
-  if (kind == TRenderOutput::Text) renderer.TextFunnel()->GetText();
-  renderer.TakeBitmap();
+  if (kind == TPass::EPS) static_cast<TPDFEPSDevice&>(*device).SaveToString();
+  if (raster) {
+    raster->FinishMetafile();
+    raster->TakeBitmap();
+  }
+  if (kind == TPass::Text) funnel.GetText();
   return 0;
 }
 
@@ -72,11 +94,11 @@ int RenderFile(const std::string& bytes) {
   const int32_t pages = document.PageTree()->PageCount();
   for (int32_t page = 1; page <= pages && page <= kMaxPages; ++page) {
     const struct {
-      TRenderOutput Kind;
+      TPass Kind;
       double Dpi;
-    } passes[] = {{TRenderOutput::Bitmap, 9}, {TRenderOutput::Bitmap, 72}, {TRenderOutput::EPS, 72},
-                  {TRenderOutput::Text, 72},  {TRenderOutput::ImageList, 72},
-                  {TRenderOutput::WindowsMetafile, 72}, {TRenderOutput::EnhancedMetafile, 72}};
+    } passes[] = {{TPass::Bitmap, 9},    {TPass::Bitmap, 72},          {TPass::EPS, 72},
+                  {TPass::Text, 72},     {TPass::ImageList, 72},       {TPass::WindowsMetafile, 72},
+                  {TPass::EnhancedMetafile, 72}};
     for (const auto& pass : passes)
       if (int result = RenderPage(document, page, pass.Kind, pass.Dpi)) return result;
     auto* tree = dynamic_cast<TPDFPageTree*>(document.PageTree());

@@ -1,0 +1,379 @@
+// Reading an image XObject: its dictionary, colour space, masks and filter
+// chain, and the codecs that make a raster of encoded samples.
+#include "render/decode/ZarvelImageDecoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "core/ZarvelASCII85.h"
+#include "core/ZarvelFlate.h"
+#include "core/ZarvelLZW.h"
+#include "core/ZarvelParser.h"
+#include "core/ZarvelPredictors.h"
+#include "core/ZarvelStructure.h"
+#include "images/ZarvelBMP.h"
+#include "images/ZarvelCCITT.h"
+#include "images/ZarvelJPEG.h"
+#include "images/ZarvelJpeg2000Bitmap.h"
+#include "images/ZarvelTIFFDecode.h"
+#include "images/ZarvelTIFFWriter.h"
+#include "render/decode/ZarvelProfileColorManager.h"
+
+namespace zarvel {
+
+namespace {
+
+std::string NameOf(const TPDFObject* value) {
+  const auto* name = As<TPDFName>(value);
+  return name ? name->GetValue() : std::string();
+}
+
+int32_t IntegerOf(const TPDFObject* value, int32_t fallback) {
+  const auto* number = As<TPDFNumeric>(value);
+  if (!number || !std::isfinite(number->GetValue())) return fallback;
+  return static_cast<int32_t>(std::clamp<int64_t>(number->GetInteger(), INT32_MIN, INT32_MAX));
+}
+
+uint32_t BigEndian32(std::string_view bytes, size_t at) {
+  if (at + 4 > bytes.size()) return 0;
+  return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+         uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
+}
+
+// The largest image size a JPEG 2000 file's headers declare (the JP2 image
+// header box and the codestream's size segment), 0 when neither is found,
+// so that a header that lies is refused before the codec allocates for it.
+uint64_t DeclaredJPXPixels(std::string_view data) {
+  constexpr size_t kHeaderSearch = 64 * 1024;
+  const std::string_view head = data.substr(0, std::min(data.size(), kHeaderSearch));
+  uint64_t pixels = 0;
+  if (const size_t box = head.find("ihdr"); box != std::string_view::npos)
+    pixels = uint64_t(BigEndian32(data, box + 4)) * BigEndian32(data, box + 8);
+  if (const size_t size = head.find("\xFF\x4F\xFF\x51"); size != std::string_view::npos) {
+    const uint32_t width = BigEndian32(data, size + 8), height = BigEndian32(data, size + 12);
+    const uint32_t left = BigEndian32(data, size + 16), top = BigEndian32(data, size + 20);
+    pixels = std::max(pixels, uint64_t(width > left ? width - left : 0) * (height > top ? height - top : 0));
+  }
+  return pixels;
+}
+
+}  // namespace
+
+TPDFImageDecoder::TPDFImageDecoder()
+    : fColorManager(nullptr), fOwnColorManager(std::make_unique<TPDFSimpleColorManager>()) {
+  fColorManager = fOwnColorManager.get();
+}
+
+TPDFImageDecoder::~TPDFImageDecoder() = default;
+
+void TPDFImageDecoder::SetColorManager(TPDFColorManager* manager) {
+  if (!manager) return;
+  fOwnColorManager.reset();
+  fColorManager = manager;
+}
+
+TPDFObject* TPDFImageDecoder::Resolve(TPDFObject* value) {
+  auto* ref = As<TPDFIndRef>(value);
+  if (!ref) return value;
+  return OnResolveReference ? OnResolveReference(*ref) : ref->Resolve();
+}
+
+uint32_t TPDFImageDecoder::PackRGB(double red, double green, double blue) const {
+  return fColorManager->RGBToColor({red, green, blue});
+}
+
+void TPDFImageDecoder::SetImage(TPDFStream* image) {
+  Image = image;
+  if (!image || !image->Dictionary()) return;
+  ReadImageDictionary(*image->Dictionary(), image->Data());
+}
+
+void TPDFImageDecoder::ReadImageDictionary(TPDFDictionary& dictionary, std::string data, TPDFObject* colorSpace) {
+  Width = std::max(0, IntegerOf(Resolve(dictionary.GetValue("Width")), 0));
+  Height = std::max(0, IntegerOf(Resolve(dictionary.GetValue("Height")), 0));
+  // Checked before anything is read or allocated for the image.
+  if (uint64_t(Width) * uint64_t(Height) > kMaxDecodedPixels) return;
+  const auto* decode = As<TPDFArray>(Resolve(dictionary.GetValue("Decode")));
+  DecodeText = decode ? decode->Text() : std::string();
+  ColorSpaceName = ResolveColorSpace(colorSpace ? colorSpace : dictionary.GetValue("ColorSpace"));
+  BitsPerComponent = IntegerOf(Resolve(dictionary.GetValue("BitsPerComponent")), 0);
+  const auto* imageMask = As<TPDFBoolean>(Resolve(dictionary.GetValue("ImageMask")));
+  // PDF lets a stencil omit its depth, which is always 1.
+  if (imageMask && imageMask->GetValue() && (BitsPerComponent == 1 || BitsPerComponent == 0)) {
+    BitsPerComponent = 1;
+    if (IsMask) {
+      ColorSpaceName = "DeviceGray";
+      DecodeText = DecodeText.starts_with("[ 1 0") ? std::string() : std::string("[ 1 0 ]");
+    } else {
+      MaskKind = 1;
+    }
+  }
+  const auto* interpolate = As<TPDFBoolean>(Resolve(dictionary.GetValue("Interpolate")));
+  Interpolate = interpolate && interpolate->GetValue();
+  Data = std::move(data);
+  if (!IsMask) ReadMasks(dictionary);
+  ApplyFilters(dictionary);
+}
+
+std::unique_ptr<TPDFImageDecoder> TPDFImageDecoder::DecodeMaskStream(TPDFStream* stream) {
+  auto mask = std::make_unique<TPDFImageDecoder>();
+  mask->IsMask = true;
+  mask->OnResolveReference = OnResolveReference;
+  mask->SetColorManager(fColorManager);
+  mask->SetImage(stream);
+  return mask;
+}
+
+void TPDFImageDecoder::ReadMasks(TPDFDictionary& dictionary) {
+  if (MaskKind != 0) return;
+  if (auto* soft = As<TPDFStream>(Resolve(dictionary.GetValue("SMask")))) {
+    std::unique_ptr<TPDFImageDecoder> mask = DecodeMaskStream(soft);
+    if (mask->Decoded) MaskBitmap = std::make_unique<TPDFRaster>(mask->Bitmap);
+    MaskDecodeText = mask->DecodeText;
+    MaskKind = 3;
+    return;
+  }
+  TPDFObject* mask = Resolve(dictionary.GetValue("Mask"));
+  if (auto* stream = As<TPDFStream>(mask)) {
+    std::unique_ptr<TPDFImageDecoder> decoder = DecodeMaskStream(stream);
+    if (decoder->Decoded) MaskBitmap = std::make_unique<TPDFRaster>(decoder->Bitmap);
+    MaskDecodeText = decoder->DecodeText;
+    MaskKind = 2;
+  } else if (auto* key = As<TPDFArray>(mask)) {
+    // Colour keys have two numbers per component: never more than 64.
+    for (int32_t i = 0; i < std::min(key->Count(), 64); ++i) {
+      const auto* number = As<TPDFNumeric>(Resolve(key->GetItem(i)));
+      ColorKey.push_back(number ? number->GetValue() : 0);
+    }
+    MaskKind = 4;
+  }
+}
+
+std::string TPDFImageDecoder::ResolveColorSpace(TPDFObject* value) {
+  value = Resolve(value);
+  if (const auto* name = As<TPDFName>(value)) return name->GetValue();
+  auto* array = As<TPDFArray>(value);
+  if (!array || array->Count() == 0) return {};
+  const std::string family = NameOf(Resolve(array->GetItem(0)));
+  if (family == "CalRGB" || family == "DeviceRGB") return "DeviceRGB";
+  if (family == "CalGray" || family == "DeviceGray") return "DeviceGray";
+  if (family == "Separation") return "Separation";
+  if (family == "Indexed") {
+    // An Indexed base is a device or calibrated space, never Indexed again:
+    // a base that names itself would recurse without end.
+    TPDFObject* base = Resolve(array->GetItem(1));
+    const auto* baseArray = As<TPDFArray>(base);
+    if (baseArray && baseArray->Count() > 0 && NameOf(Resolve(baseArray->GetItem(0))) == "Indexed") return {};
+    IndexedBase = ResolveColorSpace(base);
+    IndexedHival = IntegerOf(Resolve(array->GetItem(2)), -1);
+    TPDFObject* lookup = Resolve(array->GetItem(3));
+    if (const auto* text = As<TPDFString>(lookup))
+      IndexedLookup = text->GetValue();
+    else if (const auto* stream = As<TPDFStream>(lookup))
+      IndexedLookup = stream->GetDecodedData();
+    return "Indexed";
+  }
+  if (family == "ICCBased" && array->Count() >= 2) {
+    const auto* profile = As<TPDFStream>(Resolve(array->GetItem(1)));
+    if (!profile || !profile->Dictionary()) return {};
+    ICCProfile = profile->GetDecodedData();
+    const std::string alternate = NameOf(Resolve(profile->Dictionary()->GetValue("Alternate")));
+    if (!alternate.empty()) return alternate;
+    switch (IntegerOf(Resolve(profile->Dictionary()->GetValue("N")), 0)) {
+      case 1: return "DeviceGray";
+      case 3: return "DeviceRGB";
+      case 4: return "DeviceCMYK";
+      default: return {};
+    }
+  }
+  return {};
+}
+
+std::string TPDFImageDecoder::DecodeRunLength(std::string_view input, size_t maxOutput) {
+  std::string output;
+  size_t at = 0;
+  while (at < input.size() && output.size() < maxOutput) {
+    const auto length = static_cast<uint8_t>(input[at++]);
+    if (length == 128) break;
+    if (length < 128) {
+      const size_t count = std::min<size_t>(length + 1, input.size() - at);
+      output.append(input.substr(at, count));
+      at += count;
+    } else if (at < input.size()) {
+      output.append(257 - length, input[at++]);
+    }
+  }
+  if (output.size() > maxOutput) output.resize(maxOutput);
+  return output;
+}
+
+void TPDFImageDecoder::ApplyFilters(TPDFDictionary& dictionary) {
+  std::vector<TPDFObject*> filters;
+  std::vector<TPDFObject*> parms;
+  TPDFObject* filter = Resolve(dictionary.GetValue("Filter"));
+  TPDFObject* parm = Resolve(dictionary.GetValue("DecodeParms"));
+  if (auto* array = As<TPDFArray>(filter)) {
+    for (int32_t i = 0; i < array->Count(); ++i) filters.push_back(Resolve(array->GetItem(i)));
+  } else if (filter) {
+    filters.push_back(filter);
+  }
+  if (auto* array = As<TPDFArray>(parm)) {
+    for (int32_t i = 0; i < array->Count(); ++i) parms.push_back(Resolve(array->GetItem(i)));
+  } else if (parm) {
+    parms.push_back(parm);
+  }
+  parms.resize(std::max(parms.size(), filters.size()), nullptr);
+  std::string codec;
+  const TPDFDictionary* codecParms = nullptr;
+  for (size_t i = 0; i < filters.size(); ++i) {
+    const std::string name = NameOf(filters[i]);
+    const auto* parameters = As<TPDFDictionary>(parms[i]);
+    const TPDFPredictorParams predictor = ReadPredictorParams(parameters);
+    if (name == "FlateDecode" || name == "Fl") {
+      Data = DecompressString(Data);
+      if (HasPredictor(predictor)) Data = UndoPredictor(Data, predictor);
+    } else if (name == "LZWDecode" || name == "LZW") {
+      TPDFLZWDecompressor lzw;
+      lzw.EarlyChange = predictor.EarlyChange == 1;
+      Data = lzw.Decode(Data, predictor);
+    } else if (name == "RunLengthDecode" || name == "RL") {
+      Data = DecodeRunLength(Data, kMaxDecodedStreamSize);
+    } else if (name == "ASCIIHexDecode" || name == "AHx") {
+      Data = HexStringToBytes("<" + Data + ">");
+    } else if (name == "ASCII85Decode" || name == "A85") {
+      Data = ASCII85DecodeString(Data);
+    } else if (name == "DCTDecode" || name == "DCT" || name == "CCITTFaxDecode" || name == "CCF" ||
+               name == "JBIG2Decode" || name == "JPXDecode") {
+      codec = name;
+      codecParms = parameters;
+    }
+  }
+  if (codec.empty()) {
+    UnpackPixels();
+  } else if (codec == "DCTDecode" || codec == "DCT") {
+    DecodeDCT();
+  } else if (codec == "CCITTFaxDecode" || codec == "CCF") {
+    DecodeCCITT(codecParms);
+  } else if (codec == "JPXDecode") {
+    DecodeJPX();
+  }
+  // JBIG2 data is not decoded: the image stays undrawn.
+}
+
+void TPDFImageDecoder::DecodeDCT() {
+  if (Width == 0 || Height == 0 || !TPDFRaster::SizeFits(Width, Height, 24)) return;
+  std::string_view bytes = Data;
+  if (bytes.starts_with("\n\xFF\xD8")) bytes.remove_prefix(1);
+  TPDFJPEGImage jpeg;
+  // A CMYK JPEG with its own profile converts through it.
+  const std::unique_ptr<TPDFColorManager> profiled =
+      ColorSpaceName == "DeviceCMYK" && !ICCProfile.empty() ? TPDFProfileColorManager::Create(ICCProfile, *fColorManager)
+                                                            : nullptr;
+  jpeg.SetColorManager(profiled ? profiled.get() : fColorManager);
+  if (ColorSpaceName == "DeviceCMYK" && (DecodeText.empty() || DecodeText == "[ 0 1 0 1 0 1 0 1 ]"))
+    jpeg.EnableCMYKInversion();
+  if (!jpeg.LoadFromString(bytes)) return;
+  // The codec's header may promise far more than the dictionary does.
+  if (uint64_t(std::max(0, jpeg.Width())) * uint64_t(std::max(0, jpeg.Height())) > kMaxDecodedPixels) return;
+  const TPDFRaster* decoded = jpeg.GetBitmap();
+  if (!decoded || decoded->Empty()) return;
+  TPDFRaster raster = *decoded;
+  if (!raster.ConvertTo24()) return;
+  if (raster.Width() != Width || raster.Height() != Height) raster = raster.Stretch(Width, Height);
+  if (raster.Empty()) return;
+  Bitmap = std::move(raster);
+  Decoded = true;
+  // A CMYK JPEG's Decode array chose the inversion above.
+  if (ColorSpaceName == "DeviceGray" || ColorSpaceName == "DeviceRGB") ApplyDecodeToRaster();
+  if (!ICCProfile.empty() && ColorSpaceName != "DeviceCMYK") DrawBitmapAsPNG();
+}
+
+void TPDFImageDecoder::DecodeJPX() {
+  if (DeclaredJPXPixels(Data) > kMaxDecodedPixels) return;
+  TJpeg2000Bitmap jpx;
+  if (!jpx.LoadFromString(Data)) return;
+  TPDFRaster raster = jpx.Raster();
+  if (uint64_t(raster.Width()) * uint64_t(raster.Height()) > kMaxDecodedPixels) return;
+  if (raster.Empty() || !raster.ConvertTo24()) return;
+  Width = raster.Width();
+  Height = raster.Height();
+  Bitmap = std::move(raster);
+  Decoded = true;
+}
+
+void TPDFImageDecoder::DecodeCCITT(const TPDFDictionary* parms) {
+  const int32_t k = parms ? IntegerOf(Resolve(parms->GetValue("K")), 0) : 0;
+  const auto* align = parms ? As<TPDFBoolean>(Resolve(parms->GetValue("EncodedByteAlign"))) : nullptr;
+  const auto* blackIs1 = parms ? As<TPDFBoolean>(Resolve(parms->GetValue("BlackIs1"))) : nullptr;
+  const int32_t columns = parms ? IntegerOf(Resolve(parms->GetValue("Columns")), 1728) : 1728;
+  if (Width == 0 || Height == 0 || columns <= 0 || uint64_t(columns) * uint64_t(Height) > kMaxDecodedPixels ||
+      !TPDFRaster::SizeFits(columns, Height, 1))
+    return;
+  if (KeepFaxData) {
+    // Extraction hands the fax on as a TIFF; a TIFF cannot say that the
+    // lines are byte-aligned, so such Group 4 data stands as blank rows.
+    TPDFTIFFMaker maker;
+    maker.Mode = k < 0 ? TPDFTIFFMaker::kModeGroup4 : k == 0 ? TPDFTIFFMaker::kModeGroup3OneD
+                                                             : TPDFTIFFMaker::kModeGroup3TwoD;
+    maker.EncodedByteAlign = align && align->GetValue();
+    maker.Height = static_cast<uint32_t>(Height);
+    maker.Width = static_cast<uint32_t>(columns);
+    maker.Data = maker.Mode == TPDFTIFFMaker::kModeGroup4 && maker.EncodedByteAlign ? MakeAllOnesBits(0, Height)
+                                                                                    : Data;
+    if (DisplayWidth > 0 && DisplayHeight > 0) {
+      maker.XResolution = static_cast<uint32_t>(std::clamp(std::nearbyint(Width / DisplayWidth), 1.0, 1e6));
+      maker.YResolution = static_cast<uint32_t>(std::clamp(std::nearbyint(Height / DisplayHeight), 1.0, 1e6));
+    }
+    maker.SaveToStream(EncodedData);
+    EncodedKind = 3;
+  }
+  // The fax decoder reads the data itself, so byte-aligned lines of every
+  // mode decode.
+  TCCITTParams params;
+  params.K = k;
+  params.Columns = columns;
+  params.Rows = Height;
+  params.EncodedByteAlign = align && align->GetValue();
+  TPDFRaster raster = zarvel::DecodeCCITT(Data, params);
+  if (raster.Empty()) return;
+  // Black shows black; each of these turns the picture over once.
+  bool invert = blackIs1 && blackIs1->GetValue();
+  if (DecodeText.starts_with("[ 1 0")) invert = !invert;
+  if (MaskKind == 1) invert = !invert;
+  if (invert && raster.BitsPerPixel() == 1 && raster.Palette().size() >= 2)
+    std::swap(raster.Palette()[0], raster.Palette()[1]);
+  Decoded = true;
+  if (MaskKind != 1) {
+    Bitmap = std::move(raster);
+    return;
+  }
+  // A stencil: the fax is the mask, the image is the fill colour. Both stay
+  // 1 bit a pixel, a page-sized fax stencil being the largest image there
+  // is: white mask pixels are opaque, and both colours of the image are the
+  // fill colour.
+  MaskBitmap = std::make_unique<TPDFRaster>(std::move(raster));
+  MaskDecodeText.clear();
+  DecodeText.clear();
+  FillStencilImage(MaskBitmap->Width(), MaskBitmap->Height());
+}
+
+void TPDFImageDecoder::FillStencilImage(int32_t width, int32_t height) {
+  const TRasterColor fill{static_cast<uint8_t>(FillColor & 0xFF), static_cast<uint8_t>(FillColor >> 8 & 0xFF),
+                          static_cast<uint8_t>(FillColor >> 16 & 0xFF)};
+  Bitmap.Resize(width, height, 1);
+  Bitmap.Palette() = {fill, fill};
+}
+
+std::string TPDFImageDecoder::GetImageDataString() const { return WriteBMP(Bitmap); }
+
+uint32_t TPDFImageDecoder::GetCentrePixel() const {
+  const TRasterColor color = Bitmap.PixelColor(Bitmap.Width() / 2, Bitmap.Height() / 2);
+  return uint32_t{color.Red} | uint32_t{color.Green} << 8 | uint32_t{color.Blue} << 16;
+}
+
+std::string TPDFImageDecoder::GetGraphicString() const { return GetImageDataString(); }
+
+}  // namespace zarvel

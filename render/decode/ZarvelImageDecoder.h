@@ -1,0 +1,169 @@
+// The image decoder: one PDF image (an XObject or an inline image) turned
+// into a 24- or 1-bit raster, with the mask that goes with it. Reading: the
+// dictionary, colour spaces, the filter chain, the JPEG, JPEG 2000 and fax
+// codecs, the unpacking of plain samples and ICC correction
+// (ZarvelImageDecoder.cpp, ZarvelImageUnpack.cpp); inline images
+// (ZarvelInlineImage.cpp). Drawing a decoded image is the devices' part
+// (render/devices/ZarvelImageDraw.*).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ZarvelMatrix.h"
+#include "fonts/ZarvelFontRasterizer.h"
+#include "fonts/ZarvelGenericCanvas.h"
+#include "images/ZarvelColorManager.h"
+#include "images/ZarvelRaster.h"
+
+namespace zarvel {
+
+class TPDFDictionary;
+class TPDFIndRef;
+class TPDFObject;
+class TPDFStream;
+
+// An image written inside a content stream between BI, ID and EI, with its
+// abbreviations expanded.
+struct TPDFInlineImage {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  int32_t BitsPerComponent = 0;
+  std::string ColorSpace;
+  // Filled by the caller after parsing, from the resources; nullptr for none.
+  TPDFObject* ColorSpaceObject = nullptr;
+  std::string Filter;
+  std::string DecodeParms;
+  std::string Data;
+  // 0-based offsets in the content that bound Data.
+  size_t DataStart = 0;
+  size_t DataEnd = 0;
+  bool ImageMask = false;
+  std::string Decode;
+  // "/I" or "/Interpolate" is "true".
+  bool Interpolate = false;
+  // The device family or indexed array a resource colour space named by
+  // ColorSpace stands for, used when ColorSpaceObject is not filled in.
+  std::string ColorSpaceFamily;
+};
+
+class TPDFImageDecoder {
+public:
+  // The samples of one image never take more than this, whatever its
+  // dictionary promises; larger images are not decoded.
+  static constexpr uint64_t kMaxSampleBytes = TPDFRaster::kMaxBytes;
+  // Images of more pixels than this (by their dictionary or by their codec's
+  // header) are not decoded and so not drawn.
+  static constexpr uint64_t kMaxDecodedPixels = uint64_t{1} << 26;
+
+  TPDFImageDecoder();
+  ~TPDFImageDecoder();
+  TPDFImageDecoder(const TPDFImageDecoder&) = delete;
+  TPDFImageDecoder& operator=(const TPDFImageDecoder&) = delete;
+
+  // Borrows the caller's manager (it must outlive the decoder).
+  void SetColorManager(TPDFColorManager* manager);
+  TPDFColorManager* ColorManager() const { return fColorManager; }
+  void SetFillColor(uint32_t color) { FillColor = color; }
+  // Reads the image's dictionary and decodes it; Decoded tells whether the
+  // raster holds the image.
+  void SetImage(TPDFStream* image);
+
+  // The colour space family of a ColorSpace value (fills the Indexed fields).
+  std::string ResolveColorSpace(TPDFObject* value);
+  // The raster as a BMP file.
+  std::string GetImageDataString() const;
+  // red + green x 256 + blue x 65536 of the pixel at the centre.
+  uint32_t GetCentrePixel() const;
+
+  // PackBits-style run-length data, decoded; bounded by `maxOutput`.
+  static std::string DecodeRunLength(std::string_view input, size_t maxOutput);
+
+  // Resolves references the decoder follows; the stream's own store when
+  // unassigned.
+  std::function<TPDFObject*(TPDFIndRef& ref)> OnResolveReference;
+
+  TPDFStream* Image = nullptr;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  std::string ColorSpaceName;
+  TPDFRaster Bitmap;
+  int32_t BitsPerComponent = 0;
+  std::string IndexedBase;
+  std::string IndexedLookup;
+  int32_t IndexedHival = -1;
+  std::string Data;
+  std::string DecodeText;
+  bool Decoded = false;
+  std::unique_ptr<TPDFRaster> MaskBitmap;
+  std::string MaskDecodeText;
+  std::vector<double> ColorKey;
+  uint32_t FillColor = 0;
+  // 0 none, 1 stencil, 2 mask image, 3 soft mask, 4 colour key.
+  uint8_t MaskKind = 0;
+  bool IsMask = false;
+  // Fax data is also kept as the bytes of a TIFF file.
+  bool KeepFaxData = false;
+  std::string EncodedData;
+  // 3 when EncodedData holds a TIFF, else 0.
+  uint8_t EncodedKind = 0;
+  // The placed size in inches, for the fax TIFF's resolution; 0 when unknown.
+  double DisplayWidth = 0;
+  double DisplayHeight = 0;
+  std::string ICCProfile;
+  // The image's /Interpolate: smoothed when drawn larger than its size.
+  bool Interpolate = false;
+
+  // ---- Unpacking (ZarvelImageUnpack.cpp)
+  void UnpackPixels();
+
+  // The ICC correction: Bitmap's colours, read through ICCProfile, become
+  // sRGB. A profile that does not parse (or does not describe the image's
+  // colour space) leaves the alternate or device colours as they are.
+  void DrawBitmapAsPNG();
+
+  // ---- Inline images (ZarvelInlineImage.cpp)
+  // Reads an inline image from `text`, `position` being the 0-based offset
+  // just after its BI; true when it ended with EI, `position` then just after
+  // that EI. On false `position` has moved past what was read.
+  static bool ParseInlineImage(std::string_view text, size_t& position, TPDFInlineImage& record,
+                               TPDFDictionary* resources, const TResolveReferenceEvent& onResolveReference);
+  // A colour space operand of an inline image ("/DeviceRGB", "/CS0") as
+  // inline-image text: a device family without its slash, "/" + the family
+  // of a resource, or a whole "[ /Indexed ... ]" array for an indexed one.
+  static std::string ResolveInlineColorSpace(std::string_view name, TPDFDictionary* resources,
+                                             const TResolveReferenceEvent& onResolveReference);
+  // Loads the record and decodes it.
+  void SetInlineImage(const TPDFInlineImage& record);
+
+  // The bitmap as a BMP file, as the renderer's image cache counts it.
+  std::string GetGraphicString() const;
+
+  // The image as a drawing device built it at its first drawing, kept for
+  // every later placement.
+  std::unique_ptr<TPDFCanvasImage> CanvasImage;
+
+private:
+  struct TFilterStage;
+  // `colorSpace`, when given, stands for the dictionary's ColorSpace entry.
+  void ReadImageDictionary(TPDFDictionary& dictionary, std::string data, TPDFObject* colorSpace = nullptr);
+  void ApplyDecodeToRaster();
+  // Bitmap as the stencil's paint: 1 bit a pixel, both colours FillColor.
+  void FillStencilImage(int32_t width, int32_t height);
+  void ReadMasks(TPDFDictionary& dictionary);
+  std::unique_ptr<TPDFImageDecoder> DecodeMaskStream(TPDFStream* stream);
+  void ApplyFilters(TPDFDictionary& dictionary);
+  void DecodeDCT();
+  void DecodeJPX();
+  void DecodeCCITT(const TPDFDictionary* parms);
+  TPDFObject* Resolve(TPDFObject* value);
+  uint32_t PackRGB(double red, double green, double blue) const;
+
+  TPDFColorManager* fColorManager;
+  std::unique_ptr<TPDFColorManager> fOwnColorManager;
+};
+
+}  // namespace zarvel

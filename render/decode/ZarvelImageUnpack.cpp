@@ -1,0 +1,276 @@
+// Plain samples to rasters: grey, RGB, CMYK and Indexed at 1, 2, 4, 8 and
+// 16 bits (16-bit samples by their high byte) through their Decode arrays,
+// stencils, colour keys turned into masks, Decode arrays of decoded JPEGs and
+// ICC correction.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/ZarvelNumbers.h"
+#include "platform/ZarvelPlatformColorProfile.h"
+#include "render/decode/ZarvelImageDecoder.h"
+#include "render/decode/ZarvelProfileColorManager.h"
+
+namespace zarvel {
+
+namespace {
+
+int32_t ComponentsOf(const std::string& colorSpace) {
+  if (colorSpace == "DeviceRGB") return 3;
+  if (colorSpace == "DeviceCMYK") return 4;
+  return 1;
+}
+
+// Reads samples of one row most significant bits first.
+class TSampleReader {
+public:
+  TSampleReader(const uint8_t* row, int32_t bits) : fRow(row), fBits(bits) {}
+  uint32_t Next() {
+    if (fBits == 8) return fRow[fAt++];
+    if (fBits == 16) {
+      const uint32_t high = fRow[fAt];
+      fAt += 2;
+      return high;  // the high byte is the 8-bit sample
+    }
+    const uint32_t byte = fRow[fBit / 8];
+    const int32_t shift = 8 - fBits - static_cast<int32_t>(fBit % 8);
+    fBit += static_cast<size_t>(fBits);
+    return (byte >> shift) & ((1u << fBits) - 1);
+  }
+
+private:
+  const uint8_t* fRow;
+  int32_t fBits;
+  size_t fAt = 0;
+  size_t fBit = 0;
+};
+
+uint8_t Expand(uint32_t sample, int32_t bits) {
+  switch (bits) {
+    case 1: return sample ? 255 : 0;
+    case 2: return static_cast<uint8_t>(sample * 255 / 3);
+    case 4: return static_cast<uint8_t>(sample * 255 / 15);
+    default: return static_cast<uint8_t>(sample);
+  }
+}
+
+bool SupportedDepth(int32_t bits) { return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16; }
+
+uint8_t ToByte(double value) { return static_cast<uint8_t>(std::clamp(std::nearbyint(value * 255), 0.0, 255.0)); }
+
+// The numbers of a Decode text such as "[ 1 0 ]".
+std::vector<double> NumbersOf(const std::string& text) {
+  std::vector<double> numbers;
+  size_t at = 0;
+  while (at < text.size() && numbers.size() < 64) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '[' || text[at] == ']')) ++at;
+    const size_t start = at;
+    while (at < text.size() && text[at] != ' ' && text[at] != ']') ++at;
+    if (at > start) numbers.push_back(PDFStrToFloat(std::string_view(text).substr(start, at - start)));
+  }
+  return numbers;
+}
+
+// The samples a colour key keeps out: each component within its pair. Keys
+// are in sample values (16-bit keys compared with the high byte read).
+class TColorKeyTest {
+public:
+  TColorKeyTest(const std::vector<double>& key, int32_t components, int32_t bits)
+      : fKey(key), fActive(components > 0 && key.size() == size_t(2 * components)) {
+    if (bits == 16)
+      for (double& value : fKey) value = std::floor(value / 256);
+  }
+  bool Active() const { return fActive; }
+  bool Keyed(const uint32_t* samples) const {
+    for (size_t c = 0; 2 * c < fKey.size(); ++c)
+      if (samples[c] < fKey[2 * c] || samples[c] > fKey[2 * c + 1]) return false;
+    return true;
+  }
+
+private:
+  std::vector<double> fKey;
+  bool fActive;
+};
+
+// For each component, the 8-bit level of every sample value through the
+// Decode array (the identity without one, or with one of another length).
+using TDecodeLevels = std::array<std::array<uint8_t, 256>, 4>;
+
+TDecodeLevels DecodeLevels(const std::vector<double>& decode, int32_t components, int32_t bits) {
+  TDecodeLevels levels{};
+  const bool given = decode.size() == size_t(2 * components);
+  for (int32_t c = 0; c < components && c < 4; ++c) {
+    const double low = given ? decode[2 * c] : 0, high = given ? decode[2 * c + 1] : 1;
+    for (uint32_t v = 0; v < 256; ++v) levels[c][v] = ToByte(low + Expand(v, bits) / 255.0 * (high - low));
+  }
+  return levels;
+}
+
+bool IsIdentityOrInverse(const std::vector<double>& decode) {
+  return decode.empty() || (decode.size() == 2 && ((decode[0] == 0 && decode[1] == 1) ||
+                                                   (decode[0] == 1 && decode[1] == 0)));
+}
+
+}  // namespace
+
+void TPDFImageDecoder::UnpackPixels() {
+  const int32_t bits = BitsPerComponent;
+  if (Width <= 0 || Height <= 0 || !SupportedDepth(bits)) return;
+  if (uint64_t(Width) * uint64_t(Height) > kMaxDecodedPixels) return;
+  const int32_t components = MaskKind == 1 ? 1 : ComponentsOf(ColorSpaceName);
+  const uint64_t rowBits = uint64_t(Width) * uint64_t(components) * uint64_t(bits);
+  const uint64_t rowLength = (rowBits + 7) / 8;
+  if (rowLength * uint64_t(Height) > kMaxSampleBytes || !TPDFRaster::SizeFits(Width, Height, 24)) return;
+  const bool invert = DecodeText.starts_with("[ 1 0");
+  const TColorKeyTest colorKey(MaskKind == 4 ? ColorKey : std::vector<double>{}, components, bits);
+  // A key that does not fit the image keys nothing.
+  if (MaskKind == 4 && !colorKey.Active()) MaskKind = 0;
+  // Short data reads as zero samples; the data itself is never lengthened,
+  // so a few bytes that promise a large image cost no more than its raster.
+  std::vector<uint8_t> padded(static_cast<size_t>(rowLength), 0);
+  const auto rowAt = [this, rowLength, &padded](int32_t row) -> const uint8_t* {
+    const uint64_t start = uint64_t(row) * rowLength;
+    const auto* data = reinterpret_cast<const uint8_t*>(Data.data());
+    if (start + rowLength <= Data.size()) return data + start;
+    std::fill(padded.begin(), padded.end(), 0);
+    if (start < Data.size()) std::copy(data + start, data + Data.size(), padded.begin());
+    return padded.data();
+  };
+  const std::vector<double> decode = NumbersOf(DecodeText);
+  const TDecodeLevels levels = DecodeLevels(decode, components, bits);
+  Decoded = true;
+  if (ColorSpaceName == "DeviceGray" && bits == 1 && MaskKind != 1 && MaskKind != 4 && IsIdentityOrInverse(decode)) {
+    Bitmap.Resize(Width, Height, 1);
+    Bitmap.Palette() = {{0, 0, 0}, {255, 255, 255}};
+    for (int32_t row = 0; row < Height; ++row) {
+      const uint8_t* in = rowAt(row);
+      uint8_t* out = Bitmap.ScanLine(row);
+      for (size_t i = 0; i < rowLength; ++i) out[i] = static_cast<uint8_t>(invert ? ~in[i] : in[i]);
+    }
+    DecodeText = "[ 0 1 ]";
+    return;
+  }
+  if (MaskKind == 1) {
+    MaskDecodeText = DecodeText;
+    DecodeText.clear();
+    FillStencilImage(Width, Height);
+  } else {
+    Bitmap.Resize(Width, Height, 24);
+  }
+  if (MaskKind == 1 || MaskKind == 4) {
+    MaskBitmap = std::make_unique<TPDFRaster>();
+    MaskBitmap->Resize(Width, Height, 24);
+    MaskBitmap->Fill({255, 255, 255});
+  }
+  std::unique_ptr<platform::TColorProfileTransform> cmykProfile;
+  if (ColorSpaceName == "DeviceCMYK" && !ICCProfile.empty())
+    cmykProfile = platform::TColorProfileTransform::Create(ICCProfile, platform::TProfileInput::CMYK);
+  std::vector<uint8_t> inks(cmykProfile ? size_t(Width) * 4 : 0);
+  // An indexed image over an ICC-based CMYK base converts its entries
+  // through that profile.
+  std::unique_ptr<TPDFColorManager> indexedProfile;
+  if (ColorSpaceName == "Indexed" && IndexedBase == "DeviceCMYK" && !ICCProfile.empty())
+    indexedProfile = TPDFProfileColorManager::Create(ICCProfile, *fColorManager);
+  const TPDFColorManager& indexedManager = indexedProfile ? *indexedProfile : *fColorManager;
+  const int32_t hival = IndexedHival;
+  const auto* lookup = reinterpret_cast<const uint8_t*>(IndexedLookup.data());
+  const auto lookupSize = static_cast<int64_t>(IndexedLookup.size());
+  for (int32_t row = 0; row < Height; ++row) {
+    TSampleReader reader(rowAt(row), bits);
+    uint8_t* mask = MaskBitmap ? MaskBitmap->ScanLine(row) : nullptr;
+    for (int32_t x = 0; x < Width; ++x) {
+      uint32_t samples[4] = {};
+      for (int32_t c = 0; c < components; ++c) samples[c] = reader.Next();
+      if (MaskKind == 1) {
+        // Opaque (white) where the sample is 0, which paints under the
+        // default Decode; drawing turns the mask over for Decode [1 0].
+        const uint8_t level = samples[0] ? 0 : 255;
+        mask[3 * x] = mask[3 * x + 1] = mask[3 * x + 2] = level;
+        continue;
+      }
+      if (MaskKind == 4 && colorKey.Keyed(samples)) mask[3 * x] = mask[3 * x + 1] = mask[3 * x + 2] = 0;
+      uint8_t* out = Bitmap.ScanLine(row) + 3 * size_t(x);
+      if (ColorSpaceName == "DeviceGray") {
+        out[0] = out[1] = out[2] = levels[0][samples[0]];
+      } else if (ColorSpaceName == "DeviceRGB") {
+        for (int c = 0; c < 3; ++c) out[2 - c] = levels[c][samples[c]];
+      } else if (ColorSpaceName == "DeviceCMYK" && cmykProfile) {
+        for (int c = 0; c < 4; ++c) inks[4 * size_t(x) + c] = levels[c][samples[c]];
+      } else if (ColorSpaceName == "DeviceCMYK") {
+        TPDFCMYKValues cmyk{};
+        for (int c = 0; c < 4; ++c) cmyk[c] = levels[c][samples[c]] / 255.0;
+        const TPDFRGBValues rgb = fColorManager->CMYKToRGB(cmyk);
+        for (int c = 0; c < 3; ++c) out[2 - c] = ToByte(rgb[c]);
+      } else if (ColorSpaceName == "Indexed") {
+        const int64_t index = std::min<int64_t>(samples[0], hival);
+        out[0] = out[1] = out[2] = 0;
+        if (index >= 0 && IndexedBase == "DeviceRGB" && 3 * index + 3 <= lookupSize) {
+          out[2] = lookup[3 * index];
+          out[1] = lookup[3 * index + 1];
+          out[0] = lookup[3 * index + 2];
+        } else if (index >= 0 && IndexedBase == "DeviceGray" && index < lookupSize) {
+          out[0] = out[1] = out[2] = lookup[index];
+        } else if (index >= 0 && IndexedBase == "DeviceCMYK" && 4 * index + 4 <= lookupSize) {
+          TPDFCMYKValues cmyk{};
+          for (int c = 0; c < 4; ++c) cmyk[c] = lookup[4 * index + c] / 255.0;
+          const TPDFRGBValues rgb = indexedManager.CMYKToRGB(cmyk);
+          for (int c = 0; c < 3; ++c) out[2 - c] = ToByte(rgb[c]);
+        }
+      }
+    }
+    if (cmykProfile) cmykProfile->Convert(inks.data(), Bitmap.ScanLine(row), size_t(Width));
+  }
+  // The key travels as an alpha mask, exact for every colour space.
+  if (MaskKind == 4) MaskKind = 2;
+  // The Decode array is in the pixels now.
+  if (ColorSpaceName == "DeviceGray") DecodeText = "[ 0 1 ]";
+  if (ColorSpaceName == "DeviceRGB") DecodeText = "[ 0 1 0 1 0 1 ]";
+  if (ColorSpaceName == "DeviceCMYK") DecodeText = "[ 0 1 0 1 0 1 0 1 ]";
+  if (!ICCProfile.empty() && ColorSpaceName != "DeviceCMYK") DrawBitmapAsPNG();
+}
+
+void TPDFImageDecoder::ApplyDecodeToRaster() {
+  const int32_t components = ComponentsOf(ColorSpaceName);
+  const std::vector<double> decode = NumbersOf(DecodeText);
+  if (decode.size() != size_t(2 * components) || Bitmap.BitsPerPixel() != 24) return;
+  // One table a channel, blue, green, red as the raster stores them.
+  uint8_t tables[3][256];
+  bool identity = true;
+  for (int channel = 0; channel < 3; ++channel) {
+    const int32_t component = components == 1 ? 0 : 2 - channel;
+    const double low = decode[2 * component], high = decode[2 * component + 1];
+    identity = identity && low == 0 && high == 1;
+    for (int v = 0; v < 256; ++v) tables[channel][v] = ToByte(low + v / 255.0 * (high - low));
+  }
+  if (identity) return;
+  for (int32_t row = 0; row < Bitmap.Height(); ++row) {
+    uint8_t* pixel = Bitmap.ScanLine(row);
+    for (int32_t x = 0; x < Bitmap.Width(); ++x, pixel += 3)
+      for (int channel = 0; channel < 3; ++channel) pixel[channel] = tables[channel][pixel[channel]];
+  }
+  DecodeText = components == 1 ? "[ 0 1 ]" : "[ 0 1 0 1 0 1 ]";
+}
+
+void TPDFImageDecoder::DrawBitmapAsPNG() {
+  if (Bitmap.BitsPerPixel() != 24 || Bitmap.Empty()) return;
+  const bool gray = ColorSpaceName == "DeviceGray" ||
+                    (ColorSpaceName == "Indexed" && IndexedBase == "DeviceGray");
+  const auto transform = platform::TColorProfileTransform::Create(
+      ICCProfile, gray ? platform::TProfileInput::Gray : platform::TProfileInput::BGR);
+  if (!transform) return;
+  std::vector<uint8_t> levels(gray ? size_t(Bitmap.Width()) : 0);
+  for (int32_t row = 0; row < Bitmap.Height(); ++row) {
+    uint8_t* pixels = Bitmap.ScanLine(row);
+    if (!gray) {
+      transform->Convert(pixels, pixels, size_t(Bitmap.Width()));
+      continue;
+    }
+    for (size_t x = 0; x < levels.size(); ++x) levels[x] = pixels[3 * x];
+    transform->Convert(levels.data(), pixels, levels.size());
+  }
+}
+
+}  // namespace zarvel

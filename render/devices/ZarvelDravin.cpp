@@ -1,0 +1,329 @@
+#include "render/devices/ZarvelDravin.h"
+
+#include <cmath>
+#include <functional>
+
+#include "render/devices/ZarvelImageStreams.h"
+
+namespace zarvel {
+
+using platform::TSurfaceColor;
+using platform::TSurfaceFillRule;
+using platform::TSurfacePathOp;
+using platform::TSurfacePen;
+
+namespace {
+
+TSurfaceColor ColorOf(uint32_t packed, double alpha) {
+  return {(packed & 0xFF) / 255.0, ((packed >> 8) & 0xFF) / 255.0, ((packed >> 16) & 0xFF) / 255.0, alpha};
+}
+
+uint8_t Channel(uint32_t argb, int shift) { return static_cast<uint8_t>((argb >> shift) & 0xFF); }
+
+bool InKeyRange(const TRasterColor& c, uint32_t low, uint32_t high) {
+  return c.Red >= Channel(low, 16) && c.Red <= Channel(high, 16) && c.Green >= Channel(low, 8) &&
+         c.Green <= Channel(high, 8) && c.Blue >= Channel(low, 0) && c.Blue <= Channel(high, 0);
+}
+
+uint32_t Premultiplied(const TRasterColor& c, uint32_t alpha) {
+  const auto mul = [alpha](uint32_t v) { return (v * alpha + 127) / 255; };
+  return alpha << 24 | mul(c.Red) << 16 | mul(c.Green) << 8 | mul(c.Blue);
+}
+
+// Halves to even, as the plain mode places every point; NaN stays for the
+// surface to clamp.
+double RoundEven(double value) { return std::nearbyint(value); }
+
+}  // namespace
+
+const platform::TSurfaceImage* TPDFDravinImage::SurfaceImage() const {
+  if (fBuilt) return fCache.get();
+  fBuilt = true;
+  const int32_t w = Bitmap.Width(), h = Bitmap.Height();
+  if (Bitmap.Empty() || uint64_t(w) * uint64_t(h) > platform::TDrawingSurface::kMaxPixels) return nullptr;
+  const bool hasAlpha = Alpha.size() == size_t(w) * size_t(h);
+  std::vector<uint32_t> argb(size_t(w) * size_t(h));
+  for (int32_t y = 0; y < h; ++y) {
+    const int32_t maskY = Mask.Empty() ? 0 : int32_t(int64_t(y) * Mask.Height() / h);
+    for (int32_t x = 0; x < w; ++x) {
+      const TRasterColor color = Bitmap.PixelColor(x, y);
+      uint32_t alpha = hasAlpha ? uint8_t(Alpha[size_t(y) * size_t(w) + size_t(x)]) : 255;
+      if (!Mask.Empty()) alpha = alpha * Mask.PixelColor(int32_t(int64_t(x) * Mask.Width() / w), maskY).Blue / 255;
+      if (HasColorKey && InKeyRange(color, LowKey, HighKey)) alpha = 0;
+      argb[size_t(y) * size_t(w) + size_t(x)] = Premultiplied(color, alpha);
+    }
+  }
+  fCache = platform::MakeSurfaceImage(w, h, argb);
+  return fCache.get();
+}
+
+TPDFDravin::~TPDFDravin() = default;
+
+void TPDFDravin::AttachDC(platform::TDrawingSurface* surface) {
+  fSurface = surface;
+  fMode = mdPlain;
+  if (!fSurface) return;
+  fSurface->SetAntialias(false);
+  fSurface->SetImageFilter(false);
+}
+
+void TPDFDravin::AttachGdiPlus(platform::TDrawingSurface* surface, const TGDIPlusSettings& settings) {
+  fSettings = settings;
+  fSurface = surface;
+  // The drawing is built in: it never fails to load, so the plain mode is
+  // only for those who ask for it.
+  fMode = GdiPlusStatus() == kGdiPlusReady ? mdFull : mdPlain;
+  if (!fSurface) return;
+  fSurface->SetAntialias(fMode == mdFull && settings.AntiAlias);
+  fSurface->SetImageFilter(fMode == mdFull && settings.AntiAlias);
+}
+
+double TPDFDravin::Place(double value) const { return fMode == mdPlain ? RoundEven(value) : value; }
+
+void TPDFDravin::AddPoint(double x, double y) {
+  fPath.Coords.push_back(Place(x));
+  fPath.Coords.push_back(Place(y));
+  ++fPathPoints;
+}
+
+void TPDFDravin::BeginPath() {
+  if (fMode == mdNone) return;
+  fPath.Clear();
+  fPathPoints = 0;
+  fHasPath = true;
+}
+
+void TPDFDravin::MoveTo(double x, double y) {
+  fCurrentX = x;
+  fCurrentY = y;
+  if (fMode == mdNone || (fMode == mdFull && !fHasPath)) return;
+  fHasPath = true;
+  fPath.Ops.push_back(TSurfacePathOp::MoveTo);
+  AddPoint(x, y);
+}
+
+void TPDFDravin::LineTo(double x, double y) {
+  fCurrentX = x;
+  fCurrentY = y;
+  if (fMode == mdNone || (fMode == mdFull && !fHasPath)) return;
+  fHasPath = true;
+  fPath.Ops.push_back(TSurfacePathOp::LineTo);
+  AddPoint(x, y);
+}
+
+void TPDFDravin::CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
+  fCurrentX = x3;
+  fCurrentY = y3;
+  if (fMode == mdNone || (fMode == mdFull && !fHasPath)) return;
+  fHasPath = true;
+  fPath.Ops.push_back(TSurfacePathOp::CurveTo);
+  AddPoint(x1, y1);
+  AddPoint(x2, y2);
+  AddPoint(x3, y3);
+}
+
+void TPDFDravin::QuadCurveTo(double cx, double cy, double x, double y) {
+  const double x0 = fCurrentX, y0 = fCurrentY;
+  CurveTo(x0 + (cx - x0) * 2 / 3, y0 + (cy - y0) * 2 / 3, cx + (x - cx) / 3, cy + (y - cy) / 3, x, y);
+}
+
+void TPDFDravin::ClosePath() {
+  if (fMode == mdNone || (fMode == mdFull && !fHasPath)) return;
+  fPath.Ops.push_back(TSurfacePathOp::Close);
+}
+
+void TPDFDravin::SetDash(std::vector<float> dashes, double phase) {
+  fDashArray = std::move(dashes);
+  fDashPhase = phase;
+}
+
+TSurfaceFillRule TPDFDravin::Rule() const {
+  return fMode == mdFull && fFillRule == 1 ? TSurfaceFillRule::Winding : TSurfaceFillRule::EvenOdd;
+}
+
+TSurfacePen TPDFDravin::Pen() const {
+  TSurfacePen pen;
+  if (fMode == mdPlain) {
+    // A plain pen: whole pixels, solid, round ends and corners.
+    pen.Width = std::max(1.0, RoundEven(fLineWidth));
+    pen.Cap = 1;
+    pen.Join = 1;
+    return pen;
+  }
+  pen.Width = fLineWidth;
+  pen.Cap = fLineCap;
+  pen.Join = fLineJoin;
+  pen.MiterLimit = fMiterLimit;
+  // The pen takes lengths in widths; the surface in pixels.
+  const double unit = fLineWidth > 0 ? fLineWidth : 1.0;
+  for (const float d : fDashArray) pen.Dashes.push_back(double(d) * unit);
+  pen.DashOffset = fDashPhase * unit;
+  return pen;
+}
+
+void TPDFDravin::Paint(bool fill, bool stroke) {
+  if (fMode == mdNone) return;
+  if (fMode == mdFull && !fHasPath) return;
+  if (Drawing()) {
+    if (fMode == mdFull && fPathPoints == 2) LineTo(fCurrentX, fCurrentY);
+    const bool full = fMode == mdFull;
+    const TSurfaceColor fillColor = ColorOf(fFillColor, full ? fFillOpacity : 1.0);
+    const TSurfaceColor strokeColor = ColorOf(fStrokeColor, full ? fStrokeOpacity : 1.0);
+    if (fill && stroke) fSurface->FillStroke(fPath, Rule(), fillColor, Pen(), strokeColor);
+    else if (fill) fSurface->Fill(fPath, Rule(), fillColor);
+    else if (stroke) fSurface->Stroke(fPath, Pen(), strokeColor);
+  }
+  FinishPath();
+}
+
+void TPDFDravin::StrokePath() { Paint(false, true); }
+void TPDFDravin::FillPath() { Paint(true, false); }
+void TPDFDravin::FillStrokePath() { Paint(true, true); }
+
+void TPDFDravin::SetClip(uint8_t rule) {
+  SetFillRule(rule);
+  if (fMode != mdFull) return;
+  fClipPending = true;
+  fClipChanged = true;
+}
+
+void TPDFDravin::EndPath() {
+  if (fMode == mdFull && fHasPath) FinishPath();
+  fPath.Clear();
+  fPathPoints = 0;
+  fHasPath = false;
+}
+
+void TPDFDravin::FinishPath() {
+  if (fMode == mdFull && fClipPending) {
+    fClipPending = false;
+    fCurrentClip = 0;
+    const int32_t depth = fClip ? fClip->Depth + 1 : 1;
+    if (depth <= kMaxClipDepth && Drawing()) {
+      fClip = std::make_shared<const TClipNode>(TClipNode{fClip, fPath, Rule(), depth});
+      fSurface->IntersectClip(fPath, Rule());
+    }
+  }
+  fPath.Clear();
+  fPathPoints = 0;
+  fHasPath = false;
+}
+
+uint32_t TPDFDravin::SaveClip() {
+  if (fMode != mdFull) return 0;
+  if (fClipChanged && fSavedClips.size() < size_t(kMaxSavedClips)) {
+    fClipChanged = false;
+    fSavedClips.push_back(fClip);
+    fCurrentClip = static_cast<uint32_t>(fSavedClips.size());
+  }
+  return fCurrentClip;
+}
+
+void TPDFDravin::RestoreClip(uint32_t token) {
+  if (fMode != mdFull || token == fCurrentClip || token == 0 || token > fSavedClips.size()) return;
+  fCurrentClip = token;
+  fClip = fSavedClips[token - 1];
+  ApplyClip(fClip);
+}
+
+void TPDFDravin::ApplyClip(const std::shared_ptr<const TClipNode>& node) {
+  if (!Drawing()) return;
+  fSurface->ResetClip();
+  std::vector<const TClipNode*> chain;
+  for (const TClipNode* n = node.get(); n; n = n->Parent.get()) chain.push_back(n);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) fSurface->IntersectClip((*it)->Path, (*it)->Rule);
+}
+
+void TPDFDravin::DrawSurfaceImage(const platform::TSurfaceImage& image, int32_t width, int32_t height, double x1,
+                                  double y1, double x2, double y2, double x3, double y3, double alpha) {
+  if (!Drawing() || width <= 0 || height <= 0) return;
+  const double matrix[6] = {(x2 - x1) / width, (y2 - y1) / width, (x3 - x1) / height, (y3 - y1) / height, x1, y1};
+  fSurface->DrawImage(image, matrix, alpha);
+}
+
+void TPDFDravin::DrawImage(const TPDFCanvasImage& image, double x1, double y1, double x2, double y2, double x3,
+                           double y3) {
+  if (fMode != mdFull) return;
+  const auto* dravinImage = dynamic_cast<const TPDFDravinImage*>(&image);
+  if (!dravinImage || !Drawing()) return;
+  const platform::TSurfaceImage* surfaceImage = dravinImage->SurfaceImage();
+  if (!surfaceImage) return;
+  const int32_t width = dravinImage->Bitmap.Width(), height = dravinImage->Bitmap.Height();
+  const bool sharp = !dravinImage->Interpolate && std::hypot(x2 - x1, y2 - y1) >= width &&
+                     std::hypot(x3 - x1, y3 - y1) >= height;
+  if (sharp) fSurface->SetImageFilter(false);
+  DrawSurfaceImage(*surfaceImage, width, height, x1, y1, x2, y2, x3, y3, fFillOpacity);
+  if (sharp) fSurface->SetImageFilter(fSettings.AntiAlias);
+}
+
+void TPDFDravin::DrawGraphic(const TPDFRaster& graphic, double x, double y, double width, double height) {
+  if (fMode == mdNone) return;
+  TPDFDravinImage image(graphic);
+  const platform::TSurfaceImage* surfaceImage = image.SurfaceImage();
+  if (!surfaceImage) return;
+  double left = x, top = y, right = x + width, bottom = y + height;
+  if (fMode == mdPlain) {
+    left = RoundEven(left);
+    top = RoundEven(top);
+    right = RoundEven(right);
+    bottom = RoundEven(bottom);
+  }
+  DrawSurfaceImage(*surfaceImage, graphic.Width(), graphic.Height(), left, top, right, top, left, bottom, 1.0);
+}
+
+std::shared_ptr<TPDFDravinImage> TPDFDravin::ImageOfStream(std::string_view bytes) {
+  const size_t hash = std::hash<std::string_view>{}(bytes);
+  for (auto it = fStreamCache.begin(); it != fStreamCache.end(); ++it) {
+    if (it->Hash == hash && it->Bytes == bytes) {
+      fStreamCache.splice(fStreamCache.begin(), fStreamCache, it);
+      return it->Image;
+    }
+  }
+  TDecodedImage decoded;
+  if (!DecodeImageStream(bytes, decoded)) return nullptr;
+  auto image = std::make_shared<TPDFDravinImage>(std::move(decoded.Bitmap));
+  image->Alpha = std::move(decoded.Alpha);
+  if (bytes.size() > kMaxCachedStreamBytes) return image;
+  fStreamCache.push_front({hash, std::string(bytes), image});
+  if (fStreamCache.size() > kImageCacheEntries) fStreamCache.pop_back();
+  return image;
+}
+
+void TPDFDravin::DrawImageStream(std::string_view bytes, bool /*useColorManagement*/, double x, double y,
+                                 double width, double height) {
+  DrawImageStreamPoints(bytes, x, y, x + width, y, x, y + height);
+}
+
+void TPDFDravin::DrawImageStreamPoints(std::string_view bytes, double x1, double y1, double x2, double y2, double x3,
+                                       double y3) {
+  if (fMode != mdFull) return;
+  const std::shared_ptr<TPDFDravinImage> image = ImageOfStream(bytes);
+  if (!image) return;
+  if (const platform::TSurfaceImage* surfaceImage = image->SurfaceImage())
+    DrawSurfaceImage(*surfaceImage, image->Bitmap.Width(), image->Bitmap.Height(), x1, y1, x2, y2, x3, y3, 1.0);
+}
+
+void TPDFDravin::DrawImageStreamKeyed(std::string_view bytes, int32_t sourceWidth, double x1, double y1, double x2,
+                                      double y2, double x3, double y3, int32_t sourceHeight, uint32_t lowKey,
+                                      uint32_t highKey) {
+  if (fMode != mdFull || sourceWidth <= 0 || sourceHeight <= 0) return;
+  const std::shared_ptr<TPDFDravinImage> decoded = ImageOfStream(bytes);
+  if (!decoded) return;
+  TPDFDravinImage keyed(decoded->Bitmap.Crop(0, 0, sourceWidth, sourceHeight));
+  if (keyed.Bitmap.Empty()) return;
+  if (!decoded->Alpha.empty()) {
+    const int32_t w = keyed.Bitmap.Width(), h = keyed.Bitmap.Height();
+    keyed.Alpha.resize(size_t(w) * size_t(h));
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x)
+        keyed.Alpha[size_t(y) * size_t(w) + size_t(x)] =
+            decoded->Alpha[size_t(y) * size_t(decoded->Bitmap.Width()) + size_t(x)];
+  }
+  keyed.HasColorKey = true;
+  keyed.LowKey = lowKey;
+  keyed.HighKey = highKey;
+  if (const platform::TSurfaceImage* surfaceImage = keyed.SurfaceImage())
+    DrawSurfaceImage(*surfaceImage, sourceWidth, sourceHeight, x1, y1, x2, y2, x3, y3, 1.0);
+}
+
+}  // namespace zarvel

@@ -1,0 +1,266 @@
+#include "render/devices/ZarvelEPS.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ZarvelASCII85.h"
+#include "core/ZarvelFlate.h"
+#include "render/devices/ZarvelDither.h"
+#include "render/devices/ZarvelPSFormat.h"
+
+namespace zarvel {
+
+namespace {
+
+constexpr std::string_view kProcedureSet[] = {
+    "/c { curveto } def",   "/cm { concat } def",   "/cp { currentpoint } def", "/f { fill } def",
+    "/f* { eofill } def",   "/h { closepath } def", "/j { setlinejoin } def",  "/J { setlinecap } def",
+    "/l { lineto } def",    "/m { moveto } def",    "/n { newpath } def",      "/q { gsave } def",
+    "/Q { grestore } def",  "/s { stroke } def",    "/w { setlinewidth } def", "/W { clip } def",
+    "/W* { eoclip } def",
+};
+
+std::string Numbers(std::initializer_list<double> values) {
+  std::string text;
+  for (const double v : values) text += TPDFEPSExport::FormatNumber(v);
+  return text;
+}
+
+std::string IntegerText(int64_t value) { return std::to_string(value); }
+
+// Rows of the image top to bottom, red, green, blue.
+std::string RGBRows(const TPDFRaster& image) {
+  std::string rows;
+  rows.reserve(size_t(image.Width()) * size_t(image.Height()) * 3);
+  for (int32_t y = 0; y < image.Height(); ++y) {
+    const uint8_t* row = image.ScanLine(y);
+    for (int32_t x = 0; x < image.Width(); ++x) {
+      rows.push_back(static_cast<char>(row[3 * x + 2]));
+      rows.push_back(static_cast<char>(row[3 * x + 1]));
+      rows.push_back(static_cast<char>(row[3 * x]));
+    }
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::string TPDFEPSExport::FormatNumber(double value) { return FormatEPSNumber(value); }
+
+void TPDFEPSExport::WriteLine(std::string_view text) {
+  if (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  fLines.emplace_back(text);
+}
+
+void TPDFEPSExport::MoveTo(double x, double y) {
+  WriteMoveTo(x, y);
+  fCurrentX = x;
+  fCurrentY = y;
+}
+
+void TPDFEPSExport::LineTo(double x, double y) {
+  WriteLineTo(x, y);
+  fCurrentX = x;
+  fCurrentY = y;
+}
+
+void TPDFEPSExport::CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
+  WriteCurveTo(x1, y1, x2, y2, x3, y3);
+  fCurrentX = x3;
+  fCurrentY = y3;
+}
+
+void TPDFEPSExport::QuadCurveTo(double cx, double cy, double x, double y) {
+  const double x0 = fCurrentX, y0 = fCurrentY;
+  CurveTo(x0 + (cx - x0) * 2 / 3, y0 + (cy - y0) * 2 / 3, cx + (x - cx) / 3, cy + (y - cy) / 3, x, y);
+}
+
+void TPDFEPSExport::FillStrokePath() {
+  WriteLine("q");
+  WriteLine("f");
+  WriteLine("Q");
+  WriteLine("s");
+}
+
+void TPDFEPSExport::WriteMoveTo(double x, double y) { WriteLine(Numbers({x, y}) + "m"); }
+void TPDFEPSExport::WriteLineTo(double x, double y) { WriteLine(Numbers({x, y}) + "l"); }
+void TPDFEPSExport::WriteCurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
+  WriteLine(Numbers({x1, y1, x2, y2, x3, y3}) + "c");
+}
+void TPDFEPSExport::CurveToV(double x2, double y2, double x3, double y3) {
+  WriteLine("cp " + Numbers({x2, y2, x3, y3}) + "c");
+}
+void TPDFEPSExport::CurveToY(double x1, double y1, double x3, double y3) {
+  WriteLine(Numbers({x1, y1, x3, y3, x3, y3}) + "c");
+}
+
+void TPDFEPSExport::ConcatMatrix(double a, double b, double c, double d, double e, double f) {
+  WriteLine("[ " + Numbers({a, b, c, d, e, f}) + "] cm");
+}
+
+void TPDFEPSExport::SaveState() {
+  WriteLine("q");
+  fColorStack.push_back(fCurrentColor);
+}
+
+void TPDFEPSExport::RestoreState() {
+  WriteLine("Q");
+  if (fColorStack.empty()) return;
+  fCurrentColor = std::move(fColorStack.back());
+  fColorStack.pop_back();
+}
+
+void TPDFEPSExport::SetLineWidth(double width) { WriteLine(FormatNumber(width) + "w"); }
+void TPDFEPSExport::SetLineCap(int32_t cap) { WriteLine(IntegerText(cap & 0xFF) + " J"); }
+void TPDFEPSExport::SetLineJoin(int32_t join) { WriteLine(IntegerText(join & 0xFF) + " j"); }
+void TPDFEPSExport::SetMiterLimit(double limit) { WriteLine(FormatNumber(limit) + "M"); }
+
+void TPDFEPSExport::SetColor(std::string_view command) {
+  if (command.find("findcmykcustomcolor") != std::string_view::npos &&
+      std::find(fCustomColors.begin(), fCustomColors.end(), command) == fCustomColors.end())
+    fCustomColors.emplace_back(command);
+  if (command == fCurrentColor) return;
+  WriteLine(command);
+  fCurrentColor = command;
+}
+
+void TPDFEPSExport::WriteHeader(double x1, double y1, double x2, double y2) {
+  fLines.clear();
+  // PostScript starts black; nothing is known to be written yet, so the
+  // first colour always goes out.
+  fCurrentColor.clear();
+  WriteLine("%!PS-Adobe-3.0 EPSF-3.0");
+  WriteLine("%%BoundingBox: " + IntegerText(int64_t(std::nearbyint(x1))) + " " +
+            IntegerText(int64_t(std::nearbyint(y1))) + " " + IntegerText(int64_t(std::nearbyint(x2))) + " " +
+            IntegerText(int64_t(std::nearbyint(y2))));
+  WriteLine("%%Creator: (oKRUZarvel)");
+  WriteLine("%%DocumentProcessColors: (Cyan) (Magenta) (Yellow) (Black)");
+  WriteLine("%%EndComments");
+  WriteLine("%%oKRUZarvel-Start");
+  for (const std::string_view line : kProcedureSet) WriteLine(line);
+  WriteLine("%%oKRUZarvel-End");
+}
+
+void TPDFEPSExport::WriteTrailer() {
+  const auto endComments = [this] { return std::find(fLines.begin(), fLines.end(), "%%EndComments"); };
+  if (endComments() != fLines.end()) {
+    std::vector<std::string> names, colours;
+    for (size_t i = 0; i < fCustomColors.size(); ++i) {
+      const std::string& entry = fCustomColors[i];
+      const size_t open = entry.find('('), close = entry.find(')');
+      const std::string prefixName = i == 0 ? "%%DocumentCustomColors: " : "%%+ ";
+      const std::string prefixColour = i == 0 ? "%%CMYKCustomColor: " : "%%+ ";
+      names.push_back(prefixName + (open != std::string::npos && close != std::string::npos && close > open
+                                         ? entry.substr(open, close - open + 1)
+                                         : std::string()));
+      colours.push_back(prefixColour + (close != std::string::npos ? entry.substr(0, close + 1) : entry));
+    }
+    fLines.insert(endComments(), names.begin(), names.end());
+    fLines.insert(endComments(), colours.begin(), colours.end());
+  }
+  WriteLine("%%EOF");
+}
+
+// Flate, then ASCII85, in lines no longer than kDataLineLength, none of
+// them starting with "%" so that no reader takes data for a comment.
+void TPDFEPSExport::WriteEncodedData(std::string_view bytes) {
+  std::string encoded = ASCII85EncodeString(CompressString(bytes));
+  std::erase_if(encoded, [](char c) { return c == '\r' || c == '\n'; });
+  size_t at = 0;
+  while (at < encoded.size()) {
+    size_t length = std::min(kDataLineLength, encoded.size() - at);
+    while (length > 1 && at + length < encoded.size() && encoded[at + length] == '%') --length;
+    fLines.push_back(encoded.substr(at, length));
+    at += length;
+  }
+}
+
+void TPDFEPSExport::WriteImageDictionary(const std::string& name, int32_t width, int32_t height,
+                                         const std::string& source, int32_t bits, std::string_view decode) {
+  WriteLine("/" + name + " 8 dict def");
+  WriteLine(name + " begin");
+  WriteLine("/ImageType 1 def");
+  WriteLine("/Width " + IntegerText(width) + " def");
+  WriteLine("/Height " + IntegerText(height) + " def");
+  WriteLine("/BitsPerComponent " + IntegerText(bits) + " def");
+  WriteLine("/DataSource " + source + " def");
+  WriteLine("/MultipleDataSources false def");
+  WriteLine("/ImageMatrix [ " + IntegerText(width) + " 0 0 " + IntegerText(-int64_t(height)) + " 0 " +
+            IntegerText(height) + " ] def");
+  WriteLine("/Decode [ " + std::string(decode) + " ] def");
+  WriteLine("end");
+}
+
+bool TPDFEPSExport::WriteMask(const TPDFRaster& mask, const std::string& id, int32_t& width, int32_t& height) {
+  TPDFRaster mask24 = mask;
+  if (!mask24.ConvertTo24() || mask24.Width() > INT32_MAX / 2 || mask24.Height() > INT32_MAX / 2) return false;
+  const TPDFRaster doubled = mask24.Stretch(2 * mask24.Width(), 2 * mask24.Height());
+  TPDFRaster indexes;
+  if (doubled.Empty() || !indexes.Resize(doubled.Width(), doubled.Height(), 8) ||
+      !DitherToMonochrome(doubled, indexes))
+    return false;
+  width = doubled.Width();
+  height = doubled.Height();
+  const size_t rowBytes = (size_t(width) + 7) / 8;
+  std::string bits(rowBytes * size_t(height), '\0');
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* row = indexes.ScanLine(y);
+    for (int32_t x = 0; x < width; ++x)
+      if (row[x]) bits[size_t(y) * rowBytes + size_t(x) / 8] |= static_cast<char>(0x80 >> (x % 8));
+  }
+  WriteLine("currentfile /ASCII85Decode filter /FlateDecode filter");
+  WriteLine("/ReusableStreamDecode filter");
+  WriteEncodedData(bits);
+  WriteLine("/maskstreamfor" + id + " exch def");
+  return true;
+}
+
+void TPDFEPSExport::WriteImage(const TPDFRaster& image, const TPDFRaster* mask, std::string_view idText) {
+  const std::string id(idText);
+  TPDFRaster rgb = image;
+  const bool masked = mask && !mask->Empty();
+  if (!fWrittenImages.contains(id)) {
+    if (!rgb.ConvertTo24() || rgb.Empty()) return;
+    fWrittenImages.insert(id);
+    int32_t maskWidth = 0, maskHeight = 0;
+    const bool maskWritten = masked && WriteMask(*mask, id, maskWidth, maskHeight);
+    WriteLine("currentfile /ASCII85Decode filter /FlateDecode filter");
+    WriteLine("/ReusableStreamDecode filter");
+    WriteEncodedData(RGBRows(rgb));
+    WriteLine("/datastreamfor" + id + " exch def");
+    WriteLine("/DeviceRGB setcolorspace");
+    WriteImageDictionary("ImageDataDictionaryfor" + id, rgb.Width(), rgb.Height(), "datastreamfor" + id, 8,
+                         "0 1 0 1 0 1");
+    if (maskWritten) {
+      WriteImageDictionary("ImageMaskDictionaryfor" + id, maskWidth, maskHeight, "maskstreamfor" + id, 1, "1 0");
+      WriteLine("/MaskedImageDictionaryfor" + id + " 7 dict def");
+      WriteLine("MaskedImageDictionaryfor" + id + " begin");
+      WriteLine("/ImageType 3 def");
+      WriteLine("/InterleaveType 3 def");
+      WriteLine("/MaskDict ImageMaskDictionaryfor" + id + " def");
+      WriteLine("/DataDict ImageDataDictionaryfor" + id + " def");
+      WriteLine("end");
+    } else {
+      fWithoutMask.insert(id);
+    }
+  }
+  if (masked && !fWithoutMask.contains(id)) {
+    WriteLine("maskstreamfor" + id + " resetfile");
+    WriteLine("datastreamfor" + id + " resetfile");
+    WriteLine("MaskedImageDictionaryfor" + id + " image");
+  } else {
+    WriteLine("datastreamfor" + id + " resetfile");
+    WriteLine("ImageDataDictionaryfor" + id + " image");
+  }
+}
+
+std::string TPDFEPSExport::SaveToString() const {
+  std::string text;
+  for (const std::string& line : fLines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+}  // namespace zarvel

@@ -1,0 +1,144 @@
+// A decoded image drawn onto the raster canvas through the current matrix,
+// and the inline images of Type 3 glyph procedures read and drawn.
+#include "render/devices/ZarvelImageDraw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "core/ZarvelStructure.h"
+#include "render/devices/ZarvelDravin.h"
+#include "render/decode/ZarvelImageDecoder.h"
+
+namespace zarvel {
+
+namespace {
+
+uint8_t KeyByte(double value) { return static_cast<uint8_t>(std::clamp(std::nearbyint(value), 0.0, 255.0)); }
+
+uint32_t PackedRGB(uint8_t red, uint8_t green, uint8_t blue) {
+  return uint32_t{red} << 16 | uint32_t{green} << 8 | uint32_t{blue};
+}
+
+// The mask as the canvas reads it: its blue byte is the opacity.
+TPDFRaster MaskForCanvas(const TPDFRaster& mask, bool invert) {
+  TPDFRaster copy = mask;
+  if (!invert || !copy.ConvertTo24()) return copy;
+  for (int32_t row = 0; row < copy.Height(); ++row) {
+    uint8_t* pixel = copy.ScanLine(row);
+    for (size_t i = 0; i < size_t(copy.Width()) * 3; ++i) pixel[i] = static_cast<uint8_t>(255 - pixel[i]);
+  }
+  return copy;
+}
+
+// The decoder's image as the raster canvas takes it: the mask's blue channel
+// as opacity, a colour key as a range of output colours.
+std::unique_ptr<TPDFDravinImage> BuildCanvasImage(const TPDFImageDecoder& decoder) {
+  const TPDFRaster& Bitmap = decoder.Bitmap;
+  const auto& MaskBitmap = decoder.MaskBitmap;
+  const uint8_t MaskKind = decoder.MaskKind;
+  const std::string& MaskDecodeText = decoder.MaskDecodeText;
+  const std::string& DecodeText = decoder.DecodeText;
+  const std::string& ColorSpaceName = decoder.ColorSpaceName;
+  const std::vector<double>& ColorKey = decoder.ColorKey;
+  constexpr uint64_t kMaxDecodedPixels = TPDFImageDecoder::kMaxDecodedPixels;
+  auto built = std::make_unique<TPDFDravinImage>(Bitmap);
+  TPDFDravinImage& image = *built;
+  image.Interpolate = decoder.Interpolate;
+  if (MaskBitmap && !MaskBitmap->Empty()) {
+    const bool invert = MaskKind >= 1 && MaskKind <= 3 && MaskDecodeText.starts_with("[ 1 0");
+    image.Mask = MaskForCanvas(*MaskBitmap, invert);
+    // A mask finer than the image would lose its edges in the image's
+    // grid: the image is brought up to the mask's size instead.
+    const int32_t width = std::max(Bitmap.Width(), image.Mask.Width());
+    const int32_t height = std::max(Bitmap.Height(), image.Mask.Height());
+    if ((width != Bitmap.Width() || height != Bitmap.Height()) &&
+        uint64_t(width) * uint64_t(height) <= kMaxDecodedPixels)
+      image.Bitmap = Bitmap.Stretch(width, height);
+  }
+  if (MaskKind != 4) return built;
+  // A colour key left on a codec's image (plain samples carry theirs as a
+  // mask): the range of output colours the key's samples give.
+  const size_t count = ColorKey.size();
+  const bool inverted = DecodeText.starts_with("[ 1 0");
+  if (ColorSpaceName == "DeviceCMYK" && count == 8) {
+    TPDFCMYKValues low{}, high{};
+    for (int c = 0; c < 4; ++c) {
+      low[c] = ColorKey[2 * c] / 255;
+      high[c] = ColorKey[2 * c + 1] / 255;
+      if (inverted) low[c] = 1 - low[c], high[c] = 1 - high[c];
+    }
+    TPDFColorManager& colors = *decoder.ColorManager();
+    const TPDFRGBValues a = colors.CMYKToRGB(low), b = colors.CMYKToRGB(high);
+    image.LowKey = PackedRGB(KeyByte(std::min(a[0], b[0]) * 255), KeyByte(std::min(a[1], b[1]) * 255),
+                             KeyByte(std::min(a[2], b[2]) * 255));
+    image.HighKey = PackedRGB(KeyByte(std::max(a[0], b[0]) * 255), KeyByte(std::max(a[1], b[1]) * 255),
+                              KeyByte(std::max(a[2], b[2]) * 255));
+    image.HasColorKey = true;
+  } else if (ColorSpaceName == "DeviceRGB" && count == 6) {
+    image.LowKey = PackedRGB(KeyByte(ColorKey[0]), KeyByte(ColorKey[2]), KeyByte(ColorKey[4]));
+    image.HighKey = PackedRGB(KeyByte(ColorKey[1]), KeyByte(ColorKey[3]), KeyByte(ColorKey[5]));
+    image.HasColorKey = true;
+  } else if (ColorSpaceName == "DeviceGray" && count == 2) {
+    const uint8_t low = KeyByte(inverted ? 255 - ColorKey[1] : ColorKey[0]);
+    const uint8_t high = KeyByte(inverted ? 255 - ColorKey[0] : ColorKey[1]);
+    image.LowKey = PackedRGB(low, low, low);
+    image.HighKey = PackedRGB(high, high, high);
+    image.HasColorKey = true;
+  }
+  return built;
+}
+
+TPDFObject* ResolvedWith(TPDFObject* value, const TResolveReferenceEvent& onResolveReference) {
+  if (!As<TPDFIndRef>(value)) return value;
+  return onResolveReference ? onResolveReference(value) : As<TPDFIndRef>(value)->Resolve();
+}
+
+// A decoded inline image of a Type 3 glyph, drawn as any decoded image.
+class TType3DecodedImage final : public TType3InlineImage {
+public:
+  explicit TType3DecodedImage(std::unique_ptr<TPDFImageDecoder> decoder) : fDecoder(std::move(decoder)) {}
+  void Draw(TPDFGenericCanvas& canvas, const TPDFMatrix& matrix) override {
+    DrawDecodedImage(*fDecoder, canvas, matrix);
+  }
+
+private:
+  std::unique_ptr<TPDFImageDecoder> fDecoder;
+};
+
+}  // namespace
+
+void DrawDecodedImage(TPDFImageDecoder& decoder, TPDFGenericCanvas& canvas, const TPDFMatrix& matrix) {
+  if (!decoder.Decoded || decoder.Bitmap.Empty()) return;
+  if (!decoder.CanvasImage) decoder.CanvasImage = BuildCanvasImage(decoder);
+  const auto map = [&matrix](double x, double y) { return MatrixTransformPoint(matrix, TPDFPoint{x, y}); };
+  const TPDFPoint upperLeft = map(0, 1), upperRight = map(1, 1), lowerLeft = map(0, 0);
+  if (!std::isfinite(upperLeft.x) || !std::isfinite(upperLeft.y) || !std::isfinite(upperRight.x) ||
+      !std::isfinite(upperRight.y) || !std::isfinite(lowerLeft.x) || !std::isfinite(lowerLeft.y))
+    return;
+  canvas.DrawImage(*decoder.CanvasImage, upperLeft.x, upperLeft.y, upperRight.x, upperRight.y, lowerLeft.x, lowerLeft.y);
+}
+
+TInlineImageReader MakeType3InlineImageReader(TPDFDictionary* resources, TResolveReferenceEvent onResolveReference,
+                                              TPDFColorManager* colorManager) {
+  return [resources, onResolveReference = std::move(onResolveReference), colorManager](
+             std::string_view procedure, size_t& position, uint32_t fillColor) -> std::unique_ptr<TType3InlineImage> {
+    TPDFInlineImage record;
+    if (!TPDFImageDecoder::ParseInlineImage(procedure, position, record, resources, onResolveReference))
+      return nullptr;
+    if (!record.ColorSpaceFamily.empty()) {
+      auto* spaces = As<TPDFDictionary>(ResolvedWith(resources->GetValue("ColorSpace"), onResolveReference));
+      record.ColorSpaceObject = spaces ? spaces->GetValue(std::string_view(record.ColorSpace).substr(1)) : nullptr;
+    }
+    auto decoder = std::make_unique<TPDFImageDecoder>();
+    if (colorManager) decoder->SetColorManager(colorManager);
+    if (onResolveReference)
+      decoder->OnResolveReference = [onResolveReference](TPDFIndRef& ref) { return onResolveReference(&ref); };
+    decoder->SetFillColor(fillColor);
+    decoder->SetInlineImage(record);
+    if (!decoder->Decoded) return nullptr;
+    return std::make_unique<TType3DecodedImage>(std::move(decoder));
+  };
+}
+
+}  // namespace zarvel

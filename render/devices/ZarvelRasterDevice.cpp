@@ -1,0 +1,363 @@
+// The raster device: the page's target made (or taken from the print job)
+// and its matrix, paths through the current matrix onto the raster canvas,
+// the canvas's pen and fill set from the state before each paint.
+#include "render/devices/ZarvelRasterDevice.h"
+
+#include <cmath>
+
+#include "fonts/ZarvelGenericCanvas.h"
+#include "images/ZarvelBMP.h"
+#include "platform/ZarvelPlatformSurface.h"
+#include "render/decode/ZarvelImageDecoder.h"
+#include "render/devices/ZarvelImageDraw.h"
+#include "render/devices/ZarvelMetafileSurface.h"
+
+namespace zarvel {
+
+namespace {
+
+int32_t Nearest(double value) {
+  if (!(value > -2147483648.0 && value < 2147483647.0)) return 0;
+  return static_cast<int32_t>(std::nearbyint(value));
+}
+
+// A side of the target: the nearest whole number, one more when that falls
+// short of the page extent.
+int64_t TargetSide(double extent, double resolution) {
+  const double exact = extent * resolution / 72;
+  if (!(exact >= 0 && exact < 1e12)) return 0;
+  auto side = static_cast<int64_t>(std::nearbyint(exact));
+  if (extent * resolution > 72.0 * double(side)) ++side;
+  return side;
+}
+
+}  // namespace
+
+void ClipToBox(TPDFDravin& canvas, const TPDFMatrix& matrix, const double box[4]) {
+  const TPDFPoint a = MatrixTransformPoint(matrix, {box[0], box[1]});
+  const TPDFPoint b = MatrixTransformPoint(matrix, {box[2], box[1]});
+  const TPDFPoint c = MatrixTransformPoint(matrix, {box[2], box[3]});
+  const TPDFPoint d = MatrixTransformPoint(matrix, {box[0], box[3]});
+  canvas.BeginPath();
+  canvas.MoveTo(a.x, a.y);
+  canvas.LineTo(b.x, b.y);
+  canvas.LineTo(c.x, c.y);
+  canvas.LineTo(d.x, d.y);
+  canvas.ClosePath();
+  canvas.SetClip(1);
+  canvas.EndPath();
+}
+
+TPDFRasterDevice::~TPDFRasterDevice() = default;
+
+bool TPDFRasterDevice::BeginPage(TPDFPageFrame& frame) {
+  // Until a target is made the output keeps a placeholder size.
+  frame.OutputWidth = 10;
+  frame.OutputHeight = 10;
+  fCanvas = std::make_unique<TPDFDravin>();
+  fSavedPoints.clear();
+  fAnnotationClips.clear();
+  fCurrent = {10, 700};
+  bool ready = false;
+  switch (fTarget) {
+    case TTarget::Bitmap: ready = BeginBitmap(frame); break;
+    case TTarget::WindowsMetafile:
+    case TTarget::EnhancedMetafile: ready = BeginMetafile(frame); break;
+    case TTarget::PrinterPage: ready = BeginPrinterPage(frame); break;
+  }
+  fResolution = frame.Resolution;
+  return ready;
+}
+
+bool TPDFRasterDevice::BeginBitmap(TPDFPageFrame& frame) {
+  const int32_t rotation = frame.Rotation;
+  const bool turned = rotation == 90 || rotation == 270;
+  const double resolution = frame.Resolution;
+  const int64_t w = TargetSide(turned ? frame.Height : frame.Width, resolution);
+  const int64_t h = TargetSide(turned ? frame.Width : frame.Height, resolution);
+  fBitmap.reset();
+  const std::string size = std::to_string(w) + " by " + std::to_string(h) + " pixels";
+  if (w < 1 || h < 1 || w > platform::TDrawingSurface::kMaxSide || h > platform::TDrawingSurface::kMaxSide ||
+      uint64_t(w) * uint64_t(h) > platform::TDrawingSurface::kMaxPixels) {
+    frame.Error = "Rendering refused: a page of " + size + " is past the size limit";
+    return false;
+  }
+  fBitmap = platform::CreateImageSurface(int32_t(w), int32_t(h));
+  if (!fBitmap) {
+    frame.Error = "Rendering refused: no surface of " + size;
+    return false;
+  }
+  frame.OutputWidth = int32_t(w);
+  frame.OutputHeight = int32_t(h);
+  frame.Matrix = TargetMatrix(frame, rotation);
+  Attach(fBitmap.get());
+  return true;
+}
+
+bool TPDFRasterDevice::BeginMetafile(TPDFPageFrame& frame) {
+  const int32_t w = Nearest(frame.Width * frame.Resolution / 72), h = Nearest(frame.Height * frame.Resolution / 72);
+  fMetafile = CreateMetafileSurface(w, h, frame.Resolution, fTarget == TTarget::EnhancedMetafile);
+  frame.OutputWidth = w;
+  frame.OutputHeight = h;
+  if (!fMetafile) return false;
+  frame.Matrix = TargetMatrix(frame, 0);
+  Attach(fMetafile.get());
+  return true;
+}
+
+bool TPDFRasterDevice::BeginPrinterPage(TPDFPageFrame& frame) {
+  platform::TDrawingSurface* surface = Printer ? Printer->PageSurface() : nullptr;
+  if (surface == nullptr) return false;
+  if (Printer->Resolution() > 0) frame.Resolution = Printer->Resolution();
+  frame.OutputWidth = Printer->DeviceCaps(TPDFPrintTarget::kPhysicalWidth);
+  frame.OutputHeight = Printer->DeviceCaps(TPDFPrintTarget::kPhysicalHeight);
+  frame.Matrix = PrinterMatrix(frame);
+  // A sheet starts white like any other page.
+  platform::TSurfacePath sheet;
+  const double sw = surface->Width(), sh = surface->Height();
+  sheet.Ops = {platform::TSurfacePathOp::MoveTo, platform::TSurfacePathOp::LineTo, platform::TSurfacePathOp::LineTo,
+               platform::TSurfacePathOp::LineTo, platform::TSurfacePathOp::Close};
+  sheet.Coords = {0, 0, sw, 0, sw, sh, 0, sh};
+  surface->Fill(sheet, platform::TSurfaceFillRule::Winding, {1, 1, 1, 1});
+  Attach(surface);
+  return true;
+}
+
+void TPDFRasterDevice::Attach(platform::TDrawingSurface* surface) {
+  if (GDIPlusSettings.UseGdiPlus) fCanvas->AttachGdiPlus(surface, GDIPlusSettings);
+  else fCanvas->AttachDC(surface);
+}
+
+TPDFMatrix TPDFRasterDevice::TargetMatrix(const TPDFPageFrame& frame, int32_t rotation) {
+  const double s = frame.Resolution / 72, w = frame.OutputWidth, h = frame.OutputHeight;
+  TPDFMatrix page;
+  switch (rotation) {
+    case 90: page = {0, s, s, 0, 0, 0}; break;
+    case 180: page = {-s, 0, 0, s, w, 0}; break;
+    case 270: page = {0, -s, -s, 0, w, h}; break;
+    default: page = {s, 0, 0, -s, 0, h}; break;
+  }
+  return MatrixMultiply(TPDFMatrix{1, 0, 0, 1, -frame.X1, -frame.Y1}, page);
+}
+
+TPDFMatrix TPDFRasterDevice::PrinterMatrix(const TPDFPageFrame& frame) const {
+  const double s = frame.Resolution / 72, toPoints = 72 / frame.Resolution;
+  const double x1 = frame.X1, y1 = frame.Y1;
+  const double pw = Printer->DeviceCaps(TPDFPrintTarget::kHorzRes);
+  const double ph = Printer->DeviceCaps(TPDFPrintTarget::kVertRes);
+  const double physicalW = Printer->DeviceCaps(TPDFPrintTarget::kPhysicalWidth);
+  const double physicalH = Printer->DeviceCaps(TPDFPrintTarget::kPhysicalHeight);
+  const double ox = Printer->DeviceCaps(TPDFPrintTarget::kPhysicalOffsetX);
+  const double oy = Printer->DeviceCaps(TPDFPrintTarget::kPhysicalOffsetY);
+  TPDFMatrix current{1, 0, 0, 1, -ox, physicalH - oy};
+  auto before = [&current](const TPDFMatrix& m) { current = MatrixMultiply(m, current); };
+
+  before({s, 0, 0, -s, 0, 0});
+  before({1, 0, 0, 1, -x1, -y1});
+  double w = frame.Width, h = frame.Height, f = 1;
+  const bool turned = PrintAutoRotate && ((w > h && pw < ph) || (w < h && pw > ph));
+  auto centredDX = [&] { return (w - pw * toPoints) / 2 - ox * toPoints; };
+  auto centredDY = [&] { return (h - ph * toPoints) / 2 - (physicalH - ph - oy) * toPoints; };
+  if ((PrintScaleMode == 1 || PrintScaleMode == 2) && w > 0 && h > 0) {
+    const double fx = turned ? pw * toPoints / h : pw * toPoints / w;
+    const double fy = turned ? ph * toPoints / w : ph * toPoints / h;
+    f = fx < fy ? fx : fy;
+    if (PrintScaleMode == 2 && f > 1) f = 1;
+    w *= f;
+    h *= f;
+    if (!PrintAutoRotate) before({1, 0, 0, 1, -centredDX(), -centredDY()});
+  }
+  if (PrintAutoRotate) {
+    if (turned) {
+      double dx, dy;
+      if (f != 1) {
+        dx = (w - ph * toPoints) / 2 - ox * toPoints;
+        dy = (h - pw * toPoints) / 2 - (physicalH - ph - oy) * toPoints;
+      } else {
+        dx = (w - physicalH * toPoints) / 2;
+        dy = (h - physicalW * toPoints) / 2;
+      }
+      before({0, 1, -1, 0, h - dy, -dx});
+    } else if (f != 1) {
+      before({1, 0, 0, 1, -centredDX(), -centredDY()});
+    } else {
+      before({1, 0, 0, 1, -(w - physicalW * toPoints) / 2, -(h - physicalH * toPoints) / 2});
+    }
+  }
+  if (!PrintAutoRotate && PrintScaleMode == 0) before({1, 0, 0, 1, 0, physicalH * toPoints - h});
+  if (f != 1) before({f, 0, 0, f, 0, 0});
+  return current;
+}
+
+TPDFRaster TPDFRasterDevice::TakeBitmap() const {
+  TPDFRaster raster;
+  if (!fBitmap) return raster;
+  const int32_t w = fBitmap->Width(), h = fBitmap->Height();
+  if (!raster.Resize(w, h, 24) || !fBitmap->ReadBGRInto(raster.ScanLine(0), ptrdiff_t(raster.Stride()))) return {};
+  return raster;
+}
+
+bool TPDFRasterDevice::TakeBitmapAsBMP(std::string& out) const {
+  if (!fBitmap) return false;
+  const int32_t w = fBitmap->Width(), h = fBitmap->Height();
+  size_t pixelsAt = 0;
+  std::string bmp = NewBMP24(w, h, pixelsAt);
+  if (bmp.empty()) return false;
+  // BMP rows run bottom up: the top row is the file's last.
+  const auto stride = static_cast<ptrdiff_t>(TPDFRaster::StrideFor(w, 24));
+  auto* top = reinterpret_cast<uint8_t*>(bmp.data() + pixelsAt) + stride * (h - 1);
+  if (!fBitmap->ReadBGRInto(top, -stride)) return false;
+  out = std::move(bmp);
+  return true;
+}
+
+std::string TPDFRasterDevice::FinishMetafile() { return fMetafile ? fMetafile->Finish() : std::string(); }
+
+uint32_t TPDFRasterDevice::SaveState() {
+  fSavedPoints.push_back(fCurrent);
+  return fCanvas->SaveClip();
+}
+
+void TPDFRasterDevice::RestoreState() {
+  if (fSavedPoints.empty()) return;
+  fCurrent = fSavedPoints.back();
+  fSavedPoints.pop_back();
+}
+
+void TPDFRasterDevice::MoveTo(double x, double y, const TPDFMatrix& m) {
+  const TPDFPoint p = MatrixTransformPoint(m, {x, y});
+  fCanvas->MoveTo(p.x, p.y);
+  SetCurrentPoint(p);
+}
+
+void TPDFRasterDevice::LineTo(double x, double y, const TPDFMatrix& m) {
+  const TPDFPoint p = MatrixTransformPoint(m, {x, y});
+  fCanvas->LineTo(p.x, p.y);
+  SetCurrentPoint(p);
+}
+
+void TPDFRasterDevice::CurveTo(double x1, double y1, double x2, double y2, double x3, double y3,
+                               const TPDFMatrix& m) {
+  const TPDFPoint p1 = MatrixTransformPoint(m, {x1, y1}), p2 = MatrixTransformPoint(m, {x2, y2}),
+                  p3 = MatrixTransformPoint(m, {x3, y3});
+  fCanvas->CurveTo(p1.x, p1.y, p2.x, p2.y, p3.x, p3.y);
+  SetCurrentPoint(p3);
+}
+
+void TPDFRasterDevice::CurveToV(double x2, double y2, double x3, double y3, const TPDFMatrix& m) {
+  const TPDFPoint p1 = fCurrent, p2 = MatrixTransformPoint(m, {x2, y2}), p3 = MatrixTransformPoint(m, {x3, y3});
+  fCanvas->CurveTo(p1.x, p1.y, p2.x, p2.y, p3.x, p3.y);
+  SetCurrentPoint(p3);
+}
+
+void TPDFRasterDevice::CurveToY(double x1, double y1, double x3, double y3, const TPDFMatrix& m) {
+  const TPDFPoint p1 = MatrixTransformPoint(m, {x1, y1}), p3 = MatrixTransformPoint(m, {x3, y3});
+  fCanvas->CurveTo(p1.x, p1.y, p3.x, p3.y, p3.x, p3.y);
+  SetCurrentPoint(p3);
+}
+
+void TPDFRasterDevice::Rectangle(double x, double y, double w, double h, const TPDFMatrix& m) {
+  const TPDFPoint a = MatrixTransformPoint(m, {x, y}), b = MatrixTransformPoint(m, {x + w, y}),
+                  c = MatrixTransformPoint(m, {x + w, y + h}), d = MatrixTransformPoint(m, {x, y + h});
+  fCanvas->MoveTo(a.x, a.y);
+  fCanvas->LineTo(b.x, b.y);
+  fCanvas->LineTo(c.x, c.y);
+  fCanvas->LineTo(d.x, d.y);
+  fCanvas->ClosePath();
+  SetCurrentPoint(a);
+}
+
+void TPDFRasterDevice::SetupStroke(const TPDFGraphicsState& state, const TPDFMatrix& m) {
+  fCanvas->SetStrokeOpacity(state.StrokeAlpha);
+  fCanvas->SetStrokeColor(state.StrokeColor);
+  const TPDFPoint origin = MatrixTransformPoint(m, {0, 0}), across = MatrixTransformPoint(m, {0, state.LineWidth});
+  double width = std::hypot(across.x - origin.x, across.y - origin.y);
+  // A zero width (from "w" or from a graphics-state resource) is the
+  // thinnest line the device shows: one pixel, whatever the matrix.
+  if (!(width >= 1) && (state.LineWidth == 0 || state.LineWidth == 72 / fResolution)) width = 1;
+  if (!std::isfinite(width)) width = 1;
+  fCanvas->SetLineWidth(width);
+  std::vector<float> dashes;
+  double phase = 0;
+  if (!state.DashArray.empty() && width > 0) {
+    // Dashes are lengths in user space and the pen takes them in pen
+    // widths: measured through the matrix, they stay right for a zero-width
+    // pen too.
+    const TPDFPoint unit = MatrixTransformPoint(m, {0, 1});
+    double scale = std::hypot(unit.x - origin.x, unit.y - origin.y) / width;
+    if (!std::isfinite(scale) || scale > 1e6) scale = 0;
+    for (double dash : state.DashArray) dashes.push_back(static_cast<float>(dash * scale));
+    phase = state.DashPhase * scale;
+  }
+  fCanvas->SetDash(std::move(dashes), phase);
+  fCanvas->SetLineJoin(state.LineJoin);
+  fCanvas->SetLineCap(state.LineCap);
+  fCanvas->SetMiterLimit(state.MiterLimit);
+}
+
+void TPDFRasterDevice::SetupFill(const TPDFGraphicsState& state, uint8_t rule) {
+  fCanvas->SetFillOpacity(state.FillAlpha);
+  fCanvas->SetFillRule(rule);
+  fCanvas->SetFillColor(state.FillColor);
+}
+
+void TPDFRasterDevice::PaintPath(const TPDFPathPaint& paint, const TPDFGraphicsState& state, const TPDFMatrix& m) {
+  if (paint.Stroke) SetupStroke(state, m);
+  if (paint.Fill) SetupFill(state, paint.Rule);
+  if (paint.Close) fCanvas->ClosePath();
+  if (!paint.Visible) fCanvas->EndPath();
+  else if (paint.Fill && paint.Stroke) fCanvas->FillStrokePath();
+  else if (paint.Fill) fCanvas->FillPath();
+  else fCanvas->StrokePath();
+}
+
+void TPDFRasterDevice::BeginForm(const TPDFMatrix&, const double* box, const TPDFMatrix& placed) {
+  if (box != nullptr) ClipToBox(*fCanvas, placed, box);
+}
+
+void TPDFRasterDevice::BeginAnnotation(const TPDFMatrix&, const TPDFMatrix& placed, const double* box) {
+  fAnnotationClips.push_back(fCanvas->SaveClip());
+  // An appearance starts from a fresh state, its current point included.
+  fCurrent = {10, 700};
+  ClipToBox(*fCanvas, placed, box);
+}
+
+void TPDFRasterDevice::EndAnnotation() {
+  if (fAnnotationClips.empty()) return;
+  fCanvas->RestoreClip(fAnnotationClips.back());
+  fAnnotationClips.pop_back();
+}
+
+void TPDFRasterDevice::BeginTextShow(const TPDFGraphicsState& state, const TPDFMatrix& m) {
+  SetupFill(state, 0);
+  SetupStroke(state, m);
+}
+
+void TPDFRasterDevice::PaintText(const TPDFGraphicsState& state, const TPDFMatrix& m) {
+  const int32_t mode = state.Tr;
+  const bool fill = mode == 0 || mode == 2 || mode == 4 || mode == 6;
+  const bool stroke = mode == 1 || mode == 2 || mode == 5 || mode == 6;
+  if (stroke) SetupStroke(state, m);
+  if (fill) SetupFill(state, 1);
+  if (fill && stroke) fCanvas->FillStrokePath();
+  else if (fill) fCanvas->FillPath();
+  else if (stroke) fCanvas->StrokePath();
+  else fCanvas->EndPath();
+}
+
+void TPDFRasterDevice::ClipToText(const TPDFGenericShape& outlines) {
+  fCanvas->BeginPath();
+  outlines.DrawTo(*fCanvas, kIdentityMatrix);
+  fCanvas->SetClip(1);
+  fCanvas->EndPath();
+}
+
+void TPDFRasterDevice::DrawImage(TPDFImageDecoder* image, const TPDFImagePlacement& placement) {
+  if (image != nullptr) DrawDecodedImage(*image, *fCanvas, placement.Matrix);
+}
+
+void TPDFRasterDevice::DrawInlineImage(TPDFImageDecoder& image, const TPDFMatrix& m, size_t) {
+  DrawDecodedImage(image, *fCanvas, m);
+}
+
+}  // namespace zarvel

@@ -1,0 +1,199 @@
+// Marked content and the optional content it hides, and the annotations
+// whose appearances are drawn over the page.
+#include <algorithm>
+#include <cmath>
+
+#include "core/ZarvelStructure.h"
+#include "render/interpret/ZarvelRenderer.h"
+#include "render/interpret/ZarvelRendererRun.h"
+
+namespace zarvel {
+
+namespace {
+
+// Groups of one membership dictionary at most; more are not looked at.
+constexpr int32_t kMaxMembershipGroups = 256;
+
+bool Lists(const std::vector<std::string>& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+bool FourNumbers(TPDFArray* array, double v[4]) {
+  if (array == nullptr || array->Count() != 4) return false;
+  for (int32_t i = 0; i < 4; ++i) {
+    auto* number = As<TPDFNumeric>(array->GetItem(i));
+    if (number == nullptr || !std::isfinite(number->GetValue())) return false;
+    v[i] = number->GetValue();
+  }
+  return true;
+}
+
+}  // namespace
+
+void TPDFRenderer::ReadOptionalContentDefaults() {
+  fGroupsOn.clear();
+  fGroupsOff.clear();
+  fBaseStateOff = false;
+  auto* properties = As<TPDFDictionary>(ResolveRef(OCProperties));
+  auto* defaults = properties ? As<TPDFDictionary>(ResolveRef(properties->GetValue("D"))) : nullptr;
+  if (defaults == nullptr) return;
+  if (auto* base = As<TPDFName>(ResolveRef(defaults->GetValue("BaseState"))))
+    fBaseStateOff = base->GetValue() == "OFF";
+  auto read = [&](std::string_view key, std::vector<std::string>& into) {
+    auto* list = As<TPDFArray>(ResolveRef(defaults->GetValue(key)));
+    if (list == nullptr) return;
+    for (TPDFObject* item : list->Items())
+      if (As<TPDFIndRef>(item)) into.push_back(item->Text());
+  };
+  read("ON", fGroupsOn);
+  read("OFF", fGroupsOff);
+}
+
+bool TPDFRenderer::GroupOffByDefault(const TPDFObject* groupReference) const {
+  if (As<TPDFIndRef>(groupReference) == nullptr) return false;
+  const std::string text = groupReference->Text();
+  if (fBaseStateOff) return !Lists(fGroupsOn, text);
+  return Lists(fGroupsOff, text);
+}
+
+// The visibility a group (or membership dictionary) gives its content:
+// 1 visible, 0 hidden, -1 when it says nothing.
+static int32_t GroupVisibility(TPDFRenderer& renderer, TPDFObject* reference) {
+  auto* group = As<TPDFDictionary>(renderer.ResolveRef(reference));
+  if (group == nullptr) return -1;
+  if (group->GetTypeName() == "OCMD") {
+    TPDFObject* groups = renderer.ResolveRef(group->GetValue("OCGs"));
+    std::vector<TPDFObject*> members;
+    if (auto* list = As<TPDFArray>(groups)) {
+      for (int32_t i = 0; i < list->Count() && i < kMaxMembershipGroups; ++i) members.push_back(list->GetItem(i));
+    } else if (As<TPDFDictionary>(groups)) {
+      members.push_back(group->GetValue("OCGs"));
+    }
+    if (members.empty()) return -1;
+    int32_t on = 0;
+    for (TPDFObject* member : members) on += renderer.GroupOffByDefault(member) ? 0 : 1;
+    auto* policy = As<TPDFName>(renderer.ResolveRef(group->GetValue("P")));
+    const std::string p = policy ? policy->GetValue() : "AnyOn";
+    const int32_t all = static_cast<int32_t>(members.size());
+    if (p == "AllOn") return on == all;
+    if (p == "AnyOff") return on < all;
+    if (p == "AllOff") return on == 0;
+    return on > 0;
+  }
+  int32_t visibility = renderer.GroupOffByDefault(reference) ? 0 : -1;
+  // The usage of the page's purpose has the last word.
+  const std::string purpose = renderer.Usage() == TRenderUsage::Print ? "Print" : "View";
+  auto* usage = As<TPDFDictionary>(renderer.ResolveRef(group->GetValue("Usage")));
+  auto* entry = usage ? As<TPDFDictionary>(renderer.ResolveRef(usage->GetValue(purpose))) : nullptr;
+  auto* state = entry ? As<TPDFName>(renderer.ResolveRef(entry->GetValue(purpose + "State"))) : nullptr;
+  if (state) visibility = state->GetValue() != "OFF";
+  return visibility;
+}
+
+int32_t TPDFRenderer::GroupVisibility(TPDFObject* reference) { return zarvel::GroupVisibility(*this, reference); }
+
+void TPDFContentRun::BeginMarkedContent(const std::string& tag, const std::string& properties) {
+  fMarked.push_back(fVisible);
+  if (tag != "/OC" || fResources == nullptr || properties.size() < 2 || properties[0] != '/') return;
+  auto* list = As<TPDFDictionary>(fRenderer.ResolveRef(fResources->GetValue("Properties")));
+  if (list == nullptr) return;
+  const int32_t visibility = GroupVisibility(fRenderer, list->GetValue(std::string_view(properties).substr(1)));
+  if (visibility >= 0) fVisible = visibility == 1;
+}
+
+void TPDFContentRun::EndMarkedContent() {
+  if (fMarked.empty()) {
+    fVisible = true;
+    return;
+  }
+  fVisible = fMarked.back();
+  fMarked.pop_back();
+}
+
+void TPDFRenderer::DrawPageAnnotations(TPDFRenderDevice& device) {
+  auto* page = As<TPDFDictionary>(PageDictionary);
+  auto* annotations = page ? As<TPDFArray>(ResolveRef(page->GetValue("Annots"))) : nullptr;
+  if (annotations == nullptr) return;
+  for (TPDFObject* item : annotations->Items()) {
+    if (As<TPDFIndRef>(item) == nullptr) continue;
+    auto* annotation = As<TPDFDictionary>(ResolveRef(item));
+    if (annotation == nullptr) continue;
+    auto* flagsValue = As<TPDFNumeric>(ResolveRef(annotation->GetValue("F")));
+    const double flagsNumber = flagsValue ? flagsValue->GetValue() : 0;
+    const int64_t flags = std::isfinite(flagsNumber) && std::fabs(flagsNumber) < 1e15 ? int64_t(flagsNumber) : 0;
+    const bool drawn = fUsage == TRenderUsage::Print ? (flags & 2) == 0 && (flags & 4) != 0
+                                                             : (flags & 2) == 0 && (flags & 32) == 0;
+    // An annotation in a hidden optional-content group is not drawn either.
+    if (drawn && GroupVisibility(annotation->GetValue("OC")) != 0) DrawAnnotation(device, *annotation);
+  }
+}
+
+void TPDFRenderer::DrawAnnotation(TPDFRenderDevice& device, TPDFDictionary& annotation) {
+  double rect[4];
+  if (!FourNumbers(As<TPDFArray>(ResolveRef(annotation.GetValue("Rect"))), rect)) return;
+  auto* appearances = As<TPDFDictionary>(ResolveRef(annotation.GetValue("AP")));
+  if (appearances == nullptr) return;
+  TPDFObject* normal = appearances->GetValue("N");
+  auto* reference = As<TPDFIndRef>(normal);
+  normal = ResolveRef(normal);
+  TPDFStream* appearance = As<TPDFStream>(normal);
+  if (auto* states = As<TPDFDictionary>(normal)) {
+    auto* state = As<TPDFName>(ResolveRef(annotation.GetValue("AS")));
+    if (state == nullptr) return;
+    TPDFObject* chosen = states->GetValue(state->GetValue());
+    reference = As<TPDFIndRef>(chosen);
+    appearance = As<TPDFStream>(ResolveRef(chosen));
+  }
+  if (appearance == nullptr || appearance->Dictionary() == nullptr) return;
+  TPDFDictionary& form = *appearance->Dictionary();
+  double box[4];
+  if (!FourNumbers(As<TPDFArray>(ResolveRef(form.GetValue("BBox"))), box)) return;
+  TPDFMatrix matrix;
+  if (auto* m = As<TPDFArray>(ResolveRef(form.GetValue("Matrix"))); m && m->Count() == 6) {
+    double v[6];
+    bool numbers = true;
+    for (int32_t i = 0; i < 6 && numbers; ++i) {
+      auto* n = As<TPDFNumeric>(ResolveRef(m->GetItem(i)));
+      numbers = n && std::isfinite(n->GetValue());
+      if (numbers) v[i] = n->GetValue();
+    }
+    if (numbers) matrix = {v[0], v[1], v[2], v[3], v[4], v[5]};
+  }
+  // The box through the appearance's matrix, then fitted into Rect.
+  const TPDFPoint corners[4] = {MatrixTransformPoint(matrix, {box[0], box[1]}),
+                                MatrixTransformPoint(matrix, {box[2], box[1]}),
+                                MatrixTransformPoint(matrix, {box[2], box[3]}),
+                                MatrixTransformPoint(matrix, {box[0], box[3]})};
+  double left = corners[0].x, right = left, bottom = corners[0].y, top = bottom;
+  for (const TPDFPoint& p : corners) {
+    left = std::min(left, p.x), right = std::max(right, p.x);
+    bottom = std::min(bottom, p.y), top = std::max(top, p.y);
+  }
+  const double rectLeft = std::min(rect[0], rect[2]), rectBottom = std::min(rect[1], rect[3]);
+  const double sx = right > left ? std::fabs(rect[2] - rect[0]) / (right - left) : 1;
+  const double sy = top > bottom ? std::fabs(rect[3] - rect[1]) / (top - bottom) : 1;
+  const TPDFMatrix fit{sx, 0, 0, sy, rectLeft - left * sx, rectBottom - bottom * sy};
+  const TPDFMatrix boxToPage = MatrixMultiply(matrix, fit);
+
+  const TPDFMatrix saved = CurrentMatrix;
+  TPDFDictionary* savedResources = Resources;
+  std::string refusal;
+  if (!EnterNested(appearance, refusal)) {
+    LastError = "Rendering exception: " + refusal;
+    return;
+  }
+  CurrentMatrix = MatrixMultiply(boxToPage, saved);
+  device.BeginAnnotation(boxToPage, CurrentMatrix, box);
+  auto* page = As<TPDFDictionary>(PageDictionary);
+  Resources = page ? As<TPDFDictionary>(FindInheritedAttribute(page, "Resources")) : nullptr;
+  const TPDFGraphicsState* inherited = fInheritedState;
+  fInheritedState = nullptr;
+  ProcessContent(device, appearance, reference, {});
+  fInheritedState = inherited;
+  device.EndAnnotation();
+  LeaveNested(appearance);
+  Resources = savedResources;
+  CurrentMatrix = saved;
+}
+
+}  // namespace zarvel

@@ -1,0 +1,258 @@
+// Text showing: glyph outlines from the font's rasterizer gathered into one
+// path per show operation on the device's glyph canvas and painted by the
+// render mode, Type 3 glyph procedures run as nested content, and the shown
+// text handed as runs to devices that collect it.
+#include <cmath>
+#include <string>
+
+#include "core/ZarvelNumbers.h"
+#include "core/ZarvelParser.h"
+#include "core/ZarvelStructure.h"
+#include "fonts/ZarvelFontCollection.h"
+#include "fonts/ZarvelType3Fonts.h"
+#include "render/interpret/ZarvelRenderer.h"
+#include "render/interpret/ZarvelRendererRun.h"
+
+namespace zarvel {
+
+namespace {
+
+// Glyph outlines kept for the clip that text in modes 4 to 7 sets at ET.
+class TClipRecorder final : public TPDFGenericCanvas {
+public:
+  explicit TClipRecorder(TPDFGenericShape& shape) : fShape(shape) {}
+  void BeginPath() override {}
+  void MoveTo(double x, double y) override { fShape.AddMoveTo(x, y); }
+  void LineTo(double x, double y) override { fShape.AddLineTo(x, y); }
+  void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) override {
+    fShape.AddCurveTo(x1, y1, x2, y2, x3, y3);
+  }
+  void QuadCurveTo(double cx, double cy, double x, double y) override { fShape.AddQuadCurveTo(cx, cy, x, y); }
+  void ClosePath() override { fShape.AddClosePath(); }
+  void StrokePath() override {}
+  void FillPath() override {}
+  void FillStrokePath() override {}
+  void DrawImage(const TPDFCanvasImage&, double, double, double, double, double, double) override {}
+
+private:
+  TPDFGenericShape& fShape;
+};
+
+double CIDWidth(const TPDFFontCollectionData& font, uint32_t cid, double k) {
+  if (!font.CIDWidths) return k;
+  int32_t index = font.CIDWidths->IndexOf("CID:" + std::to_string(cid));
+  if (index < 0) index = font.CIDWidths->IndexOf("Default");
+  return index < 0 ? k : double(font.CIDWidths->GetInteger(index));
+}
+
+}  // namespace
+
+bool TPDFContentRun::DispatchText(const std::string& t) {
+  if (t.empty() || (t[0] != 'T' && t != "BT" && t != "ET" && t != "'" && t != "\"")) return false;
+  TPDFGraphicsState& s = fState;
+  auto nextLine = [&s] {
+    s.Tlm = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, 0, -s.TL}, s.Tlm);
+    s.Tm = s.Tlm;
+  };
+  if (t == "BT") {
+    s.Tm = kIdentityMatrix;
+    s.Tlm = kIdentityMatrix;
+    fTextClip.Clear();
+    fTextClipPending = false;
+  } else if (t == "ET") {
+    ApplyTextClip();
+  } else if (t == "Tf") {
+    s.Tfs = PopNumber();
+    s.FontName = PopString();
+    s.FontReference = nullptr;
+    SelectFont();
+  } else if (t == "Tm") {
+    s.Tm = s.Tlm = PopMatrix();
+  } else if (t == "Td" || t == "TD") {
+    const double ty = PopNumber(), tx = PopNumber();
+    if (t == "TD") s.TL = -ty;
+    s.Tlm = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, tx, ty}, s.Tlm);
+    s.Tm = s.Tlm;
+  } else if (t == "T*") {
+    nextLine();
+  } else if (t == "Tz") {
+    s.Tz = PopNumber();
+  } else if (t == "Ts") {
+    s.Ts = PopNumber();
+  } else if (t == "Tc") {
+    s.Tc = PopNumber();
+  } else if (t == "Tw") {
+    s.Tw = PopNumber();
+  } else if (t == "TL") {
+    s.TL = PopNumber();
+  } else if (t == "Tr") {
+    s.Tr = NearestInteger(PopNumber());
+  } else if (t == "Tj") {
+    ShowText(1);
+  } else if (t == "TJ") {
+    if (!fOperands.empty() && fOperands.back() == "[" && fShowCount > 0) {
+      fOperands.pop_back();
+      const int32_t count = static_cast<int32_t>(fArrayItems.size());
+      for (std::string& item : fArrayItems) fOperands.push_back(std::move(item));
+      fArrayItems.clear();
+      ShowText(count);
+    } else {
+      ShowText(0);
+    }
+  } else if (t == "'") {
+    nextLine();
+    ShowText(1);
+  } else if (t == "\"") {
+    std::string shown = PopString();
+    s.Tc = PopNumber();
+    s.Tw = PopNumber();
+    nextLine();
+    fOperands.push_back(std::move(shown));
+    ShowText(1);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void TPDFContentRun::ShowText(int32_t count) {
+  if (count < 0) count = 0;
+  if (size_t(count) > fOperands.size()) count = static_cast<int32_t>(fOperands.size());
+  std::vector<std::string> shown(fOperands.end() - count, fOperands.end());
+  fOperands.resize(fOperands.size() - size_t(count));
+
+  TPDFGenericCanvas* target = fDevice.GlyphCanvas();
+  // A device that collects the text hears it as runs, not as painting.
+  const bool collecting = fDevice.CollectsText();
+  if (target) target->BeginPath();
+  TPDFFontCollectionData* font = fRenderer.FontCollection ? fRenderer.FontCollection->CurrentFont : nullptr;
+  if (fState.Tfs != 0 && font != nullptr) {
+    TPDFFontRasterizer* rasterizer = font->Rasterizer.get();
+    auto* type3 = dynamic_cast<TPDFType3Rasterizer*>(rasterizer);
+    if (rasterizer) rasterizer->RenderMode = fState.Tr;
+    fDevice.BeginTextShow(fState, fRenderer.CurrentMatrix);
+    const TPDFMatrix saved = fRenderer.CurrentMatrix;
+    TPDFMatrix& current = fRenderer.CurrentMatrix;
+    current = MatrixMultiply(fState.Tm, current);
+    double k = 1000;
+    if (type3) {
+      k = 1;
+      current = MatrixMultiply(type3->FontMatrix, current);
+      type3->FillColor = fState.FillColor;
+    }
+    const double size = std::fabs(fState.Tfs);
+    current = MatrixMultiply(TPDFMatrix{fState.Tfs / k * fState.Tz / 100, 0, 0, fState.Tfs / k, 0, 0}, current);
+    const TPDFMatrix glyphMatrix = current;
+    const TPDFPoint o = MatrixTransformPoint(glyphMatrix, {0, 0}), up = MatrixTransformPoint(glyphMatrix, {0, k});
+    const double rise = fState.Ts * k / size;
+    if (collecting) {
+      TPDFTextRunStyle style;
+      style.GlyphMatrix = glyphMatrix;
+      style.FillColor = fState.FillColor;
+      style.FontName = font->FontName;
+      style.Size = std::hypot(up.x - o.x, up.y - o.y);
+      style.Y = rise + font->Descent;
+      style.Height = font->Ascent - font->Descent;
+      fDevice.BeginTextRuns(style);
+    }
+    const bool drawing = !collecting && fVisible && rasterizer != nullptr;
+    const bool clipping = drawing && !type3 && fState.Tr >= 4 && fState.Tr <= 7;
+    TClipRecorder clip(fTextClip);
+    double x = 0;
+    for (const std::string& operand : shown) {
+      if (Failed()) break;
+      if (operand.empty() || (operand[0] != '(' && operand[0] != '<')) {
+        const double adjustment = PDFStrToFloat(operand);
+        if (std::isfinite(adjustment)) x -= adjustment * k / 1000;
+        continue;
+      }
+      const std::string bytes = operand[0] == '(' ? UnescapeLiteralString(operand) : DecodeHexString(operand);
+      if (collecting) fDevice.TextStringStart(x);
+      auto glyph = [&](int32_t code, const std::string& key, double w) {
+        if (drawing) {
+          // Glyph procedures paint for themselves: the invisible modes skip them.
+          if (type3 && fState.Tr != 3 && fState.Tr != 7) RunType3Glyph(key, x, rise);
+          else if (target) rasterizer->DrawGlyph(*target, glyphMatrix, x, rise, key);
+          if (clipping) rasterizer->DrawGlyph(clip, glyphMatrix, x, rise, key);
+        }
+        if (collecting) fDevice.TextGlyph(fRenderer.FontCollection->CharCodeToUnicode(code), x, w);
+        x += w;
+      };
+      if (!font->IsType0) {
+        const double scale = rasterizer ? font->FontMatrixScale() : 1;
+        for (unsigned char c : bytes) {
+          if (Failed()) break;
+          double w = font->Widths[c] / scale + fState.Tc * k / size;
+          if (c == 32) w += fState.Tw * k / size;
+          glyph(c, font->GlyphKeys[c], w);
+        }
+      } else {
+        for (uint16_t cid : fRenderer.FontCollection->DecodeCharCodes(bytes)) {
+          if (Failed()) break;
+          const double w = CIDWidth(*font, cid, k) + fState.Tc * k / size;
+          glyph(cid, "GID:" + std::to_string(font->GlyphOfCID(cid)), w);
+        }
+      }
+      if (collecting) fDevice.TextStringEnd(x);
+    }
+    const double advance = size * x / k * fState.Tz / 100;
+    if (std::isfinite(advance)) fState.Tm = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, advance, 0}, fState.Tm);
+    fRenderer.CurrentMatrix = saved;
+  }
+  fShowCount = 0;
+  PaintText();
+}
+
+void TPDFContentRun::PaintText() {
+  // The clip of modes 4 to 7 joins every show of the text object and is
+  // set at its end.
+  if (fState.Tr >= 4 && fState.Tr <= 7) fTextClipPending = true;
+  fDevice.PaintText(fState, fRenderer.CurrentMatrix);
+}
+
+void TPDFContentRun::RunType3Glyph(const std::string& glyphKey, double x, double rise) {
+  TPDFFontCollection& fonts = *fRenderer.FontCollection;
+  TPDFFontCollectionData* font = fonts.CurrentFont;
+  auto* type3 = font ? dynamic_cast<TPDFType3Rasterizer*>(font->Rasterizer.get()) : nullptr;
+  if (type3 == nullptr) return;
+  const std::string procedure = type3->GetCharProc(glyphKey);
+  if (procedure.empty()) return;
+  std::string refusal;
+  if (!fRenderer.EnterNested(type3->FontDict, refusal)) {
+    Fail(refusal);
+    return;
+  }
+  const int32_t fontNumber = font->ObjectNumber;
+  SaveGraphicsState();
+  TPDFDictionary* savedResources = fRenderer.Resources;
+  fRenderer.Resources = fResources;
+  const TPDFMatrix saved = fRenderer.CurrentMatrix;
+  const TPDFMatrix place{1, 0, 0, 1, x, rise};
+  fRenderer.CurrentMatrix = MatrixMultiply(place, saved);
+  // A device that keeps the matrix takes the glyph's and hears the
+  // procedure in glyph space.
+  if (fDevice.BeginType3Glyph(fRenderer.CurrentMatrix)) fRenderer.CurrentMatrix = kIdentityMatrix;
+  const TPDFGraphicsState* inherited = fRenderer.InheritedState();
+  fRenderer.SetInheritedState(&fState);
+  fRenderer.ProcessContent(fDevice, type3->FontDict, nullptr, procedure);
+  fRenderer.SetInheritedState(inherited);
+  fDevice.EndType3Glyph();
+  fRenderer.LeaveNested(type3->FontDict);
+  fRenderer.CurrentMatrix = saved;
+  fRenderer.Resources = savedResources;
+  RestoreGraphicsState();
+  fonts.SelectFontByNumber(fontNumber);
+}
+
+}  // namespace zarvel
+
+namespace zarvel {
+
+void TPDFContentRun::ApplyTextClip() {
+  if (!fTextClipPending) return;
+  fTextClipPending = false;
+  fDevice.ClipToText(fTextClip);
+  fTextClip.Clear();
+}
+
+}  // namespace zarvel

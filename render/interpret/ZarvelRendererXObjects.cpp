@@ -1,0 +1,165 @@
+// XObjects: forms interpreted in place and clipped to their box; images
+// decoded once (when the device wants their pixels), cached by reference and
+// handed to the device; inline images; shadings, which paint nothing.
+#include <cmath>
+#include <memory>
+
+#include "core/ZarvelStructure.h"
+#include "fonts/ZarvelType3Fonts.h"
+#include "render/decode/ZarvelImageDecoder.h"
+#include "render/interpret/ZarvelRenderer.h"
+#include "render/interpret/ZarvelRendererRun.h"
+
+namespace zarvel {
+
+namespace {
+
+bool NumbersOf(TPDFRenderer& renderer, TPDFObject* value, int32_t count, double* into) {
+  auto* array = As<TPDFArray>(renderer.ResolveRef(value));
+  if (array == nullptr || array->Count() != count) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    auto* number = As<TPDFNumeric>(renderer.ResolveRef(array->GetItem(i)));
+    if (number == nullptr || !std::isfinite(number->GetValue())) return false;
+    into[i] = number->GetValue();
+  }
+  return true;
+}
+
+std::string ReferenceText(const TPDFIndRef* reference) {
+  if (reference == nullptr) return {};
+  std::string text = reference->Text();
+  for (char& c : text)
+    if (c == ' ') c = '.';
+  return text;
+}
+
+void ConfigureDecoder(TPDFRenderer& renderer, TPDFImageDecoder& decoder, uint32_t fillColor) {
+  decoder.SetColorManager(&renderer.ColorManager);
+  if (renderer.OnResolveReference) {
+    TResolveReferenceEvent resolve = renderer.OnResolveReference;
+    decoder.OnResolveReference = [resolve](TPDFIndRef& reference) { return resolve(&reference); };
+  }
+  decoder.SetFillColor(fillColor);
+}
+
+}  // namespace
+
+void TPDFContentRun::DoXObject(const std::string& operand) {
+  if (!fVisible || fResources == nullptr || operand.size() < 2 || operand[0] != '/') return;
+  auto* xobjects = As<TPDFDictionary>(fRenderer.ResolveRef(fResources->GetValue("XObject")));
+  if (xobjects == nullptr) return;
+  TPDFObject* value = xobjects->GetValue(std::string_view(operand).substr(1));
+  auto* reference = As<TPDFIndRef>(value);
+  auto* stream = As<TPDFStream>(fRenderer.ResolveRef(value));
+  if (stream == nullptr || stream->Dictionary() == nullptr) return;
+  TPDFDictionary& dictionary = *stream->Dictionary();
+  auto* subtype = As<TPDFName>(fRenderer.ResolveRef(dictionary.GetValue("Subtype")));
+  if (subtype == nullptr) return;
+  // An XObject may belong to optional content of its own.
+  if (fRenderer.GroupVisibility(dictionary.GetValue("OC")) == 0) return;
+  if (subtype->GetValue() == "Form") DrawForm(*stream, reference);
+  else if (subtype->GetValue() == "Image") DrawImage(*stream, reference, operand);
+}
+
+void TPDFContentRun::DrawForm(TPDFStream& form, TPDFIndRef* reference) {
+  TPDFDictionary& dictionary = *form.Dictionary();
+  double m[6];
+  TPDFMatrix matrix;
+  if (NumbersOf(fRenderer, dictionary.GetValue("Matrix"), 6, m)) matrix = {m[0], m[1], m[2], m[3], m[4], m[5]};
+  double box[4];
+  const bool hasBox = NumbersOf(fRenderer, dictionary.GetValue("BBox"), 4, box);
+  const TPDFMatrix placed = MatrixMultiply(matrix, fRenderer.CurrentMatrix);
+  if (!fDevice.KeepsMatrix()) fRenderer.CurrentMatrix = placed;
+  fDevice.BeginForm(matrix, hasBox ? box : nullptr, placed);
+  std::string refusal;
+  if (!fRenderer.EnterNested(&form, refusal)) {
+    Fail(refusal);
+    return;
+  }
+  fRenderer.Resources = fResources;
+  const TPDFGraphicsState* inherited = fRenderer.InheritedState();
+  fRenderer.SetInheritedState(&fState);
+  fRenderer.ProcessContent(fDevice, &form, reference, {});
+  fRenderer.SetInheritedState(inherited);
+  fRenderer.LeaveNested(&form);
+}
+
+// An image whose dictionary promises more pixels than a page may have is
+// not decoded at all: no placement could show more of it than that.
+static bool ImageSizeAcceptable(TPDFRenderer& renderer, TPDFDictionary& dictionary) {
+  auto* width = As<TPDFNumeric>(renderer.ResolveRef(dictionary.GetValue("Width")));
+  auto* height = As<TPDFNumeric>(renderer.ResolveRef(dictionary.GetValue("Height")));
+  if (width == nullptr || height == nullptr) return false;
+  const double w = width->GetValue(), h = height->GetValue();
+  return w >= 1 && h >= 1 && w * h <= double(TPDFRenderer::kMaxImagePixels);
+}
+
+void TPDFContentRun::DrawImage(TPDFStream& image, TPDFIndRef* reference, const std::string& operand) {
+  if (!ImageSizeAcceptable(fRenderer, *image.Dictionary())) return;
+  const TPDFMatrix& m = fRenderer.CurrentMatrix;
+  const TPDFPoint ul = T(0, 1), ur = T(1, 1), lr = T(1, 0), ll = T(0, 0);
+  const std::string referenceText = ReferenceText(reference);
+  TPDFImagePlacement placement;
+  placement.Matrix = m;
+  placement.UpperLeft = ul, placement.UpperRight = ur, placement.LowerRight = lr, placement.LowerLeft = ll;
+  placement.Name = operand;
+  placement.Reference = referenceText;
+  const TPDFRenderDevice::TImageUse use = fDevice.ImageUse();
+  if (use == TPDFRenderDevice::TImageUse::Placement) {
+    fDevice.DrawImage(nullptr, placement);
+    return;
+  }
+  const uint64_t key =
+      reference ? (uint64_t(uint32_t(reference->RefGeneration())) << 32) | uint32_t(reference->RefNumber()) : 0;
+  TPDFImageDecoder* decoder = reference ? fRenderer.CachedImage(key) : nullptr;
+  // A stencil mask is decoded in the fill colour: in another colour it is
+  // decoded again for this placement, the cached one kept for its own.
+  const bool recolouredStencil = decoder && decoder->MaskKind == 1 && decoder->FillColor != fState.FillColor;
+  if (recolouredStencil) decoder = nullptr;
+  std::unique_ptr<TPDFImageDecoder> uncached;
+  if (decoder == nullptr) {
+    auto fresh = std::make_unique<TPDFImageDecoder>();
+    fresh->DisplayWidth = std::fabs(ul.x - ur.x) / fRenderer.Resolution;
+    fresh->DisplayHeight = std::fabs(ul.y - ll.y) / fRenderer.Resolution;
+    fresh->KeepFaxData = use == TPDFRenderDevice::TImageUse::PixelsAndFiles;
+    ConfigureDecoder(fRenderer, *fresh, fState.FillColor);
+    if (reference && fRenderer.OnBeforeStreamData) fRenderer.OnBeforeStreamData(&image, reference);
+    fresh->SetImage(&image);
+    if (reference && fRenderer.OnAfterStreamData) fRenderer.OnAfterStreamData(&image, reference);
+    if (reference && !recolouredStencil) {
+      decoder = fRenderer.CacheImage(key, reference, std::move(fresh));
+    } else {
+      uncached = std::move(fresh);
+      decoder = uncached.get();
+    }
+  }
+  fDevice.DrawImage(decoder, placement);
+}
+
+void TPDFContentRun::InlineImage() {
+  TPDFInlineImage record;
+  size_t position = fPosition;
+  const bool parsed =
+      TPDFImageDecoder::ParseInlineImage(fContent, position, record, fResources, fRenderer.OnResolveReference);
+  // Reading always moves forward, whether or not the image was read.
+  if (position > fPosition) fPosition = position;
+  if (!parsed) {
+    // Without a reader the data is passed over to its "EI".
+    if (position <= fPosition) fPosition = SkipInlineImage(fContent, fPosition);
+    return;
+  }
+  // A device that takes placements only has no use for the pixels.
+  if (fDevice.ImageUse() == TPDFRenderDevice::TImageUse::Placement) return;
+  record.ColorSpaceObject = LookupInlineColorSpace(record.ColorSpace);
+  TPDFImageDecoder decoder;
+  ConfigureDecoder(fRenderer, decoder, fState.FillColor);
+  decoder.SetInlineImage(record);
+  if (!fVisible) return;
+  fDevice.DrawInlineImage(decoder, fRenderer.CurrentMatrix, fPosition + 1);
+}
+
+void TPDFContentRun::PaintShading(const std::string& /*operand*/) {
+  // Shadings are not drawn: the rest of the page is.
+}
+
+}  // namespace zarvel

@@ -1,0 +1,430 @@
+// The text extractor.
+#include "render/text/ZarvelExtractor.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+#include "core/ZarvelContentTokens.h"
+#include "core/ZarvelMatrix.h"
+#include "core/ZarvelNumbers.h"
+#include "core/ZarvelParser.h"
+#include "core/ZarvelStrings.h"
+#include "core/ZarvelStructure.h"
+#include "fonts/ZarvelFontCollection.h"
+#include "render/text/ZarvelContentStreamProcessor.h"
+
+namespace zarvel {
+
+namespace {
+
+constexpr double kDefaultWidth = 750;
+constexpr double kDefaultSpaceWidth = 280;
+// A vertical move of this part of the size breaks the line; twice it, when
+// rising, leaves a blank line.
+constexpr double kLineBreakRise = 0.85;
+constexpr std::u16string_view kLineBreak = u"\r\n";
+// Saved graphics states kept at most; deeper "q" are not counted.
+constexpr size_t kMaxSavedStates = 4096;
+
+double Number(std::string_view token) { return PDFStrToFloat(token); }
+
+bool EndsWithLineBreak(std::u16string_view text) { return text.ends_with(kLineBreak); }
+
+void AppendAscii(std::u16string& out, std::string_view bytes) {
+  for (const char c : bytes) out.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+}
+
+void AppendEscaped(std::u16string& out, std::u16string_view text) {
+  for (const char16_t c : text) {
+    if (c == u'"' || c == u'\\') out.push_back(u'\\');
+    out.push_back(c);
+  }
+}
+
+// Drops `count` characters that sit just before the last `keep` of `out`.
+void DropBeforeTail(std::u16string& out, size_t count, size_t keep) {
+  out.erase(out.size() - keep - count, count);
+}
+
+}  // namespace
+
+struct TPDFExtractor::TState {
+  std::string_view Content;
+  size_t Position = 0;
+  int32_t Mode = 0;
+  std::u16string Text;
+  bool Full = false;
+  double X = 0, Y = 0, LineX = 0, LineY = 0, PreviousX = 0, PreviousY = 0;
+  double S = 1;
+  double Size = 12;
+  double Tc = 0, Tw = 0, TL = 0;  // each times S
+  TGlyphWidthMap Widths{};
+  TGlyphNameMap Display;
+  int32_t SpaceCode = 32;
+  double SpaceWidth = kDefaultSpaceWidth;
+  std::string LastString;
+  std::u16string ArrayText;
+  double ArrayStartX = 0;
+  std::array<std::string_view, 6> History{};  // History[0] is t1
+  std::string BaseFont;
+  // Records are placed through the current matrix, which "q", "Q", "cm"
+  // and forms change.
+  TPDFMatrix Ctm;
+  std::vector<TPDFMatrix> SavedCtm;
+  // The text line matrix, for records on turned lines: the scalar x and y
+  // above follow only unturned text.
+  TPDFMatrix Tlm;
+
+  void MoveLine(double tx, double ty) { Tlm = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, tx, ty}, Tlm); }
+
+  std::string_view T(size_t n) const { return History[n - 1]; }
+
+  std::string_view NextToken() { return NextContentToken(Content, Position); }
+};
+
+TPDFExtractor::TPDFExtractor(TPDFDictionary* resources, TPDFFontCollection* fontCollection)
+    : Colour("#000000"), Resources(resources), FontCollection(fontCollection) {
+  if (resources) Store = resources->Owner();
+}
+
+TPDFObject* TPDFExtractor::Resolve(TPDFObject* value) const {
+  if (!As<TPDFIndRef>(value)) return value;
+  if (OnResolve) return OnResolve(value);
+  return Resolved(value);
+}
+
+std::string TPDFExtractor::BaseFontOf(const std::string& name) {
+  const std::string key = std::to_string(reinterpret_cast<uintptr_t>(Resources)) + "/" + name;
+  const auto cached = fBaseFonts.find(key);
+  if (cached != fBaseFonts.end()) return cached->second;
+  std::string baseFont;
+  if (auto* fonts = As<TPDFDictionary>(Resolve(Resources ? Resources->GetValue("Font") : nullptr)))
+    if (auto* font = As<TPDFDictionary>(Resolve(fonts->GetValue(name))))
+      if (auto* base = As<TPDFName>(Resolve(font->GetValue("BaseFont")))) baseFont = base->GetValue();
+  fBaseFonts.emplace(key, baseFont);
+  return baseFont;
+}
+
+bool TPDFExtractor::Composite() const {
+  return FontCollection && FontCollection->CurrentFont && FontCollection->CurrentFont->IsType0;
+}
+
+std::u16string TPDFExtractor::DecodeText(std::string_view bytes) const {
+  std::u16string text;
+  if (!FontCollection || !FontCollection->CurrentFont) {
+    AppendAscii(text, bytes);
+    return text;
+  }
+  if (Composite()) {
+    for (const uint16_t code : FontCollection->DecodeCharCodes(bytes)) text += FontCollection->CharCodeToUnicode(code);
+  } else {
+    for (const char byte : bytes) text += FontCollection->CharCodeToUnicode(static_cast<unsigned char>(byte));
+  }
+  return text;
+}
+
+double TPDFExtractor::TextWidth(const TState& state, std::string_view bytes) const {
+  double width = 0;
+  for (const char byte : bytes) {
+    const auto code = static_cast<unsigned char>(byte);
+    width += state.Widths[code] * state.Size * state.S / 1000 + state.Tc;
+    if (code == state.SpaceCode) width += state.Tw;
+  }
+  return width;
+}
+
+void TPDFExtractor::ChooseSpaceCode(TState& state) const {
+  state.SpaceCode = 32;
+  if (state.Display[32] != " ") {
+    const TPDFFontCollectionData* font = FontCollection ? FontCollection->CurrentFont : nullptr;
+    if (font && font->LastChar < 255) state.Display[255] = " ";
+    for (int32_t code = 0; code < 256; ++code)
+      if (state.Display[static_cast<size_t>(code)] == " ") {
+        state.SpaceCode = code;
+        break;
+      }
+  }
+  const auto code = static_cast<size_t>(state.SpaceCode);
+  const bool isSpace = state.Display[code] == " ";
+  state.SpaceWidth = isSpace && state.Widths[code] != kDefaultWidth ? state.Widths[code] : kDefaultSpaceWidth;
+}
+
+void TPDFExtractor::SelectFont(TState& state, std::string_view resourceName) {
+  const std::string name(resourceName);
+  if (state.Mode == kRecords) state.BaseFont = BaseFontOf(name);
+  if (FontCollection && FontDict)
+    if (auto* reference = As<TPDFIndRef>(FontDict->GetValue(name))) FontCollection->SelectFont(reference);
+  if (FontCollection && FontCollection->CurrentFont) {
+    state.Widths = FontCollection->CurrentFont->Widths;
+    state.Display = FontCollection->CurrentFont->AnsiText;
+  }
+  state.Size = IsNumericStringA(state.T(1)) && !state.T(1).empty() ? Number(state.T(1)) : 12;
+  ChooseSpaceCode(state);
+}
+
+void TPDFExtractor::ShowString(TState& state, std::u16string text, double x) {
+  if (state.Mode == kPlainText) {
+    state.Text += text;
+  } else {
+    // The advance along the line, back in text space units.
+    const double advance = state.S != 0 ? (x - state.LineX) / state.S : 0;
+    const TPDFMatrix m = MatrixMultiply(state.Tlm, state.Ctm);
+    const TPDFPoint at = MatrixTransformPoint(m, {advance, 0});
+    AppendAscii(state.Text, PDFFloatToStr(0, 2, at.x));
+    state.Text.push_back(u',');
+    AppendAscii(state.Text, PDFFloatToStr(0, 2, at.y));
+    state.Text.push_back(u',');
+    AppendAscii(state.Text, Colour);
+    state.Text.push_back(u',');
+    const double scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+    AppendAscii(state.Text, PDFFloatToStr(0, 2, state.Size * scale));
+    state.Text += u",\"";
+    std::u16string baseFont;
+    AppendAscii(baseFont, state.BaseFont);
+    AppendEscaped(state.Text, baseFont);
+    state.Text += u"\",\"";
+    AppendEscaped(state.Text, text);
+    state.Text += u"\"\r\n";
+  }
+  if (state.Text.size() > MaxTextLength) {
+    state.Text.resize(MaxTextLength);
+    state.Full = true;
+  }
+}
+
+void TPDFExtractor::ReadArray(TState& state) {
+  state.ArrayStartX = state.X;
+  state.ArrayText.clear();
+  const double unit = state.S * state.Size / 1000;
+  const bool letterSpaced = state.Tc > state.SpaceWidth * unit;
+  // A gap reads as a plain space: the font's own text for its space code may
+  // be a visible-space sign.
+  const std::u16string space = u" ";
+  for (;;) {
+    const std::string_view token = state.NextToken();
+    if (token.empty() || token == "]") return;
+    if (token[0] == '(' || token[0] == '<') {
+      const std::string bytes = token[0] == '(' ? UnescapeLiteralString(token) : DecodeHexString(token);
+      if (letterSpaced && !Composite()) {
+        for (size_t i = 0; i < bytes.size(); ++i) {
+          state.ArrayText += DecodeText(bytes.substr(i, 1));
+          if (i + 1 < bytes.size()) state.ArrayText += space;
+        }
+      } else {
+        state.ArrayText += DecodeText(bytes);
+      }
+      state.X += TextWidth(state, bytes);
+    } else if (IsNumericStringA(token)) {
+      const double n = Number(token);
+      state.X -= n * unit;
+      if (-n > state.SpaceWidth / 2) state.ArrayText += space;
+    }
+    if (state.ArrayText.size() > MaxTextLength) return;
+  }
+}
+
+void TPDFExtractor::SetColour(const TState& state, std::string_view op) {
+  const auto component = [](std::string_view token) {
+    const double value = std::fmin(std::fmax(Number(token), 0.0), 1.0);
+    return static_cast<int32_t>(std::nearbyint(value * 255));
+  };
+  const bool grey = op == "g";
+  const int32_t red = component(grey ? state.T(1) : state.T(3));
+  const int32_t green = component(grey ? state.T(1) : state.T(2));
+  const int32_t blue = component(state.T(1));
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X", red, green, blue);
+  Colour = buffer;
+}
+
+// Td, TD and Tm: the move decides whether a word or a line ends.
+void TPDFExtractor::MoveText(TState& state, std::string_view op) {
+  if (op == "Tm") {
+    if (state.T(4) == "0" && state.T(5) == "0" && state.T(6) == state.T(3))
+      state.S = IsNumericStringA(state.T(6)) && !state.T(6).empty() ? Number(state.T(6)) : 1.0;
+    state.X = Number(state.T(2));
+    state.Y = Number(state.T(1));
+    state.Tlm = {Number(state.T(6)), Number(state.T(5)), Number(state.T(4)),
+                 Number(state.T(3)), Number(state.T(2)), Number(state.T(1))};
+  } else {
+    state.MoveLine(Number(state.T(2)), Number(state.T(1)));
+    if (op == "TD") state.TL = -Number(state.T(1)) * state.S;
+    state.X = state.LineX + Number(state.T(2)) * state.S;
+    state.Y = state.LineY + Number(state.T(1)) * state.S;
+  }
+  state.LineX = state.X;
+  state.LineY = state.Y;
+  if (state.Mode != kPlainText || EndsWithLineBreak(state.Text)) return;
+  const double dx = state.X - state.PreviousX;
+  const double dy = state.Y - state.PreviousY;
+  const double halfSpace = state.SpaceWidth * state.S * state.Size / 1000 / 2;
+  const bool space = op == "TD" ? dx >= TextWidth(state, std::string(1, static_cast<char>(state.SpaceCode)))
+                                : std::fabs(dx) >= halfSpace;
+  if (space) state.Text.push_back(u' ');
+  const double lineStep = kLineBreakRise * state.Size * state.S;
+  if (std::fabs(dy) >= lineStep / 2) state.Text += kLineBreak;
+  const double second = op == "Tm" ? std::fabs(dy) : dy;
+  if (second >= lineStep) state.Text += kLineBreak;
+}
+
+void TPDFExtractor::ShowForm(TState& state, std::string_view name, int32_t depth) {
+  if (depth >= kMaxFormDepth || fFormCalls >= kMaxFormCalls || name.size() < 2) return;
+  auto* xobjects = As<TPDFDictionary>(Resolve(Resources ? Resources->GetValue("XObject") : nullptr));
+  auto* form = As<TPDFStream>(Resolve(xobjects ? xobjects->GetValue(name.substr(1)) : nullptr));
+  TPDFDictionary* dictionary = form ? form->Dictionary() : nullptr;
+  auto* subtype = As<TPDFName>(Resolve(dictionary ? dictionary->GetValue("Subtype") : nullptr));
+  if (!subtype || subtype->GetValue() != "Form") return;
+  ++fFormCalls;
+  const std::string content = form->GetDecodedData();
+  TPDFDictionary* const pageResources = Resources;
+  TPDFDictionary* const pageFonts = FontDict;
+  if (auto* own = As<TPDFDictionary>(Resolve(dictionary->GetValue("Resources")))) {
+    Resources = own;
+    FontDict = As<TPDFDictionary>(Resolve(own->GetValue("Font")));
+  }
+  const std::string_view outerContent = state.Content;
+  const size_t outerPosition = state.Position;
+  const auto outerHistory = state.History;
+  const TPDFMatrix outerCtm = state.Ctm;
+  const size_t outerSaved = state.SavedCtm.size();
+  if (auto* matrix = As<TPDFArray>(Resolve(dictionary->GetValue("Matrix"))); matrix && matrix->Count() == 6) {
+    std::array<double, 6> v{};
+    for (int32_t i = 0; i < 6; ++i)
+      if (auto* number = As<TPDFNumeric>(Resolve(matrix->GetItem(i)))) v[static_cast<size_t>(i)] = number->GetValue();
+    state.Ctm = MatrixMultiply(TPDFMatrix{v[0], v[1], v[2], v[3], v[4], v[5]}, state.Ctm);
+  }
+  state.Content = content;
+  state.Position = 0;
+  RunTokens(state, depth + 1);
+  state.Content = outerContent;
+  state.Position = outerPosition;
+  state.History = outerHistory;
+  state.Ctm = outerCtm;
+  state.SavedCtm.resize(std::min(state.SavedCtm.size(), outerSaved));
+  Resources = pageResources;
+  FontDict = pageFonts;
+}
+
+void TPDFExtractor::HandleToken(TState& state, std::string_view token, int32_t depth) {
+  const char first = token[0];
+  if (first == '(') {
+    state.LastString = UnescapeLiteralString(token);
+  } else if (first == '<') {
+    state.LastString = DecodeHexString(token);
+  } else if (token == "[") {
+    ReadArray(state);
+  } else if (token == "rg" || token == "g") {
+    SetColour(state, token);
+  } else if (token == "BT") {
+    state.LineX = state.LineY = 0;
+    state.Tlm = TPDFMatrix{};
+  } else if (token == "Tf") {
+    const std::string_view name = state.T(2);
+    SelectFont(state, name.empty() ? name : name.substr(1));
+  } else if (token == "TJ") {
+    ShowString(state, std::move(state.ArrayText), state.ArrayStartX);
+    state.ArrayText.clear();
+  } else if (token == "Tj" || token == "'" || token == "\"") {
+    if (token != "Tj") {
+      // Both move to the next line; the double quote sets its spacings
+      // before its text is shown.
+      if (token == "\"") {
+        state.Tw = Number(state.T(3)) * state.S;
+        state.Tc = Number(state.T(2)) * state.S;
+      }
+      state.X = state.LineX;
+      state.Y -= state.TL;
+      state.LineY = state.Y;
+      state.MoveLine(0, state.S != 0 ? -state.TL / state.S : 0);
+      if (state.Mode == kPlainText && !EndsWithLineBreak(state.Text)) state.Text += kLineBreak;
+    }
+    ShowString(state, DecodeText(state.LastString), state.X);
+    state.X += TextWidth(state, state.LastString);
+    state.LastString.clear();
+  } else if (token == "TL" || token == "Tw" || token == "Tc") {
+    const double value = Number(state.T(1)) * state.S;
+    (token == "TL" ? state.TL : token == "Tw" ? state.Tw : state.Tc) = value;
+  } else if (token == "Tm" || token == "Td" || token == "TD") {
+    MoveText(state, token);
+  } else if (token == "T*") {
+    state.X = state.LineX;
+    state.Y -= state.TL;
+    if (state.Mode == kPlainText) state.Text += kLineBreak;
+    state.LineY = state.Y;
+    state.MoveLine(0, state.S != 0 ? -state.TL / state.S : 0);
+  } else if (token == "q") {
+    if (state.SavedCtm.size() < kMaxSavedStates) state.SavedCtm.push_back(state.Ctm);
+  } else if (token == "Q") {
+    if (!state.SavedCtm.empty()) {
+      state.Ctm = state.SavedCtm.back();
+      state.SavedCtm.pop_back();
+    }
+  } else if (token == "cm") {
+    const TPDFMatrix m{Number(state.T(6)), Number(state.T(5)), Number(state.T(4)),
+                       Number(state.T(3)), Number(state.T(2)), Number(state.T(1))};
+    state.Ctm = MatrixMultiply(m, state.Ctm);
+  } else if (token == "Do") {
+    ShowForm(state, state.T(1), depth);
+  } else if (token == "BI") {
+    state.Position = SkipInlineImage(state.Content, state.Position, Resources);
+  } else if (token == "ID") {
+    state.Position = SkipInlineImageData(state.Content, state.Position);
+  }
+}
+
+void TPDFExtractor::RunTokens(TState& state, int32_t depth) {
+  while (!state.Full) {
+    const std::string_view token = state.NextToken();
+    if (token.empty()) break;
+    HandleToken(state, token, depth);
+    for (size_t i = state.History.size() - 1; i > 0; --i) state.History[i] = state.History[i - 1];
+    state.History[0] = token;
+    state.PreviousX = state.X;
+    state.PreviousY = state.Y;
+  }
+}
+
+std::u16string TPDFExtractor::Extract(std::string_view content, int32_t mode) {
+  if (mode != kPlainText && mode != kRecords) return {};
+  FontDict = As<TPDFDictionary>(Resolve(Resources ? Resources->GetValue("Font") : nullptr));
+  Colour = "#000000";
+  GlyphMap = BuildEncodingGlyphMap(0);
+  TState state;
+  state.Content = content;
+  state.Mode = mode;
+  state.Widths.fill(kDefaultWidth);
+  state.Display = GlyphNamesToWinAnsi(GlyphMap);
+  fFormCalls = 0;
+  try {
+    RunTokens(state, 0);
+  } catch (const std::exception&) {
+    // What was gathered before the failing token stays.
+  }
+  return TidyExtractedText(std::move(state.Text));
+}
+
+std::u16string TidyExtractedText(std::u16string text) {
+  std::u16string out;
+  out.reserve(text.size());
+  // Each reduction only creates a new match that ends where the output
+  // ends, so one pass with checks at the tail does all of them.
+  for (const char16_t c : text) {
+    out.push_back(c);
+    if (out.ends_with(u"\r\n \r\n")) DropBeforeTail(out, 3, 2);
+  }
+  text.swap(out);
+  out.clear();
+  for (const char16_t c : text) {
+    out.push_back(c);
+    if (out.ends_with(u"\r\n\r\n\r\n")) DropBeforeTail(out, 4, 2);
+  }
+  for (char16_t& c : out)
+    if (c == 0) c = u' ';
+  return TrimSpacesW(out);
+}
+
+}  // namespace zarvel

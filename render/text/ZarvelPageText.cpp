@@ -1,0 +1,125 @@
+// The page-text operations.
+#include "render/text/ZarvelPageText.h"
+
+#include <utility>
+#include <vector>
+
+#include "content/ZarvelPageTree.h"
+#include "core/ZarvelDocument.h"
+#include "core/ZarvelStructure.h"
+#include "fonts/ZarvelFontCollection.h"
+#include "render/text/ZarvelContentStreamProcessor.h"
+#include "render/text/ZarvelExtractor.h"
+#include "render/interpret/ZarvelRenderer.h"
+#include "render/text/ZarvelTextFunnel.h"
+#include "render/text/ZarvelTextDevice.h"
+
+namespace zarvel {
+
+namespace {
+
+constexpr int32_t kMaxParentDepth = 64;
+
+void AppendStream(std::string& joined, TPDFObject* value) {
+  joined += ' ';
+  if (const auto* stream = ResolvedAs<TPDFStream>(value)) joined += stream->GetDecodedData();
+}
+
+}  // namespace
+
+std::string JoinedPageContent(TPDFDictionary* page) {
+  std::string joined;
+  if (!page) return joined;
+  TPDFObject* contents = Resolved(page->GetValue("Contents"));
+  if (const auto* array = As<TPDFArray>(contents)) {
+    for (TPDFObject* item : array->Items()) AppendStream(joined, item);
+  } else if (contents) {
+    AppendStream(joined, contents);
+  }
+  return joined;
+}
+
+TPDFDictionary* FindPageResources(TPDFDictionary* page) {
+  for (int32_t depth = 0; page && depth < kMaxParentDepth; ++depth) {
+    if (TPDFObject* value = page->GetValue("Resources")) return ResolvedAs<TPDFDictionary>(value);
+    page = ResolvedAs<TPDFDictionary>(page->GetValue("Parent"));
+  }
+  return nullptr;
+}
+
+TPageTextFonts::TPageTextFonts() = default;
+TPageTextFonts::~TPageTextFonts() = default;
+
+TPDFFontCollection& TPageTextFonts::For(TPDFDictionary* resources) {
+  auto* fonts = ResolvedAs<TPDFDictionary>(resources ? resources->GetValue("Font") : nullptr);
+  std::vector<std::pair<int32_t, const TPDFObject*>> entries;
+  bool stale = !Fonts;
+  for (int32_t i = 0; fonts && i < fonts->Count(); ++i) {
+    auto* reference = As<TPDFIndRef>(fonts->GetPair(i).Value);
+    if (!reference) continue;
+    const TPDFObject* target = Resolved(reference);
+    const auto seen = Seen.find(reference->RefNumber());
+    if (seen != Seen.end() && seen->second != target) stale = true;
+    entries.emplace_back(reference->RefNumber(), target);
+  }
+  if (stale) {
+    Fonts = std::make_unique<TPDFFontCollection>();
+    Fonts->LoadFontPrograms = true;
+    Seen.clear();
+  }
+  for (const auto& [number, target] : entries) Seen[number] = target;
+  return *Fonts;
+}
+
+std::u16string GetPageText(TPDFPageTree& tree, int32_t mode, TPDFTextFunnel* funnel, TPageTextFonts* cache) {
+  TPDFDictionary* page = tree.CurrentPage();
+  if (!page || mode < 0 || mode > 4) return {};
+  // What was drawn since the page was selected is read too.
+  tree.WritePendingContent();
+  TPDFDictionary* resources = FindPageResources(page);
+  TPDFFontCollection ownFonts;
+  // Fonts without a map of their own take the text of their codes from the
+  // encoding inside their program.
+  ownFonts.LoadFontPrograms = true;
+  TPDFFontCollection& fonts = cache ? cache->For(resources) : ownFonts;
+  return GetPageDictionaryText(page, resources, mode, funnel, fonts, {},
+                               tree.Document ? tree.Document->FindRoot() : nullptr);
+}
+
+std::u16string GetPageDictionaryText(TPDFDictionary* page, TPDFDictionary* resources, int32_t mode,
+                                     TPDFTextFunnel* funnel, TPDFFontCollection& fonts,
+                                     const TResolveReferenceEvent& resolve, TPDFDictionary* catalog) {
+  if (!page || mode < 0 || mode > 4) return {};
+  if (mode >= 3) {
+    TPDFRenderer renderer(&fonts);
+    renderer.PageDictionary = page;
+    renderer.OnResolveReference = resolve;
+    renderer.UseOptionalContentOf(catalog);
+    TPDFTextFunnel ownFunnel;
+    TPDFTextDevice device(funnel ? *funnel : ownFunnel);
+    renderer.RenderPage(device);
+    return device.Funnel().GetText();
+  }
+  const std::string content = JoinedPageContent(page);
+  TPDFExtractor extractor(resources, &fonts);
+  return extractor.Extract(content, mode == 2 ? TPDFExtractor::kRecords : TPDFExtractor::kPlainText);
+}
+
+void SplitPageText(TPDFPageTree& tree, int32_t mode) {
+  TPDFDictionary* page = tree.CurrentPage();
+  if (!page || !tree.CombineLayers()) return;
+  TPDFContentStreamTextSplitter splitter(mode);
+  splitter.Resources = FindPageResources(page);
+  splitter.Process(tree.GetLayerContent());
+  // The text layer is made first: when no layer can be added the joined
+  // content stays whole rather than losing its text.
+  const int32_t textLayer = tree.NewLayer();
+  if (textLayer == 0) return;
+  tree.SetPageContent(splitter.TextContent);
+  tree.SelectLayer(1);
+  tree.SetPageContent(splitter.GraphicsContent);
+  tree.SelectLayer(textLayer);
+  tree.CompressContent();
+}
+
+}  // namespace zarvel
