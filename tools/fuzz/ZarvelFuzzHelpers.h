@@ -1,0 +1,67 @@
+// What several fuzz targets share: an object store that numbers new objects,
+// reads that touch every pixel of a raster, an image file placed the way a
+// client adds one (its XObject written) and decoded the way the canvas draws
+// one, and a metafile converted the way the image object converts one.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/ZarvelStructure.h"
+#include "images/ZarvelImage.h"
+#include "images/ZarvelMetafileForm.h"
+#include "images/ZarvelRaster.h"
+#include "render/ZarvelImageStreams.h"
+#include "render/ZarvelMetafileRaster.h"
+#include "tools/fuzz/ZarvelFuzzTarget.h"
+
+namespace zarvel::fuzz {
+
+// A store whose new indirect objects get numbers 1, 2, 3...
+inline std::unique_ptr<TPDFStructure> NumberedStore() {
+  auto store = std::make_unique<TPDFStructure>();
+  store->OnGetObjectNumber = [next = int32_t{0}](TPDFObject*, int32_t& number, int32_t& generation) mutable {
+    number = ++next;
+    generation = 0;
+  };
+  return store;
+}
+
+inline uint64_t TouchRaster(const TPDFRaster& raster) {
+  uint64_t sum = static_cast<uint64_t>(raster.Width()) * 31 + static_cast<uint64_t>(raster.Height());
+  for (uint8_t byte : raster.Pixels()) sum += byte;
+  for (const TRasterColor& color : raster.Palette()) sum += color.Red;
+  return sum;
+}
+
+// The image file as a client adds it (the XObject written, with TIFF page
+// and PNG alpha options), and as the raster canvas decodes it.
+inline void PlaceImageFile(const std::string& bytes) {
+  for (int32_t options : {0, 1}) {
+    auto store = NumberedStore();
+    TPDFImage image(*store, "Im1");
+    image.LoadFromStream(bytes, options);
+  }
+  TDecodedImage decoded;
+  DecodeImageStream(bytes, decoded);
+  Sink(TouchRaster(decoded.Bitmap) + decoded.Alpha.size());
+}
+
+// An EMF or placeable WMF converted into a form XObject as the image object
+// does (records played through the painter, bitmaps of blit records as
+// image XObjects), and, when the picture is small, drawn into a bitmap by
+// the renderer as the metafile rasterizer does.
+inline void ConvertMetafile(const std::string& bytes) {
+  constexpr int64_t kRasterizedPixels = 128 * 128;
+  auto store = NumberedStore();
+  TMetafileForm form;
+  if (!WriteMetafileForm(*store, bytes, form)) return;
+  Sink(form.Images.size() + form.Log.size());
+  if (form.Width <= 0 || form.Height <= 0 || int64_t{form.Width} * form.Height > kRasterizedPixels) return;
+  TPDFRaster raster;
+  if (RasterizeMetafile(bytes, raster)) Sink(TouchRaster(raster));
+}
+
+}  // namespace zarvel::fuzz
