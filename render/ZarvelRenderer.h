@@ -36,7 +36,7 @@ class TPDFImageDecoder;
 class TPDFImageList;
 class TPDFIndRef;
 class TPDFObject;
-class TPDFSeparationColor;
+class TPDFSeparationSpace;
 class TPDFStream;
 class TPDFStructure;
 class TPDFTextFunnel;
@@ -197,7 +197,7 @@ public:
   // ---- Shared with the interpreter's parts
   TPDFFontCollection* FontCollection;
   TPDFStructure* Structure = nullptr;
-  std::vector<std::unique_ptr<TPDFSeparationColor>> SeparationColors;
+  std::vector<std::unique_ptr<TPDFSeparationSpace>> SeparationColors;
   TPDFSimpleColorManager ColorManager;
   TPDFMatrix CurrentMatrix;
   TPDFDravin* Canvas = nullptr;
