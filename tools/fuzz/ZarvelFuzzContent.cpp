@@ -1,7 +1,9 @@
 // Content streams through the page renderer: the input is the content of a
 // page whose resources hold one of each kind (tools/fuzz/ZarvelFuzzPage.h),
 // rendered as a bitmap at a few dots per inch (the raster canvas, no image
-// encoding) and as text into the funnel, font programs loaded.
+// encoding) and as text into the funnel. Font programs (here the installed
+// faces that stand in for the standard fonts, a parse of a whole face each)
+// are loaded for one input size in eight, so that the rest run fast.
 #include "content/ZarvelPageTree.h"
 #include "core/ZarvelDocument.h"
 #include "fonts/ZarvelFontCollection.h"
@@ -15,9 +17,9 @@ using namespace zarvel;
 
 namespace {
 
-void Render(TPDFDocument& document, TRenderOutput kind) {
+void Render(TPDFDocument& document, TRenderOutput kind, bool fontPrograms) {
   TPDFFontCollection fonts;
-  fonts.LoadFontPrograms = true;
+  fonts.LoadFontPrograms = fontPrograms;
   TPDFRenderer renderer(&fonts);
   TPDFImageList images;
   renderer.PageDictionary = document.PageTree()->GetPage(1);
@@ -37,6 +39,7 @@ ZARVEL_FUZZ_TARGET(Content)(const uint8_t* data, size_t size) {
   TPDFDocument document(MakePageTree);
   if (!document.LoadFromString(fuzz::PageWithContent(std::string_view(reinterpret_cast<const char*>(data), size))))
     return;
-  Render(document, TRenderOutput::Bitmap);
-  Render(document, TRenderOutput::Text);
+  const bool fontPrograms = size % 8 == 7;
+  Render(document, TRenderOutput::Bitmap, fontPrograms);
+  Render(document, TRenderOutput::Text, fontPrograms);
 }

@@ -29,9 +29,14 @@ inline std::unique_ptr<TPDFStructure> NumberedStore() {
   return store;
 }
 
+// Reads of the raster's size, palette and pixels, at most about 64K pixel
+// bytes spread over the whole buffer: a few bytes of run-length data may
+// decode to a raster of many megabytes.
 inline uint64_t TouchRaster(const TPDFRaster& raster) {
   uint64_t sum = static_cast<uint64_t>(raster.Width()) * 31 + static_cast<uint64_t>(raster.Height());
-  for (uint8_t byte : raster.Pixels()) sum += byte;
+  const auto& pixels = raster.Pixels();
+  const size_t step = pixels.size() / 65536 + 1;
+  for (size_t i = 0; i < pixels.size(); i += step) sum += pixels[i];
   for (const TRasterColor& color : raster.Palette()) sum += color.Red;
   return sum;
 }
