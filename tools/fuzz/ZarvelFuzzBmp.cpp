@@ -9,16 +9,8 @@ using namespace zarvel;
 
 namespace {
 
-// Pictures up to this many pixels are read: a few bytes of run-length data
-// may declare a raster of hundreds of megabytes, which the reader allows and
-// fills, at a cost that would slow every such input to seconds.
-constexpr int64_t kMaxPixels = int64_t{1} << 22;
-
 int64_t Int32At(const std::string& bytes, size_t at) {
-  if (bytes.size() < at + 4) return 0;
-  uint32_t value = 0;
-  for (size_t i = 0; i < 4; ++i) value |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
-  return static_cast<int32_t>(value);
+  return static_cast<int32_t>(static_cast<uint32_t>(fuzz::UIntAt(bytes, at, 4, false)));
 }
 
 // The width times height of an info header (a 12-byte core header holds
@@ -32,7 +24,7 @@ int64_t DeclaredPixels(const std::string& bytes, size_t header) {
 
 ZARVEL_FUZZ_TARGET(Bmp)(const uint8_t* data, size_t size) {
   const std::string bytes = fuzz::FuzzBytes(data, size, 1 << 16);
-  if (DeclaredPixels(bytes, 14) > kMaxPixels) return;
+  if (DeclaredPixels(bytes, 14) > static_cast<int64_t>(fuzz::kMaxFuzzPixels)) return;
   TPDFRaster raster, packed;
   ReadBMP(bytes, raster);
   if (bytes.size() > 14) ReadPackedDIB(std::string_view(bytes).substr(14), packed);

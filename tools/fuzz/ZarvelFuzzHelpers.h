@@ -19,6 +19,24 @@
 
 namespace zarvel::fuzz {
 
+// Pictures up to this many pixels are decoded: a few bytes may declare a
+// raster of hundreds of megabytes, which the readers allow (within the
+// raster's cap) and fill, at a cost that would slow every such input to
+// seconds. Each image target reads the size its header declares.
+inline constexpr uint64_t kMaxFuzzPixels = uint64_t{1} << 22;
+
+// An unsigned integer of `count` bytes at `at`, little- or big-endian; 0
+// past the end.
+inline uint64_t UIntAt(std::string_view bytes, size_t at, size_t count, bool bigEndian) {
+  if (bytes.size() < at + count) return 0;
+  uint64_t value = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const auto byte = static_cast<uint8_t>(bytes[at + (bigEndian ? i : count - 1 - i)]);
+    value = value << 8 | byte;
+  }
+  return value;
+}
+
 // A store whose new indirect objects get numbers 1, 2, 3...
 inline std::unique_ptr<TPDFStructure> NumberedStore() {
   auto store = std::make_unique<TPDFStructure>();

@@ -2,6 +2,8 @@
 // pictures, grey and scaled, with CMYK inversion; then the file placed as an
 // image (its header read, the data passed through) and decoded for the
 // canvas.
+#include <algorithm>
+
 #include "images/ZarvelJPEG.h"
 #include "tools/fuzz/ZarvelFuzzHelpers.h"
 
@@ -9,6 +11,8 @@ using namespace zarvel;
 
 ZARVEL_FUZZ_TARGET(Jpeg)(const uint8_t* data, size_t size) {
   const std::string bytes = fuzz::FuzzBytes(data, size, 1 << 16);
+  const TJPEGHeaderInfo header = ReadJPEGInfo(bytes);
+  if (uint64_t(std::max(header.Width, 0)) * uint64_t(std::max(header.Height, 0)) > fuzz::kMaxFuzzPixels) return;
   struct TSetting {
     TJPEGPixelFormat Format;
     bool Grey;
@@ -25,6 +29,5 @@ ZARVEL_FUZZ_TARGET(Jpeg)(const uint8_t* data, size_t size) {
     if (setting.Inverted) image.EnableCMYKInversion();
     if (const TPDFRaster* raster = image.GetBitmap()) fuzz::Sink(fuzz::TouchRaster(*raster));
   }
-  fuzz::Sink(ReadJPEGInfo(bytes).Width);
   fuzz::PlaceImageFile(bytes);
 }
