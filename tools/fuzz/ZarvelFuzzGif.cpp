@@ -7,8 +7,7 @@ using namespace zarvel;
 
 ZARVEL_FUZZ_TARGET(Gif)(const uint8_t* data, size_t size) {
   const std::string bytes = fuzz::FuzzBytes(data, size, 1 << 16);
-  // The logical screen every frame is drawn onto.
-  if (fuzz::UIntAt(bytes, 6, 2, false) * fuzz::UIntAt(bytes, 8, 2, false) > fuzz::kMaxFuzzPixels) return;
+  if (fuzz::DeclaresHugePicture(bytes)) return;
   TPDFGIFDecoder decoder;
   decoder.ReadBlocks(bytes);
   TPDFRaster screen;

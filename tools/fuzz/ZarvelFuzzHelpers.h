@@ -4,13 +4,16 @@
 // one, and a metafile converted the way the image object converts one.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "core/ZarvelStructure.h"
 #include "images/ZarvelImage.h"
+#include "images/ZarvelTIFF.h"
 #include "images/ZarvelMetafileForm.h"
 #include "images/ZarvelRaster.h"
 #include "render/ZarvelImageStreams.h"
@@ -35,6 +38,37 @@ inline uint64_t UIntAt(std::string_view bytes, size_t at, size_t count, bool big
     value = value << 8 | byte;
   }
   return value;
+}
+
+// Whether the image file's header declares more than kMaxFuzzPixels (for
+// a TIFF file, on any page), by the format its signature gives.
+inline bool DeclaresHugePicture(std::string_view bytes) {
+  const auto over = [](uint64_t width, uint64_t height) {
+    return width > kMaxFuzzPixels || height > kMaxFuzzPixels || width * height > kMaxFuzzPixels;
+  };
+  switch (DetectImageStreamFormat(bytes)) {
+    case TImageStreamFormat::BMP: {
+      if (UIntAt(bytes, 14, 4, false) == 12) return over(UIntAt(bytes, 18, 2, false), UIntAt(bytes, 20, 2, false));
+      const auto side = [&](size_t at) {
+        return static_cast<uint64_t>(std::abs(int64_t{static_cast<int32_t>(UIntAt(bytes, at, 4, false))}));
+      };
+      return over(side(18), side(22));
+    }
+    case TImageStreamFormat::PNG: return over(UIntAt(bytes, 16, 4, true), UIntAt(bytes, 20, 4, true));
+    case TImageStreamFormat::GIF: return over(UIntAt(bytes, 6, 2, false), UIntAt(bytes, 8, 2, false));
+    case TImageStreamFormat::JPEG: {
+      const TJPEGHeaderInfo header = ReadJPEGInfo(bytes);
+      return over(static_cast<uint64_t>(std::max(header.Width, 0)), static_cast<uint64_t>(std::max(header.Height, 0)));
+    }
+    case TImageStreamFormat::TIFF: {
+      TPDFTIFF tiff;
+      tiff.LoadFromString(bytes);
+      for (const TTIFFPage& page : tiff.Pages)
+        if (over(page.Width, page.Height)) return true;
+      return false;
+    }
+    default: return false;
+  }
 }
 
 // A store whose new indirect objects get numbers 1, 2, 3...
@@ -62,6 +96,7 @@ inline uint64_t TouchRaster(const TPDFRaster& raster) {
 // The image file as a client adds it (the XObject written, with TIFF page
 // and PNG alpha options), and as the raster canvas decodes it.
 inline void PlaceImageFile(const std::string& bytes) {
+  if (DeclaresHugePicture(bytes)) return;
   for (int32_t options : {0, 1}) {
     auto store = NumberedStore();
     TPDFImage image(*store, "Im1");

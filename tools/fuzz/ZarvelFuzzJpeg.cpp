@@ -2,8 +2,6 @@
 // pictures, grey and scaled, with CMYK inversion; then the file placed as an
 // image (its header read, the data passed through) and decoded for the
 // canvas.
-#include <algorithm>
-
 #include "images/ZarvelJPEG.h"
 #include "tools/fuzz/ZarvelFuzzHelpers.h"
 
@@ -11,8 +9,7 @@ using namespace zarvel;
 
 ZARVEL_FUZZ_TARGET(Jpeg)(const uint8_t* data, size_t size) {
   const std::string bytes = fuzz::FuzzBytes(data, size, 1 << 16);
-  const TJPEGHeaderInfo header = ReadJPEGInfo(bytes);
-  if (uint64_t(std::max(header.Width, 0)) * uint64_t(std::max(header.Height, 0)) > fuzz::kMaxFuzzPixels) return;
+  if (fuzz::DeclaresHugePicture(bytes)) return;
   struct TSetting {
     TJPEGPixelFormat Format;
     bool Grey;

@@ -7,9 +7,7 @@ using namespace zarvel;
 
 ZARVEL_FUZZ_TARGET(Png)(const uint8_t* data, size_t size) {
   const std::string bytes = fuzz::FuzzBytes(data, size, 1 << 16);
-  // The first chunk's (IHDR's) width and height.
-  const uint64_t width = fuzz::UIntAt(bytes, 16, 4, true), height = fuzz::UIntAt(bytes, 20, 4, true);
-  if (width > fuzz::kMaxFuzzPixels || height > fuzz::kMaxFuzzPixels || width * height > fuzz::kMaxFuzzPixels) return;
+  if (fuzz::DeclaresHugePicture(bytes)) return;
   for (int32_t alphaOnly : {0, 1}) {
     TPNGReader png;
     png.LoadFromStream(bytes, alphaOnly);

@@ -11,21 +11,15 @@ namespace {
 
 // Pages past these are only counted: a file may list thousands.
 constexpr int32_t kPagesDecoded = 4;
-// A file with a larger page (fuzz::kMaxFuzzPixels) is only listed.
-bool SmallPages(const TPDFTIFF& tiff) {
-  for (const TTIFFPage& page : tiff.Pages)
-    if (uint64_t{page.Width} * page.Height > fuzz::kMaxFuzzPixels) return false;
-  return true;
-}
 
 }  // namespace
 
 ZARVEL_FUZZ_TARGET(Tiff)(const uint8_t* data, size_t size) {
   const std::string bytes = fuzz::FuzzBytes(data, size, 1 << 16);
+  if (fuzz::DeclaresHugePicture(bytes)) return;
   TPDFTIFF tiff;
   tiff.LoadFromString(bytes);
   uint64_t sum = tiff.PageCount;
-  if (!SmallPages(tiff)) return;
   for (int32_t index = 1; index <= tiff.PageCount && index <= kPagesDecoded; ++index) {
     sum += fuzz::TouchRaster(DecodeTIFFToRaster(bytes, index));
     if (tiff.DecodeUncompressedPage(index)) sum += fuzz::TouchRaster(tiff.Bitmap);
