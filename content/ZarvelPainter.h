@@ -277,6 +277,7 @@ public:
   bool CurveTo(double x1, double y1, double x2, double y2, double x3, double y3);
   void ClosePath();       // "h", only on an open path
   void EndPathNoPaint();  // "n", only on an open path
+  void DiscardPath();     // drops the unpainted path, writing nothing
   // Appends an arc around (cx, cy) from the current point, `sweep` degrees
   // clockwise. Refused for a zero sweep, a sweep beyond kMaxSweep or a current
   // point on the centre.

@@ -85,6 +85,11 @@ void TPDFPainter::EndPathNoPaint() {
   if (fPathOpen) fPathBuffer.append("n\n");
 }
 
+void TPDFPainter::DiscardPath() {
+  fPathBuffer.clear();
+  fPathOpen = false;
+}
+
 // One curve per piece of at most 90 degrees, negative sweeps included: a
 // single curve over more than a quarter circle strays from the arc, and over
 // half a circle its control factor divides by (nearly) zero.

@@ -78,7 +78,9 @@ std::array<double, 3> TPDFMetafile::ColorComponents(uint32_t color) {
 void TPDFMetafile::ResetState() {
   fPolyFillMode = 1;
   fBrushOn = true;
-  fPenOn = false;
+  // GDI's default pen is the stock black pen (one pixel, solid), its
+  // default brush the white one.
+  fPenOn = true;
   fInPath = false;
   fCurrentPoint = {};
   fCurrentPointLogical = {};
@@ -94,6 +96,7 @@ void TPDFMetafile::ResetState() {
   fBrushColor = 0xFFFFFF;
   fTextRenderMode = 0;
   fRecordNumber = 0;
+  fCurrentFont.reset();
   fPainter.SetFillColor(1, 1, 1);
   fPainter.SetLineColor(0, 0, 0);
   fPainter.SetLineWidth(0.001);
@@ -102,6 +105,8 @@ void TPDFMetafile::ResetState() {
   fFrameTransform = fWorldTransform = {};
   fPageTransform = {500, 0, 0, -500, 0, 1000};
   DoSetMapMode(1);
+  // The position starts at the logical origin, the picture's top left.
+  fCurrentPoint = Map(0, 0);
 }
 
 std::string TPDFMetafile::Play(std::string_view emf) {
@@ -131,10 +136,10 @@ bool TPDFMetafile::DispatchState(const TEmfRecord& record) {
   switch (record.Type()) {
     case kEmrHeader: DoHeader(record); break;
     case kSetMapMode: DoSetMapMode(record.I32(8)); break;
-    case kSetWindowExt: SetExtentOrOrigin(fWindowExt, record); break;
-    case kSetWindowOrg: SetExtentOrOrigin(fWindowOrg, record); break;
-    case kSetViewportExt: SetExtentOrOrigin(fViewportExt, record); break;
-    case kSetViewportOrg: SetExtentOrOrigin(fViewportOrg, record); break;
+    case kSetWindowExt: SetExtent(fWindowExt, record); break;
+    case kSetWindowOrg: SetOrigin(fWindowOrg, record); break;
+    case kSetViewportExt: SetExtent(fViewportExt, record); break;
+    case kSetViewportOrg: SetOrigin(fViewportOrg, record); break;
     case kScaleViewportExt: DoScaleExtent(record, true); break;
     case kScaleWindowExt: DoScaleExtent(record, false); break;
     case kSetWorldTransform: {
@@ -150,7 +155,9 @@ bool TPDFMetafile::DispatchState(const TEmfRecord& record) {
     case 19: fPolyFillMode = record.I32(8); break;
     case 22: fTextAlign = record.U32(8); break;
     case 25: fBackgroundColor = PaletteIndexToRGB(record.U32(8)); break;
-    case 57: fArcDirection = record.I32(8); break;
+    case 57:  // AD_COUNTERCLOCKWISE or AD_CLOCKWISE; GDI refuses anything else
+      if (record.I32(8) == 1 || record.I32(8) == 2) fArcDirection = record.I32(8);
+      break;
     case 98: fICMMode = record.I32(8); break;
     default: return false;
   }
@@ -171,10 +178,40 @@ bool TPDFMetafile::DispatchOther(const TEmfRecord& record) {
   return true;
 }
 
-void TPDFMetafile::SetExtentOrOrigin(std::array<int32_t, 2>& target, const TEmfRecord& record) {
+void TPDFMetafile::SetOrigin(std::array<int32_t, 2>& target, const TEmfRecord& record) {
   if (!record.Has(8, 8)) return;
   target = {record.I32(8), record.I32(12)};
   UpdateMatrix();
+}
+
+// The fixed mapping modes (MM_TEXT, the metric and English ones, twips) keep
+// their own extents: GDI ignores extent records there, and so do we; charts
+// set extents and never leave MM_TEXT.
+void TPDFMetafile::SetExtent(std::array<int32_t, 2>& target, const TEmfRecord& record) {
+  if (!record.Has(8, 8) || !ExtentsCount()) return;
+  target = {record.I32(8), record.I32(12)};
+  FixIsotropic();
+  UpdateMatrix();
+}
+
+// In the isotropic mode a logical unit is as long across as down on the
+// reference device: GDI shrinks the viewport extent of the axis whose units
+// would come out longer, keeping its sign.
+void TPDFMetafile::FixIsotropic() {
+  if (fMapMode != 7 || fWindowExt[0] == 0 || fWindowExt[1] == 0 || fDeviceSize[0] == 0 || fDeviceSize[1] == 0) return;
+  const double mmPerPixelX = static_cast<double>(fDeviceSize[2]) / fDeviceSize[0];
+  const double mmPerPixelY = static_cast<double>(fDeviceSize[3]) / fDeviceSize[1];
+  const double unitX = std::fabs(fViewportExt[0] * mmPerPixelX / fWindowExt[0]);
+  const double unitY = std::fabs(fViewportExt[1] * mmPerPixelY / fWindowExt[1]);
+  if (!std::isfinite(unitX) || !std::isfinite(unitY)) return;
+  auto shrink = [](int32_t extent, double ratio) {
+    const double v = std::floor(extent * ratio + 0.5);  // |ratio| < 1: within range
+    return v == 0 ? (extent >= 0 ? 1 : -1) : static_cast<int32_t>(v);
+  };
+  if (unitX > unitY)
+    fViewportExt[0] = shrink(fViewportExt[0], unitY / unitX);
+  else if (unitY > unitX)
+    fViewportExt[1] = shrink(fViewportExt[1], unitX / unitY);
 }
 
 void TPDFMetafile::DoHeader(const TEmfRecord& record) {
@@ -198,32 +235,45 @@ void TPDFMetafile::DoHeader(const TEmfRecord& record) {
   if (!frame.Finite()) return;
   fFrameTransform = frame;
   UpdateMatrix();
+  fCurrentPoint = Map(fCurrentPointLogical[0], fCurrentPointLogical[1]);
+  fPainter.SetLineWidth(OnePixel());  // the default pen's, now that a pixel has a size
+}
+
+double TPDFMetafile::OnePixel() const {
+  const double width = std::fabs(static_cast<double>(fFrameTransform.M11) * fPageTransform.M11);
+  return std::isfinite(width) && width > 0 ? width : 0.001;
 }
 
 void TPDFMetafile::DoSetMapMode(int32_t mode) {
+  if (mode < 1 || mode > 8) return;  // GDI refuses other modes and keeps its own
   fMapMode = mode;
   const int64_t d0 = fDeviceSize[0], d1 = fDeviceSize[1], d2 = fDeviceSize[2], d3 = fDeviceSize[3];
   auto set = [this](int64_t wx, int64_t wy, int64_t vx, int64_t vy) {
     fWindowExt = {static_cast<int32_t>(wx), static_cast<int32_t>(wy)};
     fViewportExt = {static_cast<int32_t>(vx), static_cast<int32_t>(vy)};
   };
+  // The fixed modes' units on the reference device, y up: 0.1 mm, 0.01 mm,
+  // 0.01 inch, 0.001 inch, a twentieth of a point. The isotropic mode
+  // starts from the first; the anisotropic one keeps the extents it finds.
   switch (mode) {
     case 1: set(1, 1, 1, 1); break;
-    case 2: set(d2, d3, d0, -d1); break;
-    case 3:
-    case 5: set(d2 * 10, d3 * 10, d0 / 10, -d1 / 10); break;
-    case 4: set(d2, d3, d0 * 254 / 1000, -d1 * 254 / 1000); break;
-    case 6: set(d2 * 1440 / 100, d3 * 1440 / 100, d0 * 254 / 1000, -d1 * 254 / 1000); break;
-    case 7: set(d2, d3, d0 / 10, -d1 / 10); break;
+    case 2:
+    case 7: set(d2 * 10, d3 * 10, d0, -d1); break;
+    case 3: set(d2 * 100, d3 * 100, d0, -d1); break;
+    case 4: set(d2 * 1000 / 254, d3 * 1000 / 254, d0, -d1); break;
+    case 5: set(d2 * 10000 / 254, d3 * 10000 / 254, d0, -d1); break;
+    case 6: set(d2 * 14400 / 254, d3 * 14400 / 254, d0, -d1); break;
     default: break;
   }
+  FixIsotropic();
   UpdateMatrix();
 }
 
 void TPDFMetafile::DoScaleExtent(const TEmfRecord& record, bool viewport) {
   if (!record.Has(8, 16)) return;
   const int32_t xNum = record.I32(8), xDenom = record.I32(12), yNum = record.I32(16), yDenom = record.I32(20);
-  if (fMapMode != 7 && fMapMode != 8 && xDenom != 0 && yDenom != 0) {
+  // As the extent records, only the modes whose extents count scale them.
+  if (ExtentsCount() && xDenom != 0 && yDenom != 0) {
     std::array<int32_t, 2>& ext = viewport ? fViewportExt : fWindowExt;
     auto scaled = [](int32_t value, int32_t num, int32_t denom) {
       const double v = std::round(static_cast<double>(value) * num / denom);
@@ -232,6 +282,7 @@ void TPDFMetafile::DoScaleExtent(const TEmfRecord& record, bool viewport) {
       return result == 0 ? 1 : result;
     };
     ext = {scaled(ext[0], xNum, xDenom), scaled(ext[1], yNum, yDenom)};
+    FixIsotropic();
   }
   UpdateMatrix();
 }
@@ -355,7 +406,8 @@ void TPDFMetafile::DoRestoreDC(int32_t relative) {
     fFontUnderline = saved.FontUnderline;
     fFontSymbol = saved.FontSymbol;
     fFontEscapement = saved.FontEscapement;
-    if (saved.CurrentFont != nullptr && saved.CurrentFont != fCurrentFont) SetPainterFont(*saved.CurrentFont, saved.FontHeight);
+    if (saved.CurrentFont && (saved.CurrentFont != fCurrentFont || saved.FontHeight != fFontHeight))
+      SetPainterFont(*saved.CurrentFont, saved.FontHeight);
     fCurrentFont = saved.CurrentFont;
   }
 }

@@ -10,12 +10,18 @@
 // Records it cannot convert are skipped and logged; a play never fails.
 //
 // Files: player, mapping and state (ZarvelMetafile.cpp); drawing, objects and
-// clipping (ZarvelMetafileDrawing.cpp); bitmaps, raster operations and
-// gradients (ZarvelMetafileBitmaps.cpp); fonts and text
-// (ZarvelMetafileText.cpp).
+// clipping (ZarvelMetafileDrawing.cpp); rectangles, ellipses and arcs
+// (ZarvelMetafileShapes.cpp); bitmaps, raster operations and gradients
+// (ZarvelMetafileBitmaps.cpp); fonts and text (ZarvelMetafileText.cpp).
+//
+// The play follows what GDI draws: window and viewport extents count only
+// in the isotropic and anisotropic mapping modes, the default pen is the
+// black one-pixel pen, arcs run in the arc direction in logical space, and
+// shapes and text turn with the world transform.
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -145,7 +151,9 @@ private:
     TPoint CurrentPoint;
     std::array<int32_t, 2> CurrentPointLogical{};
     int32_t ArcDirection = 1;
-    TMetafileFont* CurrentFont = nullptr;
+    // An index into the play's font list, never a pointer: the list grows
+    // while states wait on the stack.
+    std::optional<size_t> CurrentFont;
     double FontHeight = 0;
     bool FontUnderline = false, FontSymbol = false;
     int32_t FontEscapement = 0;
@@ -171,12 +179,24 @@ private:
   std::string SaveStateString() const;
   void RestoreStateString(std::string_view text);
   void PopClipLevels(int32_t depth);
-  void SetExtentOrOrigin(std::array<int32_t, 2>& target, const TEmfRecord& record);
+  void SetOrigin(std::array<int32_t, 2>& target, const TEmfRecord& record);
+  void SetExtent(std::array<int32_t, 2>& target, const TEmfRecord& record);
+  bool ExtentsCount() const { return fMapMode == 7 || fMapMode == 8; }
+  void FixIsotropic();
 
   double TransformX(double x, double y) const { return fMatrix.X(x, y); }
   double TransformY(double x, double y) const { return fMatrix.Y(x, y); }
   double ScaleWidth(double w) const { return w * fMatrix.M11; }
   double ScaleHeight(double h) const { return -h * fMatrix.M22; }
+  // A length along the logical x axis, whichever way the mapping turns it:
+  // pen widths, font sizes and text advances.
+  double ScaleLength(double w) const { return w * std::hypot(double{fMatrix.M11}, double{fMatrix.M12}); }
+  // The mapping turns or shears logical space: boxes are no longer upright.
+  bool Turned() const { return fMatrix.M12 != 0 || fMatrix.M21 != 0; }
+  // The width of GDI's one-pixel pens: a pixel of the reference device,
+  // whatever the mapping and world transform.
+  double OnePixel() const;
+  TPoint Map(double x, double y) const { return {TransformX(x, y), TransformY(x, y)}; }
   double DeviceX(double x, double y) const { return fDeviceMatrix.X(x, y); }
   double DeviceY(double x, double y) const { return fDeviceMatrix.Y(x, y); }
   static uint32_t PaletteIndexToRGB(uint32_t color);
@@ -191,6 +211,11 @@ private:
                      size_t extraPerPoint = 0) const;
   bool PaintWithFillMode();
   bool PaintNonZero();
+  // Path bracket figures: a new one at `p`; a line that starts one at the
+  // current position when none is open (as GDI's path does).
+  void BeginFigure(TPoint p);
+  void EnsureFigure();
+  void PathLineTo(TPoint p);
   TPoint ListPoint(const TEmfRecord& record, TPointReader read, size_t at, size_t pointSize, int64_t i) const;
   bool TracePointList(const TEmfRecord& record, TPointReader read, size_t pointSize, bool paints);
   void DoPolygon(const TEmfRecord& record, TPointReader read, size_t pointSize);
@@ -201,12 +226,6 @@ private:
   void DoPolyDraw(const TEmfRecord& record, TPointReader read, size_t pointSize);
   void DoMoveTo(const TEmfRecord& record);
   void DoLineTo(const TEmfRecord& record);
-  void DoRectangle(const TEmfRecord& record, bool rounded);
-  void DoEllipse(const TEmfRecord& record);
-  void DoArc(const TEmfRecord& record, uint32_t type);
-  void DoAngleArc(const TEmfRecord& record);
-  void AddBoxToPath(double left, double top, double right, double bottom);
-  void AddEllipseToPath(double left, double top, double right, double bottom);
   void DoSetPixel(const TEmfRecord& record);
   void DoFillRegion(const TEmfRecord& record);
   void DoCreatePen(const TEmfRecord& record, bool extended);
@@ -222,6 +241,20 @@ private:
   void DoExtSelectClipRegion(const TEmfRecord& record);
   void DoPaintPath(uint32_t type);
   static void AddOrReplace(std::vector<TObjectEntry>& table, uint32_t index, std::string text);
+
+  // ---- Rectangles, ellipses and arcs (ZarvelMetafileShapes.cpp)
+  void DoRectangle(const TEmfRecord& record);
+  void DoRoundRect(const TEmfRecord& record);
+  void DoEllipse(const TEmfRecord& record);
+  void DoArc(const TEmfRecord& record, uint32_t type);
+  void DoAngleArc(const TEmfRecord& record);
+  void AddBoxToPath(double left, double top, double right, double bottom);
+  void AddRoundRectToPath(double left, double top, double right, double bottom, double rx, double ry);
+  void AddEllipseToPath(double left, double top, double right, double bottom);
+  // Curves along the ellipse around (cx, cy) from parameter angle `from`
+  // (radians; a point is (cx + rx cos t, cy + ry sin t) in logical units)
+  // through `sweep`, from the path's current point.
+  void AddEllipticArc(double cx, double cy, double rx, double ry, double from, double sweep);
 
   // ---- Bitmaps, raster operations, gradients (ZarvelMetafileBitmaps.cpp)
   struct TBlitFields;
@@ -247,9 +280,13 @@ private:
   void DoCreateFont(const TEmfRecord& record);
   void SelectFontEntry(const std::string& text);
   void SelectFont(std::string_view face, bool bold, double height, bool italic);
-  TMetafileFont* FindFont(std::string_view name);
-  TMetafileFont* MakeFont(std::string_view name);
-  void SetPainterFont(TMetafileFont& font, double height);
+  // Fonts are named by their index in the play's font list.
+  std::optional<size_t> FindFont(std::string_view name) const;
+  std::optional<size_t> MakeFont(std::string_view name);
+  // The font in force, for use at once (a later font may move it), or nil.
+  const TMetafileFont* CurrentFont() const;
+  void SetPainterFont(size_t font, double height);
+  double FontSize(double height) const;
   bool IsInstalled(std::string_view face);
   void DoExtTextOut(const TEmfRecord& record, bool wide);
   void DoPolyTextOut(const TEmfRecord& record, bool wide);
@@ -258,6 +295,9 @@ private:
   void TextEntry(const TEmfRecord& record, size_t at, bool wide);
   std::string GlyphsToText(std::u16string_view glyphs);
   void OutputText(int32_t x, int32_t y, std::span<const double> advances, std::string_view text);
+  // The text's angle on the page in tenths of a degree, counter-clockwise:
+  // the font's escapement turned by the mapping.
+  double TextAngle() const;
 
   TPDFStructure* fStructure;
   TMetafileLists* fLists;
@@ -289,7 +329,7 @@ private:
   uint32_t fTextAlign = 0;
   int32_t fClipDepth = 0;
   int32_t fICMMode = 2;
-  TMetafileFont* fCurrentFont = nullptr;
+  std::optional<size_t> fCurrentFont;
   bool fFontUnderline = false;
   bool fFontSymbol = false;
   int32_t fFontEscapement = 0;

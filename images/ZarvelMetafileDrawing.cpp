@@ -1,28 +1,13 @@
-// Metafile drawing records: lines, curves, polygons, shapes, arcs, paths,
-// pixels and regions; pens, brushes and their selection; clipping.
+// Metafile drawing records: lines, curves, polygons, paths, pixels and
+// regions; pens, brushes and their selection; clipping.
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cmath>
-#include <numbers>
 
 #include "images/ZarvelMetafile.h"
 
 namespace zarvel {
-
-namespace {
-
-constexpr double kDegrees = 180 / std::numbers::pi;
-constexpr double kKappa = 0.5522847498;
-
-// Clockwise sweep from `from` to `to`, in (0, 360].
-double ClockwiseSweep(double from, double to) {
-  double sweep = std::fmod(to - from, 360.0);
-  if (sweep <= 0) sweep += 360;
-  return sweep;
-}
-
-}  // namespace
 
 TPDFMetafile::TPoint TPDFMetafile::Point32(const TEmfRecord& record, size_t offset) const {
   return {static_cast<double>(record.I32(offset)), static_cast<double>(record.I32(offset + 4))};
@@ -42,13 +27,24 @@ int64_t TPDFMetafile::PointCount(const TEmfRecord& record, size_t countOffset, s
 
 bool TPDFMetafile::PaintWithFillMode() {
   if (!fBrushOn && !fPenOn) {
-    fPainter.EndPathNoPaint();
+    fPainter.DiscardPath();
     return false;
   }
   return fPolyFillMode == 1 ? fPainter.DrawPathEvenOdd(fBrushOn, fPenOn) : fPainter.DrawPath(fBrushOn, fPenOn);
 }
 
 bool TPDFMetafile::PaintNonZero() { return fPainter.DrawPath(fBrushOn, fPenOn); }
+
+void TPDFMetafile::BeginFigure(TPoint p) { fPainter.MovePath(p.X, p.Y); }
+
+void TPDFMetafile::EnsureFigure() {
+  if (!fPainter.PathOpen()) fPainter.MovePath(fCurrentPoint.X, fCurrentPoint.Y);
+}
+
+void TPDFMetafile::PathLineTo(TPoint p) {
+  EnsureFigure();
+  fPainter.LineTo(p.X, p.Y);
+}
 
 // Point i of the list that starts at `at`, in page space.
 TPDFMetafile::TPoint TPDFMetafile::ListPoint(const TEmfRecord& record, TPointReader read, size_t at, size_t pointSize,
@@ -57,9 +53,10 @@ TPDFMetafile::TPoint TPDFMetafile::ListPoint(const TEmfRecord& record, TPointRea
   return {TransformX(p.X, p.Y), TransformY(p.X, p.Y)};
 }
 
-// The points of a POLYGON or POLYLINE record: lines added to an open path
-// bracket, else a path of their own when `paints`; true when that path
-// waits to be painted.
+// The points of a POLYGON or POLYLINE record as one figure from its first
+// point: a subpath of an open path bracket (GDI neither joins it to what
+// came before nor uses the current position), else a path of its own when
+// `paints`. True when a figure was traced.
 bool TPDFMetafile::TracePointList(const TEmfRecord& record, TPointReader read, size_t pointSize, bool paints) {
   const int64_t count = PointCount(record, 24, 28, pointSize);
   if (count < 0) {
@@ -67,27 +64,27 @@ bool TPDFMetafile::TracePointList(const TEmfRecord& record, TPointReader read, s
     return false;
   }
   if (count == 0 || (!fInPath && !paints)) return false;
-  int64_t i = 0;
-  if (!fInPath) {
-    const TPoint first = ListPoint(record, read, 28, pointSize, i++);
+  const TPoint first = ListPoint(record, read, 28, pointSize, 0);
+  if (fInPath)
+    BeginFigure(first);
+  else
     fPainter.StartPath(first.X, first.Y);
-  }
-  for (; i < count; ++i) {
+  for (int64_t i = 1; i < count; ++i) {
     const TPoint p = ListPoint(record, read, 28, pointSize, i);
     fPainter.LineTo(p.X, p.Y);
   }
-  return !fInPath;
+  return true;
 }
 
 void TPDFMetafile::DoPolygon(const TEmfRecord& record, TPointReader read, size_t pointSize) {
   if (!TracePointList(record, read, pointSize, fBrushOn || fPenOn)) return;
   fPainter.ClosePath();
-  PaintWithFillMode();
+  if (!fInPath) PaintWithFillMode();
 }
 
 // An open polyline: stroked, never closed or filled.
 void TPDFMetafile::DoPolyline(const TEmfRecord& record, TPointReader read, size_t pointSize) {
-  if (TracePointList(record, read, pointSize, fPenOn)) fPainter.DrawPath(false, true);
+  if (TracePointList(record, read, pointSize, fPenOn) && !fInPath) fPainter.DrawPath(false, true);
 }
 
 // From the current position through every point, stroked open.
@@ -96,7 +93,10 @@ void TPDFMetafile::DoPolylineTo(const TEmfRecord& record, TPointReader read, siz
   if (count < 0) return Log(" damaged point list");
   if (count == 0) return;
   TPoint last;
-  if (!fInPath) fPainter.StartPath(fCurrentPoint.X, fCurrentPoint.Y);
+  if (fInPath)
+    EnsureFigure();
+  else
+    fPainter.StartPath(fCurrentPoint.X, fCurrentPoint.Y);
   for (int64_t i = 0; i < count; ++i) {
     last = (this->*read)(record, 28 + static_cast<size_t>(i) * pointSize);
     fPainter.LineTo(TransformX(last.X, last.Y), TransformY(last.X, last.Y));
@@ -105,7 +105,7 @@ void TPDFMetafile::DoPolylineTo(const TEmfRecord& record, TPointReader read, siz
     if (fPenOn)
       fPainter.DrawPath(false, true);
     else
-      fPainter.EndPathNoPaint();
+      fPainter.DiscardPath();
   }
   fCurrentPoint = {TransformX(last.X, last.Y), TransformY(last.X, last.Y)};
   fCurrentPointLogical = {static_cast<int32_t>(last.X), static_cast<int32_t>(last.Y)};
@@ -118,11 +118,14 @@ void TPDFMetafile::DoPolyBezier(const TEmfRecord& record, TPointReader read, siz
   auto point = [&](int64_t i) { return ListPoint(record, read, 28, pointSize, i); };
   int64_t next = 0;
   if (fromCurrent) {
-    if (!fInPath) fPainter.StartPath(fCurrentPoint.X, fCurrentPoint.Y);
+    if (fInPath)
+      EnsureFigure();
+    else
+      fPainter.StartPath(fCurrentPoint.X, fCurrentPoint.Y);
   } else {
     const TPoint first = point(next++);
     if (fInPath)
-      fPainter.MovePath(first.X, first.Y);
+      BeginFigure(first);
     else
       fPainter.StartPath(first.X, first.Y);
   }
@@ -139,7 +142,7 @@ void TPDFMetafile::DoPolyBezier(const TEmfRecord& record, TPointReader read, siz
   if (fPenOn)
     fPainter.DrawPath(false, true);
   else
-    fPainter.EndPathNoPaint();
+    fPainter.DiscardPath();
 }
 
 // POLYPOLYLINE and POLYPOLYGON: polyline count at 24, total points at 28,
@@ -202,9 +205,10 @@ void TPDFMetafile::DoPolyDraw(const TEmfRecord& record, TPointReader read, size_
     const TPoint m{TransformX(p.X, p.Y), TransformY(p.X, p.Y)};
     const uint8_t kind = record.U8(typesAt + static_cast<size_t>(i));
     switch (kind & 0xFE) {
-      case 6: fPainter.MovePath(m.X, m.Y); break;
-      case 2: fPainter.LineTo(m.X, m.Y); break;
+      case 6: BeginFigure(m); break;
+      case 2: PathLineTo(m); break;
       case 4:
+        EnsureFigure();
         bezier.push_back(m);
         if (bezier.size() == 3) {
           fPainter.CurveTo(bezier[0].X, bezier[0].Y, bezier[1].X, bezier[1].Y, bezier[2].X, bezier[2].Y);
@@ -223,9 +227,7 @@ void TPDFMetafile::DoPolyDraw(const TEmfRecord& record, TPointReader read, size_
 void TPDFMetafile::DoMoveTo(const TEmfRecord& record) {
   const int32_t x = record.I32(8), y = record.I32(12);
   const TPoint m{TransformX(x, y), TransformY(x, y)};
-  if (fInPath) {
-    fPainter.MovePath(m.X, m.Y);
-  }
+  if (fInPath) BeginFigure(m);
   // The position also moves inside a path: the next line record starts here.
   fCurrentPoint = m;
   fCurrentPointLogical = {x, y};
@@ -235,136 +237,11 @@ void TPDFMetafile::DoLineTo(const TEmfRecord& record) {
   const int32_t x = record.I32(8), y = record.I32(12);
   const TPoint m{TransformX(x, y), TransformY(x, y)};
   if (fInPath)
-    fPainter.LineTo(m.X, m.Y);
+    PathLineTo(m);
   else if (fPenOn)
     fPainter.DrawLine(fCurrentPoint.X, fCurrentPoint.Y, m.X, m.Y);
   fCurrentPoint = m;
   fCurrentPointLogical = {x, y};
-}
-
-void TPDFMetafile::AddBoxToPath(double left, double top, double right, double bottom) {
-  fPainter.MovePath(TransformX(left, top), TransformY(left, top));
-  fPainter.LineTo(TransformX(right, top), TransformY(right, top));
-  fPainter.LineTo(TransformX(right, bottom), TransformY(right, bottom));
-  fPainter.LineTo(TransformX(left, bottom), TransformY(left, bottom));
-  fPainter.ClosePath();
-}
-
-void TPDFMetafile::AddEllipseToPath(double left, double top, double right, double bottom) {
-  const double cx = (left + right) / 2, cy = (top + bottom) / 2;
-  const double rx = (right - left) / 2, ry = (bottom - top) / 2;
-  const double kx = kKappa * rx, ky = kKappa * ry;
-  auto mx = [&](double x, double y) { return TransformX(x, y); };
-  auto my = [&](double x, double y) { return TransformY(x, y); };
-  fPainter.MovePath(mx(cx + rx, cy), my(cx + rx, cy));
-  const double q[4][6] = {{cx + rx, cy + ky, cx + kx, cy + ry, cx, cy + ry},
-                          {cx - kx, cy + ry, cx - rx, cy + ky, cx - rx, cy},
-                          {cx - rx, cy - ky, cx - kx, cy - ry, cx, cy - ry},
-                          {cx + kx, cy - ry, cx + rx, cy - ky, cx + rx, cy}};
-  for (const auto& c : q)
-    fPainter.CurveTo(mx(c[0], c[1]), my(c[0], c[1]), mx(c[2], c[3]), my(c[2], c[3]), mx(c[4], c[5]),
-                     my(c[4], c[5]));
-  fPainter.ClosePath();
-}
-
-void TPDFMetafile::DoRectangle(const TEmfRecord& record, bool rounded) {
-  if (!record.Has(8, rounded ? 24 : 16)) return Log(" damaged rectangle");
-  const int32_t left = record.I32(8), top = record.I32(12), right = record.I32(16), bottom = record.I32(20);
-  if (fInPath) return AddBoxToPath(left, top, right, bottom);
-  if (!fBrushOn && !fPenOn) return;
-  const double x = TransformX(left, top), y = TransformY(left, top);
-  const double w = ScaleWidth(static_cast<double>(right) - left), h = ScaleHeight(static_cast<double>(bottom) - top);
-  if (!rounded) {
-    fPainter.DrawBox(x, y, w, h, fBrushOn, fPenOn);
-    return;
-  }
-  const double rx = std::round(record.I32(24) / 2.0), ry = std::round(record.I32(28) / 2.0);
-  fPainter.DrawRoundRect(x, y, w, h, ScaleWidth(rx), ScaleHeight(ry), fBrushOn, fPenOn);
-}
-
-void TPDFMetafile::DoEllipse(const TEmfRecord& record) {
-  if (!record.Has(8, 16)) return Log(" damaged rectangle");
-  const double left = record.I32(8), top = record.I32(12), right = record.I32(16), bottom = record.I32(20);
-  if (fInPath) return AddEllipseToPath(left, top, right, bottom);
-  if (!fBrushOn && !fPenOn) return;
-  const double cx = (left + right) / 2, cy = (top + bottom) / 2;
-  fPainter.DrawEllipse(TransformX(cx, cy), TransformY(cx, cy), ScaleWidth(right - left), ScaleHeight(bottom - top),
-                       fBrushOn, fPenOn);
-}
-
-// ARC, CHORD, PIE and ARCTO: box, start and end radial points.
-void TPDFMetafile::DoArc(const TEmfRecord& record, uint32_t type) {
-  if (!record.Has(8, 32)) return Log(" damaged arc");
-  const int32_t left = record.I32(8), top = record.I32(12), right = record.I32(16), bottom = record.I32(20);
-  const int64_t cxl = left + (static_cast<int64_t>(right) - left) / 2;
-  const int64_t cyl = top + (static_cast<int64_t>(bottom) - top) / 2;
-  const TPoint c{TransformX(cxl, cyl), TransformY(cxl, cyl)};
-  auto mapped = [&](size_t at) {
-    const TPoint p = Point32(record, at);
-    return TPoint{TransformX(p.X, p.Y), TransformY(p.X, p.Y)};
-  };
-  auto angle = [&](TPoint p) {
-    double dx = p.X - c.X;
-    if (dx == 0) dx = 0.01;
-    return std::atan((c.Y - p.Y) / dx) * kDegrees + (dx > 0 ? 90 : 270);
-  };
-  const double a1 = angle(mapped(24)), a2 = angle(mapped(32));
-  const double width = ScaleWidth(static_cast<double>(right) - left);
-  const double height = ScaleHeight(static_cast<double>(bottom) - top);
-  const bool pie = type == 47, chord = type == 46;
-  const double start = fArcDirection == 1 ? a1 : a2, end = fArcDirection == 1 ? a2 : a1;
-  if (fInPath) {
-    // The arc joins the path as curves: anticlockwise from a1 to a2 by
-    // default, clockwise with arc direction 2.
-    const double rx = width / 2, ry = height / 2;
-    auto param = [&](double t) {
-      const double r = t / kDegrees;
-      return std::atan2(std::sin(r) * ry, std::cos(r) * rx) * kDegrees;
-    };
-    const double p1 = param(a1), p2 = param(a2);
-    const double sweep = fArcDirection == 1 ? -ClockwiseSweep(p2, p1) : ClockwiseSweep(p1, p2);
-    auto at = [&](double phi) {
-      const double r = phi / kDegrees;
-      return TPoint{c.X + rx * std::sin(r), c.Y + ry * std::cos(r)};
-    };
-    const TPoint first = at(p1);
-    if (pie) {
-      fPainter.MovePath(c.X, c.Y);
-      fPainter.LineTo(first.X, first.Y);
-    } else if (type == 55) {
-      fPainter.LineTo(first.X, first.Y);
-    } else {
-      fPainter.MovePath(first.X, first.Y);
-    }
-    const int segments = static_cast<int>(std::ceil(std::fabs(sweep) / 90));
-    const double step = sweep / std::max(segments, 1);
-    for (int i = 0; i < segments; ++i) {
-      const double s = (p1 + step * i) / kDegrees, e = (p1 + step * (i + 1)) / kDegrees;
-      const double k = 4.0 / 3.0 * std::tan((e - s) / 4);
-      const TPoint ps = at(s * kDegrees), pe = at(e * kDegrees);
-      fPainter.CurveTo(ps.X + k * rx * std::cos(s), ps.Y - k * ry * std::sin(s), pe.X - k * rx * std::cos(e),
-                       pe.Y + k * ry * std::sin(e), pe.X, pe.Y);
-    }
-    if (pie || chord) fPainter.ClosePath();
-  } else if (type == 55 || type == 45) {
-    if (fPenOn) fPainter.DrawEllipticArc(c.X, c.Y, width, height, start, end, false, false, true, false);
-  } else if (fBrushOn || fPenOn) {
-    fPainter.DrawEllipticArc(c.X, c.Y, width, height, start, end, pie, fBrushOn, fPenOn, chord);
-  }
-  if (type == 55) {
-    fCurrentPoint = mapped(32);
-    fCurrentPointLogical = {record.I32(32), record.I32(36)};
-  }
-}
-
-void TPDFMetafile::DoAngleArc(const TEmfRecord& record) {
-  if (!record.Has(8, 20)) return Log(" damaged arc");
-  const double x = record.I32(8), y = record.I32(12);
-  const double radius = record.U32(16);
-  const double start = record.F32(20), end = start + record.F32(24);
-  if (fInPath || (!fBrushOn && !fPenOn)) return;
-  fPainter.DrawArc(TransformX(x, y), TransformY(x, y), ScaleWidth(radius), fArcDirection == 1 ? start : end,
-                   fArcDirection == 1 ? end : start, false, fBrushOn, fPenOn, false);
 }
 
 void TPDFMetafile::DoSetPixel(const TEmfRecord& record) {
@@ -387,15 +264,12 @@ void TPDFMetafile::DoFillRegion(const TEmfRecord& record) {
     return Log(" damaged region");
   const std::string before = fPainter.FillColorText();
   DoSelectObject(record.U32(28));
-  bool started = false;
+  fPainter.DiscardPath();
   for (int64_t i = 0; i < count; ++i) {
     const size_t at = 64 + static_cast<size_t>(i) * 16;
-    const double l = record.I32(at), t = record.I32(at + 4), r = record.I32(at + 8), b = record.I32(at + 12);
-    if (!started) fPainter.StartPath(TransformX(l, t), TransformY(l, t));
-    started = true;
-    AddBoxToPath(l, t, r, b);
+    AddBoxToPath(record.I32(at), record.I32(at + 4), record.I32(at + 8), record.I32(at + 12));
   }
-  if (started) fPainter.DrawPath(true, false);
+  fPainter.DrawPath(true, false);
   fPainter.SetFillColorText(before);
 }
 
@@ -418,7 +292,7 @@ void TPDFMetafile::DoCreatePen(const TEmfRecord& record, bool extended) {
   const uint32_t color = PaletteIndexToRGB(record.U32(extended ? 40 : 24));
   const auto rgb = ColorComponents(color);
   fPainter.SetLineColor(rgb[0], rgb[1], rgb[2]);
-  fPainter.SetLineWidth(ScaleWidth(width));
+  fPainter.SetLineWidth(ScaleLength(width));
   // The style's low four bits are the dash style; type and cap bits sit above.
   if ((style & 0x0F) == 5) return AddOrReplace(fPenTable, index, "None");
   AddOrReplace(fPenTable, index,
@@ -486,7 +360,7 @@ void TPDFMetafile::SelectStockObject(uint32_t index) {
   auto pen = [this](double level) {
     fPenOn = true;
     fPainter.SetLineColor(level, level, level);
-    fPainter.SetLineWidth(0.001);
+    fPainter.SetLineWidth(OnePixel());
   };
   switch (index) {
     case 0: brush(1, 0xFFFFFF); break;
@@ -599,13 +473,13 @@ void TPDFMetafile::DoPaintPath(uint32_t type) {
       if (fBrushOn || fPenOn)
         fPainter.DrawPath(fBrushOn, fPenOn);
       else
-        fPainter.EndPathNoPaint();
+        fPainter.DiscardPath();
       break;
     case 64:
       if (fPenOn)
         fPainter.DrawPath(false, true);
       else
-        fPainter.EndPathNoPaint();
+        fPainter.DiscardPath();
       break;
     default: break;
   }
@@ -643,15 +517,17 @@ bool TPDFMetafile::DispatchDrawing(const TEmfRecord& record) {
     case 40: DoDeleteObject(record.U32(8)); break;
     case 41: DoAngleArc(record); break;
     case 42: DoEllipse(record); break;
-    case 43: DoRectangle(record, false); break;
-    case 44: DoRectangle(record, true); break;
+    case 43: DoRectangle(record); break;
+    case 44: DoRoundRect(record); break;
     case 45:
     case 46:
     case 47:
     case 55: DoArc(record, type); break;
     case 59:
+      // A new bracket drops any path not used; its first figure starts
+      // where its first record says, never at the origin.
+      fPainter.DiscardPath();
       fInPath = true;
-      fPainter.StartPath(0, 0);
       break;
     case 60: fInPath = false; break;
     case 61: fPainter.ClosePath(); break;
@@ -660,7 +536,7 @@ bool TPDFMetafile::DispatchDrawing(const TEmfRecord& record) {
     case 64: DoPaintPath(type); break;
     case 67: DoSelectClipPath(record.I32(8)); break;
     case 68:
-      fPainter.EndPathNoPaint();
+      fPainter.DiscardPath();
       fInPath = false;
       break;
     case 71: DoFillRegion(record); break;

@@ -2,6 +2,7 @@
 // selection, and text runs placed by alignment, escapement and advances.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "core/ZarvelUnicode.h"
 #include "core/ZarvelUtils.h"
@@ -13,6 +14,8 @@
 namespace zarvel {
 
 namespace {
+
+constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
 
 // Windows-1252, the code page text records are narrowed to.
 char ToCodePage1252(char16_t c) {
@@ -79,23 +82,31 @@ bool TPDFMetafile::IsInstalled(std::string_view face) {
   return installed;
 }
 
-TMetafileFont* TPDFMetafile::FindFont(std::string_view name) {
-  for (TMetafileFont& font : fLists->Fonts)
-    if (font.Name == name) return &font;
-  return nullptr;
+std::optional<size_t> TPDFMetafile::FindFont(std::string_view name) const {
+  for (size_t i = 0; i < fLists->Fonts.size(); ++i)
+    if (fLists->Fonts[i].Name == name) return i;
+  return std::nullopt;
 }
 
-TMetafileFont* TPDFMetafile::MakeFont(std::string_view name) {
+std::optional<size_t> TPDFMetafile::MakeFont(std::string_view name) {
   auto font = std::make_unique<TPDFFont>(*fStructure, "ZarvelF" + NewUniqueId());
-  if (!font->MakeTrueTypeFont(MakerName(name), false, true, false)) return nullptr;
+  if (!font->MakeTrueTypeFont(MakerName(name), false, true, false)) return std::nullopt;
   fLists->Fonts.push_back({std::string(name), std::move(font)});
-  return &fLists->Fonts.back();
+  return fLists->Fonts.size() - 1;
 }
 
-void TPDFMetafile::SetPainterFont(TMetafileFont& font, double height) {
+const TMetafileFont* TPDFMetafile::CurrentFont() const {
+  return fCurrentFont && *fCurrentFont < fLists->Fonts.size() ? &fLists->Fonts[*fCurrentFont] : nullptr;
+}
+
+// The size a logical font height gives under the mapping in force.
+double TPDFMetafile::FontSize(double height) const { return ScaleLength(std::round(std::fabs(height))) * 0.72; }
+
+void TPDFMetafile::SetPainterFont(size_t index, double height) {
+  if (index >= fLists->Fonts.size()) return;
+  const TMetafileFont& font = fLists->Fonts[index];
   fFontHeight = height;
-  const double size = ScaleWidth(std::round(std::fabs(height))) * 0.72;
-  fPainter.SetFontState({font.Font.get(), 0, font.Font->ResourceName}, size);
+  fPainter.SetFontState({font.Font.get(), 0, font.Font->ResourceName}, FontSize(height));
 }
 
 // EXTCREATEFONTINDIRECTW: index 8, then LOGFONTW: height 12, escapement 20,
@@ -109,7 +120,7 @@ void TPDFMetafile::DoCreateFont(const TEmfRecord& record) {
   std::string name = IsInstalled(face) && !face.empty() ? face : "Arial";
   if (record.I32(28) >= 600) name += " [Bold]";
   if (record.U8(32) != 0) name += " [Italic]";
-  if (FindFont(name) == nullptr) MakeFont(name);
+  if (!FindFont(name)) MakeFont(name);
   const int32_t height = record.I32(12);
   AddOrReplace(fFontTable, record.U32(8),
                name + "|" + (record.U8(33) != 0 ? "T" : "F") + "|" + std::to_string(height) + "|" +
@@ -129,9 +140,9 @@ void TPDFMetafile::SelectFontEntry(const std::string& text) {
   fFontSymbol = fields[3] != "0";
   fFontEscapement = static_cast<int32_t>(std::strtol(fields[4].c_str(), nullptr, 10));
   const double height = std::strtod(fields[2].c_str(), nullptr);
-  TMetafileFont* font = FindFont(fields[0]);
-  if (font == nullptr && !fLists->Fonts.empty()) font = &fLists->Fonts.front();
-  if (font == nullptr) return;
+  std::optional<size_t> font = FindFont(fields[0]);
+  if (!font && !fLists->Fonts.empty()) font = 0;
+  if (!font) return;
   fCurrentFont = font;
   SetPainterFont(*font, height);
 }
@@ -140,13 +151,13 @@ void TPDFMetafile::SelectFont(std::string_view face, bool bold, double height, b
   std::string name(face);
   if (bold) name += " [Bold]";
   if (italic) name += " [Italic]";
-  TMetafileFont* font = FindFont(name);
-  if (font == nullptr) {
+  std::optional<size_t> font = FindFont(name);
+  if (!font) {
     font = MakeFont(name);
     // A face the maker cannot make falls back to the first font there is,
-    // or to none: nothing may point at a discarded font.
-    if (font == nullptr) font = fLists->Fonts.empty() ? nullptr : &fLists->Fonts.front();
-    if (font == nullptr) return;
+    // or to none.
+    if (!font && !fLists->Fonts.empty()) font = 0;
+    if (!font) return;
     AddOrReplace(fFontTable, 0, name + "|0|" + std::to_string(height) + "|0|0");
   }
   fCurrentFont = font;
@@ -156,10 +167,11 @@ void TPDFMetafile::SelectFont(std::string_view face, bool bold, double height, b
 // Glyph indices back to the characters they show, through the face's
 // character map over Windows-1252.
 std::string TPDFMetafile::GlyphsToText(std::u16string_view glyphs) {
-  if (fCurrentFont == nullptr) return {};
-  auto& codes = fGlyphCodes[fCurrentFont->Font.get()];
+  const TMetafileFont* font = CurrentFont();
+  if (font == nullptr) return {};
+  auto& codes = fGlyphCodes[font->Font.get()];
   if (codes.empty()) {
-    const std::string& name = fCurrentFont->Name;
+    const std::string& name = font->Name;
     const bool bold = name.find(" [Bold]") != std::string::npos;
     const bool italic = name.find(" [Italic]") != std::string::npos;
     std::string face = name.substr(0, name.find(" ["));
@@ -193,7 +205,8 @@ void TPDFMetafile::TextEntry(const TEmfRecord& record, size_t at, bool wide) {
   if (advanceOffset != 0 && UseCharacterAdvances == 1) {
     if (!record.HasArray(advanceOffset, count, 4)) return Log(" damaged text");
     advances.reserve(static_cast<size_t>(count));
-    for (int64_t i = 0; i < count; ++i) advances.push_back(ScaleWidth(record.I32(advanceOffset + 4 * static_cast<size_t>(i))));
+    for (int64_t i = 0; i < count; ++i)
+      advances.push_back(ScaleLength(record.I32(advanceOffset + 4 * static_cast<size_t>(i))));
   }
   const bool glyphIndices = (options & 0x10) != 0;
   std::string text;
@@ -219,15 +232,15 @@ void TPDFMetafile::TextEntry(const TEmfRecord& record, size_t at, bool wide) {
 // EXTTEXTOUTA/W: the EMRTEXT starts at 36.
 void TPDFMetafile::DoExtTextOut(const TEmfRecord& record, bool wide) {
   if (!record.Has(0, 76)) return Log(" damaged text");
-  if (!wide && fCurrentFont == nullptr) SelectFont("Ms Sans Serif", false, -8, false);
+  if (!wide && !fCurrentFont) SelectFont("Ms Sans Serif", false, -8, false);
   if (record.I32(44) <= 0) return;
-  if (fCurrentFont == nullptr) SelectFont("Ms Sans Serif", false, -8, false);
+  if (!fCurrentFont) SelectFont("Ms Sans Serif", false, -8, false);
   TextEntry(record, 36, wide);
 }
 
 void TPDFMetafile::DoPolyTextOut(const TEmfRecord& record, bool wide) {
   if (!record.Has(0, 40)) return Log(" damaged text");
-  if (fCurrentFont == nullptr) SelectFont("Ms Sans Serif", false, -8, false);
+  if (!fCurrentFont) SelectFont("Ms Sans Serif", false, -8, false);
   const int64_t strings = record.I32(36);
   if (!record.HasArray(40, strings, 40)) return Log(" damaged text");
   for (int64_t i = 0; i < strings; ++i) TextEntry(record, 40 + static_cast<size_t>(i) * 40, wide);
@@ -249,8 +262,24 @@ void TPDFMetafile::DoSmallTextOut(const TEmfRecord& record) {
   OutputText(record.I32(8), record.I32(12), {}, text);
 }
 
+double TPDFMetafile::TextAngle() const {
+  if (!Turned()) return fFontEscapement;
+  // The escapement's direction in logical space (y runs down there), mapped.
+  const double e = fFontEscapement / 10.0 / kDegreesPerRadian;
+  const double dx = std::cos(e), dy = -std::sin(e);
+  return std::atan2(dx * fMatrix.M12 + dy * fMatrix.M22, dx * fMatrix.M11 + dy * fMatrix.M21) * kDegreesPerRadian * 10;
+}
+
 void TPDFMetafile::OutputText(int32_t x, int32_t y, std::span<const double> advances, std::string_view text) {
   if (text.empty()) return;
+  // A font's height is in the logical units of the moment the text is
+  // drawn: a world transform set after the font was selected counts.
+  if (const TMetafileFont* font = CurrentFont()) {
+    const double size = FontSize(fFontHeight);
+    if (fPainter.TextState().Font != font->Font.get() ||
+        (std::isfinite(size) && size > 0 && size != fPainter.TextState().FontSize))
+      SetPainterFont(*fCurrentFont, fFontHeight);
+  }
   // Only a filled and stroked run changes the text colour; it is put back
   // afterwards. Setters are called only for values that change, since each
   // call has the painter write its operator again.
@@ -292,17 +321,22 @@ void TPDFMetafile::OutputText(int32_t x, int32_t y, std::span<const double> adva
   }
   const int32_t alignment = (fTextAlign & 6) == 6 ? 1 : (fTextAlign & 2) == 2 ? 2 : 0;
   if (fPainter.TextState().TextAlignment != alignment) fPainter.SetTextAlignment(alignment);
-  double baseline = TransformY(x, y);
+  // How far the baseline lies below the reference point, measured across the
+  // text: it turns with the text.
+  double drop = 0;
   if ((fTextAlign & 24) == 24) {
   } else if ((fTextAlign & 8) == 8) {
-    baseline -= fPainter.GetTextDescent();
+    drop = fPainter.GetTextDescent();
   } else {
-    baseline -= fPainter.GetTextAscent() * 4 / 3;
+    drop = fPainter.GetTextAscent() * 4 / 3;
   }
+  const double angle = TextAngle();
+  const double turn = angle / 10 / kDegreesPerRadian;
+  const TPoint anchor = Map(x, y);
   if (fPainter.TextState().HorizontalScaling != 138) fPainter.SetTextScaling(138);
-  fPainter.DrawAngledText(text, TransformX(x, y), baseline, fFontEscapement, advances);
+  fPainter.DrawAngledText(text, anchor.X + drop * std::sin(turn), anchor.Y - drop * std::cos(turn), angle, advances);
   if ((fTextAlign & 1) != 0) {
-    const double unit = ScaleWidth(1);
+    const double unit = ScaleLength(1);
     const double advance = unit != 0 ? std::round(fPainter.TextWidth(text) / unit) : 0;
     fCurrentPointLogical = {static_cast<int32_t>(std::clamp<double>(x + advance, INT32_MIN, INT32_MAX)), y};
     fCurrentPoint = {TransformX(x, y), TransformY(x, y)};

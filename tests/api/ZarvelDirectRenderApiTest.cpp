@@ -183,7 +183,7 @@ TEST(DirectRenderApiTest, CaptureNamesAndRefusals) {
 
 std::string RIntroPath() {
   const std::string path = "/usr/share/doc/r-doc-pdf/manual/R-intro.pdf";
-  return std::filesystem::is_regular_file(path) ? path : std::string();
+  return testing::HasPackageFile(path, "r-doc-pdf") ? path : std::string();
 }
 
 // A direct-access file and the same file loaded in memory, in one instance.

@@ -178,7 +178,7 @@ namespace {
 // qpdf accepts the file, and the other pages keep their content.
 TEST(Draw, BoxOnALoadedRealDocument) {
   const std::string source = "/usr/share/doc/r-doc-pdf/manual/R-FAQ.pdf";
-  if (!std::filesystem::exists(source)) GTEST_SKIP() << source << " is not installed";
+  if (!zarvel::testing::HasPackageFile(source, "r-doc-pdf")) GTEST_SKIP() << source << " is not installed";
   if (!HasTool("qpdf") || !HasTool("pdftoppm")) GTEST_SKIP() << "qpdf or pdftoppm missing";
   TLibrary library;
   const int32_t id = library.Id();

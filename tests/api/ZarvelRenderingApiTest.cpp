@@ -20,6 +20,7 @@ namespace {
 
 using testing::BlurredPsnr;
 using testing::DumpOnRequest;
+using testing::HasImageMagickFormat;
 using testing::HasTool;
 using testing::ReadWholeFile;
 using testing::Result;
@@ -112,6 +113,7 @@ TRgbImage ReadFormat(const TTempDir& dir, int32_t format, const std::string& byt
 TEST(RenderingApi, EveryFormatReadsBackAsTheBitmap) {
   for (const char* tool : {"convert", "emf2svg-conv", "rsvg-convert", "gs"})
     if (!HasTool(tool)) GTEST_SKIP() << tool << " missing";
+  if (!HasImageMagickFormat("WMF")) GTEST_SKIP() << "ImageMagick's WMF coder missing";
   TLibrary library;
   const int32_t id = library.Id();
   DrawScene(id);

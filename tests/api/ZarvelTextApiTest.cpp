@@ -299,7 +299,9 @@ TEST(TextApi, CompressFontsTakesZeroOrOne) {
 // replacement pdffonts lists it as an unembedded Type 1 font.
 TEST(TextApi, ReplaceFontsLeavesType1ReferencesInTheSavedFile) {
   if (!HasTool("pdffonts") || !HasTool("qpdf")) GTEST_SKIP() << "pdffonts or qpdf missing";
-  const std::string program = ReadWholeFile("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
+  const std::string path = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+  if (!zarvel::testing::HasPackageFile(path, "fonts-liberation2")) GTEST_SKIP() << "LiberationSans-Regular.ttf missing";
+  const std::string program = ReadWholeFile(path);
   if (program.empty()) GTEST_SKIP() << "LiberationSans-Regular.ttf missing";
   zarvel::testing::TPdfBuilder builder;
   builder.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")

@@ -86,7 +86,7 @@ class PageTextOfManuals : public ::testing::TestWithParam<TManual> {};
 
 TEST_P(PageTextOfManuals, MatchPopplerAndMuPDF) {
   const std::string pdf = kManuals + GetParam().Name;
-  if (!std::filesystem::exists(pdf) || !HaveJudges()) GTEST_SKIP() << "r-doc-pdf or the judges are missing";
+  if (!zarvel::testing::HasPackageFile(pdf, "r-doc-pdf") || !HaveJudges()) GTEST_SKIP() << "r-doc-pdf or the judges are missing";
   TLibrary library;
   ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
   JudgeEveryOption(library.Id(), pdf, GetParam().Step);
@@ -137,7 +137,7 @@ showpage
 
 // TrueType programs as CID fonts, Japanese text in IPAGothic among them.
 TEST(PageTextApi, CairoFilesWithTrueTypeCIDFonts) {
-  if (system("/usr/bin/python3 -c 'import cairo' 2>/dev/null") != 0 || !HaveJudges())
+  if (!zarvel::testing::HasPythonModule("cairo") || !HaveJudges())
     GTEST_SKIP() << "pycairo or the judges are missing";
   TTempDir dir;
   const std::string script = dir.File("write-pdf.py"), pdf = dir.File("cairo.pdf");

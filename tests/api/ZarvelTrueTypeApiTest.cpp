@@ -32,7 +32,7 @@ const std::string kLiberation = "/usr/share/fonts/truetype/liberation2/";
 
 bool ToolsPresent() {
   return HasTool("qpdf") && HasTool("pdffonts") && HasTool("pdftotext") && HasTool("pdftoppm") &&
-         RunTool(kPython + " -c 'import fontTools'") == 0;
+         zarvel::testing::HasPythonModule("fontTools");
 }
 
 std::string Facts(const std::string& arguments) {

@@ -32,7 +32,7 @@ const std::string kURW = "/usr/share/fonts/type1/urw-base35/";
 
 bool ToolsPresent() {
   return HasTool("fontforge") && HasTool("qpdf") && HasTool("pdffonts") && HasTool("pdftotext") &&
-         HasTool("pdftoppm") && RunTool(kPython + " -c 'import fontTools'") == 0;
+         HasTool("pdftoppm") && zarvel::testing::HasPythonModule("fontTools");
 }
 
 // NAME.pfb and NAME.pfm in `folder`, made by FontForge from the URW font.

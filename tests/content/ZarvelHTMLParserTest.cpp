@@ -152,7 +152,7 @@ TEST(HTMLColors, MatchTheCss3Table) {
   const std::string file = ::testing::TempDir() + "/webcolors-check.py";
   zarvel::testing::WriteWholeFile(file, script);
   std::string out;
-  if (RunTool("/usr/bin/python3 -c 'import webcolors'") != 0) GTEST_SKIP() << "python3-webcolors is not installed";
+  if (!testing::HasPythonModule("webcolors")) GTEST_SKIP() << "python3-webcolors is not installed";
   ASSERT_EQ(RunTool("/usr/bin/python3 " + file, &out), 0) << out;
   EXPECT_EQ(out.find("MISMATCH"), std::string::npos) << out;
   EXPECT_EQ(HTMLColorNames().size(), 140u);

@@ -108,7 +108,7 @@ TEST(PageLinks, EveryKindOnANewPageReadsBackInMuPDF) {
 // The page keeps its 37 links in front of the new ones; a link to a page
 // beyond the last adds nothing.
 TEST(PageLinks, EveryKindJoinsTheLinksOfARealFile) {
-  if (!HaveTools() || !std::filesystem::exists(kRFaq)) GTEST_SKIP() << "qpdf, mutool or R-FAQ.pdf missing";
+  if (!HaveTools() || !testing::HasPackageFile(kRFaq, "r-doc-pdf")) GTEST_SKIP() << "qpdf, mutool or R-FAQ.pdf missing";
   TPDFDocument document{MakePageTree};
   ASSERT_TRUE(document.LoadFromString(ReadWholeFile(kRFaq)));
   TPDFPageTree& tree = *TreeOf(document);

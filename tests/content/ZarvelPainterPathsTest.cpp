@@ -80,6 +80,12 @@ TEST(PainterPath, BuildersCollectInBuffer) {
   EXPECT_FALSE(painter.CurveTo(1, 2, 3, 4, 5, kInf));
   EXPECT_FALSE(painter.StartPath(kInf, 0));
   EXPECT_EQ(painter.PathBuffer(), "1.5 2 m\n10 2 l\n11 3 12 4 13.1234 -5 c\n0 0 m\nh\nn\n");
+  // Discarding drops the path unwritten: nothing is left to paint.
+  painter.DiscardPath();
+  EXPECT_EQ(painter.PathBuffer(), "");
+  EXPECT_FALSE(painter.PathOpen());
+  EXPECT_FALSE(painter.DrawPath(true, false));
+  EXPECT_EQ(painter.Content(), "");
 }
 
 TEST(PainterPath, PaintingOperators) {

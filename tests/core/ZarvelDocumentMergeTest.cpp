@@ -100,7 +100,7 @@ int32_t DestinationPage(TPDFDocument& document, TPDFObject* value) {
 
 TEST(DocumentMerge, RealManualKeepsItsPagesAndText) {
   const std::string manual = "/usr/share/doc/r-doc-pdf/manual/R-FAQ.pdf";
-  if (!ToolsPresent() || !std::filesystem::exists(manual)) GTEST_SKIP() << "tools or R-FAQ.pdf missing";
+  if (!ToolsPresent() || !testing::HasPackageFile(manual, "r-doc-pdf")) GTEST_SKIP() << "tools or R-FAQ.pdf missing";
   TTempDir dir;
   auto first = Load(MakeTextPdf(dir, "Cover", 1));
   auto second = Load(manual);

@@ -82,6 +82,7 @@ inline std::string PageText(const std::string& file, int32_t page, const std::st
 inline std::string RefmanPath() {
   for (const char* path : {"/usr/share/doc/r-doc-pdf/manual/refman.pdf", "/usr/share/R/doc/manual/refman.pdf"})
     if (platform::IsRegularFile(path)) return path;
+  HasPackageFile("/usr/share/doc/r-doc-pdf/manual/refman.pdf", "r-doc-pdf");
   return {};
 }
 

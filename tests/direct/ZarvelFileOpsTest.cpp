@@ -316,7 +316,7 @@ TEST_F(FileOpsTest, MergeKeepsFieldsOfIndirectArrays) {
 TEST_F(FileOpsTest, MergeTwoManualsWithOutlines) {
   const std::string refman = testing::RefmanPath();
   const std::string faq = "/usr/share/doc/r-doc-pdf/manual/R-FAQ.pdf";
-  if (refman.empty() || !platform::IsRegularFile(faq)) GTEST_SKIP() << "r-doc-pdf is not installed";
+  if (refman.empty() || !testing::HasPackageFile(faq, "r-doc-pdf")) GTEST_SKIP() << "r-doc-pdf is not installed";
   if (!testing::HasTool("mutool")) GTEST_SKIP() << "mutool is missing";
   const std::string out = dir.File("merged.pdf");
   ASSERT_EQ(MergeFiles(refman, faq, out), 0);

@@ -22,6 +22,7 @@ const char* const kNotoSansCJK = "/usr/share/fonts/opentype/noto/NotoSansCJK-Reg
 // The "CFF " table of the first face, taken out by fontTools.
 std::string NotoCFF() {
   static const std::string bytes = [] {
+    if (!testing::HasPackageFile(kNotoSansCJK, "fonts-noto-cjk") || !testing::HasPythonModule("fontTools")) return std::string();
     TTempDir dir;
     const std::string out = dir.File("noto.cff");
     const std::string script = "import sys\nfrom fontTools.ttLib import TTCollection\n"

@@ -247,6 +247,7 @@ protected:
   // CIDFontType2 descendant embeds program 10 too; page 2 names the Courier
   // font again. Both programs are LiberationSans.
   void SetUp() override {
+    if (!testing::HasPackageFile(kLiberationSans, "fonts-liberation2")) GTEST_SKIP() << kLiberationSans << " missing";
     const std::string program = testing::ReadWholeFile(kLiberationSans);
     if (program.empty()) GTEST_SKIP() << kLiberationSans << " missing";
     fProgramSize = program.size();

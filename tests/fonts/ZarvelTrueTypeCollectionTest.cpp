@@ -42,7 +42,7 @@ void ExpectFacesExtractWhole(const std::string& path, uint32_t faces) {
 }
 
 TEST(TrueTypeCollection, InstalledFacesExtractWhole) {
-  if (!std::filesystem::exists(kMicroHei)) GTEST_SKIP() << kMicroHei << " is not installed";
+  if (!testing::HasPackageFile(kMicroHei, "fonts-wqy-microhei")) GTEST_SKIP() << kMicroHei << " is not installed";
   if (!HaveFontTools()) GTEST_SKIP() << "fontTools is not available";
   ExpectFacesExtractWhole(kMicroHei, 2);
 }

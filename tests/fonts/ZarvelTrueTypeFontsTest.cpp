@@ -26,7 +26,7 @@ namespace {
 const std::string kPython = "/usr/bin/python3";
 const std::string kLiberation = "/usr/share/fonts/truetype/liberation2/";
 
-bool HasFontTools() { return testing::RunTool(kPython + " -c 'import fontTools'") == 0; }
+bool HasFontTools() { return testing::HasPythonModule("fontTools"); }
 
 class TrueTypeFonts : public ::testing::Test {
 protected:

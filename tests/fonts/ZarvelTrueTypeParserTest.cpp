@@ -112,13 +112,14 @@ void ExpectMatchesFontTools(const TPDFTrueTypeParser& parser, const TFontToolsDu
 struct TRealFace {
   const char* Path;
   int32_t Face;  // -1: a single font; otherwise a face of a collection
+  const char* Package;
 };
 
 class TrueTypeRealFace : public ::testing::TestWithParam<TRealFace> {};
 
 TEST_P(TrueTypeRealFace, ReadsWhatFontToolsReads) {
   const TRealFace face = GetParam();
-  if (!std::filesystem::exists(face.Path)) GTEST_SKIP() << face.Path << " is not installed";
+  if (!testing::HasPackageFile(face.Path, face.Package)) GTEST_SKIP() << face.Path << " is not installed";
   if (!HaveFontTools()) GTEST_SKIP() << "fontTools is not available";
   TFontToolsDump dump;
   ASSERT_TRUE(dump.Read(FontToolsDumpText(face.Path, face.Face)));
@@ -132,12 +133,12 @@ TEST_P(TrueTypeRealFace, ReadsWhatFontToolsReads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Installed, TrueTypeRealFace,
-                         ::testing::Values(TRealFace{kLiberationSans, -1},
-                                           TRealFace{"/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf", -1},
-                                           TRealFace{"/usr/share/fonts/truetype/liberation2/LiberationMono-Italic.ttf", -1},
-                                           TRealFace{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", -1},
-                                           TRealFace{"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", -1},
-                                           TRealFace{kMicroHei, 0}, TRealFace{kMicroHei, 1}));
+                         ::testing::Values(TRealFace{kLiberationSans, -1, "fonts-liberation2"},
+                                           TRealFace{"/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf", -1, "fonts-liberation2"},
+                                           TRealFace{"/usr/share/fonts/truetype/liberation2/LiberationMono-Italic.ttf", -1, "fonts-liberation2"},
+                                           TRealFace{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", -1, "fonts-dejavu-core"},
+                                           TRealFace{"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", -1, "fonts-ipafont-gothic"},
+                                           TRealFace{kMicroHei, 0, "fonts-wqy-microhei"}, TRealFace{kMicroHei, 1, "fonts-wqy-microhei"}));
 
 // ---- the edge cases, on fonts made by FontBuilder ----
 
@@ -566,7 +567,7 @@ TEST(TrueTypeParser, TruncatedAndMutatedFixtureNeverCrashes) {
 }
 
 TEST(TrueTypeParser, TruncatedAndMutatedRealFontNeverCrashes) {
-  if (!std::filesystem::exists(kLiberationSans)) GTEST_SKIP() << kLiberationSans << " is not installed";
+  if (!testing::HasPackageFile(kLiberationSans, "fonts-liberation2")) GTEST_SKIP() << kLiberationSans << " is not installed";
   ParseDamaged(ReadWholeFile(kLiberationSans), 40, 120);
 }
 

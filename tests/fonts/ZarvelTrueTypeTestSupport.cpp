@@ -29,9 +29,7 @@ std::vector<int32_t> Numbers(std::istringstream& words) {
 }  // namespace
 
 bool HaveFontTools() {
-  static const bool have = std::filesystem::exists(kPython) &&
-                           RunTool(std::string(kPython) + " -c 'import fontTools.fontBuilder'") == 0;
-  return have;
+  return testing::HasPythonModule("fontTools.fontBuilder");
 }
 
 const std::string& TrueTypeFixtureDir() {

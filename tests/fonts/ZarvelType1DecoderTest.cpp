@@ -67,7 +67,7 @@ std::unique_ptr<TPDFType1Decoder> LoadType1(const TType1FontFile& file) {
 
 TEST(Type1Decoder, EveryGlyphOfTheUrwFontsMatchesFreeType) {
   const std::vector<std::string> fonts = FilesEndingWith(kUrwType1Dir, ".t1");
-  if (fonts.empty()) GTEST_SKIP() << "fonts-urw-base35 is not installed";
+  if (!testing::HasPackageFile(kUrwType1Dir, "fonts-urw-base35") || fonts.empty()) GTEST_SKIP() << "fonts-urw-base35 is not installed";
   int32_t total = 0;
   for (const std::string& path : fonts) {
     const std::string bytes = ReadWholeFile(path);

@@ -37,7 +37,7 @@ class JPEGTest : public ::testing::Test {
 protected:
   void SetUp() override {
     for (const char* tool : {"cjpeg", "djpeg", "convert"}) {
-      if (RunTool(std::string("command -v ") + tool) != 0) GTEST_SKIP() << tool << " is not installed";
+      if (!zarvel::testing::HasTool(tool)) GTEST_SKIP() << tool << " is not installed";
     }
   }
 

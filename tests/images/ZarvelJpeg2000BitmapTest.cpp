@@ -70,7 +70,7 @@ class Jpeg2000BitmapTest : public ::testing::Test {
 protected:
   void SetUp() override {
     for (const char* tool : {"opj_compress", "opj_decompress", "opj_dump", "convert"}) {
-      if (RunTool(std::string("command -v ") + tool) != 0) GTEST_SKIP() << tool << " is not installed";
+      if (!zarvel::testing::HasTool(tool)) GTEST_SKIP() << tool << " is not installed";
     }
   }
 

@@ -245,6 +245,109 @@ static void scene_text_emf(void) {
   emf_end(&e);
 }
 
+/* ---- Scenes that show how GDI plays records (each a fixed fault) ---- */
+
+/* Window and viewport extents set while the mode is still MM_TEXT: GDI
+ * ignores them, so logical units stay device pixels. */
+static void scene_text_mode_extents_emf(void) {
+  emf_t e;
+  emf_begin(&e, "text_mode_extents.emf");
+  emf_put(&e, selectobject_set(U_NULL_PEN, e.eht));
+  emf_put(&e, U_EMRSETWINDOWEXTEX_set(sizel_set(20000, 20000)));
+  emf_put(&e, U_EMRSETVIEWPORTEXTEX_set(sizel_set(10, 10)));
+  emf_brush(&e, U_RGB(200, 0, 0));
+  emf_put(&e, U_EMRRECTANGLE_set(box(300, 200, 700, 500)));
+  emf_brush(&e, U_RGB(0, 0, 200));
+  emf_put(&e, U_EMRRECTANGLE_set(box(300, 600, 500, 900)));
+  emf_end(&e);
+}
+
+/* Figures of a path bracket: a 32-bit polygon, a 16-bit polyline and a
+ * 16-bit polygon far from the origin, each its own subpath; nothing may
+ * run from the picture's corner or from one figure to the next. */
+static void scene_path_figures_emf(void) {
+  emf_t e;
+  emf_begin(&e, "path_figures.emf");
+  emf_pen(&e, 2, U_RGB(0, 0, 0));
+  emf_brush(&e, U_RGB(0, 160, 0));
+  emf_put(&e, U_EMRBEGINPATH_set());
+  U_POINTL square[4] = {{500, 500}, {800, 500}, {800, 800}, {500, 800}};
+  emf_put(&e, U_EMRPOLYGON_set(box(500, 500, 800, 800), 4, square));
+  U_POINT16 zigzag[4] = {{550, 150}, {650, 350}, {750, 150}, {850, 350}};
+  emf_put(&e, U_EMRPOLYLINE16_set(box(550, 150, 850, 350), 4, zigzag));
+  U_POINT16 triangle[3] = {{150, 550}, {350, 550}, {250, 850}};
+  emf_put(&e, U_EMRPOLYGON16_set(box(150, 550, 350, 850), 3, triangle));
+  emf_put(&e, U_EMRENDPATH_set());
+  emf_put(&e, U_EMRSTROKEANDFILLPATH_set(box(150, 150, 850, 850)));
+  emf_end(&e);
+}
+
+/* Thin wedges: GDI sweeps counter-clockwise on the page from the start
+ * radial to the end one; after SETARCDIRECTION(clockwise) the other way. */
+static void scene_arcs_emf(void) {
+  emf_t e;
+  emf_begin(&e, "arcs.emf");
+  emf_put(&e, selectobject_set(U_NULL_PEN, e.eht));
+  emf_brush(&e, U_RGB(220, 0, 0));
+  /* From due east to 30 degrees above it: a thin wedge. */
+  emf_put(&e, U_EMRPIE_set(box(100, 100, 500, 500), point32_set(500, 300), point32_set(473, 200)));
+  emf_brush(&e, U_RGB(0, 0, 220));
+  emf_put(&e, U_EMRCHORD_set(box(550, 100, 950, 500), point32_set(950, 300), point32_set(750, 100)));
+  emf_pen(&e, 1, U_RGB(0, 140, 0));
+  emf_put(&e, U_EMRARC_set(box(100, 550, 500, 950), point32_set(300, 550), point32_set(100, 750)));
+  emf_put(&e, selectobject_set(U_NULL_PEN, e.eht));
+  emf_put(&e, U_EMRSETARCDIRECTION_set(U_AD_CLOCKWISE));
+  emf_brush(&e, U_RGB(220, 160, 0));
+  /* The same thin-wedge radials, clockwise: all of the disc but the wedge. */
+  emf_put(&e, U_EMRPIE_set(box(550, 550, 950, 950), point32_set(950, 750), point32_set(923, 650)));
+  emf_end(&e);
+}
+
+/* No pen selected: the default one is black, one pixel, solid. */
+static void scene_default_pen_emf(void) {
+  emf_t e;
+  emf_begin(&e, "default_pen.emf");
+  emf_brush(&e, U_RGB(255, 220, 0));
+  emf_put(&e, U_EMRRECTANGLE_set(box(100, 100, 400, 400)));
+  U_POINT16 line[3] = {{500, 100}, {900, 400}, {500, 400}};
+  emf_put(&e, U_EMRPOLYLINE16_set(box(500, 100, 900, 400), 3, line));
+  emf_put(&e, U_EMRELLIPSE_set(box(100, 500, 900, 900)));
+  emf_end(&e);
+}
+
+/* Shapes under a world transform turned 30 degrees about a point: each
+ * comes out turned. */
+static void scene_rotated_emf(void) {
+  emf_t e;
+  emf_begin(&e, "rotated.emf");
+  emf_put(&e, selectobject_set(U_NULL_PEN, e.eht));
+  const float c = 0.8660254f, s = 0.5f;
+  emf_put(&e, U_EMRSETWORLDTRANSFORM_set(xform_set(c, s, -s, c, 300, 250)));
+  emf_brush(&e, U_RGB(200, 0, 0));
+  emf_put(&e, U_EMRRECTANGLE_set(box(-150, -60, 150, 60)));
+  emf_put(&e, U_EMRSETWORLDTRANSFORM_set(xform_set(c, s, -s, c, 700, 250)));
+  emf_brush(&e, U_RGB(0, 0, 200));
+  emf_put(&e, U_EMRELLIPSE_set(box(-180, -60, 180, 60)));
+  emf_put(&e, U_EMRSETWORLDTRANSFORM_set(xform_set(c, s, -s, c, 300, 650)));
+  emf_brush(&e, U_RGB(0, 150, 0));
+  emf_put(&e, U_EMRROUNDRECT_set(box(-150, -70, 150, 70), sizel_set(24, 24)));
+  emf_end(&e);
+}
+
+/* Text under the same turned world transform. */
+static void scene_rotated_text_emf(void) {
+  emf_t e;
+  emf_begin(&e, "rotated_text.emf");
+  const float c = 0.8660254f, s = 0.5f;
+  emf_put(&e, U_EMRSETTEXTALIGN_set(U_TA_BASELINE));
+  emf_put(&e, U_EMRSETBKMODE_set(U_TRANSPARENT));
+  emf_put(&e, U_EMRSETTEXTCOLOR_set(U_RGB(0, 0, 0)));
+  emf_put(&e, U_EMRSETWORLDTRANSFORM_set(xform_set(c, s, -s, c, 600, 600)));
+  emf_font(&e, "Arial", -90, U_FW_BOLD);
+  emf_text(&e, 0, 0, "MMMM", 75);
+  emf_end(&e);
+}
+
 /* ---- WMF ---- */
 
 typedef struct {
@@ -401,6 +504,12 @@ int main(int argc, char **argv) {
   scene_bitmap_emf();
   scene_gradient_emf();
   scene_text_emf();
+  scene_text_mode_extents_emf();
+  scene_path_figures_emf();
+  scene_arcs_emf();
+  scene_default_pen_emf();
+  scene_rotated_emf();
+  scene_rotated_text_emf();
   scene_shapes_wmf();
   scene_clip_wmf();
   scene_mapping_wmf();

@@ -13,13 +13,16 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "images/ZarvelEmfRecords.h"
 #include "platform/ZarvelPlatformFonts.h"
 #include "tests/images/ZarvelMetafileTestSupport.h"
+#include "tests/support/ZarvelPsnr.h"
 
 namespace zarvel {
 namespace {
@@ -220,22 +223,150 @@ TEST(MetafileScenesEmf, GradientsRunBetweenTheirColours) {
   EXPECT_GT(static_cast<uint8_t>(nearBlue[2]), static_cast<uint8_t>(nearBlue[0]));
 }
 
+bool HaveSecondOpinion() {
+  return HavePoppler() && HasTool("emf2svg-conv") && HasTool("rsvg-convert") && HasTool("convert");
+}
+
+// A scene as emf2svg-conv and rsvg-convert draw it, 500 x 500 pixels as ours.
+TPixmap Theirs(const std::string& name, const TTempDir& out) {
+  const std::string svg = out.File(name + ".svg"), png = out.File(name + ".png");
+  EXPECT_EQ(RunTool("emf2svg-conv -i " + ShellQuote(Scenes().File(name + ".emf")) + " -o " + ShellQuote(svg)), 0);
+  EXPECT_EQ(RunTool("rsvg-convert -w 500 -h 500 -b white -o " + ShellQuote(png) + " " + ShellQuote(svg)), 0);
+  std::string ppm;
+  EXPECT_EQ(RunTool("convert " + ShellQuote(png) + " -depth 8 ppm:-", &ppm), 0);
+  TPixmap pixmap;
+  EXPECT_TRUE(pixmap.Read(ppm));
+  return pixmap;
+}
+
 // emf2svg-conv and rsvg-convert draw the same shapes where ours are.
 TEST(MetafileScenesEmf, SecondOpinionAgreesOnShapes) {
-  if (!HavePoppler() || !HasTool("emf2svg-conv") || !HasTool("rsvg-convert") || !HasTool("convert"))
-    GTEST_SKIP() << "emf2svg-conv, rsvg-convert or ImageMagick missing";
+  if (!HaveSecondOpinion()) GTEST_SKIP() << "emf2svg-conv, rsvg-convert or ImageMagick missing";
   TTempDir out;
-  const std::string svg = out.File("shapes.svg"), png = out.File("shapes.png");
-  ASSERT_EQ(RunTool("emf2svg-conv -i " + ShellQuote(Scenes().File("shapes.emf")) + " -o " + ShellQuote(svg)), 0);
-  ASSERT_EQ(RunTool("rsvg-convert -w 500 -h 500 -b white -o " + ShellQuote(png) + " " + ShellQuote(svg)), 0);
-  std::string ppm;
-  ASSERT_EQ(RunTool("convert " + ShellQuote(png) + " -depth 8 ppm:-", &ppm), 0);
-  TPixmap theirs;
-  ASSERT_TRUE(theirs.Read(ppm));
+  const TPixmap theirs = Theirs("shapes", out);
   TScene ours;
   RenderScene(ours, "shapes.emf", out);
   for (auto [x, y] : {std::pair{200, 200}, {700, 200}, {200, 560}, {700, 700}, {50, 50}, {250, 850}, {150, 950}})
     EXPECT_TRUE(Near(At(ours.Pixels, x, y), At(theirs, x, y), 40)) << x << "," << y;
+}
+
+// The centre of the dark pixels (green below 128) of a box of logical units;
+// {-1, -1} without any.
+std::pair<double, double> InkCentre(const TPixmap& pixmap, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  double sumX = 0, sumY = 0, count = 0;
+  for (int32_t y = top; y < bottom; y += 2)
+    for (int32_t x = left; x < right; x += 2) {
+      const std::string rgb = At(pixmap, x, y);
+      if (rgb.size() == 3 && static_cast<uint8_t>(rgb[1]) < 128) {
+        sumX += x;
+        sumY += y;
+        ++count;
+      }
+    }
+  return count == 0 ? std::pair{-1.0, -1.0} : std::pair{sumX / count, sumY / count};
+}
+
+// Scenes of what GDI draws where the converter went its own way: ours and
+// emf2svg's pictures agree page-wide and tile by tile, and a few points of
+// ours hold the colour GDI gives them.
+struct TGdiScene {
+  const char* Name;
+  double PagePsnr;
+  double TilePsnr;
+  std::vector<std::tuple<int32_t, int32_t, std::string>> Points;  // logical x, y, colour
+  // Logical points with (true) or without (false) ink within 12 units.
+  std::vector<std::tuple<int32_t, int32_t, bool>> Ink = {};
+};
+
+bool InkNear(const TPixmap& pixmap, int32_t x, int32_t y) {
+  for (int32_t dy = -12; dy <= 12; dy += 2)
+    for (int32_t dx = -12; dx <= 12; dx += 2)
+      if (!Near(At(pixmap, x + dx, y + dy), kWhite, 40)) return true;
+  return false;
+}
+
+void PrintTo(const TGdiScene& scene, std::ostream* os) { *os << scene.Name; }
+
+class MetafileGdiScenes : public ::testing::TestWithParam<TGdiScene> {};
+
+TEST_P(MetafileGdiScenes, DrawsAsGdiAndEmf2SvgDo) {
+  if (!HaveSecondOpinion()) GTEST_SKIP() << "emf2svg-conv, rsvg-convert or ImageMagick missing";
+  const TGdiScene& scene = GetParam();
+  TTempDir out;
+  const TPixmap theirs = Theirs(scene.Name, out);
+  TScene ours;
+  RenderScene(ours, std::string(scene.Name) + ".emf", out);
+  const testing::TPsnrScore score = testing::BlurredPsnrScore({ours.Pixels.Width, ours.Pixels.Height, ours.Pixels.Pixels},
+                                                              {theirs.Width, theirs.Height, theirs.Pixels});
+  EXPECT_GE(score.Page, scene.PagePsnr) << "worst tile " << score.WorstTile;
+  EXPECT_GE(score.WorstTile, scene.TilePsnr) << "page " << score.Page;
+  for (const auto& [x, y, colour] : scene.Points) EXPECT_TRUE(Near(At(ours.Pixels, x, y), colour)) << x << "," << y;
+  for (const auto& [x, y, ink] : scene.Ink) EXPECT_EQ(InkNear(ours.Pixels, x, y), ink) << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, MetafileGdiScenes,
+    ::testing::Values(
+        // Extents set in MM_TEXT are ignored: the boxes keep their pixels.
+        TGdiScene{"text_mode_extents", 34, 20,
+                  {{500, 350, Rgb(200, 0, 0)}, {400, 750, Rgb(0, 0, 200)}, {600, 750, kWhite}, {100, 100, kWhite}}},
+        // Each polygon and polyline of the bracket is its own figure.
+        TGdiScene{"path_figures", 34, 20,
+                  {{650, 650, Rgb(0, 160, 0)}, {250, 650, Rgb(0, 160, 0)}, {250, 250, kWhite}, {100, 100, kWhite},
+                   {525, 470, kWhite}, {400, 450, kWhite}}},
+        // Thin wedges stay thin; the clockwise pie is all but the wedge.
+        TGdiScene{"arcs", 34, 20,
+                  {{445, 261, Rgb(220, 0, 0)}, {200, 350, kWhite}, {877, 173, Rgb(0, 0, 220)}, {700, 350, kWhite},
+                   {750, 850, Rgb(220, 160, 0)}, {875, 716, kWhite}},
+                  // The arc's upper left quarter, none of the rest.
+                  {{159, 609, true}, {441, 891, false}, {159, 891, false}, {441, 609, false}}},
+        // The default pen outlines the yellow box and ellipse in black and
+        // draws the polyline.
+        TGdiScene{"default_pen", 34, 22,
+                  {{250, 250, Rgb(255, 220, 0)}, {500, 700, Rgb(255, 220, 0)}},
+                  {{700, 400, true}, {700, 250, true}, {700, 100, false}}},
+        // Boxes, ellipses and round boxes turned by the world transform.
+        TGdiScene{"rotated", 34, 20,
+                  {{300, 250, Rgb(200, 0, 0)}, {421, 320, Rgb(200, 0, 0)}, {440, 195, kWhite},
+                   {700, 250, Rgb(0, 0, 200)}, {847, 335, Rgb(0, 0, 200)}, {870, 250, kWhite},
+                   {300, 650, Rgb(0, 150, 0)}, {421, 720, Rgb(0, 150, 0)}, {440, 600, kWhite}}}),
+    [](const ::testing::TestParamInfo<TGdiScene>& info) { return std::string(info.param.Name); });
+
+// The default pen's outline: dark pixels along the box's left side, as in
+// emf2svg's picture.
+TEST(MetafileScenesEmf, DefaultPenOutlinesShapes) {
+  if (!HaveSecondOpinion()) GTEST_SKIP() << "emf2svg-conv, rsvg-convert or ImageMagick missing";
+  TTempDir out;
+  const TPixmap theirs = Theirs("default_pen", out);
+  TScene ours;
+  RenderScene(ours, "default_pen.emf", out);
+  for (const TPixmap* picture : {static_cast<const TPixmap*>(&ours.Pixels), &theirs}) {
+    int32_t darkRows = 0;
+    for (int32_t y = 120; y < 380; y += 10) {
+      int32_t darkest = 255;
+      for (int32_t x = 96; x <= 104; x += 2) darkest = std::min<int32_t>(darkest, static_cast<uint8_t>(At(*picture, x, y)[1]));
+      darkRows += darkest < 160;
+    }
+    EXPECT_EQ(darkRows, 26) << (picture == &theirs ? "emf2svg" : "ours");
+  }
+}
+
+// Text under the turned world transform runs down to the right as in
+// emf2svg's picture: the ink's centre lies where theirs does.
+TEST(MetafileScenesEmf, TurnedTextLiesWhereEmf2SvgPutsIt) {
+  if (!HaveSecondOpinion()) GTEST_SKIP() << "emf2svg-conv, rsvg-convert or ImageMagick missing";
+  TTempDir out;
+  const TPixmap theirs = Theirs("rotated_text", out);
+  TScene ours;
+  RenderScene(ours, "rotated_text.emf", out);
+  const auto [ourX, ourY] = InkCentre(ours.Pixels, 520, 480, 1000, 900);
+  const auto [theirX, theirY] = InkCentre(theirs, 520, 480, 1000, 900);
+  ASSERT_GT(theirX, 0);
+  EXPECT_NEAR(ourX, theirX, 20);
+  EXPECT_NEAR(ourY, theirY, 20);
+  // Turned 30 degrees clockwise on the page about (600, 600): its middle
+  // lies well below the baseline's start.
+  EXPECT_GT(ourY, 640);
 }
 
 // ---- Content tables for single records
@@ -321,7 +452,34 @@ INSTANTIATE_TEST_SUITE_P(
         TContentCase{"restore -2 after one save", {{33, ""}, {34, Payload({-2})}}, "=q\nQ\n"},
         TContentCase{"rectangle in a path joins it",
                      {{59, ""}, {43, Payload({0, 0, 10, 10})}, {60, ""}, {67, Payload({5})}},
-                     "0 0 m\n0 1000 m\n10 1000 l\n10 990 l\n0 990 l\nh\nW n\n"},
+                     "q\n0 1000 m\n10 1000 l\n10 990 l\n0 990 l\nh\nW n\n"},
+        // A path bracket starts no figure of its own, and each POLYGON and
+        // POLYLINE (16-bit too) starts one at its first point.
+        TContentCase{"polygon and polyline in a path are figures of their own",
+                     {{59, ""}, {86, Points16({10, 10, 20, 10, 20, 20})}, {4, Points32({30, 30, 40, 30})},
+                      {60, ""}, {64, Payload({0, 0, 0, 0})}},
+                     "10 990 m\n20 990 l\n20 980 l\nh\n30 970 m\n40 970 l\nS\n"},
+        TContentCase{"a line opening a path starts at the current position",
+                     {{27, Payload({5, 5})}, {59, ""}, {54, Payload({10, 10})}, {60, ""}, {64, Payload({0, 0, 0, 0})}},
+                     "5 995 m\n10 990 l\nS\n"},
+        TContentCase{"an aborted path leaves nothing to fill",
+                     {{59, ""}, {43, Payload({0, 0, 10, 10})}, {68, ""}, {62, Payload({0, 0, 0, 0})}}, "=\n"},
+        // Extents count only in the isotropic and anisotropic modes.
+        TContentCase{"extents in MM_TEXT are ignored",
+                     {{9, Payload({2000, 2000})}, {11, Payload({10, 10})}, {54, Payload({10, 10})}},
+                     "0 1000 m 10 990 l S\n"},
+        TContentCase{"extents in MM_LOMETRIC are ignored, its unit is 0.1 mm",
+                     {{17, Payload({2})}, {9, Payload({1, 1})}, {27, Payload({0, 0})}, {54, Payload({100, -100})}},
+                     "0 1000 m 39.37 960.6299 l S\n"},
+        TContentCase{"the isotropic mode keeps units square",
+                     {{17, Payload({7})}, {9, Payload({100, 100})}, {11, Payload({1000, 500})}, {27, Payload({0, 0})},
+                      {54, Payload({10, 10})}},
+                     "0 1000 m 50 949.9999 l S\n"},
+        TContentCase{"scaling the window extent counts in the anisotropic mode",
+                     {{17, Payload({8})}, {9, Payload({100, 100})}, {11, Payload({100, 100})},
+                      {32, Payload({1, 2, 1, 2})}, {54, Payload({10, 10})}},
+                     "0 1000 m 20 980 l S\n"},
+        TContentCase{"the default pen strokes", {{43, Payload({0, 0, 10, 10})}}, "0 990 10 10 re\nB\n"},
         TContentCase{"polydraw draws closing points then closes",
                      {kBlackPen, {56, Points32({0, 0, 10, 0, 10, 10}) + std::string("\x06\x02\x03\x00", 4)}},
                      "0 1000 m\n10 1000 l\n10 990 l\nh\nS\n"}),
@@ -330,6 +488,68 @@ INSTANTIATE_TEST_SUITE_P(
       for (const char* p = info.param.Name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
       return name;
     });
+
+// The lines of a content that build paths (m, l, c, h).
+std::vector<std::string> PathLines(const std::string& content) {
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = content.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = content.substr(start, end - start);
+    if (line == "h" || line.ends_with(" m") || line.ends_with(" l") || line.ends_with(" c")) lines.push_back(line);
+  }
+  return lines;
+}
+
+// ARC, CHORD and PIE sweep the same way inside a path bracket as outside
+// one, in either arc direction: the same curves.
+TEST(MetafileRecords, ArcsSweepAlikeInAndOutOfAPath) {
+  for (uint32_t type : {45u, 46u, 47u})
+    for (int32_t direction : {1, 2}) {
+      const TRecord arc{type, Payload({100, 100, 500, 300, 500, 200, 473, 150})};
+      const TRecord setDirection{57, Payload({direction})};
+      const std::vector<std::string> outside = PathLines(ContentOf({setDirection, arc}));
+      const std::vector<std::string> inside =
+          PathLines(ContentOf({setDirection, {59, ""}, arc, {60, ""}, {63, Payload({0, 0, 0, 0})}}));
+      EXPECT_FALSE(outside.empty()) << type << " " << direction;
+      EXPECT_EQ(outside, inside) << type << " " << direction;
+    }
+}
+
+// Counter-clockwise on the page by default: from due east to 30 degrees
+// above, a thin wedge whose curve stays above the centre's row; clockwise
+// the curve runs below it.
+TEST(MetafileRecords, ArcDirectionDecidesTheSweep) {
+  const TRecord pie{47, Payload({100, 100, 500, 500, 500, 300, 473, 200})};
+  for (int32_t direction : {1, 2}) {
+    const std::string content = ContentOf({{57, Payload({direction})}, pie});
+    double lowest = 1e9;
+    for (const std::string& line : PathLines(content)) {
+      double values[6];
+      const int n = std::sscanf(line.c_str(), "%lf %lf %lf %lf %lf %lf", &values[0], &values[1], &values[2],
+                                &values[3], &values[4], &values[5]);
+      for (int i = 1; i < n; i += 2) lowest = std::min(lowest, values[i]);
+    }
+    // The centre's row is y = 700 in form units (y up).
+    if (direction == 1)
+      EXPECT_GE(lowest, 700 - 0.01) << content;
+    else
+      EXPECT_LT(lowest, 510) << content;
+  }
+}
+
+// ARCTO and ANGLEARC draw from the current position and leave it at the
+// arc's end, where the next line starts.
+TEST(MetafileRecords, ArcToAndAngleArcMoveThePosition) {
+  const std::string arcTo = ContentOf({{27, Payload({0, 300})}, {55, Payload({100, 100, 500, 500, 500, 300, 300, 100})},
+                                       {54, Payload({0, 0})}});
+  EXPECT_NE(arcTo.find("0 700 m\n500 700 l\n"), std::string::npos) << arcTo;
+  EXPECT_NE(arcTo.find("300 900 m 0 1000 l S"), std::string::npos) << arcTo;
+  std::string angleArc = Payload({300, 300, 200});
+  TEmfWriter::PutFloat(angleArc, 0);
+  TEmfWriter::PutFloat(angleArc, 90);
+  const std::string content = ContentOf({{27, Payload({0, 300})}, {41, angleArc}, {54, Payload({0, 0})}});
+  EXPECT_NE(content.find("0 700 m\n500 700 l\n"), std::string::npos) << content;
+  EXPECT_NE(content.find("300 900 m 0 1000 l S"), std::string::npos) << content;
+}
 
 TEST(MetafileRecords, ExtCreatePenMasksTheStyle) {
   // PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_NULL is still a null pen.
@@ -367,7 +587,7 @@ TEST(MetafileRecords, UnknownTypesAreLoggedAndPlayGoesOn) {
       ContentOf({{69, ""}, {107, ""}, {117, ""}, {29, Payload({0, 0, 1, 1})}, kBlackPen, {54, Payload({10, 10})}}, &log);
   EXPECT_EQ(log, (std::vector<std::string>{"2 unknown iType 69", "3 unknown iType 107", "4 unknown iType 117",
                                            "5 EMR_EXCLUDECLIPRECT"}));
-  EXPECT_NE(content.find("0 0 m 10 990 l S\n"), std::string::npos) << content;
+  EXPECT_NE(content.find("0 1000 m 10 990 l S\n"), std::string::npos) << content;
 }
 
 TEST(MetafileRecords, ZeroExtentsKeepTheMapping) {
@@ -378,14 +598,14 @@ TEST(MetafileRecords, ZeroExtentsKeepTheMapping) {
                                          {54, Payload({10, 10})}});
   EXPECT_EQ(content.find("inf"), std::string::npos);
   EXPECT_EQ(content.find("nan"), std::string::npos);
-  EXPECT_NE(content.find("0 0 m 10 990 l S\n"), std::string::npos) << content;
+  EXPECT_NE(content.find("0 1000 m 10 990 l S\n"), std::string::npos) << content;
 }
 
 TEST(MetafileRecords, ScaleWindowExtentToZeroStoresOne) {
   // Window 1 x 1 scaled by 1/3 stays 1 x 1; the mapping is unchanged.
   const std::string content = ContentOf(
       {{17, Payload({8})}, {32, Payload({1, 3, 1, 3})}, kBlackPen, {54, Payload({10, 10})}});
-  EXPECT_NE(content.find("0 0 m 10 990 l S\n"), std::string::npos) << content;
+  EXPECT_NE(content.find("0 1000 m 10 990 l S\n"), std::string::npos) << content;
 }
 
 // EXTCREATEFONTINDIRECTW for `face` (UTF-16) at height -40, index 1.

@@ -145,7 +145,7 @@ TEST(PNGTest, DecodesEveryTypeAndDepthLikeImageMagick) {
 
 TEST(PNGTest, ReadsLibpngsOwnTestImage) {
   const std::string path = "/usr/share/doc/libpng-dev/examples/pngtest.png";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "libpng's pngtest.png is not installed";
+  if (!zarvel::testing::HasPackageFile(path, "libpng-dev")) GTEST_SKIP() << "libpng's pngtest.png is not installed";
   TPNGReader png;
   png.LoadFromStream(ReadWholeFile(path), 0);
   ASSERT_EQ(png.Width, 91u);

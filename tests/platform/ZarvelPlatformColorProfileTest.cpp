@@ -15,6 +15,7 @@ namespace {
 const std::string kProfiles = "/usr/share/color/icc/ghostscript/";
 
 std::string Profile(const std::string& name) {
+  if (!zarvel::testing::HasPackageFile(kProfiles + name, "ghostscript")) return {};
   return zarvel::testing::ReadWholeFile(kProfiles + name);
 }
 

@@ -143,8 +143,7 @@ globals()[sys.argv[1]](*sys.argv[2:])
 )PY";
 
 bool HasFontTools() {
-  static const bool has = RunTool("/usr/bin/python3 -c 'import fontTools'") == 0;
-  return has;
+  return testing::HasPythonModule("fontTools");
 }
 
 // Runs one function of the script above; its standard output.

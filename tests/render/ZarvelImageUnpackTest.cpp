@@ -254,7 +254,9 @@ TEST(ImageUnpack, IccProfilesApplyAsGhostscriptAppliesThem) {
                   {"grey", "sgray.icc", 1, false},
                   {"CMYK JPEG", "default_cmyk.icc", 4, true}};
   for (const auto& profile : profiles) {
-    const std::string icc = testing::ReadWholeFile(std::string("/usr/share/color/icc/ghostscript/") + profile.Profile);
+    const std::string path = std::string("/usr/share/color/icc/ghostscript/") + profile.Profile;
+    if (!testing::HasPackageFile(path, "ghostscript")) GTEST_SKIP() << profile.Profile << " missing";
+    const std::string icc = testing::ReadWholeFile(path);
     if (icc.empty()) GTEST_SKIP() << profile.Profile << " missing";
     testing::TTempDir dir;
     const std::string samples = profile.Jpeg ? CmykJpeg(dir) : RampSamples(profile.N);

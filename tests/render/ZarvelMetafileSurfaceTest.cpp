@@ -32,6 +32,7 @@ using zarvel::platform::TSurfacePath;
 using zarvel::platform::TSurfacePathOp;
 using zarvel::platform::TSurfacePen;
 using zarvel::testing::BlurredPsnr;
+using zarvel::testing::HasImageMagickFormat;
 using zarvel::testing::DumpOnRequest;
 using zarvel::testing::HasTool;
 using zarvel::testing::ReadWholeFile;
@@ -205,7 +206,7 @@ TEST(MetafileSurface, EmfPlaysAsTheRasterDrawsIt) {
 }
 
 TEST(MetafileSurface, WmfPlaysAsTheRasterDrawsIt) {
-  if (!HasTool("convert")) GTEST_SKIP() << "ImageMagick missing";
+  if (!HasImageMagickFormat("WMF")) GTEST_SKIP() << "ImageMagick's WMF coder missing";
   TTempDir dir;
   const std::string wmf = dir.File("scene.wmf");
   TScene scene;

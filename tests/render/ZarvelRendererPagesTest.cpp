@@ -190,7 +190,7 @@ s.finish()
 )";
 
 TEST(RendererPages, CairoPagesMatchMutool) {
-  if (!HasTool("mutool") || RunTool("/usr/bin/python3 -c 'import cairo'") != 0) GTEST_SKIP() << "needs pycairo";
+  if (!HasTool("mutool") || !testing::HasPythonModule("cairo")) GTEST_SKIP() << "needs pycairo";
   TTempDir dir;
   WriteWholeFile(dir.File("page.py"), kCairoScript);
   const std::string pdf = dir.File("cairo.pdf");

@@ -44,7 +44,7 @@ TPrivateCups::TPrivateCups() {
     fSkipReason = "a private cupsd needs root";
     return;
   }
-  if (access(kCupsd, X_OK) != 0 || access(kCupsExec, X_OK) != 0 || !HasTool("lpadmin")) {
+  if (!HasTool(kCupsd) || access(kCupsExec, X_OK) != 0 || !HasTool("lpadmin")) {
     fSkipReason = "cupsd, cups-exec or lpadmin is not installed";
     return;
   }

@@ -1,6 +1,9 @@
 #include "tests/support/ZarvelTestSupport.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdio>
@@ -61,8 +64,76 @@ std::string ShellQuote(std::string_view text) {
   return quoted + "'";
 }
 
+namespace {
+
+enum TJudgeKind { kProgram, kPythonModule };
+
+struct TJudge {
+  const char* Name;
+  const char* Package;
+  TJudgeKind Kind;
+};
+
+constexpr TJudge kJudges[] = {
+#include "tests/support/ZarvelJudges.inc"
+};
+
+std::string PackageOf(const std::string& name, TJudgeKind kind) {
+  for (const TJudge& judge : kJudges) {
+    if (judge.Kind == kind && name == judge.Name) return judge.Package;
+  }
+  return {};
+}
+
+// Answers `present`; a missing judge fails the running test when judges are
+// required.
+bool Judge(bool present, const std::string& what, const std::string& package) {
+  const char* required = std::getenv("ZARVEL_REQUIRE_JUDGES");
+  if (present || !required || std::string(required) != "1") return present;
+  ADD_FAILURE() << what << " is missing: install the Debian package "
+                << (package.empty() ? "that provides it (and add it to tests/support/ZarvelJudges.inc)" : package)
+                << " and list it in scripts/packages.txt";
+  return false;
+}
+
+bool OnPath(const std::string& name) {
+  if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0;
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path ? path : "");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    if (!folder.empty() && access((folder + "/" + name).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool HasTool(const std::string& name) {
-  return RunTool("command -v " + ShellQuote(name)) == 0;
+  return Judge(OnPath(name), "the program " + name, PackageOf(name.substr(name.rfind('/') + 1), kProgram));
+}
+
+bool HasImageMagickFormat(const std::string& format) {
+  // Each line of the listing starts with a format's name, a star marking a
+  // native coder: "      WMF* WMF       r--   Windows Meta File".
+  std::string listing;
+  bool present = false;
+  if (OnPath("convert") && RunTool("convert -list format", &listing) == 0) {
+    std::istringstream lines(listing);
+    for (std::string line, name; std::getline(lines, line);) {
+      std::istringstream words(line);
+      if (words >> name && (name == format || name == format + "*")) present = true;
+    }
+  }
+  return Judge(present, "ImageMagick's " + format + " coder", format == "WMF" ? "libmagickcore-6.q16-6-extra" : "imagemagick");
+}
+
+bool HasPythonModule(const std::string& module) {
+  const bool present = RunTool("/usr/bin/python3 -c " + ShellQuote("import " + module)) == 0;
+  return Judge(present, "the Python module " + module, PackageOf(module.substr(0, module.find('.')), kPythonModule));
+}
+
+bool HasPackageFile(const std::string& path, const std::string& package) {
+  return Judge(fs::exists(path), path, package);
 }
 
 int RunTool(const std::string& command, std::string* output) {

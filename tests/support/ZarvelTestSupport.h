@@ -35,8 +35,24 @@ std::string Hex(std::string_view bytes);
 // The bytes of hexadecimal text (test vectors); an odd last digit is ignored.
 std::string FromHex(std::string_view hex);
 
-// True when `name` is a command on the PATH.
+// Judges: outside programs, Python modules and installed files that tests
+// use to make fixtures or to check output. Each Has... answers whether the
+// judge can do what the test needs. When it cannot and the environment sets
+// ZARVEL_REQUIRE_JUDGES=1 (CI does), the running test also fails with the
+// Debian package to install, so that no check is skipped unseen; elsewhere
+// the caller's GTEST_SKIP stands. tests/support/ZarvelJudges.inc names each
+// judge's package.
+
+// `name` is a program on the PATH.
 bool HasTool(const std::string& name);
+// ImageMagick's `convert` reads and writes `format` ("WMF" needs the coders
+// of libmagickcore-6.q16-6-extra).
+bool HasImageMagickFormat(const std::string& format);
+// /usr/bin/python3 imports `module`.
+bool HasPythonModule(const std::string& module);
+// `path` exists, a file that the Debian package `package` installs (a
+// manual, a face, an ICC profile).
+bool HasPackageFile(const std::string& path, const std::string& package);
 // Runs a shell command, its standard output into `output` (when given) and
 // its errors discarded; the exit status, or -1 when it did not exit.
 int RunTool(const std::string& command, std::string* output = nullptr);
