@@ -26,7 +26,7 @@ namespace zarvel::fuzz {
 // raster of hundreds of megabytes, which the readers allow (within the
 // raster's cap) and fill, at a cost that would slow every such input to
 // seconds. Each image target reads the size its header declares.
-inline constexpr uint64_t kMaxFuzzPixels = uint64_t{1} << 22;
+inline constexpr uint64_t kMaxFuzzPixels = uint64_t{1} << 18;
 
 // An unsigned integer of `count` bytes at `at`, little- or big-endian; 0
 // past the end.
