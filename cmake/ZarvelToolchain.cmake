@@ -12,6 +12,18 @@ if(ZARVEL_SANITIZE)
   add_link_options(${ZARVEL_SANITIZER_FLAGS})
 endif()
 
+# The libFuzzer build (clang only): the engine carries the coverage hooks,
+# each fuzz target adds libFuzzer's main when it links (tools/fuzz).
+if(ZARVEL_BUILD_FUZZERS)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ZARVEL_BUILD_FUZZERS needs clang (CXX=clang++)")
+  endif()
+  set(ZARVEL_FUZZER_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+      -fno-omit-frame-pointer)
+  add_compile_options(${ZARVEL_FUZZER_FLAGS})
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 function(zarvel_apply_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
 endfunction()

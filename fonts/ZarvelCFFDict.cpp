@@ -126,6 +126,13 @@ void AppendStringText(std::string& out, std::string_view bytes) {
   out += ')';
 }
 
+// A SID operand as a string index; a real number or one beyond any SID
+// (NaN included) names no string.
+int32_t SidOperand(double value) {
+  constexpr double kMaxSid = 65535;
+  return value >= 0 && value <= kMaxSid ? static_cast<int32_t>(value) : -1;
+}
+
 }  // namespace
 
 std::string TPDFType1Decoder::BuildType1Font(std::string_view data, int32_t mode) const {
@@ -153,7 +160,7 @@ std::string TPDFType1Decoder::BuildType1Font(std::string_view data, int32_t mode
       case ekSID:
         text += ' ';
         if (!stack.empty()) {
-          AppendStringText(text, CFFStringName(static_cast<int32_t>(stack.back().Value)));
+          AppendStringText(text, CFFStringName(SidOperand(stack.back().Value)));
           stack.pop_back();
         } else {
           text += "()";

@@ -16,6 +16,12 @@ namespace {
 
 constexpr uint16_t kDecryptC1 = 52845;
 constexpr uint16_t kDecryptC2 = 22719;
+
+// The cipher's next key, modulo 2^16; computed unsigned, as the promoted
+// int product of two 16-bit values overflows.
+uint16_t NextCipherKey(uint8_t cipher, uint16_t r) {
+  return static_cast<uint16_t>((uint32_t{cipher} + r) * kDecryptC1 + kDecryptC2);
+}
 // A segment length beyond this is a lie whatever the data holds.
 constexpr double kMaxSegmentLength = std::numeric_limits<int32_t>::max();
 
@@ -123,7 +129,7 @@ void TPDFType1Decoder::DecryptEexec(uint16_t r, int32_t skip, std::string& outpu
   for (size_t i = start; i < text.size(); ++i, ++index) {
     const auto cipher = static_cast<uint8_t>(text[i]);
     const auto plain = static_cast<char>(cipher ^ (r >> 8));
-    r = static_cast<uint16_t>((cipher + r) * kDecryptC1 + kDecryptC2);
+    r = NextCipherKey(cipher, r);
     if (index >= dropped) output.push_back(plain);
   }
 }
@@ -139,7 +145,7 @@ void TPDFType1Decoder::DecryptCharstring(std::string_view cipher, std::string& o
   for (size_t i = 0; i < cipher.size(); ++i) {
     const auto c = static_cast<uint8_t>(cipher[i]);
     if (i >= static_cast<size_t>(LenIV)) output.push_back(static_cast<char>(c ^ (r >> 8)));
-    r = static_cast<uint16_t>((c + r) * kDecryptC1 + kDecryptC2);
+    r = NextCipherKey(c, r);
   }
 }
 

@@ -29,7 +29,7 @@ class TPDFFontCollection;
 class TPDFImageDecoder;
 class TPDFIndRef;
 class TPDFObject;
-class TPDFSeparationColor;
+class TPDFSeparationSpace;
 class TPDFStream;
 class TPDFStructure;
 
@@ -104,7 +104,7 @@ public:
   // ---- Shared with the interpreter's parts
   TPDFFontCollection* FontCollection;
   TPDFStructure* Structure = nullptr;
-  std::vector<std::unique_ptr<TPDFSeparationColor>> SeparationColors;
+  std::vector<std::unique_ptr<TPDFSeparationSpace>> SeparationColors;
   TPDFSimpleColorManager ColorManager;
   TPDFMatrix CurrentMatrix;
   TPDFDictionary* Resources = nullptr;

@@ -62,7 +62,7 @@ std::string TPDFContentRun::SetColorSpace(const std::string& operand) {
     for (size_t i = 0; i < colors.size(); ++i)
       if (colors[i]->Key == operand) found = i;
     if (found == colors.size()) {
-      colors.push_back(std::make_unique<TPDFSeparationColor>(*array, operand));
+      colors.push_back(std::make_unique<TPDFSeparationSpace>(*array, operand));
       found = colors.size() - 1;
     }
     return "Separation" + std::to_string(found + 1);
@@ -93,7 +93,7 @@ static TColorResult PopColor(TPDFContentRun& run, TPDFRenderer& renderer, const 
   } else if (space.starts_with("Separation")) {
     const int64_t id = std::atoll(space.c_str() + 10);
     if (id < 1 || size_t(id) > renderer.SeparationColors.size()) return result;
-    TPDFSeparationColor& separation = *renderer.SeparationColors[size_t(id - 1)];
+    TPDFSeparationSpace& separation = *renderer.SeparationColors[size_t(id - 1)];
     const double tint = run.PopNumber();
     separation.TintToColor(tint);
     result.Color = separation.CurrentColor;

@@ -48,14 +48,14 @@ std::string StringSafe(const std::string& name) {
 
 }  // namespace
 
-TPDFSeparationColor::TPDFSeparationColor(const TPDFArray& colorSpace, std::string key) : Key(std::move(key)) {
+TPDFSeparationSpace::TPDFSeparationSpace(const TPDFArray& colorSpace, std::string key) : Key(std::move(key)) {
   if (colorSpace.Count() >= 2)
     if (const auto* name = ResolvedAs<TPDFName>(colorSpace.GetItem(1))) ColorantName = name->GetValue();
   if (colorSpace.Count() >= 3) AlternateSpace = AlternateOf(colorSpace.GetItem(2));
   if (colorSpace.Count() >= 4) fTintTransform = CreatePDFFunction(colorSpace.GetItem(3));
 }
 
-void TPDFSeparationColor::TintToColor(double tint) {
+void TPDFSeparationSpace::TintToColor(double tint) {
   const uint64_t bits = std::bit_cast<uint64_t>(tint);
   if (const auto hit = fCache.find(bits); hit != fCache.end()) {
     CurrentColor = hit->second.first;
@@ -67,7 +67,7 @@ void TPDFSeparationColor::TintToColor(double tint) {
   fCache.emplace(bits, std::make_pair(CurrentColor, CurrentCommand));
 }
 
-void TPDFSeparationColor::Convert(double tint) {
+void TPDFSeparationSpace::Convert(double tint) {
   CurrentColor = 0;
   CurrentCommand = "0.5 setgray";
   if (!fTintTransform || fTintTransform->InputCount() != 1) return;

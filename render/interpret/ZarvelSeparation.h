@@ -17,14 +17,14 @@ namespace zarvel {
 
 class TPDFArray;
 
-class TPDFSeparationColor final : public TPDFDeviceSeparation {
+class TPDFSeparationSpace final : public TPDFDeviceSeparation {
 public:
   // Distinct tints remembered; past this the cache starts again.
   static constexpr size_t kMaxCachedTints = 4096;
 
   // From [/Separation name alternate tintTransform]; any part missing
   // leaves its default, and every tint then gives black and "0.5 setgray".
-  TPDFSeparationColor(const TPDFArray& colorSpace, std::string key);
+  TPDFSeparationSpace(const TPDFArray& colorSpace, std::string key);
 
   // Sets CurrentColor and CurrentCommand for the tint.
   void TintToColor(double tint);

@@ -17,7 +17,7 @@ std::string Type1Encrypt(uint16_t key, std::string_view plain, int32_t skip) {
   uint16_t r = key;
   for (char p : text) {
     const auto c = static_cast<uint8_t>(static_cast<uint8_t>(p) ^ (r >> 8));
-    r = static_cast<uint16_t>((c + r) * 52845 + 22719);
+    r = static_cast<uint16_t>((uint32_t{c} + r) * 52845u + 22719u);
     out.push_back(static_cast<char>(c));
   }
   return out;

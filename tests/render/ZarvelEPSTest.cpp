@@ -183,7 +183,7 @@ void DrawBoth(TPDFEPSExport& eps, TPDFDravin& canvas) {
   canvas.FillPath();
 
   testing::TFunctionStore store;
-  TPDFSeparationColor spot(
+  TPDFSeparationSpace spot(
       *As<TPDFArray>(store.Object("[/Separation /Rose /DeviceCMYK << /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] "
                                   "/C1 [0 0.8 0.4 0] >>]")),
       "CS0");

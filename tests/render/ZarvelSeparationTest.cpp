@@ -10,8 +10,8 @@ namespace {
 
 using testing::TFunctionStore;
 
-TPDFSeparationColor Separation(TFunctionStore& store, std::string_view array) {
-  return TPDFSeparationColor(*As<TPDFArray>(store.Object(array)), "CS0");
+TPDFSeparationSpace Separation(TFunctionStore& store, std::string_view array) {
+  return TPDFSeparationSpace(*As<TPDFArray>(store.Object(array)), "CS0");
 }
 
 uint32_t Packed(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16; }
@@ -48,7 +48,7 @@ TEST(SeparationColor, Table) {
        1.0, Packed(255, 0, 255), "0 1 0 0 (Oddname) findcmykcustomcolor 1 setcustomcolor"},
   };
   for (const auto& c : cases) {
-    TPDFSeparationColor separation = Separation(store, c.Array);
+    TPDFSeparationSpace separation = Separation(store, c.Array);
     separation.TintToColor(c.Tint);
     EXPECT_EQ(separation.CurrentColor, c.Color) << c.Array;
     EXPECT_EQ(separation.CurrentCommand, c.Command) << c.Array;
@@ -57,7 +57,7 @@ TEST(SeparationColor, Table) {
 
 TEST(SeparationColor, CachesEachTint) {
   TFunctionStore store;
-  TPDFSeparationColor separation = Separation(
+  TPDFSeparationSpace separation = Separation(
       store, "[/Separation /Ink /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 1 1] /C1 [0 0 0] >>]");
   separation.TintToColor(0.5);
   const uint32_t half = separation.CurrentColor;
@@ -116,7 +116,7 @@ TEST(SeparationColor, ColoursMatchMutool) {
     store.Number(int32_t(5 + i), store.Stream(text.substr(0, streamAt), text.substr(streamAt + 8, endAt - streamAt - 8)));
   }
   for (size_t s = 0; s < spaces.size(); ++s) {
-    TPDFSeparationColor separation = Separation(store, spaces[s]);
+    TPDFSeparationSpace separation = Separation(store, spaces[s]);
     for (size_t t = 0; t < std::size(tints); ++t) {
       separation.TintToColor(tints[t]);
       const int32_t x = int32_t(t * 20 + 10), y = int32_t(120 - s * 20 - 10);

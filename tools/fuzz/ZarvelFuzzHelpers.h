@@ -1,0 +1,125 @@
+// What several fuzz targets share: an object store that numbers new objects,
+// reads that touch every pixel of a raster, an image file placed the way a
+// client adds one (its XObject written) and decoded the way the canvas draws
+// one, and a metafile converted the way the image object converts one.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/ZarvelStructure.h"
+#include "images/ZarvelImage.h"
+#include "images/ZarvelTIFF.h"
+#include "images/ZarvelMetafileForm.h"
+#include "images/ZarvelRaster.h"
+#include "render/devices/ZarvelImageStreams.h"
+#include "render/ZarvelMetafileRaster.h"
+#include "tools/fuzz/ZarvelFuzzTarget.h"
+
+namespace zarvel::fuzz {
+
+// Pictures up to this many pixels are decoded: a few bytes may declare a
+// raster of hundreds of megabytes, which the readers allow (within the
+// raster's cap) and fill, at a cost that would slow every such input to
+// seconds. Each image target reads the size its header declares.
+inline constexpr uint64_t kMaxFuzzPixels = uint64_t{1} << 18;
+
+// An unsigned integer of `count` bytes at `at`, little- or big-endian; 0
+// past the end.
+inline uint64_t UIntAt(std::string_view bytes, size_t at, size_t count, bool bigEndian) {
+  if (bytes.size() < at + count) return 0;
+  uint64_t value = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const auto byte = static_cast<uint8_t>(bytes[at + (bigEndian ? i : count - 1 - i)]);
+    value = value << 8 | byte;
+  }
+  return value;
+}
+
+// Whether the image file's header declares more than kMaxFuzzPixels (for
+// a TIFF file, on any page), by the format its signature gives.
+inline bool DeclaresHugePicture(std::string_view bytes) {
+  const auto over = [](uint64_t width, uint64_t height) {
+    return width > kMaxFuzzPixels || height > kMaxFuzzPixels || width * height > kMaxFuzzPixels;
+  };
+  switch (DetectImageStreamFormat(bytes)) {
+    case TImageStreamFormat::BMP: {
+      if (UIntAt(bytes, 14, 4, false) == 12) return over(UIntAt(bytes, 18, 2, false), UIntAt(bytes, 20, 2, false));
+      const auto side = [&](size_t at) {
+        return static_cast<uint64_t>(std::abs(int64_t{static_cast<int32_t>(UIntAt(bytes, at, 4, false))}));
+      };
+      return over(side(18), side(22));
+    }
+    case TImageStreamFormat::PNG: return over(UIntAt(bytes, 16, 4, true), UIntAt(bytes, 20, 4, true));
+    case TImageStreamFormat::GIF: return over(UIntAt(bytes, 6, 2, false), UIntAt(bytes, 8, 2, false));
+    case TImageStreamFormat::JPEG: {
+      const TJPEGHeaderInfo header = ReadJPEGInfo(bytes);
+      return over(static_cast<uint64_t>(std::max(header.Width, 0)), static_cast<uint64_t>(std::max(header.Height, 0)));
+    }
+    case TImageStreamFormat::TIFF: {
+      TPDFTIFF tiff;
+      tiff.LoadFromString(bytes);
+      for (const TTIFFPage& page : tiff.Pages)
+        if (over(page.Width, page.Height)) return true;
+      return false;
+    }
+    default: return false;
+  }
+}
+
+// A store whose new indirect objects get numbers 1, 2, 3...
+inline std::unique_ptr<TPDFStructure> NumberedStore() {
+  auto store = std::make_unique<TPDFStructure>();
+  store->OnGetObjectNumber = [next = int32_t{0}](TPDFObject*, int32_t& number, int32_t& generation) mutable {
+    number = ++next;
+    generation = 0;
+  };
+  return store;
+}
+
+// Reads of the raster's size, palette and pixels, at most about 64K pixel
+// bytes spread over the whole buffer: a few bytes of run-length data may
+// decode to a raster of many megabytes.
+inline uint64_t TouchRaster(const TPDFRaster& raster) {
+  uint64_t sum = static_cast<uint64_t>(raster.Width()) * 31 + static_cast<uint64_t>(raster.Height());
+  const auto& pixels = raster.Pixels();
+  const size_t step = pixels.size() / 65536 + 1;
+  for (size_t i = 0; i < pixels.size(); i += step) sum += pixels[i];
+  for (const TRasterColor& color : raster.Palette()) sum += color.Red;
+  return sum;
+}
+
+// The image file as a client adds it (the XObject written, with TIFF page
+// and PNG alpha options), and as the raster canvas decodes it.
+inline void PlaceImageFile(const std::string& bytes) {
+  if (DeclaresHugePicture(bytes)) return;
+  for (int32_t options : {0, 1}) {
+    auto store = NumberedStore();
+    TPDFImage image(*store, "Im1");
+    image.LoadFromStream(bytes, options);
+  }
+  TDecodedImage decoded;
+  DecodeImageStream(bytes, decoded);
+  Sink(TouchRaster(decoded.Bitmap) + decoded.Alpha.size());
+}
+
+// An EMF or placeable WMF converted into a form XObject as the image object
+// does (records played through the painter, bitmaps of blit records as
+// image XObjects), and, when the picture is small, drawn into a bitmap by
+// the renderer as the metafile rasterizer does.
+inline void ConvertMetafile(const std::string& bytes) {
+  constexpr int64_t kRasterizedPixels = 128 * 128;
+  auto store = NumberedStore();
+  TMetafileForm form;
+  if (!WriteMetafileForm(*store, bytes, form)) return;
+  Sink(form.Images.size() + form.Log.size());
+  if (form.Width <= 0 || form.Height <= 0 || int64_t{form.Width} * form.Height > kRasterizedPixels) return;
+  TPDFRaster raster;
+  if (RasterizeMetafile(bytes, raster)) Sink(TouchRaster(raster));
+}
+
+}  // namespace zarvel::fuzz
