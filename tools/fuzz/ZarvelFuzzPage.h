@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/ZarvelPdfBuilder.h"
+
 namespace zarvel::fuzz {
 
 // A stream object: the dictionary's entries and the data, its length added.
@@ -48,21 +50,10 @@ inline std::string PageWithContent(std::string_view content) {
       StreamObject("", "10 0 0 0 10 10 d1 0 0 5 5 re f"),
       StreamObject("", "10 0 d0 0 0 m 10 10 l S"),
   };
-  std::string file = "%PDF-1.7\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(file.size());
-    file += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = file.size();
-  file += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t offset : offsets) {
-    std::string number = std::to_string(offset);
-    file += std::string(10 - number.size(), '0') + number + " 00000 n \n";
-  }
-  file += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-          std::to_string(xref) + "\n%%EOF\n";
-  return file;
+  testing::TPdfBuilder file("%PDF-1.7\n");
+  for (size_t i = 0; i < objects.size(); ++i) file.Object(static_cast<int32_t>(i + 1), objects[i]);
+  file.Table("/Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R");
+  return file.Text();
 }
 
 }  // namespace zarvel::fuzz
