@@ -1,9 +1,12 @@
 #include "api/ZarvelExportTable.h"
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
+#include "api/ZarvelCodeSets.h"
 #include "api/ZarvelVersion.h"
 
 namespace zarvel {
@@ -11,7 +14,8 @@ namespace zarvel {
 namespace {
 
 // One line of the table as the preprocessor hands it over: a family line has
-// no target; the arguments are the stringized list, e.g. "(id, I(count))".
+// no target, a description line has the target "doc" and its text as the
+// name; the arguments are the stringized list, e.g. "(id, I(count))".
 struct TTableLine {
   std::string_view Target;
   std::string_view Name;
@@ -20,9 +24,11 @@ struct TTableLine {
 };
 
 constexpr TTableLine kTableLines[] = {
+#define ZARVEL_DOC(Text) {"doc", Text, "", ""},
 #define ZARVEL_FAMILY(Family, Title) {"", #Family, Title, ""},
 #define ZARVEL_EXPORT(Target, Name, Result, Arguments) {#Target, "Zarvel" #Name, #Result, #Arguments},
 #include "api/ZarvelExports.inc"
+#undef ZARVEL_DOC
 #undef ZARVEL_FAMILY
 #undef ZARVEL_EXPORT
 };
@@ -75,14 +81,29 @@ std::vector<TExportArgument> ParseArguments(std::string_view name, std::string_v
   return arguments;
 }
 
+// A description as the reader sees it: code sets written out.
+std::string Describe(std::string_view name, std::string_view description) {
+  try {
+    return ExpandCodeSets(description);
+  } catch (const std::runtime_error& error) {
+    Malformed(name, error.what());
+  }
+}
+
 std::vector<TExportEntry> ParseTable() {
   std::vector<TExportEntry> entries;
   std::set<std::string, std::less<>> exported;
-  std::string_view family, title;
+  std::string_view family, title, note, description;
   for (const TTableLine& line : kTableLines) {
+    if (line.Target == "doc") {
+      if (!description.empty()) Malformed(line.Name.substr(0, 40), "two descriptions in a row");
+      description = line.Name;
+      continue;
+    }
     if (line.Target.empty()) {
       family = line.Name;
       title = line.Result;
+      note = std::exchange(description, {});
       continue;
     }
     if (family.empty()) Malformed(line.Name, "no family before the first export");
@@ -93,7 +114,8 @@ std::vector<TExportEntry> ParseTable() {
       Malformed(line.Name, "unknown result kind");
     TExportEntry entry{std::string(family), std::string(title), std::string(line.Target),
                        std::string(line.Name), std::string(line.Result),
-                       ParseArguments(line.Name, line.Arguments)};
+                       ParseArguments(line.Name, line.Arguments), Describe(line.Name, std::exchange(description, {})),
+                       Describe(family, note)};
     if (entry.Target != "Library" && (entry.Arguments.empty() || entry.Arguments.front().Kind != "id"))
       Malformed(line.Name, "takes no instance id");
     entries.push_back(std::move(entry));
@@ -132,6 +154,35 @@ std::string Declaration(const TExportEntry& entry) {
     }
   }
   return text + line + "\n";
+}
+
+// A C comment block of the text, words wrapped at the line width; "\n" in
+// the text starts a new paragraph.
+std::string CommentBlock(std::string_view text) {
+  std::string block = "/*";
+  std::string line = " *";
+  auto flush = [&] {
+    block += "\n" + line;
+    line = " *";
+  };
+  size_t at = 0;
+  while (at <= text.size()) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view paragraph = text.substr(at, end - at);
+    if (at > 0) flush();
+    while (!paragraph.empty()) {
+      const size_t space = paragraph.find(' ');
+      const std::string_view word = paragraph.substr(0, space);
+      if (!word.empty()) {
+        if (line.size() > 2 && line.size() + 1 + word.size() > kLineWidth - 3) flush();
+        line += " " + std::string(word);
+      }
+      paragraph = space == std::string_view::npos ? std::string_view() : paragraph.substr(space + 1);
+    }
+    at = end + 1;
+  }
+  flush();
+  return block + "\n */\n";
 }
 
 constexpr std::string_view kHeaderIntroduction = R"(/* zarvel.h: the C interface of libzarvel.so, a PDF library.
@@ -237,10 +288,15 @@ std::string PublicHeaderText() {
   text += kHeaderMacros;
   std::string family;
   for (const TExportEntry& entry : ExportTable()) {
-    if (entry.Family != family) {
+    const bool opensFamily = entry.Family != family;
+    if (opensFamily) {
       family = entry.Family;
-      text += "\n/* " + entry.FamilyTitle + " */\n\n";
+      text += "\n/* " + entry.FamilyTitle + " */\n";
+      if (!entry.FamilyNote.empty()) text += "\n" + CommentBlock(entry.FamilyNote);
     }
+    // A described export stands apart from its neighbours.
+    if (opensFamily || !entry.Description.empty()) text += "\n";
+    if (!entry.Description.empty()) text += CommentBlock(entry.Description);
     text += Declaration(entry);
   }
   return text + std::string(kHeaderEnd);

@@ -21,6 +21,9 @@ struct TExportEntry {
   std::string Name;         // the exported name, "Zarvel..."
   std::string Result;       // "I", "D" or "S"
   std::vector<TExportArgument> Arguments;
+  std::string Description;  // what the header says above the declaration
+  std::string FamilyNote;   // said once above the family's group
+
 
   // The kinds as the catalog writes them: "(id,I,P,I)".
   std::string KindList() const;

@@ -71,12 +71,44 @@ extern "C" {
 
 /* Library instances and buffers */
 
+/*
+ * Copies count bytes from source into the buffer bufferHandle, after the bytes added before.
+ * Returns the bytes still free after the copy; 0 when the buffer is full, bufferHandle names no
+ * live buffer of the instance, source is below 65536 (NULL or a buffer handle) or count < 1;
+ * also 0 when this copy filled the buffer exactly. Bytes past the free room are not copied.
+ */
 ZARVEL_API int32_t ZarvelAddToBuffer(int32_t id, int32_t bufferHandle, const void* source,
     int32_t count) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes a zero-filled buffer of size bytes. Returns its handle, 1 to 65535, to pass cast to
+ * const char* wherever a string argument is expected; 0 when size < 1 or the memory cannot be
+ * had.
+ */
 ZARVEL_API int32_t ZarvelCreateBuffer(int32_t id, int32_t size) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes a new library instance with no documents. Returns its id, never handed out twice while
+ * the library is loaded; 0 when it cannot be made.
+ */
 ZARVEL_API int32_t ZarvelCreateLibrary(void) ZARVEL_NOEXCEPT;
+
+/*
+ * Frees the buffer bufferHandle. Returns 1; 0 when the handle names no live buffer of the
+ * instance.
+ */
 ZARVEL_API int32_t ZarvelReleaseBuffer(int32_t id, int32_t bufferHandle) ZARVEL_NOEXCEPT;
+
+/*
+ * Frees the instance id with its documents, buffers and string result. Returns 1; 0 for id 0
+ * (the default instance stays) and for an id that names no instance.
+ */
 ZARVEL_API int32_t ZarvelReleaseLibrary(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The length in bytes of the instance's string result, the one the last call returning const
+ * char* left; it counts zero bytes inside the result. 0 when there is none.
+ */
 ZARVEL_API int32_t ZarvelStringResultLength(int32_t id) ZARVEL_NOEXCEPT;
 
 /* Documents: new, load, save, remove, select; file lists, temp path, options */
@@ -897,6 +929,17 @@ ZARVEL_API int32_t ZarvelRenderDocumentToFile(int32_t id, int32_t dpi, int32_t s
     int32_t endPage, int32_t options, const char* fileName) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelRenderPageToDC(int32_t id, int32_t dpi, int32_t page,
     int32_t dc) ZARVEL_NOEXCEPT;
+
+/*
+ * Renders page `page` (1-based; clamped to the first or last page) of the selected document at
+ * dpi dots per inch and writes the picture to the file fileName (UTF-8), replacing it. options
+ * is the format: 0 BMP (Windows bitmap), 1 JPEG, 2 WMF (Windows metafile), 3 EMF (enhanced
+ * metafile), 4 EPS (Encapsulated PostScript), 5 PNG, 6 GIF, 7 TIFF, 8 ImageTarget (enhanced
+ * metafile of the rotated page, framed as the bitmap is). JPEG takes the quality SetJPEGQuality
+ * set. Returns 1; 0 when no document is selected, it has no pages, options names no format, dpi
+ * < 1, the picture would pass 32767 pixels a side or 134217728 pixels (LastRenderError then says
+ * why), or the file cannot be written.
+ */
 ZARVEL_API int32_t ZarvelRenderPageToFile(int32_t id, int32_t dpi, int32_t page, int32_t options,
     const char* fileName) ZARVEL_NOEXCEPT;
 ZARVEL_API const char* ZarvelRenderPageToString(int32_t id, int32_t dpi, int32_t page,

@@ -28,17 +28,11 @@ class TPDFPageTree;
 
 // The output format codes.
 enum class TRenderFormat : int32_t {
-  BMP = 0,
-  JPEG = 1,
-  WMF = 2,
-  EMF = 3,
-  EPS = 4,
-  PNG = 5,
-  GIF = 6,
-  TIFF = 7,
-  ImageTarget = 8,  // an enhanced metafile of the rotated page, as the bitmap is framed
+#define ZARVEL_CODE(Value, Name, Meaning) Name = Value,
+#include "api/codes/ZarvelRenderFormats.inc"
+#undef ZARVEL_CODE
 };
-inline constexpr int32_t kLastRenderFormat = 8;
+inline constexpr int32_t kLastRenderFormat = static_cast<int32_t>(TRenderFormat::ImageTarget);
 
 struct TRenderSettings {
   int32_t Dpi = 72;
