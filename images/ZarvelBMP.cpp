@@ -176,11 +176,19 @@ void ExpandTwoBitRow(const uint8_t* in, uint8_t* out, int64_t width) {
   for (int64_t x = 0; x < width; ++x) out[x] = (in[x / 4] >> (6 - 2 * (x % 4))) & 3;
 }
 
+uint64_t RowBytes(const TDIBHeader& header) {
+  return (static_cast<uint64_t>(header.Width) * header.BitCount + 7) / 8;
+}
+
+// The last row may lack its padding; every significant byte must be there.
+bool UncompressedPixelsFit(const TDIBHeader& header, size_t available) {
+  return SourceStride(header) * static_cast<uint64_t>(header.Height - 1) + RowBytes(header) <= available;
+}
+
 bool ReadUncompressed(std::string_view bits, const TDIBHeader& header, TPDFRaster& raster) {
   const uint64_t stride = SourceStride(header);
-  const uint64_t rowBytes = (static_cast<uint64_t>(header.Width) * header.BitCount + 7) / 8;
-  // The last row may lack its padding; every significant byte must be there.
-  if (stride * static_cast<uint64_t>(header.Height - 1) + rowBytes > bits.size()) return false;
+  const uint64_t rowBytes = RowBytes(header);
+  if (!UncompressedPixelsFit(header, bits.size())) return false;
   const bool sameLayout = raster.BitsPerPixel() == static_cast<int32_t>(header.BitCount) ||
                           (header.BitCount == 16 && raster.BitsPerPixel() <= 16);
   for (int64_t y = 0; y < header.Height; ++y) {
@@ -257,6 +265,10 @@ bool ReadDIB(std::string_view dib, size_t bitsOffset, TPDFRaster& raster, TBMPRe
   size_t offset = 0;
   if (!ParseHeader(dib, header, offset) || !ValidCombination(header)) return false;
   if (header.Width <= 0 || header.Height <= 0) return false;
+  // Refused before the raster is made: a few bytes may declare a picture of
+  // hundreds of megabytes that their pixels could never fill.
+  const bool runLength = header.Compression == kRle8 || header.Compression == kRle4;
+  if (!runLength && !UncompressedPixelsFit(header, dib.size())) return false;
   const int32_t depth = RasterDepth(header);
   if (!raster.Resize(static_cast<int32_t>(header.Width), static_cast<int32_t>(header.Height), depth)) return false;
   if (!ReadPalette(dib, header, offset, raster)) {
@@ -269,7 +281,7 @@ bool ReadDIB(std::string_view dib, size_t bitsOffset, TPDFRaster& raster, TBMPRe
     return false;
   }
   const std::string_view bits = dib.substr(bitsOffset);
-  if (header.Compression == kRle8 || header.Compression == kRle4) {
+  if (runLength) {
     ReadRunLength(bits, header, raster);
   } else if (!ReadUncompressed(bits, header, raster)) {
     raster.Clear();

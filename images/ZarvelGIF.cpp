@@ -148,23 +148,39 @@ bool TPDFGIFDecoder::DecodeFrame(TPDFRaster& bitmap, size_t blockIndex) {
   if (blockIndex >= Blocks.size()) return false;
   const TPDFGIFImageBlock& block = Blocks[blockIndex];
   if (!GIFCodeSizeReadable(block.CodeSize) || !bitmap.Resize(block.Width, block.Height, 24)) return false;
+  PaintBlock(block, bitmap, 0, 0);
+  return true;
+}
+
+// The block's rectangle at (left, top) of the target, background first, then
+// its pixels; whatever falls outside the target is neither decoded nor
+// stored, so a frame declaring a size far beyond the screen costs no more
+// than the part that shows.
+void TPDFGIFDecoder::PaintBlock(const TPDFGIFImageBlock& block, TPDFRaster& target, int32_t left, int32_t top) const {
+  const int32_t columns = std::min<int32_t>(block.Width, target.Width() - left);
+  const int32_t visibleRows = std::min<int32_t>(block.Height, target.Height() - top);
+  if (columns <= 0 || visibleRows <= 0) return;
   const uint32_t background = GetBackgroundColor();
-  bitmap.Fill({static_cast<uint8_t>(background), static_cast<uint8_t>(background >> 8),
-               static_cast<uint8_t>(background >> 16)});
-  if (bitmap.Empty()) return true;
+  target.FillRect(left, top, columns, visibleRows,
+                  {static_cast<uint8_t>(background), static_cast<uint8_t>(background >> 8),
+                   static_cast<uint8_t>(background >> 16)});
+  const std::vector<int32_t> order = block.Interlaced ? GIFInterlacedRowOrder(block.Height) : std::vector<int32_t>{};
+  // Interlaced rows arrive out of order: the last visible row may come last.
+  const size_t neededRows = block.Interlaced ? block.Height : static_cast<size_t>(visibleRows);
   TPDFLZWDecompressor lzw;
   lzw.MsbFirst = false;
   lzw.EarlyChange = false;
   lzw.GifTable = true;
   lzw.InitialWidth = block.CodeSize + 1;
   const size_t width = block.Width;
-  const std::string indexes = lzw.Decode(block.Data, {}, width * block.Height);
+  const std::string indexes = lzw.Decode(block.Data, {}, width * neededRows);
   const std::string_view table = block.HasLocalColorTable ? block.LocalColorTable : GlobalColorTable;
   const size_t rows = indexes.size() / width + (indexes.size() % width != 0);
-  const std::vector<int32_t> order = block.Interlaced ? GIFInterlacedRowOrder(block.Height) : std::vector<int32_t>{};
   for (size_t i = 0; i < rows; ++i) {
-    uint8_t* out = bitmap.ScanLine(block.Interlaced ? order[i] : static_cast<int32_t>(i));
-    const size_t count = std::min(width, indexes.size() - i * width);
+    const int32_t row = block.Interlaced ? order[i] : static_cast<int32_t>(i);
+    if (row >= visibleRows) continue;
+    uint8_t* out = target.ScanLine(top + row) + size_t{3} * left;
+    const size_t count = std::min({width, indexes.size() - i * width, static_cast<size_t>(columns)});
     for (size_t x = 0; x < count; ++x, out += 3) {
       const TRasterColor c = TableColor(table, static_cast<uint8_t>(indexes[i * width + x]));
       out[0] = c.Blue;
@@ -172,7 +188,6 @@ bool TPDFGIFDecoder::DecodeFrame(TPDFRaster& bitmap, size_t blockIndex) {
       out[2] = c.Red;
     }
   }
-  return true;
 }
 
 void TPDFGIFDecoder::DecodeAll(TPDFRaster& bitmap) {
@@ -181,20 +196,21 @@ void TPDFGIFDecoder::DecodeAll(TPDFRaster& bitmap) {
   bitmap.Fill({static_cast<uint8_t>(background), static_cast<uint8_t>(background >> 8),
                static_cast<uint8_t>(background >> 16)});
   uint64_t painted = 0;
-  TPDFRaster frame;
   for (size_t i = 0; i < Blocks.size(); ++i) {
     const TPDFGIFImageBlock& block = Blocks[i];
-    painted += uint64_t{block.Width} * block.Height;
-    if (painted > kMaxFramePixels) break;
     // A frame wholly off the screen changes nothing.
     if (block.Left >= ScreenWidth || block.Top >= ScreenHeight) continue;
+    // Codes are decoded for whole rows, down to the last row that shows.
+    const uint32_t rowsShown = std::min<uint32_t>(block.Height, ScreenHeight - block.Top);
+    painted += uint64_t{block.Width} * (block.Interlaced ? block.Height : rowsShown);
+    if (painted > kMaxFramePixels) break;
     // A frame whose codes cannot be read would leave the background where
     // its pixels belong: the picture is refused rather than shown wrong.
     if (!GIFCodeSizeReadable(block.CodeSize)) {
       bitmap.Clear();
       return;
     }
-    if (DecodeFrame(frame, i)) bitmap.Blit(frame, block.Left, block.Top);
+    PaintBlock(block, bitmap, block.Left, block.Top);
   }
 }
 

@@ -39,8 +39,8 @@ struct TPDFGIFImageBlock {
 
 class TPDFGIFDecoder {
 public:
-  // The frames of one file together paint no more pixels than this; later
-  // frames are skipped.
+  // The frames of one file together decode no more pixels than this (the
+  // rows that reach the screen); later frames are skipped.
   static constexpr uint64_t kMaxFramePixels = uint64_t{512} << 20;
 
   std::string Version;
@@ -73,6 +73,7 @@ public:
 private:
   void ReadGraphicControl(std::string_view data, size_t& at);
   void ReadImageBlock(std::string_view data, size_t& at);
+  void PaintBlock(const TPDFGIFImageBlock& block, TPDFRaster& target, int32_t left, int32_t top) const;
 };
 
 // LZW minimum code sizes the decoder reads: up to 11, whose first codes are

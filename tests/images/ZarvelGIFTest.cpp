@@ -383,6 +383,30 @@ TEST(GIFTest, HugeFramesFailQuickly) {
   }
 }
 
+TEST(GIFTest, FramesPastTheScreenEdgeAreClipped) {
+  // Two pixels of data, red then green, in frames that run past the right
+  // and bottom edges; one declares 60000 x 60000 on a 4 x 4 screen, which
+  // must cost no more than the screen.
+  const std::string redGreen = Codes3({4, 0, 1, 5});
+  struct Case {
+    const char* Name;
+    uint16_t Side, Left, Top, Width, Height;
+    std::string Expected;  // RGB rows of the screen
+  };
+  const std::string r("\xFF\0\0", 3), g("\0\xFF\0", 3), b("\0\0\xFF", 3);
+  const Case cases[] = {
+      {"corner", 3, 2, 1, 4, 3, b + b + b + b + b + r + b + b + b},
+      {"huge", 4, 0, 0, 60000, 60000, r + g + b + b + b + b + b + b + b + b + b + b + b + b + b + b},
+  };
+  for (const Case& c : cases) {
+    TPDFGIFDecoder decoder;
+    decoder.ReadBlocks(Gif(c.Side, c.Side, Image(c.Left, c.Top, c.Width, c.Height, redGreen) + ";"));
+    TPDFRaster screen;
+    decoder.DecodeAll(screen);
+    EXPECT_EQ(RasterRGB(screen), c.Expected) << c.Name;
+  }
+}
+
 TEST(GIFTest, TruncatedAndBitFlippedFilesNeverCrash) {
   TTempDir dir;
   WriteWholeFile(dir.File("animation.txt"), kAnimation);
