@@ -33,6 +33,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "content/ZarvelPageTree.h"
 #include "core/ZarvelDocument.h"
@@ -45,6 +46,7 @@
 #include "fonts/ZarvelToUnicode.h"
 #include "fonts/ZarvelTrueTypeParser.h"
 #include "fonts/ZarvelType1.h"
+#include "tools/fuzz/ZarvelFuzzFonts.h"
 
 namespace {
 
@@ -121,39 +123,16 @@ void WriteCMapSeeds(const std::string& folder) {
 }
 
 uint64_t RunToUnicodeCase(const std::string& bytes) {
-  TPDFToUnicode parsed = ParseToUnicodeCMap(bytes);
-  TPDFFontCodes font;
-  font.IsType0 = true;
-  font.OneByteCodes = parsed.OneByteCodes;
-  font.ToUnicodeRanges = std::move(parsed.Ranges);
-  font.UnicodeText = RangesToUnicodeText(font.ToUnicodeRanges);
-  font.AnsiText = RangesToAnsiText(font.ToUnicodeRanges);
-  uint64_t sum = font.ToUnicodeRanges.Count();
-  for (int32_t code = -1; code <= 0x10000; ++code) sum += CharCodeToUnicode(font, code).size();
-  for (const uint16_t code : DecodeCharCodes(font, bytes)) sum += CharCodeToUnicode(font, code).size();
-  font.IsType0 = false;
-  for (int32_t code = -1; code <= 256; ++code) sum += CharCodeToUnicode(font, code).size();
-  for (const std::string& text : font.AnsiText) sum += text.size();
-  return sum;
+  static const std::vector<int32_t> kEveryCode = [] {
+    std::vector<int32_t> codes;
+    for (int32_t code = -1; code <= 0x10000; ++code) codes.push_back(code);
+    return codes;
+  }();
+  return fuzz::ExerciseToUnicode(bytes, kEveryCode, bytes);
 }
 
-class TSumCanvas final : public TPDFGenericCanvas {
-public:
-  void BeginPath() override {}
-  void MoveTo(double x, double y) override { Sum += static_cast<uint64_t>(x != y); }
-  void LineTo(double x, double y) override { Sum += static_cast<uint64_t>(x < y); }
-  void CurveTo(double, double, double, double, double x, double y) override { Sum += static_cast<uint64_t>(x > y); }
-  void QuadCurveTo(double, double, double, double) override {}
-  void ClosePath() override { ++Sum; }
-  void StrokePath() override {}
-  void FillPath() override {}
-  void FillStrokePath() override {}
-  void DrawImage(const TPDFCanvasImage&, double, double, double, double, double, double) override {}
-  uint64_t Sum = 0;
-};
-
 uint64_t DrawEveryGlyph(TPDFType1Decoder& decoder) {
-  TSumCanvas canvas;
+  fuzz::TSumCanvas canvas;
   const TPDFMatrix matrix{0.01, 0, 0, 0.01, 1, 2};
   for (int32_t i = 0; i < decoder.GlyphNames.Count() && i < 70000; ++i) {
     const std::string key = decoder.GlyphNames.GetString(i);
@@ -166,25 +145,8 @@ uint64_t DrawEveryGlyph(TPDFType1Decoder& decoder) {
 }
 
 uint64_t RunType1Case(const std::string& bytes) {
-  size_t clear = bytes.find("eexec");
-  clear = clear == std::string::npos ? bytes.size() / 3 : clear + 6;
-  const size_t zeros = std::min(bytes.size(), bytes.find(std::string(64, '0'), clear));
-  const double size = static_cast<double>(bytes.size());
-  const double lengths[][3] = {{static_cast<double>(clear), static_cast<double>(zeros - std::min(zeros, clear)), size - static_cast<double>(zeros)},
-                               {size / 3, size, 1e12}, {1, 1, 0}, {size, 5, 2}};
   uint64_t sum = 0;
-  for (const auto& length : lengths) {
-    TPDFStructure store;
-    TPDFStream* stream = store.NewStream(bytes, false);
-    stream->Dictionary()->SetValue("Length1", store.NewNumeric(length[0]));
-    stream->Dictionary()->SetValue("Length2", store.NewNumeric(length[1]));
-    stream->Dictionary()->SetValue("Length3", store.NewNumeric(length[2]));
-    TPDFType1Decoder decoder;
-    decoder.LoadFromFontFile(*stream);
-    decoder.LoadFontProgram();
-    decoder.PrepareCharStrings();
-    sum += DrawEveryGlyph(decoder);
-  }
+  fuzz::ForEachType1Load(bytes, true, [&sum](TPDFType1Decoder& decoder) { sum += DrawEveryGlyph(decoder); });
   return sum;
 }
 
@@ -196,7 +158,7 @@ uint64_t RunCollectionCase(const std::string& bytes) {
   TPDFFontCollection collection;
   collection.LoadFontPrograms = true;
   TPDFStructure& store = document.Store();
-  TSumCanvas canvas;
+  fuzz::TSumCanvas canvas;
   const TPDFMatrix matrix{0.01, 0, 0, 0.01, 1, 2};
   std::string shown;
   for (int32_t code = 0; code < 256; ++code) shown.push_back(static_cast<char>(code));
