@@ -20,7 +20,6 @@
 #include "images/ZarvelJpeg2000Bitmap.h"
 #include "images/ZarvelTIFFDecode.h"
 #include "images/ZarvelTIFFWriter.h"
-#include "platform/ZarvelPlatformSurface.h"
 #include "render/decode/ZarvelProfileColorManager.h"
 
 namespace zarvel {
@@ -72,9 +71,9 @@ bool EndsInJpeg(TPDFDictionary& dictionary) {
 }
 
 // Whether a raster of `width` x `height` may be decoded and drawn: within
-// the pixel cap, and no side longer than a drawing surface takes.
+// the pixel cap, and no side longer than images are drawn at.
 bool DrawableSize(uint64_t width, uint64_t height) {
-  constexpr uint64_t kSide = platform::TDrawingSurface::kMaxSide;
+  constexpr uint64_t kSide = TPDFImageDecoder::kMaxDrawnSide;
   return width * height <= TPDFImageDecoder::kMaxDecodedPixels && width <= kSide && height <= kSide;
 }
 
@@ -313,8 +312,15 @@ void TPDFImageDecoder::DecodeDCT() {
   if (ColorSpaceName == "DeviceCMYK" && (DecodeText.empty() || DecodeText == "[ 0 1 0 1 0 1 0 1 ]"))
     jpeg.EnableCMYKInversion();
   if (!jpeg.LoadFromString(bytes)) return;
-  // The codec's header, not the dictionary, says what libjpeg allocates.
+  // The codec's header, not the dictionary, says what libjpeg allocates. A
+  // header too large to decode whole is taken at its word only where the
+  // dictionary says the same: otherwise it is a lie, not a large picture.
   const int32_t scale = JpegScale(jpeg.Width(), jpeg.Height());
+  if (scale != 0 && (jpeg.Width() != Width || jpeg.Height() != Height)) {
+    Refusal = "its JPEG header says " + std::to_string(jpeg.Width()) + " x " + std::to_string(jpeg.Height()) +
+              " pixels, more than can be drawn whole and not what its dictionary says";
+    return;
+  }
   if (scale < 0) {
     Refusal = "a JPEG of " + std::to_string(jpeg.Width()) + " x " + std::to_string(jpeg.Height()) +
               " pixels is too large to draw even at an eighth";

@@ -58,6 +58,11 @@ public:
   // Images of more pixels than this (by their dictionary or by their codec's
   // header) are not decoded and so not drawn.
   static constexpr uint64_t kMaxDecodedPixels = uint64_t{1} << 26;
+  // The longest side an image is drawn at: the drawing surfaces sample
+  // images in 16.16 fixed point, and a filtered image near their own limit
+  // of 32767 pixels overflows it and draws nothing. Longer images are
+  // decoded (JPEG) or drawn (the rest) from a coarser grid.
+  static constexpr int32_t kMaxDrawnSide = 16384;
 
   TPDFImageDecoder();
   ~TPDFImageDecoder();

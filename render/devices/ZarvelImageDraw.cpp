@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "core/ZarvelStructure.h"
-#include "platform/ZarvelPlatformSurface.h"
 #include "render/devices/ZarvelDravin.h"
 #include "render/decode/ZarvelImageDecoder.h"
 
@@ -38,10 +37,10 @@ struct TGridSize {
 };
 
 // `width` x `height`, or the largest grid of its proportions within the
-// pixel cap whose sides a drawing surface takes.
+// pixel cap whose sides are no longer than images are drawn at.
 TGridSize DrawableGrid(int32_t width, int32_t height) {
   constexpr double kCap = double(TPDFImageDecoder::kMaxDecodedPixels);
-  constexpr double kSide = platform::TDrawingSurface::kMaxSide;
+  constexpr double kSide = TPDFImageDecoder::kMaxDrawnSide;
   const double w = std::max(1, width), h = std::max(1, height);
   const double factor = std::min({1.0, std::sqrt(kCap / (w * h)), kSide / w, kSide / h});
   if (factor >= 1) return {width, height};
@@ -75,8 +74,8 @@ std::unique_ptr<TPDFDravinImage> BuildCanvasImage(const TPDFImageDecoder& decode
       image.Mask = image.Mask.Stretch(grid.Width, grid.Height);
   } else if (const TGridSize grid = DrawableGrid(Bitmap.Width(), Bitmap.Height());
              grid.Width != Bitmap.Width() || grid.Height != Bitmap.Height()) {
-    // Longer than a drawing surface takes (plain samples a JPEG's scaling
-    // did not reach): drawn from a coarser copy rather than not at all.
+    // Longer than images are drawn at (plain samples, or a codec's image
+    // not scaled by its decoder): drawn from a coarser copy, not left out.
     image.Bitmap = Bitmap.Stretch(grid.Width, grid.Height);
   }
   if (MaskKind != 4) return built;

@@ -260,26 +260,45 @@ TEST(RendererPeers, Jpeg2000DrawsInThePdfColourSpace) {
 // ---- Soft masks far larger than their images
 
 // A 2 x 2 indexed image under a 400 x 300 soft mask (ImageMagick's radial
-// ramp): each reader brings the two to one grid; the colours must show
-// through the mask's ramp, not as bars.
+// ramp, as plain samples and as a JPEG): each reader brings the two to one
+// grid; the colours must show through the mask's ramp, not as bars. The
+// image's indices are 8, 4, 2 and 1 bits deep (rows padded to bytes).
 TEST(RendererPeers, SmallIndexedImageUnderALargeSoftMask) {
   for (const char* tool : {"convert", "mutool", "pdftoppm"})
     if (!HasTool(tool)) GTEST_SKIP() << tool << " missing";
   TTempDir dir;
-  ASSERT_EQ(RunTool("convert -size 400x300 radial-gradient:white-black -depth 8 gray:" +
-                    ShellQuote(dir.File("mask.gray"))),
+  const std::string cd = "cd " + ShellQuote(dir.Path()) + " && ";
+  ASSERT_EQ(RunTool(cd + "convert -size 400x300 radial-gradient:white-black -depth 8 gray:mask.gray && "
+                         "convert -size 400x300 -depth 8 gray:mask.gray -quality 90 mask.jpg"),
             0);
-  const std::string mask = ReadWholeFile(dir.File("mask.gray"));
+  const std::string mask = ReadWholeFile(dir.File("mask.gray")), jpeg = ReadWholeFile(dir.File("mask.jpg"));
   ASSERT_EQ(mask.size(), 400u * 300u);
-  const std::string pdf = PageWithContent(
-      "0 0.4 0 rg 0 0 300 216 re f q 252 0 0 192 24 12 cm /Im Do Q", "/XObject << /Im 5 0 R >>",
-      {Stream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace [/Indexed /DeviceRGB 3 "
-              "<FF2020 2040FF FFE000 FFFFFF>] /BitsPerComponent 8 /SMask 6 0 R",
-              std::string("\x00\x01\x02\x03", 4)),
-       Stream("/Type /XObject /Subtype /Image /Width 400 /Height 300 /ColorSpace /DeviceGray /BitsPerComponent 8",
-              mask)},
-      300, 216);
-  ExpectLikePeers(dir, "indexed-large-smask", pdf);
+  ASSERT_FALSE(jpeg.empty());
+  const struct {
+    const char* Name;
+    int32_t Bits;
+    std::string Indices;  // two rows of two
+    bool JpegMask;
+  } cases[] = {
+      {"smask-8bit", 8, std::string("\x00\x01\x02\x03", 4), false},
+      {"smask-4bit", 4, std::string("\x01\x23", 2), false},
+      {"smask-2bit", 2, std::string("\x10\xB0", 2), false},
+      {"smask-1bit", 1, std::string("\x40\x80", 2), false},
+      {"smask-jpeg", 8, std::string("\x00\x01\x02\x03", 4), true},
+  };
+  for (const auto& item : cases) {
+    const std::string pdf = PageWithContent(
+        "0 0.4 0 rg 0 0 300 216 re f q 252 0 0 192 24 12 cm /Im Do Q", "/XObject << /Im 5 0 R >>",
+        {Stream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace [/Indexed /DeviceRGB " +
+                    std::string(item.Bits == 1 ? "1 <FF2020 2040FF>" : "3 <FF2020 2040FF FFE000 FFFFFF>") +
+                    "] /BitsPerComponent " + Num(item.Bits) + " /SMask 6 0 R",
+                item.Indices),
+         Stream("/Type /XObject /Subtype /Image /Width 400 /Height 300 /ColorSpace /DeviceGray /BitsPerComponent 8" +
+                    std::string(item.JpegMask ? " /Filter /DCTDecode" : ""),
+                item.JpegMask ? jpeg : mask)},
+        300, 216);
+    ExpectLikePeers(dir, item.Name, pdf);
+  }
 }
 
 // ---- Field appearances
