@@ -215,42 +215,64 @@ int32_t PixelByteFor(TJpeg2000ChannelType type, uint32_t index, uint32_t used, T
   return 0;
 }
 
-// Scales samples of any precision to a byte. Samples of 24 bits and more
-// times 255 need 64 bits.
+// Scales samples of any precision to a byte; raw samples (indices) are
+// kept as they are, clamped to a byte. Samples of 24 bits and more times
+// 255 need 64 bits.
 struct TSampleScale {
   int64_t Offset = 0;
   int64_t Maximum = 255;
   bool LowByte = false;
+  bool Raw = false;
 
-  explicit TSampleScale(const opj_image_comp_t& comp)
+  TSampleScale(const opj_image_comp_t& comp, bool raw)
       : Offset(comp.sgnd ? int64_t{1} << (comp.prec - 1) : 0),
         Maximum((int64_t{1} << comp.prec) - 1),
-        LowByte(comp.prec == 8) {}
+        LowByte(comp.prec == 8),
+        Raw(raw) {}
 
   uint8_t operator()(OPJ_INT32 stored) const {
     const int64_t sample = int64_t{stored} + Offset;
+    if (Raw) return static_cast<uint8_t>(std::clamp<int64_t>(sample, 0, 255));
     if (LowByte) return static_cast<uint8_t>(sample & 0xFF);
     return static_cast<uint8_t>(std::clamp<int64_t>(sample * 255 / Maximum, 0, 255));
   }
 };
 
-void CopyComponent(const opj_image_comp_t& comp, int32_t pixelByte, TPDFRaster& raster) {
-  const TSampleScale scale(comp);
+// The sample of a subsampled component that covers raster position `at`
+// (0 being the image's origin `origin` on the reference grid): sample i
+// covers grid points from (first + i) * step on. Positions before the first
+// sample have none (-1): OpenJPEG's own tool and the readers built on it
+// leave them at 0.
+int64_t SampleAt(int32_t at, uint32_t origin, uint32_t first, uint32_t step, uint32_t count) {
+  const uint64_t index = (uint64_t{origin} + uint64_t(at)) / step;
+  if (index < first) return -1;
+  return static_cast<int64_t>(std::min<uint64_t>(index - first, count - 1));
+}
+
+void CopyComponent(const opj_image_t& image, const opj_image_comp_t& comp, int32_t pixelByte, bool raw,
+                   TPDFRaster& raster) {
+  const TSampleScale scale(comp, raw);
   const size_t step = static_cast<size_t>(raster.BitsPerPixel() / 8);
+  if (comp.w == 0 || comp.h == 0) return;
+  const bool whole = comp.dx == 1 && comp.dy == 1;
+  const uint8_t none = scale(0);
   for (int32_t y = 0; y < raster.Height(); ++y) {
-    const uint32_t j = static_cast<uint32_t>(y) / comp.dy;
-    if (j >= comp.h) break;
-    const OPJ_INT32* samples = comp.data + size_t{j} * comp.w;
+    const int64_t j = whole ? y : SampleAt(y, image.y0, comp.y0, comp.dy, comp.h);
+    if (j >= int64_t{comp.h}) break;
     uint8_t* out = raster.ScanLine(y) + pixelByte;
-    if (comp.dx == 1) {
+    if (j < 0) {
+      for (int32_t x = 0; x < raster.Width(); ++x, out += step) *out = none;
+      continue;
+    }
+    const OPJ_INT32* samples = comp.data + size_t(j) * comp.w;
+    if (whole) {
       const int32_t count = std::min<int32_t>(raster.Width(), static_cast<int32_t>(comp.w));
       for (int32_t x = 0; x < count; ++x, out += step) *out = scale(samples[x]);
       continue;
     }
     for (int32_t x = 0; x < raster.Width(); ++x, out += step) {
-      const uint32_t i = static_cast<uint32_t>(x) / comp.dx;
-      if (i >= comp.w) break;
-      *out = scale(samples[i]);
+      const int64_t i = SampleAt(x, image.x0, comp.x0, comp.dx, comp.w);
+      *out = i < 0 ? none : scale(samples[i]);
     }
   }
 }
@@ -272,14 +294,16 @@ void ConvertSYCC(TPDFRaster& raster) {
   }
 }
 
-bool FillRaster(const opj_image_t& image, const std::vector<TJpeg2000ChannelType>& types, TPDFRaster& raster) {
+bool FillRaster(const opj_image_t& image, const std::vector<TJpeg2000ChannelType>& types, bool raw,
+                TPDFRaster& raster) {
   const uint32_t used = image.numcomps == 3 || image.numcomps == 4 ? image.numcomps : 1;
   if (!raster.Resize(static_cast<int32_t>(image.x1 - image.x0), static_cast<int32_t>(image.y1 - image.y0),
                      BitsPerPixelFor(image.numcomps))) {
     return false;
   }
   const TJp2ColourSpace space = ColourSpaceOf(image);
-  for (uint32_t i = 0; i < used; ++i) CopyComponent(image.comps[i], PixelByteFor(types[i], i, used, space), raster);
+  for (uint32_t i = 0; i < used; ++i)
+    CopyComponent(image, image.comps[i], PixelByteFor(types[i], i, used, space), raw && used == 1, raster);
   if (used == 1) {
     auto& palette = raster.Palette();
     for (size_t i = 0; i < palette.size(); ++i) palette[i] = TRasterColor{uint8_t(i), uint8_t(i), uint8_t(i)};
@@ -385,6 +409,7 @@ bool TJpeg2000Bitmap::LoadFromString(std::string_view bytes) {
   if (!codec || !stream) return Fail(TJpeg2000Error::DecodingFailed);
   opj_dparameters_t parameters;
   opj_set_default_decoder_parameters(&parameters);
+  if (RawSamples) parameters.flags |= OPJ_DPARAMETERS_IGNORE_PCLR_CMAP_CDEF_FLAG;
   opj_image_t* header = nullptr;
   if (!opj_setup_decoder(codec.get(), &parameters) || !opj_read_header(stream.get(), codec.get(), &header)) {
     opj_image_destroy(header);
@@ -399,7 +424,7 @@ bool TJpeg2000Bitmap::LoadFromString(std::string_view bytes) {
   if (!DecodedFits(*image, used)) return Fail(TJpeg2000Error::DecodingFailed);
   std::vector<TJpeg2000ChannelType> types = ChannelTypesOf(*image, channels);
   TPDFRaster raster;
-  if (!FillRaster(*image, types, raster)) return Fail(TJpeg2000Error::DecodingFailed);
+  if (!FillRaster(*image, types, RawSamples, raster)) return Fail(TJpeg2000Error::DecodingFailed);
   fRaster = std::move(raster);
   fChannelTypes = std::move(types);
   fConsumed = std::min(reader.Furthest, bytes.size());

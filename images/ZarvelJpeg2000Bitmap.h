@@ -41,6 +41,12 @@ public:
   // per sample) are refused before OpenJPEG decodes.
   static constexpr uint64_t kMaxSampleBytes = uint64_t{1} << 30;
 
+  // Loads samples as they are stored, for a caller that gives them their
+  // meaning (the indices of an indexed image): the file's own palette,
+  // component mapping and channel definitions are not applied, and the
+  // samples of a one-component image fill the 8-bit raster unscaled
+  // (clamped to 255).
+  bool RawSamples = false;
   bool Lossless = false;
   uint8_t Quality = 80;  // 0 to 100
 

@@ -60,6 +60,23 @@ uint64_t DeclaredJPXPixels(std::string_view data) {
   return pixels;
 }
 
+// Whether the image's last filter is the JPEG one.
+bool EndsInJpeg(TPDFDictionary& dictionary) {
+  TPDFObject* filter = dictionary.GetValue("Filter");
+  if (auto* ref = As<TPDFIndRef>(filter)) filter = ref->Resolve();
+  if (auto* array = As<TPDFArray>(filter); array && array->Count() > 0) filter = array->GetItem(array->Count() - 1);
+  if (auto* ref = As<TPDFIndRef>(filter)) filter = ref->Resolve();
+  const std::string name = NameOf(filter);
+  return name == "DCTDecode" || name == "DCT";
+}
+
+// Whether a raster of `width` x `height` may be decoded and drawn: within
+// the pixel cap, and no side longer than images are drawn at.
+bool DrawableSize(uint64_t width, uint64_t height) {
+  constexpr uint64_t kSide = TPDFImageDecoder::kMaxDrawnSide;
+  return width * height <= TPDFImageDecoder::kMaxDecodedPixels && width <= kSide && height <= kSide;
+}
+
 }  // namespace
 
 TPDFImageDecoder::TPDFImageDecoder()
@@ -94,8 +111,13 @@ void TPDFImageDecoder::SetImage(TPDFStream* image) {
 void TPDFImageDecoder::ReadImageDictionary(TPDFDictionary& dictionary, std::string data, TPDFObject* colorSpace) {
   Width = std::max(0, IntegerOf(Resolve(dictionary.GetValue("Width")), 0));
   Height = std::max(0, IntegerOf(Resolve(dictionary.GetValue("Height")), 0));
-  // Checked before anything is read or allocated for the image.
-  if (uint64_t(Width) * uint64_t(Height) > kMaxDecodedPixels) return;
+  // Checked before anything is read or allocated for the image. A JPEG
+  // may promise up to 64 times more: libjpeg decodes it at an eighth.
+  const uint64_t pixels = uint64_t(Width) * uint64_t(Height);
+  if (pixels > kMaxDecodedPixels && !(EndsInJpeg(dictionary) && pixels / 64 <= kMaxDecodedPixels)) {
+    Refusal = std::to_string(Width) + " x " + std::to_string(Height) + " pixels are more than an image may have";
+    return;
+  }
   const auto* decode = As<TPDFArray>(Resolve(dictionary.GetValue("Decode")));
   DecodeText = decode ? decode->Text() : std::string();
   ColorSpaceName = ResolveColorSpace(colorSpace ? colorSpace : dictionary.GetValue("ColorSpace"));
@@ -263,8 +285,22 @@ void TPDFImageDecoder::ApplyFilters(TPDFDictionary& dictionary) {
   // JBIG2 data is not decoded: the image stays undrawn.
 }
 
+int32_t TPDFImageDecoder::JpegScale(int32_t width, int32_t height) const {
+  const auto side = [](int32_t length, int32_t scale) {
+    return (uint64_t(std::max(0, length)) + (uint64_t{1} << scale) - 1) >> scale;
+  };
+  int32_t scale = 0;
+  while (scale <= 3 && !DrawableSize(side(width, scale), side(height, scale))) ++scale;
+  if (scale > 3) return -1;
+  if (scale == 0 || !(PlacedPixelWidth > 0) || !(PlacedPixelHeight > 0)) return scale;
+  while (scale < 3 && double(side(width, scale + 1)) >= PlacedPixelWidth &&
+         double(side(height, scale + 1)) >= PlacedPixelHeight)
+    ++scale;
+  return scale;
+}
+
 void TPDFImageDecoder::DecodeDCT() {
-  if (Width == 0 || Height == 0 || !TPDFRaster::SizeFits(Width, Height, 24)) return;
+  if (Width == 0 || Height == 0) return;
   std::string_view bytes = Data;
   if (bytes.starts_with("\n\xFF\xD8")) bytes.remove_prefix(1);
   TPDFJPEGImage jpeg;
@@ -276,13 +312,30 @@ void TPDFImageDecoder::DecodeDCT() {
   if (ColorSpaceName == "DeviceCMYK" && (DecodeText.empty() || DecodeText == "[ 0 1 0 1 0 1 0 1 ]"))
     jpeg.EnableCMYKInversion();
   if (!jpeg.LoadFromString(bytes)) return;
-  // The codec's header may promise far more than the dictionary does.
-  if (uint64_t(std::max(0, jpeg.Width())) * uint64_t(std::max(0, jpeg.Height())) > kMaxDecodedPixels) return;
+  // The codec's header, not the dictionary, says what libjpeg allocates. A
+  // header too large to decode whole is taken at its word only where the
+  // dictionary says the same: otherwise it is a lie, not a large picture.
+  const int32_t scale = JpegScale(jpeg.Width(), jpeg.Height());
+  if (scale != 0 && (jpeg.Width() != Width || jpeg.Height() != Height)) {
+    Refusal = "its JPEG header says " + std::to_string(jpeg.Width()) + " x " + std::to_string(jpeg.Height()) +
+              " pixels, more than can be drawn whole and not what its dictionary says";
+    return;
+  }
+  if (scale < 0) {
+    Refusal = "a JPEG of " + std::to_string(jpeg.Width()) + " x " + std::to_string(jpeg.Height()) +
+              " pixels is too large to draw even at an eighth";
+    return;
+  }
+  jpeg.Scale = static_cast<uint8_t>(scale);
   const TPDFRaster* decoded = jpeg.GetBitmap();
   if (!decoded || decoded->Empty()) return;
   TPDFRaster raster = *decoded;
   if (!raster.ConvertTo24()) return;
-  if (raster.Width() != Width || raster.Height() != Height) raster = raster.Stretch(Width, Height);
+  // A whole JPEG of another size than the dictionary's is brought to that
+  // size; a scaled one keeps its own, drawing fits it to the placement.
+  if (scale == 0 && (raster.Width() != Width || raster.Height() != Height) &&
+      DrawableSize(uint64_t(Width), uint64_t(Height)))
+    raster = raster.Stretch(Width, Height);
   if (raster.Empty()) return;
   Bitmap = std::move(raster);
   Decoded = true;
@@ -292,16 +345,54 @@ void TPDFImageDecoder::DecodeDCT() {
 }
 
 void TPDFImageDecoder::DecodeJPX() {
-  if (DeclaredJPXPixels(Data) > kMaxDecodedPixels) return;
+  if (DeclaredJPXPixels(Data) > kMaxDecodedPixels) {
+    Refusal = "its JPEG 2000 header promises more pixels than an image may have";
+    return;
+  }
   TJpeg2000Bitmap jpx;
+  // An indexed image's samples are its indices, looked up below.
+  jpx.RawSamples = ColorSpaceName == "Indexed";
   if (!jpx.LoadFromString(Data)) return;
-  TPDFRaster raster = jpx.Raster();
-  if (uint64_t(raster.Width()) * uint64_t(raster.Height()) > kMaxDecodedPixels) return;
-  if (raster.Empty() || !raster.ConvertTo24()) return;
+  TPDFRaster raster = std::move(jpx.Raster());
+  if (raster.Empty() || uint64_t(raster.Width()) * uint64_t(raster.Height()) > kMaxDecodedPixels) return;
   Width = raster.Width();
   Height = raster.Height();
+  // The PDF's colour space, when it gives one, says what the samples mean:
+  // indices, ICC-based colours, inks. They go the way plain samples go.
+  std::string samples = PdfColourSamples(raster);
+  if (!samples.empty()) {
+    Data = std::move(samples);
+    BitsPerComponent = 8;
+    DecodeText.clear();
+    UnpackPixels();
+    return;
+  }
+  if (!raster.ConvertTo24()) return;
   Bitmap = std::move(raster);
   Decoded = true;
+}
+
+std::string TPDFImageDecoder::PdfColourSamples(const TPDFRaster& raster) const {
+  const bool indexed = ColorSpaceName == "Indexed";
+  const bool profiled = !ICCProfile.empty() && !indexed;
+  const bool inks = ColorSpaceName == "DeviceCMYK";
+  if (!indexed && !profiled && !inks) return {};
+  // The raster's bytes of each component, in the colour space's order
+  // (the raster keeps red, green, blue as blue, green, red).
+  std::vector<int32_t> bytes;
+  if ((indexed || ColorSpaceName == "DeviceGray") && raster.BitsPerPixel() == 8) bytes = {0};
+  else if (ColorSpaceName == "DeviceRGB" && raster.BitsPerPixel() == 24) bytes = {2, 1, 0};
+  else if (inks && raster.BitsPerPixel() == 32) bytes = {2, 1, 0, 3};
+  else return {};
+  const size_t step = size_t(raster.BitsPerPixel() / 8);
+  std::string samples;
+  samples.reserve(size_t(raster.Width()) * size_t(raster.Height()) * bytes.size());
+  for (int32_t y = 0; y < raster.Height(); ++y) {
+    const uint8_t* pixel = raster.ScanLine(y);
+    for (int32_t x = 0; x < raster.Width(); ++x, pixel += step)
+      for (const int32_t at : bytes) samples += static_cast<char>(pixel[at]);
+  }
+  return samples;
 }
 
 void TPDFImageDecoder::DecodeCCITT(const TPDFDictionary* parms) {
@@ -348,6 +439,9 @@ void TPDFImageDecoder::DecodeCCITT(const TPDFDictionary* parms) {
   Decoded = true;
   if (MaskKind != 1) {
     Bitmap = std::move(raster);
+    // The Decode array is in the palette now: a mask read from this must
+    // not turn it over a second time.
+    DecodeText = "[ 0 1 ]";
     return;
   }
   // A stencil: the fax is the mask, the image is the fill colour. Both stay

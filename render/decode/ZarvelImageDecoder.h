@@ -58,6 +58,11 @@ public:
   // Images of more pixels than this (by their dictionary or by their codec's
   // header) are not decoded and so not drawn.
   static constexpr uint64_t kMaxDecodedPixels = uint64_t{1} << 26;
+  // The longest side an image is drawn at: the drawing surfaces sample
+  // images in 16.16 fixed point, and a filtered image near their own limit
+  // of 32767 pixels overflows it and draws nothing. Longer images are
+  // decoded (JPEG) or drawn (the rest) from a coarser grid.
+  static constexpr int32_t kMaxDrawnSide = 16384;
 
   TPDFImageDecoder();
   ~TPDFImageDecoder();
@@ -113,6 +118,14 @@ public:
   // The placed size in inches, for the fax TIFF's resolution; 0 when unknown.
   double DisplayWidth = 0;
   double DisplayHeight = 0;
+  // The output pixels the image's width and height span where it is first
+  // placed; 0 when unknown. A JPEG too large to decode whole is decoded
+  // scaled down, but never below this when a coarser scale would do.
+  double PlacedPixelWidth = 0;
+  double PlacedPixelHeight = 0;
+  // Why the image was not decoded, when its size was the reason: a page
+  // reports it rather than leaving the image out silently. Empty otherwise.
+  std::string Refusal;
   std::string ICCProfile;
   // The image's /Interpolate: smoothed when drawn larger than its size.
   bool Interpolate = false;
@@ -157,7 +170,16 @@ private:
   std::unique_ptr<TPDFImageDecoder> DecodeMaskStream(TPDFStream* stream);
   void ApplyFilters(TPDFDictionary& dictionary);
   void DecodeDCT();
+  // libjpeg's scale (the output divided by 2 to that power) for a JPEG of
+  // `width` x `height`: 0 when the whole fits what can be drawn, else the
+  // coarsest that still covers the placed size but not finer than the
+  // first that fits; -1 when not even an eighth fits.
+  int32_t JpegScale(int32_t width, int32_t height) const;
   void DecodeJPX();
+  // A decoded JPEG 2000 raster as 8-bit samples of the PDF's colour space,
+  // when that space gives the samples a meaning of its own (indexed,
+  // ICC-based, CMYK) and the components match it; empty otherwise.
+  std::string PdfColourSamples(const TPDFRaster& raster) const;
   void DecodeCCITT(const TPDFDictionary* parms);
   TPDFObject* Resolve(TPDFObject* value);
   uint32_t PackRGB(double red, double green, double blue) const;

@@ -31,6 +31,22 @@ TPDFRaster MaskForCanvas(const TPDFRaster& mask, bool invert) {
   return copy;
 }
 
+struct TGridSize {
+  int32_t Width;
+  int32_t Height;
+};
+
+// `width` x `height`, or the largest grid of its proportions within the
+// pixel cap whose sides are no longer than images are drawn at.
+TGridSize DrawableGrid(int32_t width, int32_t height) {
+  constexpr double kCap = double(TPDFImageDecoder::kMaxDecodedPixels);
+  constexpr double kSide = TPDFImageDecoder::kMaxDrawnSide;
+  const double w = std::max(1, width), h = std::max(1, height);
+  const double factor = std::min({1.0, std::sqrt(kCap / (w * h)), kSide / w, kSide / h});
+  if (factor >= 1) return {width, height};
+  return {std::max(1, int32_t(std::floor(w * factor))), std::max(1, int32_t(std::floor(h * factor)))};
+}
+
 // The decoder's image as the raster canvas takes it: the mask's blue channel
 // as opacity, a colour key as a range of output colours.
 std::unique_ptr<TPDFDravinImage> BuildCanvasImage(const TPDFImageDecoder& decoder) {
@@ -41,7 +57,6 @@ std::unique_ptr<TPDFDravinImage> BuildCanvasImage(const TPDFImageDecoder& decode
   const std::string& DecodeText = decoder.DecodeText;
   const std::string& ColorSpaceName = decoder.ColorSpaceName;
   const std::vector<double>& ColorKey = decoder.ColorKey;
-  constexpr uint64_t kMaxDecodedPixels = TPDFImageDecoder::kMaxDecodedPixels;
   auto built = std::make_unique<TPDFDravinImage>(Bitmap);
   TPDFDravinImage& image = *built;
   image.Interpolate = decoder.Interpolate;
@@ -49,12 +64,19 @@ std::unique_ptr<TPDFDravinImage> BuildCanvasImage(const TPDFImageDecoder& decode
     const bool invert = MaskKind >= 1 && MaskKind <= 3 && MaskDecodeText.starts_with("[ 1 0");
     image.Mask = MaskForCanvas(*MaskBitmap, invert);
     // A mask finer than the image would lose its edges in the image's
-    // grid: the image is brought up to the mask's size instead.
-    const int32_t width = std::max(Bitmap.Width(), image.Mask.Width());
-    const int32_t height = std::max(Bitmap.Height(), image.Mask.Height());
-    if ((width != Bitmap.Width() || height != Bitmap.Height()) &&
-        uint64_t(width) * uint64_t(height) <= kMaxDecodedPixels)
-      image.Bitmap = Bitmap.Stretch(width, height);
+    // grid: the image is brought up to the mask's size instead, as far as
+    // a drawable image goes; a mask finer still comes down to that grid.
+    const TGridSize grid = DrawableGrid(std::max(Bitmap.Width(), image.Mask.Width()),
+                                        std::max(Bitmap.Height(), image.Mask.Height()));
+    if (grid.Width != Bitmap.Width() || grid.Height != Bitmap.Height())
+      image.Bitmap = Bitmap.Stretch(grid.Width, grid.Height);
+    if (image.Mask.Width() > grid.Width || image.Mask.Height() > grid.Height)
+      image.Mask = image.Mask.Stretch(grid.Width, grid.Height);
+  } else if (const TGridSize grid = DrawableGrid(Bitmap.Width(), Bitmap.Height());
+             grid.Width != Bitmap.Width() || grid.Height != Bitmap.Height()) {
+    // Longer than images are drawn at (plain samples, or a codec's image
+    // not scaled by its decoder): drawn from a coarser copy, not left out.
+    image.Bitmap = Bitmap.Stretch(grid.Width, grid.Height);
   }
   if (MaskKind != 4) return built;
   // A colour key left on a codec's image (plain samples carry theirs as a

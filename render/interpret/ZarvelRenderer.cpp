@@ -59,6 +59,7 @@ void TPDFRenderer::RenderPage(TPDFRenderDevice& device, TRenderUsage usage) {
   fOperations = 0;
   fNestedRuns = 0;
   fNestedChain.clear();
+  fUndrawnImage.clear();
   ReadOptionalContentDefaults();
 
   double x1 = 0, y1 = 0, x2 = 612, y2 = 792;
@@ -88,6 +89,7 @@ void TPDFRenderer::RenderPage(TPDFRenderDevice& device, TRenderUsage usage) {
   CurrentMatrix = frame.Matrix;
   fPageMatrix = CurrentMatrix;
   ProcessContent(device, PageDictionary, nullptr, {});
+  if (LastError.empty() && !fUndrawnImage.empty()) LastError = "Image not drawn: " + fUndrawnImage;
   device.EndPage();
 }
 

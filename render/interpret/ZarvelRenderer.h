@@ -132,6 +132,11 @@ public:
   // their caller's); nullptr for a fresh one.
   const TPDFGraphicsState* InheritedState() const { return fInheritedState; }
   void SetInheritedState(const TPDFGraphicsState* state) { fInheritedState = state; }
+  // An image left undrawn for its size: the page goes on, and the first
+  // such reason is left in LastError once the page is done.
+  void NoteUndrawnImage(const std::string& reason) {
+    if (fUndrawnImage.empty()) fUndrawnImage = reason;
+  }
   // Draws the page's annotations that the output shows.
   void DrawPageAnnotations(TPDFRenderDevice& device);
   // One annotation's normal appearance, mapped into its Rect.
@@ -155,6 +160,7 @@ private:
   TRenderUsage fUsage = TRenderUsage::View;
   TPDFMatrix fPageMatrix;
   std::vector<const TPDFObject*> fNestedChain;
+  std::string fUndrawnImage;
   int64_t fOperations = 0;
   int64_t fNestedRuns = 0;
   std::vector<std::string> fGroupsOn, fGroupsOff;  // reference texts ("7 0 R")

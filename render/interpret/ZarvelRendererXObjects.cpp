@@ -95,7 +95,10 @@ static bool ImageSizeAcceptable(TPDFRenderer& renderer, TPDFDictionary& dictiona
 }
 
 void TPDFContentRun::DrawImage(TPDFStream& image, TPDFIndRef* reference, const std::string& operand) {
-  if (!ImageSizeAcceptable(fRenderer, *image.Dictionary())) return;
+  if (!ImageSizeAcceptable(fRenderer, *image.Dictionary())) {
+    fRenderer.NoteUndrawnImage(operand + " promises more pixels than a page may have");
+    return;
+  }
   const TPDFMatrix& m = fRenderer.CurrentMatrix;
   const TPDFPoint ul = T(0, 1), ur = T(1, 1), lr = T(1, 0), ll = T(0, 0);
   const std::string referenceText = ReferenceText(reference);
@@ -121,6 +124,8 @@ void TPDFContentRun::DrawImage(TPDFStream& image, TPDFIndRef* reference, const s
     auto fresh = std::make_unique<TPDFImageDecoder>();
     fresh->DisplayWidth = std::fabs(ul.x - ur.x) / fRenderer.Resolution;
     fresh->DisplayHeight = std::fabs(ul.y - ll.y) / fRenderer.Resolution;
+    fresh->PlacedPixelWidth = std::hypot(ur.x - ul.x, ur.y - ul.y);
+    fresh->PlacedPixelHeight = std::hypot(ll.x - ul.x, ll.y - ul.y);
     fresh->KeepFaxData = use == TPDFRenderDevice::TImageUse::PixelsAndFiles;
     ConfigureDecoder(fRenderer, *fresh, fState.FillColor);
     if (reference && fRenderer.OnBeforeStreamData) fRenderer.OnBeforeStreamData(&image, reference);
@@ -133,6 +138,7 @@ void TPDFContentRun::DrawImage(TPDFStream& image, TPDFIndRef* reference, const s
       decoder = uncached.get();
     }
   }
+  if (!decoder->Decoded && !decoder->Refusal.empty()) fRenderer.NoteUndrawnImage(operand + ": " + decoder->Refusal);
   fDevice.DrawImage(decoder, placement);
 }
 

@@ -180,6 +180,63 @@ TEST_F(Jpeg2000BitmapTest, DecodesLikeOpjDecompress) {
   }
 }
 
+// An image whose origin falls between the samples of its subsampled
+// components (origin 1,1, every second grid point sampled): each sample
+// covers the grid points from its own on, and the points before the first
+// are left at 0, as OpenJPEG's tool upsamples; a copy that starts every
+// component at the image's first pixel draws it one pixel off.
+TEST_F(Jpeg2000BitmapTest, AnOriginBetweenSamplesUpsamplesAsOpjDecompressDoes) {
+  const std::string file = CompressRaw({{}, {}, {}}, "j2k",
+                                       "-F " + std::to_string(kWidth) + "," + std::to_string(kHeight) +
+                                           ",3,8,u -n 3 -s 2,2 -d 1,1");
+  ASSERT_FALSE(file.empty());
+  TJpeg2000Bitmap bitmap;
+  ASSERT_TRUE(bitmap.LoadFromString(file)) << Jpeg2000ErrorMessage(bitmap.LastError());
+  const TPDFRaster& raster = bitmap.Raster();
+  ASSERT_EQ(raster.BitsPerPixel(), 24);
+  WriteWholeFile(fDir.File("offset.j2k"), file);
+  ASSERT_EQ(RunTool("opj_decompress -upsample -i " + ShellQuote(fDir.File("offset.j2k")) + " -o " +
+                    ShellQuote(fDir.File("up.ppm")) + " >/dev/null && convert " + ShellQuote(fDir.File("up.ppm")) +
+                    " -depth 8 rgb:" + ShellQuote(fDir.File("up.rgb"))),
+            0);
+  const std::string reference = ReadWholeFile(fDir.File("up.rgb"));
+  ASSERT_EQ(reference.size(), size_t(raster.Width()) * size_t(raster.Height()) * 3);
+  int32_t mismatches = 0;
+  for (int32_t y = 0; y < raster.Height(); ++y)
+    for (int32_t x = 0; x < raster.Width(); ++x)
+      for (int32_t c = 0; c < 3; ++c) {
+        const auto expected = uint8_t(reference[(size_t(y) * size_t(raster.Width()) + size_t(x)) * 3 + size_t(c)]);
+        const uint8_t actual = raster.ScanLine(y)[size_t(x) * 3 + size_t(2 - c)];
+        if (expected != actual && ++mismatches < 4)
+          ADD_FAILURE() << "at " << x << "," << y << " component " << c << ": " << int{actual} << " not "
+                        << int{expected};
+      }
+  EXPECT_EQ(mismatches, 0);
+}
+
+// Raw samples are the indices of an indexed image: a 4-bit component keeps
+// its values (not scaled to 0..255), and a palette box is not applied.
+TEST_F(Jpeg2000BitmapTest, RawSamplesKeepIndicesUnscaled) {
+  std::string indices;
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x) indices += char((x + 3 * y) % 16);
+  WriteWholeFile(fDir.File("indices.raw"), indices);
+  const std::string file = OpjCompress(fDir.File("indices.raw"), "j2k",
+                                       "-F " + std::to_string(kWidth) + "," + std::to_string(kHeight) + ",1,4,u -n 3");
+  ASSERT_FALSE(file.empty());
+  TJpeg2000Bitmap scaled, raw;
+  raw.RawSamples = true;
+  ASSERT_TRUE(scaled.LoadFromString(file));
+  ASSERT_TRUE(raw.LoadFromString(file));
+  ASSERT_EQ(raw.Raster().BitsPerPixel(), 8);
+  for (int32_t y = 0; y < kHeight; y += 7)
+    for (int32_t x = 0; x < kWidth; x += 5) {
+      const auto sample = uint32_t((x + 3 * y) % 16);
+      EXPECT_EQ(raw.Raster().ScanLine(y)[x], sample) << x << "," << y;
+      EXPECT_EQ(scaled.Raster().ScanLine(y)[x], ScaledSample(sample, 4)) << x << "," << y;
+    }
+}
+
 TEST_F(Jpeg2000BitmapTest, TwelveBitSamplesScaleFullAndHalfToByteValues) {
   const std::string file = CompressRaw({{.Bits = 12}}, "j2k",
                                        "-F " + std::to_string(kWidth) + "," + std::to_string(kHeight) + ",1,12,u -n 4");

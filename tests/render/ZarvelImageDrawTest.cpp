@@ -175,6 +175,55 @@ TEST(ImageDraw, MasksAndKeysDrawAsTheirImagesMeanThem) {
   }
 }
 
+// A filtered image over about 32000 pixels long draws nothing on a cairo
+// surface: an image that long, or a soft mask that long over a small
+// image, is drawn from a grid brought within the longest drawn side,
+// rather than not at all. Left half dark, right half light (or
+// masked out), drawn 20 x 10.
+TEST(ImageDraw, ImagesAndMasksLongerThanASurfaceAreDrawnFromACoarserGrid) {
+  constexpr int32_t kLong = 40000;
+  std::string halves;  // two rows
+  for (int32_t row = 0; row < 2; ++row) halves += std::string(kLong / 2, '\xFF') + std::string(kLong / 2, '\x00');
+  std::string ramp = halves;
+  for (char& c : ramp) c = static_cast<char>(~c);
+  const struct {
+    const char* Name;
+    std::string Dictionary, Data, Left, Right;
+  } cases[] = {
+      {"long image", "<< /Width 40000 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 >>", ramp, "0,0,0",
+       "255,255,255"},
+      {"long soft mask", "<< /Width 1 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask @SOFT >>",
+       "\x00\x00\xFF"s, "0,0,255", "255,255,255"},
+  };
+  for (const auto& item : cases) {
+    TPDFDocument document{TPageTreeFactory{}};
+    TPDFStructure& store = document.Store();
+    auto* mask = store.NewStreamWith(
+        As<TPDFDictionary>(store.ParseObject("<< /Width 40000 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 >>")),
+        halves);
+    int32_t number = 0, generation = 0;
+    store.OnGetObjectNumber(mask, number, generation);
+    std::string dictionary = item.Dictionary;
+    if (const size_t at = dictionary.find("@SOFT"); at != std::string::npos)
+      dictionary.replace(at, 5, std::to_string(number) + " 0 R");
+    TPDFImageDecoder decoder;
+    decoder.SetImage(store.NewStreamWith(As<TPDFDictionary>(store.ParseObject(dictionary)), item.Data));
+    ASSERT_TRUE(decoder.Decoded) << item.Name;
+    auto surface = platform::CreateImageSurface(20, 10);
+    TPDFDravin canvas;
+    canvas.AttachGdiPlus(surface.get(), TGDIPlusSettings{});
+    DrawDecodedImage(decoder, canvas, TPDFMatrix{20, 0, 0, -10, 0, 10});
+    const std::string rgb = surface->ReadRGB();
+    const auto pixel = [&rgb](int32_t x) {
+      const size_t at = size_t(5 * 20 + x) * 3;
+      return std::to_string(uint8_t(rgb[at])) + "," + std::to_string(uint8_t(rgb[at + 1])) + "," +
+             std::to_string(uint8_t(rgb[at + 2]));
+    };
+    EXPECT_EQ(pixel(3), item.Left) << item.Name;
+    EXPECT_EQ(pixel(16), item.Right) << item.Name;
+  }
+}
+
 // The samples of a 1-bit picture as PostScript hex, rows padded to bytes.
 template <class TInk>
 std::string BitsHex(int32_t width, int32_t height, TInk ink) {

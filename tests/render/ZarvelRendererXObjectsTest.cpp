@@ -140,6 +140,38 @@ TEST(RendererXObjects, ImagesAreDecodedOncePerReference) {
   EXPECT_EQ(renderer->ImageCacheBytes(), bytes);
 }
 
+// An image too large to decode is reported in LastError once the page is
+// done; the rest of the page, annotations included, is still drawn.
+TEST(RendererXObjects, ImagesTooLargeToDrawAreReportedNotSkippedSilently) {
+  const struct {
+    const char* Name;
+    std::string Image;
+  } cases[] = {
+      {"beyond what a page may have",
+       Stream("/Type /XObject /Subtype /Image /Width 70000 /Height 70000 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+              "/Filter /DCTDecode",
+              "\xFF\xD8")},
+      {"plain samples beyond the pixel cap",
+       Stream("/Type /XObject /Subtype /Image /Width 10000 /Height 10000 /ColorSpace /DeviceGray /BitsPerComponent 8",
+              std::string(16, '\0'))},
+  };
+  for (const auto& item : cases) {
+    TRenderedDocument document(PageWithContent(
+        "q 200 0 0 200 0 0 cm /Big Do Q 1 0 0 rg 0 0 100 200 re f", "/XObject << /Big 5 0 R >>",
+        {item.Image, "<< /Type /Annot /Subtype /Square /Rect [100 0 200 200] /AP << /N 7 0 R >> >>",
+         Form("/BBox [0 0 100 200]", "0 0 1 rg 0 0 100 200 re f")},
+        200, 200, "/Annots [6 0 R]"));
+    auto renderer = document.Renderer(1, 72);
+    TPDFRasterDevice bitmapDevice(TPDFRasterDevice::TTarget::Bitmap);
+    renderer->RenderPage(bitmapDevice);
+    EXPECT_NE(renderer->LastError.find("Image not drawn: /Big"), std::string::npos) << item.Name << ": "
+                                                                                    << renderer->LastError;
+    const TRgbPicture picture = TRenderedDocument::Picture(bitmapDevice);
+    EXPECT_EQ(PixelAt(picture, 50, 100), "255,0,0") << item.Name;
+    EXPECT_EQ(PixelAt(picture, 150, 100), "0,0,255") << item.Name;
+  }
+}
+
 TEST(RendererXObjects, StencilMasksTakeEachPlacementsColour) {
   TRenderedDocument document(PageWithContent(
       "1 0 0 rg q 100 0 0 200 0 0 cm /M Do Q 0 0 1 rg q 100 0 0 200 100 0 cm /M Do Q", "/XObject << /M 5 0 R >>",

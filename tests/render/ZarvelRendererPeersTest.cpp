@@ -1,0 +1,347 @@
+// Pages whose images and field appearances readers draw in ways easy to get
+// wrong, rendered at 150 dots per inch by the renderer, by mutool and by
+// pdftoppm: ours must come as close to each of them as they come to each
+// other, less a small margin. Fixtures are made at test time by ImageMagick,
+// libtiff, libjpeg's and OpenJPEG's tools, or written by hand where the
+// structure is the point.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/render/ZarvelRendererTestSupport.h"
+
+namespace zarvel::testing {
+namespace {
+
+constexpr int32_t kDpi = 150;
+// How far under the peers' own agreement we may score.
+constexpr double kPeerMargin = 3;
+// Peers that agree almost exactly (flat colours) would ask for more than
+// two resamplings of one picture ever agree to: the bar stops here.
+constexpr double kBarCeiling = 40;
+// Where the peers disagree (one of them misreads the case), the closer one
+// must still be this close page-wide.
+constexpr double kCloserPeerPsnr = 30;
+
+struct TPeerScores {
+  TPsnrScore Mutool;
+  TPsnrScore Poppler;
+  TPsnrScore Peers;  // pdftoppm against mutool
+  std::string Error;
+};
+
+TPeerScores ScoreAgainstPeers(const TTempDir& dir, const std::string& name, const std::string& pdf) {
+  const std::string path = dir.File(name + ".pdf");
+  WriteWholeFile(path, pdf);
+  TPeerScores scores;
+  TRenderedDocument document(pdf);
+  EXPECT_TRUE(document.Loaded) << name;
+  const TRgbPicture ours = document.Render(1, kDpi, &scores.Error);
+  const TRgbPicture mutool = MutoolPicture(dir, path, 1, kDpi);
+  const TRgbPicture poppler = MutoolPicture(dir, path, 1, kDpi, "pdftoppm");
+  scores.Mutool = BlurredPsnrScore(ours, mutool);
+  scores.Poppler = BlurredPsnrScore(ours, poppler);
+  scores.Peers = BlurredPsnrScore(poppler, mutool);
+  DumpPicture(name + "-ours", ours);
+  DumpPicture(name + "-mutool", mutool);
+  DumpPicture(name + "-pdftoppm", poppler);
+  return scores;
+}
+
+double Bar(double peers) { return std::min(peers, kBarCeiling) - kPeerMargin; }
+
+void ExpectLikePeers(const TTempDir& dir, const std::string& name, const std::string& pdf) {
+  const TPeerScores s = ScoreAgainstPeers(dir, name, pdf);
+  std::printf("%s: mutool %.2f dB (tile %.2f), pdftoppm %.2f dB (tile %.2f), peers %.2f dB (tile %.2f) %s\n",
+              name.c_str(), s.Mutool.Page, s.Mutool.WorstTile, s.Poppler.Page, s.Poppler.WorstTile, s.Peers.Page,
+              s.Peers.WorstTile, s.Error.c_str());
+  ASSERT_GE(s.Peers.Page, 0) << name << ": the peers' pictures differ in size or are missing";
+  EXPECT_GE(s.Mutool.Page, Bar(s.Peers.Page)) << name;
+  EXPECT_GE(s.Poppler.Page, Bar(s.Peers.Page)) << name;
+  EXPECT_GE(s.Mutool.WorstTile, Bar(s.Peers.WorstTile)) << name;
+  EXPECT_GE(s.Poppler.WorstTile, Bar(s.Peers.WorstTile)) << name;
+  EXPECT_GE(std::max(s.Mutool.Page, s.Poppler.Page), kCloserPeerPsnr) << name;
+  EXPECT_EQ(s.Error, "") << name;
+}
+
+std::string Stream(const std::string& dictionary, const std::string& data) {
+  return "<< " + dictionary + " /Length " + Num(int64_t(data.size())) + " >>\nstream\n" + data + "\nendstream";
+}
+
+// ---- Fax stencils
+
+uint32_t LittleEndian(const std::string& bytes, size_t at, size_t size) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < size && at + i < bytes.size(); ++i) value |= uint32_t(uint8_t(bytes[at + i])) << (8 * i);
+  return value;
+}
+
+// The one strip of a little-endian TIFF of one strip (libtiff writes them
+// so when asked for more rows a strip than the image has); empty otherwise.
+std::string OnlyStrip(const std::string& tiff) {
+  if (tiff.size() < 8 || tiff.compare(0, 4, "II*\0", 4) != 0) return {};
+  const uint32_t directory = LittleEndian(tiff, 4, 4);
+  const uint32_t entries = LittleEndian(tiff, directory, 2);
+  uint32_t offset = 0, count = 0;
+  for (uint32_t i = 0; i < entries; ++i) {
+    const size_t entry = directory + 2 + 12 * size_t(i);
+    const uint32_t tag = LittleEndian(tiff, entry, 2), type = LittleEndian(tiff, entry + 2, 2);
+    const uint32_t values = LittleEndian(tiff, entry + 4, 4);
+    const uint32_t value = LittleEndian(tiff, entry + 8, type == 3 ? 2 : 4);
+    if (values != 1) continue;
+    if (tag == 273) offset = value;
+    if (tag == 279) count = value;
+  }
+  if (count == 0 || size_t(offset) + count > tiff.size()) return {};
+  return tiff.substr(offset, count);
+}
+
+// A disc and a box, black on white, as Group 4 fax lines of 240 x 160.
+std::string FaxDiscAndBox(const TTempDir& dir) {
+  const std::string cd = "cd " + ShellQuote(dir.Path()) + " && ";
+  if (RunTool(cd + "convert -size 240x160 xc:white -fill black -draw 'circle 120,80 120,25' "
+                   "-draw 'rectangle 15,15 70,50' -monochrome -compress Group4 made.tif && "
+                   "tiffcp -c g4 -r 1000 made.tif fax.tif") != 0)
+    return {};
+  return OnlyStrip(ReadWholeFile(dir.File("fax.tif")));
+}
+
+// A fax image used as the stencil /Mask of a flat blue image, and drawn as
+// a stencil of its own: BlackIs1 and Decode each turn the picture over, and
+// the mask's meaning (0 paints) once more; only the right count shows the
+// disc where the peers show it.
+TEST(RendererPeers, FaxStencilMasksKeepTheirPolarity) {
+  for (const char* tool : {"convert", "tiffcp", "mutool", "pdftoppm"})
+    if (!HasTool(tool)) GTEST_SKIP() << tool << " missing";
+  TTempDir dir;
+  const std::string fax = FaxDiscAndBox(dir);
+  ASSERT_FALSE(fax.empty());
+  const struct {
+    const char* Name;
+    bool OwnStencil;  // drawn with ImageMask, else the /Mask of an image
+    bool BlackIs1;
+    const char* Decode;
+  } cases[] = {
+      {"mask", false, false, ""},
+      {"mask-blackis1", false, true, ""},
+      {"mask-decode", false, false, "/Decode [1 0]"},
+      {"mask-blackis1-decode", false, true, "/Decode [1 0]"},
+      {"stencil-blackis1", true, true, ""},
+      {"stencil-decode", true, false, "/Decode [1 0]"},
+  };
+  for (const auto& item : cases) {
+    const std::string faxDictionary =
+        "/Type /XObject /Subtype /Image /Width 240 /Height 160 /ImageMask true /BitsPerComponent 1 " +
+        std::string(item.Decode) + " /Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 240 /Rows 160 " +
+        (item.BlackIs1 ? "/BlackIs1 true " : "") + ">>";
+    const std::string content = item.OwnStencil ? "0.85 0.9 1 rg 0 0 300 216 re f 0.8 0.1 0 rg q 240 0 0 168 36 24 cm /Fax Do Q"
+                                                : "0.85 0.9 1 rg 0 0 300 216 re f q 240 0 0 168 36 24 cm /Im Do Q";
+    const std::string pdf =
+        PageWithContent(content, "/XObject << /Im 5 0 R /Fax 6 0 R >>",
+                        {Stream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB "
+                                "/BitsPerComponent 8 /Mask 6 0 R",
+                                "\x1A\x33\x99"),
+                         Stream(faxDictionary, fax)},
+                        300, 216);
+    ExpectLikePeers(dir, item.Name, pdf);
+  }
+}
+
+// ---- JPEG wider than a drawing surface may be
+
+// A 40000 x 512 picture as a binary PPM: a yellow-to-blue ramp along the
+// width, a black bar and a white disc, so that place and scale both count.
+std::string WidePicture() {
+  constexpr int32_t kWidth = 40000, kHeight = 512;
+  std::string ppm = "P6\n" + Num(kWidth) + " " + Num(kHeight) + "\n255\n";
+  const size_t header = ppm.size();
+  ppm.resize(header + size_t(kWidth) * kHeight * 3);
+  char* pixel = ppm.data() + header;
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x, pixel += 3) {
+      const int32_t ramp = int32_t(int64_t(x) * 255 / (kWidth - 1));
+      uint8_t rgb[3] = {uint8_t(255 - ramp), uint8_t(255 - ramp), uint8_t(ramp)};
+      const int64_t dx = x - 30000, dy = y - 256;
+      if (x >= 4000 && x < 12000 && y >= 64 && y < 448) rgb[0] = rgb[1] = rgb[2] = 0;
+      if (dx * dx + dy * dy < 200 * 200) rgb[0] = rgb[1] = rgb[2] = 255;
+      pixel[0] = char(rgb[0]), pixel[1] = char(rgb[1]), pixel[2] = char(rgb[2]);
+    }
+  return ppm;
+}
+
+// No drawing surface takes 40000 pixels across: the JPEG is decoded scaled
+// down by libjpeg to what the page needs, and drawn.
+TEST(RendererPeers, JpegWiderThanASurfaceIsDecodedScaledDown) {
+  for (const char* tool : {"cjpeg", "mutool", "pdftoppm"})
+    if (!HasTool(tool)) GTEST_SKIP() << tool << " missing";
+  TTempDir dir;
+  WriteWholeFile(dir.File("wide.ppm"), WidePicture());
+  ASSERT_EQ(RunTool("cjpeg -quality 85 -outfile " + ShellQuote(dir.File("wide.jpg")) + " " +
+                    ShellQuote(dir.File("wide.ppm"))),
+            0);
+  const std::string jpeg = ReadWholeFile(dir.File("wide.jpg"));
+  ASSERT_FALSE(jpeg.empty());
+  const std::string pdf = PageWithContent(
+      "0.9 0.95 0.9 rg 0 0 600 120 re f q 576 0 0 96 12 12 cm /Im Do Q", "/XObject << /Im 5 0 R >>",
+      {Stream("/Type /XObject /Subtype /Image /Width 40000 /Height 512 /ColorSpace /DeviceRGB "
+              "/BitsPerComponent 8 /Filter /DCTDecode",
+              jpeg)},
+      600, 120);
+  ExpectLikePeers(dir, "wide-jpeg", pdf);
+}
+
+// ---- JPEG 2000 in the PDF's colour space
+
+// The samples of a 64 x 48 picture of six indices in bands and blocks,
+// index * `step`, one byte a sample.
+std::string IndexSamples(int32_t step) {
+  std::string samples;
+  for (int32_t y = 0; y < 48; ++y)
+    for (int32_t x = 0; x < 64; ++x) samples += char((x / 8 + (y / 12) * 2) % 6 * step);
+  return samples;
+}
+
+// A lookup table of `entries` RGB colours, far from grey and from each other.
+std::string LookupHex(int32_t entries) {
+  std::string table;
+  for (int32_t i = 0; i < entries; ++i) {
+    const uint8_t rgb[3] = {uint8_t(i * 97 % 256), uint8_t(255 - i * 53 % 256), uint8_t(i * 151 % 256)};
+    table.append(reinterpret_cast<const char*>(rgb), 3);
+  }
+  return "<" + Hex(table) + ">";
+}
+
+// Indexed JPEG 2000 (the indices as the codestream's one component, 8 and 4
+// bits deep) and an ICC-based one (Adobe RGB: sRGB numbers look duller).
+// mutool keeps the file's own sRGB for the last, where pdftoppm and
+// Ghostscript apply the PDF's profile; the closer peer judges it.
+TEST(RendererPeers, Jpeg2000DrawsInThePdfColourSpace) {
+  for (const char* tool : {"opj_compress", "convert", "mutool", "pdftoppm"})
+    if (!HasTool(tool)) GTEST_SKIP() << tool << " missing";
+  const std::string a98 = "/usr/share/color/icc/ghostscript/a98.icc";
+  if (!HasPackageFile(a98, "ghostscript")) GTEST_SKIP() << "a98.icc missing";
+  TTempDir dir;
+  const std::string cd = "cd " + ShellQuote(dir.Path()) + " && ";
+  WriteWholeFile(dir.File("index8.pgm"), "P5\n64 48\n255\n" + IndexSamples(1));
+  WriteWholeFile(dir.File("index4.raw"), IndexSamples(3));
+  ASSERT_EQ(RunTool(cd + "opj_compress -i index8.pgm -o index8.jp2 >/dev/null && "
+                         "opj_compress -i index4.raw -o index4.j2k -F 64,48,1,4,u >/dev/null && "
+                         "convert -size 64x48 gradient:'#20C040'-'#E03020' -fill '#00FF00' -draw 'circle 32,24 32,10' "
+                         "picture.ppm && opj_compress -i picture.ppm -o picture.jp2 >/dev/null && "
+                         "opj_compress -i picture.ppm -o offset.j2k -d 1,1 -s 2,2 >/dev/null"),
+            0);
+  const std::string icc = ReadWholeFile(a98);
+  const struct {
+    const char* Name;
+    const char* File;
+    std::string ColorSpace;
+  } cases[] = {
+      {"jpx-indexed-8bit", "index8.jp2", "[/Indexed /DeviceRGB 5 " + LookupHex(6) + "]"},
+      {"jpx-indexed-4bit", "index4.j2k", "[/Indexed /DeviceRGB 15 " + LookupHex(16) + "]"},
+      {"jpx-icc", "picture.jp2", "[/ICCBased 6 0 R]"},
+  };
+  for (const auto& item : cases) {
+    const std::string jpx = ReadWholeFile(dir.File(item.File));
+    ASSERT_FALSE(jpx.empty()) << item.Name;
+    const std::string pdf = PageWithContent(
+        "q 252 0 0 192 24 12 cm /Im Do Q", "/XObject << /Im 5 0 R >>",
+        {Stream("/Type /XObject /Subtype /Image /Width 64 /Height 48 /ColorSpace " + item.ColorSpace +
+                    " /BitsPerComponent 8 /Filter /JPXDecode",
+                jpx),
+         Stream("/N 3", icc)},
+        300, 216);
+    ExpectLikePeers(dir, item.Name, pdf);
+  }
+}
+
+// ---- Soft masks far larger than their images
+
+// A 2 x 2 indexed image under a 400 x 300 soft mask (ImageMagick's radial
+// ramp, as plain samples and as a JPEG): each reader brings the two to one
+// grid; the colours must show through the mask's ramp, not as bars. The
+// image's indices are 8, 4, 2 and 1 bits deep (rows padded to bytes).
+TEST(RendererPeers, SmallIndexedImageUnderALargeSoftMask) {
+  for (const char* tool : {"convert", "mutool", "pdftoppm"})
+    if (!HasTool(tool)) GTEST_SKIP() << tool << " missing";
+  TTempDir dir;
+  const std::string cd = "cd " + ShellQuote(dir.Path()) + " && ";
+  ASSERT_EQ(RunTool(cd + "convert -size 400x300 radial-gradient:white-black -depth 8 gray:mask.gray && "
+                         "convert -size 400x300 -depth 8 gray:mask.gray -quality 90 mask.jpg"),
+            0);
+  const std::string mask = ReadWholeFile(dir.File("mask.gray")), jpeg = ReadWholeFile(dir.File("mask.jpg"));
+  ASSERT_EQ(mask.size(), 400u * 300u);
+  ASSERT_FALSE(jpeg.empty());
+  const struct {
+    const char* Name;
+    int32_t Bits;
+    std::string Indices;  // two rows of two
+    bool JpegMask;
+  } cases[] = {
+      {"smask-8bit", 8, std::string("\x00\x01\x02\x03", 4), false},
+      {"smask-4bit", 4, std::string("\x01\x23", 2), false},
+      {"smask-2bit", 2, std::string("\x10\xB0", 2), false},
+      {"smask-1bit", 1, std::string("\x40\x80", 2), false},
+      {"smask-jpeg", 8, std::string("\x00\x01\x02\x03", 4), true},
+  };
+  for (const auto& item : cases) {
+    const std::string pdf = PageWithContent(
+        "0 0.4 0 rg 0 0 300 216 re f q 252 0 0 192 24 12 cm /Im Do Q", "/XObject << /Im 5 0 R >>",
+        {Stream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace [/Indexed /DeviceRGB " +
+                    std::string(item.Bits == 1 ? "1 <FF2020 2040FF>" : "3 <FF2020 2040FF FFE000 FFFFFF>") +
+                    "] /BitsPerComponent " + Num(item.Bits) + " /SMask 6 0 R",
+                item.Indices),
+         Stream("/Type /XObject /Subtype /Image /Width 400 /Height 300 /ColorSpace /DeviceGray /BitsPerComponent 8" +
+                    std::string(item.JpegMask ? " /Filter /DCTDecode" : ""),
+                item.JpegMask ? jpeg : mask)},
+        300, 216);
+    ExpectLikePeers(dir, item.Name, pdf);
+  }
+}
+
+// ---- Field appearances
+
+// The appearance of a field: a tinted box with a border and an arrow that
+// shows which way is up, drawn in a box of `width` x `height` from
+// (`left`, `bottom`). (Words would judge font substitution, not placement.)
+std::string FieldAppearance(double left, double bottom, double width, double height) {
+  const auto n = [](double v) { return std::to_string(v); };
+  const auto box = [&n](double x, double y, double w, double h) {
+    return n(x) + " " + n(y) + " " + n(w) + " " + n(h) + " re ";
+  };
+  return "0.95 0.9 0.6 rg " + box(left, bottom, width, height) + "f 0 0 0.6 rg " + box(left, bottom, width, height) +
+         box(left + 3, bottom + 3, width - 6, height - 6) + "f* 0.8 0 0 rg " + n(left + 6) + " " + n(bottom + 6) +
+         " m " + n(left + 6 + height * 0.6) + " " + n(bottom + height / 2) + " l " + n(left + 6) + " " +
+         n(bottom + height - 6) + " l f 0 0.5 0 rg " + box(left + height, bottom + height * 0.3, width / 3, height * 0.15) +
+         "f";
+}
+
+// Widgets whose appearances readers place by the box through the matrix,
+// fitted to Rect: a field turned a quarter (its matrix turns it, Rect is
+// tall), one whose box does not start at the origin, and one whose box is
+// half the size of its Rect.
+TEST(RendererPeers, FieldAppearancesArePlacedThroughTheirMatrix) {
+  for (const char* tool : {"mutool", "pdftoppm"})
+    if (!HasTool(tool)) GTEST_SKIP() << tool << " missing";
+  TTempDir dir;
+  const std::string widget = "/Type /Annot /Subtype /Widget /FT /Tx /F 4 ";
+  const std::string rotated = FieldAppearance(0, 0, 204, 60);
+  const std::string shifted = FieldAppearance(100, 100, 144, 48);
+  const std::string small = FieldAppearance(0, 0, 72, 30);
+  const std::string pdf = PageWithContent(
+      "0.9 0.9 0.95 rg 0 0 300 264 re f", "",
+      {"<< " + widget + "/T (turned) /Rect [36 36 96 240] /MK << /R 90 >> /AP << /N 6 0 R >> /P 3 0 R >>",
+       Stream("/Type /XObject /Subtype /Form /BBox [0 0 204 60] /Matrix [0 1 -1 0 0 0] ", rotated),
+       "<< " + widget + "/T (shifted) /Rect [132 36 276 84] /AP << /N 8 0 R >> /P 3 0 R >>",
+       Stream("/Type /XObject /Subtype /Form /BBox [100 100 244 148] ", shifted),
+       "null",
+       "<< " + widget + "/T (half) /Rect [132 120 276 180] /AP << /N 11 0 R >> /P 3 0 R >>",
+       Stream("/Type /XObject /Subtype /Form /BBox [0 0 72 30] ", small)},
+      300, 264, "/Annots [5 0 R 7 0 R 10 0 R]");
+  ExpectLikePeers(dir, "rotated-fields", pdf);
+}
+
+}  // namespace
+}  // namespace zarvel::testing
