@@ -32,7 +32,9 @@ bool VersionBelow(std::string_view version, std::string_view minimum) {
 }  // namespace
 
 TSmartPDFDocument::TSmartPDFDocument(TSmartPDFReader& reader, TSmartPDFInfo& info)
-    : fReader(reader), fInfo(info), fHighest(std::max(reader.HighestObjectNumber(), 0)) {
+    : fReader(reader),
+      fInfo(info),
+      fHighest(std::max({reader.HighestObjectNumber(), reader.HighestClaimedNumber(), 0})) {
   fStore.OnResolve = [this](TPDFIndRef&, int32_t number, int32_t) { return Object(number); };
 }
 
