@@ -84,8 +84,10 @@ TEST(XRefTableTest, CommentLinesInsideTheTableAreSkipped) {
 // to it; one into other text still fails.
 TEST(XRefTableTest, EarlyOffsetsPassOverWhiteSpaceAndComments) {
   const std::string body = "0 2\n0000000000 65535 f \n0000000010 00000 n \n";
-  const std::string lead = "1 0 obj\n<< >>\nendobj\n\n                    \n% a remark with xref in it\n      \n";
-  for (int64_t early : {0, 1, 10, 30, 50}) {
+  const std::string object = "1 0 obj\n<< >>\nendobj\n";
+  const std::string lead = object + "% a remark with xref in it\n" + std::string(40, ' ') + "\n";
+  const auto atComment = static_cast<int64_t>(lead.size() - object.size());
+  for (int64_t early : {int64_t{0}, int64_t{1}, int64_t{10}, int64_t{30}, atComment}) {
     TZarvelMemoryStream stream(TableFile(lead, early, body));
     TPDFXRefTable table;
     EXPECT_TRUE(table.Read(stream)) << early;
