@@ -375,7 +375,8 @@ int32_t WriteMergedList(std::vector<TMergeRecord>& records, const std::string& o
                    [&record](int32_t, TPDFObject* obj) { obj->OffsetReferences(record.Offset); });
   }
   TPDFDictionary* trailer = base.Reader->Trailer();
-  if (trailer) trailer->SetValue("Size", trailer->Owner()->NewNumeric(static_cast<double>(document.HighestObjectNumber()) + 1));
+  if (trailer)
+    trailer->SetValue("Size", trailer->Owner()->NewNumeric(static_cast<double>(document.HighestObjectNumber()) + 1));
   return output.Commit(trailer, TSmartPDFWriter::tmRuns);
 }
 

@@ -61,7 +61,7 @@ public:
   int32_t HighestObjectNumber() const;
   // Numbers up to `highest` are taken elsewhere (the objects of files
   // joined after this one): objects made from now on go above them.
-  void ReserveNumbersThrough(int32_t highest) { fHighest = std::max(fHighest, highest); }
+  void ReserveNumbersThrough(int32_t highest) { fReservedThrough = std::max(fReservedThrough, highest); }
   int32_t GetGeneration(int32_t number) const;
   bool IsChanged(int32_t number) const { return fChangedSet.contains(number); }
   // The object as it is (or will be) stored in the file: enciphered on an
@@ -227,7 +227,9 @@ private:
   std::unordered_map<int32_t, TPDFObject*> fObjects;
   std::vector<int32_t> fChanged;  // in the order first changed
   std::unordered_set<int32_t> fChangedSet;
-  int32_t fHighest = 0;
+  int32_t fHighest = 0;  // listed in the file or made here
+  // Taken without an object here: claimed by the file's chain, or reserved.
+  int32_t fReservedThrough = 0;
   int32_t fNewInfo = 0;  // an Info made here, named in the update trailer
   // The page found last, for the walk to the next one.
   int32_t fLastPageNumber = -1;

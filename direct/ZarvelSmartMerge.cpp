@@ -232,7 +232,8 @@ TSmartFormDefaults TSmartPDFDocument::GetFormDefaults() {
   TSmartFormDefaults defaults;
   TPDFDictionary* form = FormDictionary();
   if (!form) return defaults;
-  if (const auto* appearance = As<TPDFString>(form->GetValue("DA", true))) defaults.DefaultAppearance = appearance->Text();
+  if (const auto* appearance = As<TPDFString>(form->GetValue("DA", true)))
+    defaults.DefaultAppearance = appearance->Text();
   const auto* need = As<TPDFBoolean>(form->GetValue("NeedAppearances", true));
   defaults.NeedAppearances = need && need->GetValue();
   return defaults;

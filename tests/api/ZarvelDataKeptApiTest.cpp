@@ -301,7 +301,8 @@ TEST_P(DamagedDictionary, KeysAfterTheDamageAreRead) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedDictionary,
     ::testing::Values(TDamageCase{"NegativeGenerationParent", "", "/Parent 2 -1 R"},
-                      TDamageCase{"StrayBracketInPages", "<< /Type /Pages ] /Kids [4 0 R] /Count 1 >>", "/Parent 2 0 R"},
+                      TDamageCase{"StrayBracketInPages", "<< /Type /Pages ] /Kids [4 0 R] /Count 1 >>",
+                                  "/Parent 2 0 R"},
                       TDamageCase{"UnknownWordAsValue", "", "/Parent 2 0 R /Group nonsense"},
                       TDamageCase{"StrayParenthesisAndBrace", "<< /Type /Pages ) } /Kids [4 0 R] /Count 1 >>",
                                   "/Parent 2 0 R"}),
@@ -363,7 +364,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, EarlyOffsets,
                                            TOffsetCase{"Both30", 30, 30, true},
                                            TOffsetCase{"BothAtComment", -1, -1, true},
                                            TOffsetCase{"PrevIntoAnObject", 0, 0, false}),
-                         [](const ::testing::TestParamInfo<TOffsetCase>& info) { return std::string(info.param.Name); });
+                         [](const ::testing::TestParamInfo<TOffsetCase>& info) {
+                           return std::string(info.param.Name);
+                         });
 
 // ------------------------------------------------------------ markup flow
 

@@ -60,7 +60,8 @@ TEST(XRefTableTest, NumbersOutsideTheRangeAreDropped) {
 std::string TableFile(const std::string& lead, int64_t early, const std::string& body) {
   std::string text = "%PDF-1.4\n" + lead;
   const auto at = static_cast<int64_t>(text.size());
-  text += "xref\n" + body + "trailer\n<< /Size 9 /Root 1 0 R >>\nstartxref\n" + std::to_string(at - early) + "\n%%EOF\n";
+  text += "xref\n" + body + "trailer\n<< /Size 9 /Root 1 0 R >>\nstartxref\n" + std::to_string(at - early) +
+          "\n%%EOF\n";
   return text;
 }
 
