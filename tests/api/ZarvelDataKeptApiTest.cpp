@@ -372,11 +372,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, EarlyOffsets,
 
 // A short flow with escaped brackets in several places, cut after every
 // line: the text handed back keeps them escaped, so no word goes missing
-// and none turns into a tag.
+// and none turns into a tag. A bare "&" is text and stays as it is.
 TEST(DataKept, MarkupFlowKeepsEscapedTextAtEveryCut) {
   if (!HasTool("pdftotext")) GTEST_SKIP() << "pdftotext missing";
-  const std::string flow = "one two &lt;three&gt; four &lt;b&gt;five six&gt; &lt;seven eight";
-  const std::string expected = "one two <three> four <b>five six> <seven eight";
+  const std::string flow = "one two &lt;three&gt; four &lt;b&gt;five six&gt; &lt;seven x&y eight";
+  const std::string expected = "one two <three> four <b>five six> <seven x&y eight";
   TLibrary lib;
   const int32_t id = lib.Id();
   const std::string first = Result(id, ZarvelDrawHTMLTextBox(id, 72, 720, 50, 14, "one two &lt;three&gt; four"));
