@@ -33,9 +33,8 @@ std::string TrimmedWord(std::string_view item);
 // for the next box is read as markup again, so they go back to the
 // entities there, or the next box would take them for a tag. "&" stays as
 // it is: the reader keeps a bare "&" (and any entity it does not know) as
-// text.
-// `source` is text as the markup gives it: bytes, or pairs of bytes (high
-// first) for wide text.
+// text. `source` is text as the markup gives it: bytes, or pairs of bytes
+// (high first) for wide text.
 std::string EscapedForMarkup(std::string_view source, bool wide) {
   const size_t step = wide ? 2 : 1;
   std::string text;

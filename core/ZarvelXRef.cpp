@@ -445,6 +445,15 @@ int64_t SkipLeadingBlank(TPDFXRefReader& reader, int64_t offset) {
   return offset + static_cast<int64_t>(SkipPDFBlankAndComments(text, 0));
 }
 
+// The section found from `keyword` begins right there: "xref", or "N G obj"
+// with nothing but digits and blanks before " obj".
+bool StartsAtKeyword(TPDFXRefReader& reader, TSectionKind kind, int64_t keyword, int64_t position) {
+  if (kind == TSectionKind::Table) return position == keyword + 4;
+  if (kind != TSectionKind::Stream || position - 4 < keyword) return false;
+  const std::string header = reader.ReadRange(keyword, position - 4 - keyword);
+  return std::all_of(header.begin(), header.end(), [](char c) { return IsPDFDigit(c) || IsPDFWhiteSpace(c); });
+}
+
 TSectionResult ReadSection(TPDFXRefReader& reader, int64_t offset, TWalk& walk, TSectionLinks& links) {
   int64_t position = 0;
   TSectionKind kind = TSectionKind::None;
@@ -452,7 +461,10 @@ TSectionResult ReadSection(TPDFXRefReader& reader, int64_t offset, TWalk& walk, 
   // the keyword, which must then start right there: the bytes before it
   // (a comment's words) say nothing.
   const int64_t keyword = SkipLeadingBlank(reader, offset);
-  if (keyword != offset) kind = ClassifySectionAt(reader, keyword, 0, position);
+  if (keyword != offset) {
+    kind = ClassifySectionAt(reader, keyword, 0, position);
+    if (!StartsAtKeyword(reader, kind, keyword, position)) kind = TSectionKind::None;
+  }
   if (kind == TSectionKind::None) kind = ClassifySectionAt(reader, offset, kSectionLead, position);
   if (kind == TSectionKind::None) return TSectionResult::Failed;
   // Offsets a few bytes apart lead to the same keyword: reading that
