@@ -29,6 +29,34 @@ size_t NextCharEnd(std::string_view utf8, size_t at) {
 
 std::string TrimmedWord(std::string_view item);
 
+// Words hold "<" and ">" as read from "&lt;" and "&gt;": text handed back
+// for the next box is read as markup again, so they go back to the
+// entities there, or the next box would take them for a tag. "&" stays as
+// it is: the reader keeps a bare "&" (and any entity it does not know) as
+// text. `source` is text as the markup gives it: bytes, or pairs of bytes
+// (high first) for wide text.
+std::string EscapedForMarkup(std::string_view source, bool wide) {
+  const size_t step = wide ? 2 : 1;
+  std::string text;
+  text.reserve(source.size());
+  for (size_t at = 0; at + step <= source.size(); at += step) {
+    const char c = source[at + step - 1];
+    const std::string_view entity = (wide && source[at] != '\0') ? std::string_view()
+                                    : c == '<'                     ? std::string_view("&lt;")
+                                    : c == '>'                     ? std::string_view("&gt;")
+                                                                   : std::string_view();
+    if (entity.empty()) {
+      text.append(source.substr(at, step));
+      continue;
+    }
+    for (const char e : entity) {
+      if (wide) text.push_back('\0');
+      text.push_back(e);
+    }
+  }
+  return text;
+}
+
 // Items hold no blanks inside; the copy is only made when there is
 // something to trim or a "&nbsp;" to replace.
 std::string TrimmedWord(std::string item) {
@@ -189,13 +217,9 @@ void THTMLRenderer::HandleWords(const THTMLElement& run) {
     if (!BreakLine(MakeBlock(std::move(lineText), 0))) {
       fFull = true;
       const std::string sourceBlank = ToSource(" ");
-      if (fParser.Wide()) {
-        fRest.append(ToSource(std::string_view(held).substr(from)));
-      } else {
-        fRest.append(held, from);
-      }
+      fRest.append(EscapedForMarkup(ToSource(std::string_view(held).substr(from)), fParser.Wide()));
       fRest.append(sourceBlank);
-      while (cursor.HasNext()) fRest.append(cursor.Take()).append(sourceBlank);
+      while (cursor.HasNext()) fRest.append(EscapedForMarkup(cursor.Take(), fParser.Wide())).append(sourceBlank);
       return;
     }
   }

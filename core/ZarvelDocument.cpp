@@ -126,6 +126,7 @@ void TPDFDocument::ResetContent() {
   fIndex.clear();
   fHighest = 0;
   fHighestStale = false;
+  fClaimedNumber = 0;
   fObjStmTables.clear();
   fObjStmsReading.clear();
   const int32_t decimals = fStore->Decimals;
@@ -229,6 +230,7 @@ bool TPDFDocument::ReadXRef() {
   const bool result = table.Read(stream);
   fEntries = std::move(table.Entries());
   fSectionOffsets = table.SectionOffsets();
+  fClaimedNumber = table.HighestClaimedNumber();
   if (!table.Trailers().empty()) {
     if (auto* trailer = As<TPDFDictionary>(fStore->ParseObject(table.Trailers().front()))) {
       fTrailer = trailer;
@@ -377,7 +379,7 @@ int32_t TPDFDocument::HighestNumber() {
     for (const auto& indObj : fObjects) fHighest = std::max(fHighest, indObj->ObjectNumber);
     fHighestStale = false;
   }
-  return fHighest;
+  return std::max(fHighest, fClaimedNumber);
 }
 
 TPDFIndObj* TPDFDocument::GetIndObj(int32_t index) const {

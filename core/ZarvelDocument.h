@@ -697,6 +697,10 @@ private:
   std::unordered_map<int32_t, std::vector<TPDFIndObj*>> fIndex;
   int32_t fHighest = 0;
   bool fHighestStale = false;
+  // The highest number the loaded file's cross-reference chain claims (its
+  // entries of any kind, its "Size"): new objects go above it, even where
+  // the load read no object of that number.
+  int32_t fClaimedNumber = 0;
   TPDFDictionary* fTrailer = nullptr;
   std::unique_ptr<TPDFPageTreeBase> fPageTree;
   std::string fFile;

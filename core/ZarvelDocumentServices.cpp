@@ -233,6 +233,7 @@ void TPDFDocument::TakeContentFrom(TPDFDocument& other) {
   fIndex = std::move(other.fIndex);
   fHighest = other.fHighest;
   fHighestStale = other.fHighestStale;
+  fClaimedNumber = other.fClaimedNumber;
   fTrailer = other.fTrailer;
   other.fTrailer = nullptr;
   fFile = std::move(other.fFile);

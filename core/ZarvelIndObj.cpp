@@ -128,7 +128,9 @@ TPDFObject* TPDFIndObj::ParseTextInto(TPDFStructure& store) {
 }
 
 TPDFObject* TPDFIndObj::ParseText(std::string_view text, TPDFStructure& store) {
-  size_t at = 0;
+  // An offset written a little early leads to white space or comment lines
+  // first; digits in a comment are no object number.
+  size_t at = SkipPDFBlankAndComments(text, 0);
   const std::string_view number = ReadNumberToken(text, at);
   const std::string_view generation = ReadNumberToken(text, at);
   const bool headerMatches = StrToInt64DefA(number, -1) == ObjectNumber &&

@@ -116,10 +116,15 @@ public:
   size_t Position() const { return fPos; }
   // A container ended without its closing bytes, or nesting went too deep.
   bool OpenEnded() const { return fOpenEnded || fTooDeep; }
+  // A damaged key, value or stray delimiter inside a dictionary was passed over.
+  bool Damaged() const { return fDamaged; }
 
 private:
   bool Has(size_t more) const { return fPos + more < fText.size(); }
   bool AtKeyword(std::string_view word) const;
+  bool AtDictionaryEnd() const { return Has(1) && fText[fPos] == '>' && fText[fPos + 1] == '>'; }
+  bool AtObjectBoundary() const;
+  bool SkipDamagedEntry(size_t start);
   bool Enter();
   void Leave() { --fDepth; }
 
@@ -147,6 +152,7 @@ private:
   size_t fReserveBudget;
   TRefCountRegion fRegion;
   bool fOpenEnded = false;
+  bool fDamaged = false;
 };
 
 // White space and comments, in any order: a comment may be followed by more
@@ -205,23 +211,59 @@ bool TPDFParser::Enter() {
   return true;
 }
 
-// Pairs until a value is missing or a key is not a name; a later duplicate
-// key replaces the earlier pair in its place. The dictionary stands even
-// without its closing ">>".
+// The words that end an object's text or stand between objects: a
+// dictionary that has lost its ">>" must not read on past them (into stream
+// data or the next object).
+bool TPDFParser::AtObjectBoundary() const {
+  for (std::string_view word : {"endobj", "stream", "endstream", "obj", "trailer", "xref", "startxref"})
+    if (AtKeyword(word)) return true;
+  return false;
+}
+
+// Passes over what cannot be a key or a value at `start` (where the failed
+// parse began): a key that is no name is dropped with what it read, a stray
+// delimiter or an unknown word is stepped over. False where the dictionary
+// ends instead: at its ">>", at the end of the text, at a word that bounds
+// objects, after an unterminated string or when nesting went too deep.
+bool TPDFParser::SkipDamagedEntry(size_t start) {
+  if (fTooDeep || fPos >= fText.size() || fUnterminatedString == fPos) return false;
+  if (fPos == start) {
+    if (AtDictionaryEnd() || AtObjectBoundary()) return false;
+    size_t end = fPos;
+    while (end < fText.size() && !IsPDFWhiteSpace(fText[end]) && !IsPDFDelimiter(fText[end])) ++end;
+    fPos = std::max(end, fPos + 1);
+  }
+  fDamaged = true;
+  return true;
+}
+
+// Pairs up to ">>"; a later duplicate key replaces the earlier pair in its
+// place. A damaged entry ("/Parent 2 -1 R", a stray "]") costs only itself:
+// the pairs after it are still read, as other readers of the field do. The
+// dictionary stands even without its closing ">>".
 TPDFObject* TPDFParser::ParseDictionary() {
   if (!Enter()) return nullptr;
   fPos += 2;
   TPDFDictionary* dictionary = fStore.NewDictionary();
   for (;;) {
     Skip();
-    TPDFObject* key = ParseValue();
+    if (AtDictionaryEnd()) break;
+    const size_t keyStart = fPos;
+    auto* name = As<TPDFName>(ParseValue());
+    if (!name) {
+      if (!SkipDamagedEntry(keyStart)) break;
+      continue;
+    }
     Skip();
+    const size_t valueStart = fPos;
     TPDFObject* value = ParseValue();
-    auto* name = As<TPDFName>(key);
-    if (!name || !value) break;
+    if (!value) {
+      if (!SkipDamagedEntry(valueStart)) break;
+      continue;
+    }
     dictionary->SetPair(name, value);
   }
-  if (Has(1) && fText[fPos] == '>' && fText[fPos + 1] == '>')
+  if (AtDictionaryEnd())
     fPos += 2;
   else
     fOpenEnded = true;
@@ -410,6 +452,20 @@ TPDFObject* TPDFParser::ParseName() {
 
 }  // namespace
 
+size_t SkipPDFBlankAndComments(std::string_view text, size_t at) {
+  while (at < text.size()) {
+    if (IsPDFWhiteSpace(text[at])) {
+      ++at;
+    } else if (text[at] == '%') {
+      const size_t end = text.find_first_of("\r\n", at);
+      at = end == kNone ? text.size() : end;
+    } else {
+      break;
+    }
+  }
+  return at;
+}
+
 TPDFObject* ParsePDFObjectAt(TPDFStructure& store, std::string_view text, int32_t& consumed) {
   consumed = 0;
   if (text.empty()) return store.NewNull();
@@ -428,7 +484,7 @@ TPDFObject* ParseCompletePDFObject(TPDFStructure& store, std::string_view text) 
   if (!result) return nullptr;
   const bool restBlank = std::all_of(text.begin() + static_cast<std::ptrdiff_t>(parser.Position()), text.end(),
                                      [](char c) { return IsPDFWhiteSpace(c); });
-  if (parser.OpenEnded() || !restBlank) {
+  if (parser.OpenEnded() || parser.Damaged() || !restBlank) {
     result->Release();
     return nullptr;
   }

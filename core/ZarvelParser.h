@@ -2,7 +2,8 @@
 //
 // The parser reads exactly one value (which may be a nested dictionary or
 // array) from the start of a byte string and never fails loudly: malformed
-// input gives fewer objects, a shorter container or a TPDFNull. The words
+// input gives fewer objects, a shorter container or a TPDFNull; inside a
+// dictionary only the damaged entry itself is lost. The words
 // "obj", "endobj", "stream" and "endstream" and stream data belong to the
 // indirect-object loader, which hands the parser the value's text only.
 #pragma once
@@ -33,6 +34,10 @@ constexpr bool IsPDFDelimiter(char c) {
 
 constexpr bool IsPDFDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The position after the white space and comment lines that start at `at`
+// in `text` (the text's size when they run to its end).
+size_t SkipPDFBlankAndComments(std::string_view text, size_t at);
+
 constexpr bool IsPDFHexDigit(char c) {
   return IsPDFDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -52,8 +57,9 @@ TPDFObject* ParsePDFObjectAt(TPDFStructure& store, std::string_view text, int32_
 
 // The one value `text` holds, for text that callers hand in whole: nil (and
 // what was read handed back to the store) unless every dictionary, array and
-// string in it is closed, nesting stays within kPDFMaxNesting and nothing but
-// white space follows the value.
+// string in it is closed, nesting stays within kPDFMaxNesting, no damaged
+// dictionary entry was passed over and nothing but white space follows the
+// value.
 TPDFObject* ParseCompletePDFObject(TPDFStructure& store, std::string_view text);
 
 // The bytes of a literal string given with its parentheses (the first and

@@ -29,6 +29,11 @@ constexpr int64_t kStartXRefWindow = 5000;
 // missing header byte), so the keyword is looked for around it.
 constexpr int64_t kSectionLead = 10;
 constexpr int64_t kSectionWindow = 40;
+// Some writers' offsets point into the white space or comment lines before
+// the keyword, a few dozen bytes early: that much is passed over forward.
+constexpr int64_t kLeadingBlankWindow = 256;
+// A comment line inside a table is passed over; a longer one ends the table.
+constexpr size_t kMaxTableComment = 1024;
 constexpr int64_t kSubsectionHeaderSize = 20;
 constexpr int64_t kTrailerWindow = 2048;
 constexpr int64_t kStreamDictionaryWindow = 20480;
@@ -137,6 +142,21 @@ int64_t FindForward(TPDFXRefReader& reader, int64_t position, std::string_view w
 
 // ---------------------------------------------------------------- classic
 
+// Moves the cursor past comment lines (and the line ends after them). A
+// writer's remark between entries is no entry: read as one it would shift
+// every number after it, or end the table early.
+void SkipCommentLines(TForwardCursor& cursor) {
+  while (cursor.Have(1) && cursor.Front() == '%') {
+    size_t skipped = 0;
+    while (cursor.Have(1) && cursor.Front() != '\n' && cursor.Front() != '\r' && skipped < kMaxTableComment) {
+      cursor.Advance(1);
+      ++skipped;
+    }
+    if (skipped >= kMaxTableComment) return;
+    while (cursor.Have(1) && IsPDFWhiteSpace(cursor.Front())) cursor.Advance(1);
+  }
+}
+
 // Reads "first count" of a subsection header and the step to its first
 // entry. False when the table ends here: a comment, the trailer, digits
 // missing from the header's bytes, or a count of 0.
@@ -174,6 +194,7 @@ bool ReadSubsectionEntries(TPDFXRefReader& reader, int64_t& position, int64_t fi
   const int64_t limit = position + scanLeft;
   TForwardCursor cursor(reader, position, expected);
   for (int64_t i = 0; i < count; ++i) {
+    SkipCommentLines(cursor);
     if (cursor.Position() > limit) {
       scanLeft = 0;
       return false;
@@ -210,6 +231,12 @@ bool ReadTrailer(TPDFXRefReader& reader, int64_t position, TSectionLinks& links)
 // A classic table whose first subsection header starts at `position`.
 bool ReadClassicTable(TPDFXRefReader& reader, int64_t position, int64_t& scanLeft, TSectionLinks& links) {
   for (;;) {
+    TForwardCursor cursor(reader, position, kSubsectionHeaderSize);
+    while (cursor.Have(1) && IsPDFWhiteSpace(cursor.Front())) cursor.Advance(1);
+    SkipCommentLines(cursor);
+    scanLeft -= cursor.Position() - position;
+    position = cursor.Position();
+    if (scanLeft <= 0) return false;
     const std::string header = reader.ReadRange(position, kSubsectionHeaderSize);
     int64_t first = 0;
     int64_t count = 0;
@@ -404,11 +431,41 @@ struct TWalk {
   int64_t DecodedLeft = kMaxDecodedPerWalk;
 };
 
-TSectionResult ReadSection(TPDFXRefReader& reader, int64_t offset, TWalk& walk, TSectionLinks& links) {
-  const int64_t windowStart = std::max<int64_t>(0, offset - kSectionLead);
+// The window starts `lead` bytes before the offset.
+TSectionKind ClassifySectionAt(TPDFXRefReader& reader, int64_t offset, int64_t lead, int64_t& position) {
+  const int64_t windowStart = std::max<int64_t>(0, offset - lead);
   const std::string window = reader.ReadRange(windowStart, kSectionWindow);
+  return ClassifySection(window, windowStart, position);
+}
+
+// The offset of the first byte at or after `offset` that is neither white
+// space nor part of a comment line.
+int64_t SkipLeadingBlank(TPDFXRefReader& reader, int64_t offset) {
+  const std::string text = reader.ReadRange(offset, kLeadingBlankWindow);
+  return offset + static_cast<int64_t>(SkipPDFBlankAndComments(text, 0));
+}
+
+// The section found from `keyword` begins right there: "xref", or "N G obj"
+// with nothing but digits and blanks before " obj".
+bool StartsAtKeyword(TPDFXRefReader& reader, TSectionKind kind, int64_t keyword, int64_t position) {
+  if (kind == TSectionKind::Table) return position == keyword + 4;
+  if (kind != TSectionKind::Stream || position - 4 < keyword) return false;
+  const std::string header = reader.ReadRange(keyword, position - 4 - keyword);
+  return std::all_of(header.begin(), header.end(), [](char c) { return IsPDFDigit(c) || IsPDFWhiteSpace(c); });
+}
+
+TSectionResult ReadSection(TPDFXRefReader& reader, int64_t offset, TWalk& walk, TSectionLinks& links) {
   int64_t position = 0;
-  const TSectionKind kind = ClassifySection(window, windowStart, position);
+  TSectionKind kind = TSectionKind::None;
+  // An offset written early leads through white space and comment lines to
+  // the keyword, which must then start right there: the bytes before it
+  // (a comment's words) say nothing.
+  const int64_t keyword = SkipLeadingBlank(reader, offset);
+  if (keyword != offset) {
+    kind = ClassifySectionAt(reader, keyword, 0, position);
+    if (!StartsAtKeyword(reader, kind, keyword, position)) kind = TSectionKind::None;
+  }
+  if (kind == TSectionKind::None) kind = ClassifySectionAt(reader, offset, kSectionLead, position);
   if (kind == TSectionKind::None) return TSectionResult::Failed;
   // Offsets a few bytes apart lead to the same keyword: reading that
   // section again would only repeat it, and could loop.

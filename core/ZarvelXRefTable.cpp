@@ -78,6 +78,7 @@ bool TPDFXRefTable::Read(TZarvelStream& stream) {
   fSectionOffsets.clear();
   fTrailers.clear();
   fExpectedXRefStm = -1;
+  fHighestClaimed = 0;
   fStartXRef = reader.FindStartXRef();
   const bool result = reader.ReadXRef(fStartXRef);
   fHasXRefStm = reader.HasXRefStm();
@@ -90,6 +91,7 @@ bool TPDFXRefTable::Read(TZarvelStream& stream) {
 // that deletes an object must not bring back its old text.
 void TPDFXRefTable::AddEntry(int32_t number, int64_t field2, int64_t field3, char kind) {
   if (number <= 0 || number > kMaxXRefObjectNumber) return;
+  fHighestClaimed = std::max(fHighestClaimed, number);
   if (kind == xkFree) {
     if (!fSeenNumbers.contains(number) && fPendingFree.size() < kMaxEntries) fPendingFree.push_back(number);
     return;
@@ -125,6 +127,10 @@ void TPDFXRefTable::AddTrailer(std::string_view text) {
   if (!trailer) return;
   if (const auto* xrefStm = As<TPDFNumeric>(trailer->GetValue("XRefStm")))
     fExpectedXRefStm = xrefStm->GetInteger();
+  if (const auto* size = As<TPDFNumeric>(trailer->GetValue("Size"))) {
+    const int64_t below = std::clamp<int64_t>(size->GetInteger() - 1, 0, kMaxXRefObjectNumber);
+    fHighestClaimed = std::max(fHighestClaimed, static_cast<int32_t>(below));
+  }
   if (fTrailers.size() < kMaxTrailers) fTrailers.emplace_back(text);
 }
 

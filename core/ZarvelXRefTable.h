@@ -58,6 +58,11 @@ public:
   int64_t StartXRef() const { return fStartXRef; }
   // The newest section names an "XRefStm" (a hybrid file).
   bool HasXRefStm() const { return fHasXRefStm; }
+  // The highest number the file has a claim on: any entry of any section
+  // read (free ones too) and one below any trailer's "Size", at most
+  // kMaxXRefObjectNumber. Objects made later go above it, so that they
+  // never take the number of an object the load could not read.
+  int32_t HighestClaimedNumber() const { return fHighestClaimed; }
 
   // What the reader reports, entry by entry; public so that a caller with
   // its own reader can feed the same rules.
@@ -78,6 +83,7 @@ private:
   std::vector<std::string> fTrailers;
   int64_t fStartXRef = 0;
   bool fHasXRefStm = false;
+  int32_t fHighestClaimed = 0;
 };
 
 }  // namespace zarvel

@@ -248,6 +248,10 @@ int32_t MergeFiles(const std::string& firstPath, const std::string& secondPath, 
   second.Reader->WriteUpdateTrailer(highest2);
   output.Writer().WriteHeader("1.4");
   const int32_t offset = highest1;
+  // The second file's objects take the numbers above the first's: what the
+  // first file's document makes (a form the first file lacked) goes above
+  // them all.
+  one.ReserveNumbersThrough(highest1 + highest2);
   const int32_t root1 = one.PagesRootNumber(), root2 = two.PagesRootNumber();
   if (root1 != 0 && root2 != 0) {
     const int32_t pages1 = one.PageCount(), pages2 = two.PageCount();
@@ -258,6 +262,8 @@ int32_t MergeFiles(const std::string& firstPath, const std::string& secondPath, 
   if (two.FormDictionary()) {
     one.AppendFormFields(two.FormFieldsText(), two.FormCalcOrderText(), offset);
     one.MergeFormFonts(two.GetFormFonts(), offset);
+    const TSmartFormDefaults defaults = two.GetFormDefaults();
+    if (!one.MergeFormDefaults(defaults)) two.PushDownDefaultAppearance(defaults.DefaultAppearance);
   }
   one.AppendOutlines(two, offset);
   RewriteObjects(first, output.Writer(), 0, false, nullptr);
@@ -265,7 +271,7 @@ int32_t MergeFiles(const std::string& firstPath, const std::string& secondPath, 
                  [offset](int32_t, TPDFObject* obj) { obj->OffsetReferences(offset); });
   TPDFDictionary* trailer = first.Reader->Trailer();
   if (trailer)
-    trailer->SetValue("Size", trailer->Owner()->NewNumeric(static_cast<double>(highest1) + highest2 + 1));
+    trailer->SetValue("Size", trailer->Owner()->NewNumeric(static_cast<double>(one.HighestObjectNumber()) + 1));
   return output.Commit(trailer, TSmartPDFWriter::tmRuns);
 }
 
@@ -279,7 +285,11 @@ struct TMergeRecord {
   int32_t Root = 0;
   int32_t RootGeneration = 0;
   std::string Fields, CalcOrder, Fonts;
+  TSmartFormDefaults FormDefaults;
   int32_t Offset = 0;
+  // The joined form's DA differs from this file's: its fields take their
+  // own when written.
+  bool PushDownAppearance = false;
 };
 
 std::optional<TMergeRecord> CheckListedFile(const std::string& path, std::string& message) {
@@ -310,6 +320,7 @@ std::optional<TMergeRecord> CheckListedFile(const std::string& path, std::string
   record.Fields = input.Document->FormFieldsText();
   record.CalcOrder = input.Document->FormCalcOrderText();
   record.Fonts = input.Document->GetFormFonts();
+  record.FormDefaults = input.Document->GetFormDefaults();
   message = "File merged successfully, " + std::to_string(record.Pages) + (record.Pages == 1 ? " page" : " pages");
   return record;
 }
@@ -336,13 +347,19 @@ int32_t WriteMergedList(std::vector<TMergeRecord>& records, const std::string& o
   int32_t pages = records[0].Pages;
   int64_t size = records[0].Highest;
   for (size_t i = 1; i < records.size(); ++i) {
+    records[i].Offset = static_cast<int32_t>(size);
+    size += records[i].Highest;
+  }
+  // Every file's objects have their numbers before the base file makes any
+  // object (a form it lacked): those go above them all.
+  document.ReserveNumbersThrough(static_cast<int32_t>(size));
+  for (size_t i = 1; i < records.size(); ++i) {
     TMergeRecord& record = records[i];
-    record.Offset = static_cast<int32_t>(size);
     pages += record.Pages;
     document.AppendPagesKid(record.Root + record.Offset, record.RootGeneration, pages);
     document.AppendFormFields(record.Fields, record.CalcOrder, record.Offset);
     document.MergeFormFonts(record.Fonts, record.Offset);
-    size += record.Highest;
+    record.PushDownAppearance = !document.MergeFormDefaults(record.FormDefaults);
   }
   base.Reader->WriteUpdateTrailer(base.Highest());
   TSmartPDFWriter& writer = output.Writer();
@@ -353,11 +370,13 @@ int32_t WriteMergedList(std::vector<TMergeRecord>& records, const std::string& o
     TSmartInput further;
     if (further.Open(record.Path, "") != 0) return kWriteFailed;
     further.Document->SetPagesParent(baseRoot - record.Offset, base.Document->GetGeneration(baseRoot));
+    if (record.PushDownAppearance) further.Document->PushDownDefaultAppearance(record.FormDefaults.DefaultAppearance);
     RewriteObjects(further, writer, record.Offset, false,
                    [&record](int32_t, TPDFObject* obj) { obj->OffsetReferences(record.Offset); });
   }
   TPDFDictionary* trailer = base.Reader->Trailer();
-  if (trailer) trailer->SetValue("Size", trailer->Owner()->NewNumeric(static_cast<double>(size) + 1));
+  if (trailer)
+    trailer->SetValue("Size", trailer->Owner()->NewNumeric(static_cast<double>(document.HighestObjectNumber()) + 1));
   return output.Commit(trailer, TSmartPDFWriter::tmRuns);
 }
 

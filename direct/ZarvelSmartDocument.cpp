@@ -32,7 +32,10 @@ bool VersionBelow(std::string_view version, std::string_view minimum) {
 }  // namespace
 
 TSmartPDFDocument::TSmartPDFDocument(TSmartPDFReader& reader, TSmartPDFInfo& info)
-    : fReader(reader), fInfo(info), fHighest(std::max(reader.HighestObjectNumber(), 0)) {
+    : fReader(reader),
+      fInfo(info),
+      fHighest(std::max(reader.HighestObjectNumber(), 0)),
+      fReservedThrough(reader.HighestClaimedNumber()) {
   fStore.OnResolve = [this](TPDFIndRef&, int32_t number, int32_t) { return Object(number); };
 }
 
@@ -72,7 +75,9 @@ TPDFIndRef* TSmartPDFDocument::AddNewObject(TPDFObject* obj) {
   return fStore.NewIndRef(number, 0);
 }
 
-int32_t TSmartPDFDocument::HighestObjectNumber() const { return std::max(fHighest, fReader.HighestObjectNumber()); }
+int32_t TSmartPDFDocument::HighestObjectNumber() const {
+  return std::max({fHighest, fReader.HighestObjectNumber(), fReservedThrough});
+}
 
 int32_t TSmartPDFDocument::GetGeneration(int32_t number) const { return fReader.GetGeneration(number); }
 

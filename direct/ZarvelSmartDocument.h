@@ -5,6 +5,7 @@
 // update or as part of a new file, enciphered with its own key on the way out.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -20,6 +21,14 @@ namespace zarvel {
 class TSmartPDFInfo;
 class TSmartPDFReader;
 class TSmartPDFWriter;
+
+// The form keys that fields without their own inherit, as a merge carries
+// them: "DA" as PDF text (empty when the form has none) and
+// "NeedAppearances".
+struct TSmartFormDefaults {
+  std::string DefaultAppearance;
+  bool NeedAppearances = false;
+};
 
 // A page of the file, by its object's numbers.
 struct TSmartPageRef {
@@ -47,7 +56,12 @@ public:
   void SetModified(int32_t number, TPDFObject* obj);
   // A new object numbered one above the highest; its reference.
   TPDFIndRef* AddNewObject(TPDFObject* obj);
+  // The highest number taken: the file's listed and claimed numbers, those
+  // reserved and those of objects made.
   int32_t HighestObjectNumber() const;
+  // Numbers up to `highest` are taken elsewhere (the objects of files
+  // joined after this one): objects made from now on go above them.
+  void ReserveNumbersThrough(int32_t highest) { fReservedThrough = std::max(fReservedThrough, highest); }
   int32_t GetGeneration(int32_t number) const;
   bool IsChanged(int32_t number) const { return fChangedSet.contains(number); }
   // The object as it is (or will be) stored in the file: enciphered on an
@@ -125,6 +139,14 @@ public:
   void AppendFormFields(std::string_view fields, std::string_view calcOrder, int32_t offset);
   // Keys of another file's DR Font text that this form lacks, shifted.
   void MergeFormFonts(std::string_view fonts, int32_t offset);
+  TSmartFormDefaults GetFormDefaults();
+  // Takes another form's defaults: NeedAppearances when set there, DA when
+  // this form has none. False when this form's DA differs from theirs: their
+  // fields must then carry it themselves (PushDownDefaultAppearance).
+  bool MergeFormDefaults(const TSmartFormDefaults& theirs);
+  // Every top-level field without a "DA" of its own gets `appearance` (PDF
+  // text of a string), which its kids then inherit.
+  void PushDownDefaultAppearance(std::string_view appearance);
   // The catalog's Outlines names a dictionary with a First reference.
   bool HasOutlines();
   // The number of the catalog's Outlines reference, 0 when none.
@@ -205,7 +227,9 @@ private:
   std::unordered_map<int32_t, TPDFObject*> fObjects;
   std::vector<int32_t> fChanged;  // in the order first changed
   std::unordered_set<int32_t> fChangedSet;
-  int32_t fHighest = 0;
+  int32_t fHighest = 0;  // listed in the file or made here
+  // Taken without an object here: claimed by the file's chain, or reserved.
+  int32_t fReservedThrough = 0;
   int32_t fNewInfo = 0;  // an Info made here, named in the update trailer
   // The page found last, for the walk to the next one.
   int32_t fLastPageNumber = -1;

@@ -228,6 +228,49 @@ void TSmartPDFDocument::MergeFormFonts(std::string_view fonts, int32_t offset) {
   }
 }
 
+TSmartFormDefaults TSmartPDFDocument::GetFormDefaults() {
+  TSmartFormDefaults defaults;
+  TPDFDictionary* form = FormDictionary();
+  if (!form) return defaults;
+  if (const auto* appearance = As<TPDFString>(form->GetValue("DA", true)))
+    defaults.DefaultAppearance = appearance->Text();
+  const auto* need = As<TPDFBoolean>(form->GetValue("NeedAppearances", true));
+  defaults.NeedAppearances = need && need->GetValue();
+  return defaults;
+}
+
+bool TSmartPDFDocument::MergeFormDefaults(const TSmartFormDefaults& theirs) {
+  if (theirs.DefaultAppearance.empty() && !theirs.NeedAppearances) return true;
+  TPDFDictionary* form = FormForEdit(true);
+  if (!form) return true;
+  if (theirs.NeedAppearances) form->SetValue("NeedAppearances", fStore.NewBoolean(true));
+  if (theirs.DefaultAppearance.empty()) return true;
+  const auto* given = As<TPDFString>(fStore.ParseObject(theirs.DefaultAppearance));
+  if (!given) return true;
+  const auto* ours = As<TPDFString>(form->GetValue("DA", true));
+  if (!ours) {
+    form->SetValue("DA", fStore.NewString(given->GetValue(), given->Hex()));
+    return true;
+  }
+  return ours->GetValue() == given->GetValue();
+}
+
+void TSmartPDFDocument::PushDownDefaultAppearance(std::string_view appearance) {
+  TPDFDictionary* form = FormDictionary();
+  const auto* fields = form ? As<TPDFArray>(form->GetValue("Fields", true)) : nullptr;
+  const auto* given = appearance.empty() ? nullptr : As<TPDFString>(fStore.ParseObject(appearance));
+  if (!fields || !given) return;
+  std::unordered_set<int32_t> done;
+  for (const TPDFObject* item : fields->Items()) {
+    const int32_t number = RefNumberOf(item);
+    if (number == 0 || !done.insert(number).second) continue;
+    const TPDFDictionary* field = Dictionary(number);
+    if (!field || field->GetValue("DA")) continue;
+    auto* edited = As<TPDFDictionary>(Edit(number));
+    edited->SetValue("DA", fStore.NewString(given->GetValue(), given->Hex()));
+  }
+}
+
 // ---------------------------------------------------------------- outlines
 
 int32_t TSmartPDFDocument::GetOutlinesRef() {

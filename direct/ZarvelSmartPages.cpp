@@ -49,7 +49,8 @@ int32_t TSmartPDFDocument::PageCount() {
   if (!count) return 1;
   // Each page is an object of its own: a larger count is a lie that would
   // only make callers walk pages that are not there.
-  return static_cast<int32_t>(std::clamp<int64_t>(count->GetInteger(), 0, HighestObjectNumber()));
+  const int32_t objects = std::max(fHighest, fReader.HighestObjectNumber());
+  return static_cast<int32_t>(std::clamp<int64_t>(count->GetInteger(), 0, objects));
 }
 
 bool TSmartPDFDocument::IsPage(const TSmartPageRef& page) {

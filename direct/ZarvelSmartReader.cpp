@@ -26,10 +26,11 @@ constexpr size_t kMaxLoadDepth = 32;
 
 constexpr bool IsNumberByte(char c) { return IsPDFDigit(c) || c == '.'; }
 
-// "N G obj" at the start of `text` (after white space) naming `number`; the
-// position after "obj", or npos.
+// "N G obj" at the start of `text` (after white space and comment lines, where
+// an offset written a little early points) naming `number`; the position
+// after "obj", or npos.
 size_t AfterObjectHeader(std::string_view text, int32_t number) {
-  size_t at = 0;
+  size_t at = SkipPDFBlankAndComments(text, 0);
   const auto token = [&]() {
     while (at < text.size() && IsPDFWhiteSpace(text[at])) ++at;
     const size_t start = at;
@@ -95,6 +96,7 @@ bool TSmartPDFReader::ReadChain() {
   TPDFXRefTable table;
   const bool read = table.Read(fStream);
   fStartXRef = table.StartXRef();
+  fHighestClaimed = table.HighestClaimedNumber();
   for (const std::string& text : table.Trailers())
     if (auto* trailer = As<TPDFDictionary>(fStructure->ParseObject(text))) fTrailers.push_back(trailer);
   if (!fTrailers.empty()) fTrailer = fTrailers.front();

@@ -54,6 +54,9 @@ public:
 
   // -1 when nothing was listed.
   int32_t HighestObjectNumber() const { return fHighest; }
+  // The highest number the chain has a claim on (entries of any kind, one
+  // below any "Size"): objects made for the file go above it.
+  int32_t HighestClaimedNumber() const { return fHighestClaimed; }
   // Every listed number's entry, by number.
   const std::vector<TSmartPDFXRefEntry>& Entries() const { return fEntries; }
   // The entry of a listed number (binary search), else nil.
@@ -108,6 +111,7 @@ private:
   bool fEncrypted = false;
   int64_t fFileSize = 0;
   int32_t fHighest = -1;
+  int32_t fHighestClaimed = 0;
   // Sorted by number; only numbers with an entry.
   std::vector<TSmartPDFXRefEntry> fEntries;
   // Every known offset, sorted: section starts and in-use entries.

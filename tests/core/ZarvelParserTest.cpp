@@ -285,7 +285,7 @@ TEST(ParsePDFObjectAt, Arrays) {
 TEST(ParsePDFObjectAt, Dictionaries) {
   const TParseCase cases[] = {
       {"<</A 1/A 2/B 3>>", ttDictionary, "<<\n/A 2\n/B 3\n>>\n", 16},
-      {"<</A +>>", ttDictionary, "<<\n>>\n", 5},
+      {"<</A +>>", ttDictionary, "<<\n>>\n", 8},
       {"<</A 1 2 3>>", ttDictionary, "<<\n/A 1\n>>\n", 12},
       {"<</A>>", ttDictionary, "<<\n>>\n", 6},
       {"<</A", ttDictionary, "<<\n>>\n", 4},
@@ -294,6 +294,23 @@ TEST(ParsePDFObjectAt, Dictionaries) {
       {"<<>>", ttDictionary, "<<\n>>\n", 4},
       {"<</A null>>", ttDictionary, "<<\n/A null\n>>\n", 11},
       {"<</A<</B[1]>>>>", ttDictionary, "<<\n/A <<\n/B [ 1 ]\n>>\n>>\n", 15},
+  };
+  CheckCases(cases, std::size(cases));
+}
+
+// A damaged entry costs only itself: the pairs after it are read. The words
+// that bound an object still end a dictionary without its ">>".
+TEST(ParsePDFObjectAt, DamagedDictionaryEntriesAreSkipped) {
+  const TParseCase cases[] = {
+      {"<</Type/Page/Parent 2 -1 R/Contents 4 0 R>>", ttDictionary,
+       "<<\n/Type /Page\n/Parent 2\n/Contents 4 0 R\n>>\n", 43},
+      {"<</Type/Pages]/Kids[3 0 R]/Count 1>>", ttDictionary, "<<\n/Type /Pages\n/Kids [ 3 0 R ]\n/Count 1\n>>\n", 36},
+      {"<</A 1 >/B 2>>", ttDictionary, "<<\n/A 1\n/B 2\n>>\n", 14},
+      {"<</A foo/B 2>>", ttDictionary, "<<\n/B 2\n>>\n", 14},
+      {"<</A ) } /B [1]>>", ttDictionary, "<<\n/B [ 1 ]\n>>\n", 17},
+      {"<</A 1 endobj", ttDictionary, "<<\n/A 1\n>>\n", 7},
+      {"<</A 1\nstream\n/B 2>>", ttDictionary, "<<\n/A 1\n>>\n", 7},
+      {"<</A 1 3 0 obj<</B 2>>", ttDictionary, "<<\n/A 1\n>>\n", 11},
   };
   CheckCases(cases, std::size(cases));
 }
@@ -465,6 +482,8 @@ TEST(ParseCompletePDFObject, TakesOnlyOneClosedValue) {
       {"<< /A <41> >>", "<< /A <41> >>"},
       {"<< /A <41 >>", nullptr},
       {"<< /A <41", nullptr},
+      {"<< /A 1 ] /B 2 >>", nullptr},
+      {"<< /A foo >>", nullptr},
       {"<<", nullptr},
       {"<< >> trailing", nullptr},
       {"<< >> << >>", nullptr},
