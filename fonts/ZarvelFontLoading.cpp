@@ -2,6 +2,7 @@
 // encoding's glyph names, the rasterizer (embedded program, installed face or
 // Type 3 procedures), the widths and the text of each code.
 #include <algorithm>
+#include <bitset>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -35,6 +36,17 @@ int32_t ClampedInt(const TPDFNumeric& number) {
   return static_cast<int32_t>(std::clamp<int64_t>(number.GetInteger(), INT32_MIN, INT32_MAX));
 }
 
+// A CMap written into the file is taken by the predefined one it names;
+// one of its own is read as the identity over two-byte codes, which is what
+// writers embed. Its codes otherwise would decode to nothing.
+std::string EmbeddedCMapName(const TPDFStream& cmap) {
+  const TPDFDictionary* dictionary = cmap.Dictionary();
+  auto* name = dictionary ? As<TPDFName>(dictionary->GetValue("CMapName")) : nullptr;
+  std::vector<uint16_t> codes;
+  if (name && PredefinedCMapDecode(name->GetValue(), {}, codes)) return name->GetValue();
+  return "Identity-H";
+}
+
 }  // namespace
 
 // The state of one LoadFont call, in the order the dictionary is read.
@@ -61,6 +73,7 @@ private:
   void FallBackToSystemFont();
   void ReadWidths();
   void ReadCIDWidths(bool heiseiTable);
+  void NarrowStandIn(TPDFFontCollectionData& record) const;
   TPDFFontCollectionData& AppendRecord();
   void SetText(TPDFFontCollectionData& record);
   std::unique_ptr<TPDFTrueTypeRasterizer2> SystemFont(std::string_view name);
@@ -93,6 +106,10 @@ private:
   std::unique_ptr<TZarvelStringList> CIDWidths;
   int32_t FirstChar = 0, LastChar = 0;
   std::string CIDToGIDMap, CIDSystemInfo;
+  // The codes the dictionary's Widths array gives.
+  std::bitset<256> GivenWidths;
+  // The installed face drawing a font that is not embedded; owned by Rasterizer.
+  const TPDFTrueTypeRasterizer2* StandIn = nullptr;
 };
 
 void TPDFFontCollection::LoadFontAt(TPDFObject* fontObject, int32_t nesting) {
@@ -152,7 +169,9 @@ void TFontLoader::Load(TPDFObject* fontObject) {
     }
   }
   ReadWidths();
-  SetText(AppendRecord());
+  TPDFFontCollectionData& record = AppendRecord();
+  NarrowStandIn(record);
+  SetText(record);
 }
 
 void TFontLoader::ReadCommonKeys() {
@@ -234,6 +253,7 @@ std::unique_ptr<TPDFTrueTypeRasterizer2> TFontLoader::SystemFont(std::string_vie
   auto rasterizer = std::make_unique<TPDFTrueTypeRasterizer2>();
   C.MapBaseFontName(rasterizer->GetFont(), name, Flags);
   rasterizer->LoadSystemFont();
+  StandIn = rasterizer.get();
   return rasterizer;
 }
 
@@ -306,6 +326,7 @@ void TFontLoader::LoadType3() {
 }
 
 void TFontLoader::LoadType0() {
+  if (auto* cmap = GetAs<TPDFStream>("Encoding")) EncodingName = EmbeddedCMapName(*cmap);
   const size_t before = C.Fonts.size();
   auto* descendants = GetAs<TPDFArray>("DescendantFonts");
   if (descendants && descendants->Count() == 1) C.LoadFontAt(descendants->GetItem(0), Nesting + 1);
@@ -374,6 +395,20 @@ void TFontLoader::ReadWidths() {
     const auto* width = As<TPDFNumeric>(C.ResolveObject(widths->GetItem(i)));
     const double value = width ? width->GetValue() : 0;
     Widths[static_cast<size_t>(code)] = std::isfinite(value) ? value : 0;
+    GivenWidths.set(static_cast<size_t>(code));
+  }
+}
+
+void TFontLoader::NarrowStandIn(TPDFFontCollectionData& record) const {
+  // Text set in the real font's widths overlaps when another face draws
+  // wider glyphs: each such glyph is squeezed to its width. Narrower glyphs
+  // keep their shape.
+  if (StandIn == nullptr || record.Rasterizer.get() != StandIn) return;
+  for (size_t code = 0; code < GivenWidths.size(); ++code) {
+    const double given = record.Widths[code];
+    if (!GivenWidths.test(code) || !(given > 0)) continue;
+    const double own = StandIn->GlyphAdvanceOfKey(record.GlyphKeys[code]);
+    if (own > given) record.Narrowing[code] = given / own;
   }
 }
 
