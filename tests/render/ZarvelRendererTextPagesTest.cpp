@@ -179,9 +179,11 @@ TPeerScores ScoreAgainstPeers(const TTempDir& dir, const std::string& name, cons
   DumpPicture(name + "-mutool", mutool);
   DumpPicture(name + "-pdftoppm", poppler);
   TPeerScores scores;
-  scores.Ours = std::max(BlurredPsnrScore(ours, mutool).Page, BlurredPsnrScore(ours, poppler).Page);
+  const double againstMutool = BlurredPsnrScore(ours, mutool).Page, againstPoppler = BlurredPsnrScore(ours, poppler).Page;
+  scores.Ours = std::max(againstMutool, againstPoppler);
   scores.Peers = BlurredPsnrScore(mutool, poppler).Page;
-  std::printf("%s: %.2f dB, the peers between themselves %.2f dB\n", name.c_str(), scores.Ours, scores.Peers);
+  std::printf("%s: %.2f dB against mutool, %.2f dB against pdftoppm, the peers between themselves %.2f dB\n",
+              name.c_str(), againstMutool, againstPoppler, scores.Peers);
   return scores;
 }
 
@@ -189,6 +191,26 @@ void ExpectLikePeers(const TTempDir& dir, const std::string& name, const std::st
   const TPeerScores scores = ScoreAgainstPeers(dir, name, pdf);
   ASSERT_GT(scores.Peers, 0) << name << ": the peers did not both render";
   EXPECT_GE(scores.Ours, scores.Peers - kPeerMargin) << name;
+}
+
+// The page written as EPS and read by Ghostscript shows what our bitmap shows.
+void ExpectEPSLikeBitmap(const TTempDir& dir, const std::string& name, const std::string& pdf) {
+  if (!HasTool("gs")) return;
+  TRenderedDocument document(pdf);
+  const TRgbPicture bitmap = document.Render(1, kDpi);
+  const std::string eps = dir.File(name + ".eps"), ppm = dir.File(name + "-eps.ppm");
+  WriteWholeFile(eps, document.RenderEPS(1));
+  ASSERT_EQ(RunTool("gs -q -dNOPAUSE -dBATCH -dSAFER -dEPSCrop -dTextAlphaBits=4 -dGraphicsAlphaBits=4 -r" +
+                    std::to_string(kDpi) + " -sDEVICE=ppmraw -sOutputFile=" + ShellQuote(ppm) + " " + ShellQuote(eps)),
+            0)
+      << name;
+  TPixmap pixmap;
+  ASSERT_TRUE(pixmap.Read(ReadWholeFile(ppm))) << name;
+  const TRgbPicture printed{pixmap.Width, pixmap.Height, pixmap.Pixels};
+  DumpPicture(name + "-eps", printed);
+  const double score = BlurredPsnrScore(bitmap, printed).Page;
+  std::printf("%s EPS against the bitmap: %.2f dB\n", name.c_str(), score);
+  EXPECT_GE(score, 30) << name;
 }
 
 class RendererTextPages : public ::testing::Test {
@@ -276,7 +298,7 @@ TEST_F(RendererFontPages, SubstitutedFaceNarrowedToTheWidths) {
   std::string widths;
   for (unsigned char c = 32; c < 127; ++c) {
     const size_t at = std::string(kText).find(char(c));
-    widths += " " + Num(at == std::string::npos ? 0 : int64_t(fFonts.ArialWidths[at] * 6 / 10));
+    widths += " " + Num(at == std::string::npos ? 0 : int64_t(fFonts.ArialWidths[at] * 4 / 10));
   }
   const std::string font =
       "<< /Type /Font /Subtype /TrueType /BaseFont /Verdana /FirstChar 32 /LastChar 126 /Widths [" + widths +
@@ -307,7 +329,9 @@ TEST_F(RendererFontPages, CIDCFFTextClipsByTheGlyphShapes) {
   const std::string content = "q BT 7 Tr /F1 30 Tf 10 80 Td " + hex + " Tj ET 1 0 0 1 0 70 cm " + stripes +
                               " Q q 1 0 0 rg BT 5 Tr /F1 30 Tf 10 20 Td " + hex + " Tj ET 1 0 0 1 0 10 cm " + stripes +
                               " Q";
-  ExpectLikePeers(fDir, "cid-cff-clip", PageWithContent(content, "/Font << /F1 5 0 R >>", objects, 260, 130));
+  const std::string pdf = PageWithContent(content, "/Font << /F1 5 0 R >>", objects, 260, 130);
+  ExpectLikePeers(fDir, "cid-cff-clip", pdf);
+  ExpectEPSLikeBitmap(fDir, "cid-cff-clip", pdf);
 }
 
 // A zero line width is one device pixel, whatever the matrix scales: set
