@@ -21,6 +21,9 @@ constexpr std::string_view kHeiseiKakuGo = "HeiseiKakuGo-W5";
 // The Windows character set of Shift-JIS: makes a Japanese face win.
 constexpr int32_t kShiftJISCharset = 128;
 constexpr int32_t kSymbolCharset = 2;
+// A stand-in glyph is narrowed when the width it must fit is below this
+// share of its own.
+constexpr double kNarrowingFrom = 0.995;
 
 int32_t EncodingIdOfName(std::string_view name) {
   static constexpr std::array<std::string_view, 5> kNames = {"StandardEncoding", "MacRomanEncoding",
@@ -408,7 +411,8 @@ void TFontLoader::NarrowStandIn(TPDFFontCollectionData& record) const {
     const double given = record.Widths[code];
     if (!GivenWidths.test(code) || !(given > 0)) continue;
     const double own = StandIn->GlyphAdvanceOfKey(record.GlyphKeys[code]);
-    if (own > given) record.Narrowing[code] = given / own;
+    // Half a percent is rounding in the widths, not another face.
+    if (given < own * kNarrowingFrom) record.Narrowing[code] = given / own;
   }
 }
 

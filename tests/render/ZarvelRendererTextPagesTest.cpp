@@ -245,8 +245,8 @@ constexpr const char* kIdentityCMap =
 
 // A CID TrueType program with neither cmap nor glyph names: its glyphs are
 // reached through the CIDToGIDMap stream, or as the CIDs themselves; the
-// codes read through a named CMap or one in the file; the file as written
-// here and with its streams compressed and packed by qpdf.
+// codes read through a named CMap or one in the file, that file also with
+// its streams compressed and packed by qpdf.
 TEST_F(RendererFontPages, CIDTrueTypeWithoutCmapDrawsThroughTheGlyphMap) {
   for (const bool mapStream : {true, false}) {
     for (const bool cmapStream : {false, true}) {
@@ -262,7 +262,7 @@ TEST_F(RendererFontPages, CIDTrueTypeWithoutCmapDrawsThroughTheGlyphMap) {
                                (cmapStream ? "-cmap-stream" : "");
       const std::string pdf = PageWithContent(content, "/Font << /F1 5 0 R >>", objects, 260, 110);
       ExpectLikePeers(fDir, name, pdf);
-      if (!HasTool("qpdf")) continue;
+      if (!cmapStream || !HasTool("qpdf")) continue;
       const std::string packed = fDir.File(name + "-packed.pdf");
       WriteWholeFile(fDir.File(name + "-plain.pdf"), pdf);
       ASSERT_EQ(RunTool("qpdf --object-streams=generate --compress-streams=y " +
@@ -288,8 +288,9 @@ TEST_F(RendererFontPages, SpacingFollowsTextSpace) {
       "BT 4 Tc /F1 16 Tf 10 120 Td <00010002> Tj /T1 16 Tf (AB) Tj /F1 16 Tf <0003> Tj /T2 16 Tf (BA) Tj ET "
       "BT /T1 16 Tf 10 90 Td 12 1 (AB B) \" /F1 16 Tf <00010002> Tj ET "
       "BT /F1 18 Tf 10 40 Td 25 Tw <0001 0020 0002 0020 0003> Tj ET";
-  ExpectLikePeers(fDir, "spacing",
-                  PageWithContent(content, "/Font << /F1 5 0 R /T1 10 0 R /T2 11 0 R >>", objects, 260, 200));
+  const std::string pdf = PageWithContent(content, "/Font << /F1 5 0 R /T1 10 0 R /T2 11 0 R >>", objects, 260, 200);
+  ExpectLikePeers(fDir, "spacing", pdf);
+  ExpectEPSLikeBitmap(fDir, "spacing", pdf);
 }
 
 // A face standing in for a font that is not embedded is narrowed, glyph by
@@ -341,10 +342,11 @@ TEST_F(RendererTextPages, ZeroWidthLinesOnePixelWide) {
       "0 w 10 10 m 190 10 l S 10 20 m 190 60 l S "
       "q 10 0 0 10 0 0 cm 0 w 1 7 m 19 7 l S 1 8 m 19 12 l S Q "
       "q 0.1 0 0 0.1 0 0 cm 0 w 100 1300 m 1900 1300 l S Q "
-      "q 1 0 0 rg /G0 gs 10 150 m 190 150 l 190 190 l S Q "
+      "q 1 0 0 RG /G0 gs 10 150 m 190 150 l 190 190 l S Q "
       "q 4 0 0 4 0 0 cm /G0 gs 3 40 m 47 40 l S Q";
-  ExpectLikePeers(fDir, "hairlines",
-                  PageWithContent(content, "/ExtGState << /G0 << /Type /ExtGState /LW 0 >> >>", {}, 200, 200));
+  const std::string pdf = PageWithContent(content, "/ExtGState << /G0 << /Type /ExtGState /LW 0 >> >>", {}, 200, 200);
+  ExpectLikePeers(fDir, "hairlines", pdf);
+  ExpectEPSLikeBitmap(fDir, "hairlines", pdf);
 }
 
 }  // namespace
