@@ -104,9 +104,9 @@ std::string WidthArray(const std::vector<int32_t>& codes, const std::vector<int3
 }
 
 // Objects 5 to 9: a Type 0 font over the cmap-less TrueType cut. With a map
-// stream (object 9), CID n + 1 shows letter n of kText,
-// through the map (the identity would draw other glyphs); without it
-// the CIDs are the glyph ids.
+// stream (object 9), CID n + 1 shows letter n of kText through the map (the
+// identity would draw other glyphs); without one the CIDs are the glyph ids.
+// The cut has fewer than 256 glyphs: one byte holds an id.
 std::vector<std::string> CIDTrueTypeObjects(const TFixtureFonts& fonts, bool mapStream) {
   std::vector<int32_t> cids;
   for (size_t i = 0; i < fonts.Glyphs.size(); ++i) cids.push_back(mapStream ? int32_t(i) + 1 : fonts.Glyphs[i]);
@@ -114,9 +114,7 @@ std::vector<std::string> CIDTrueTypeObjects(const TFixtureFonts& fonts, bool map
   if (mapStream) {
     // CID 32 is a two-byte code's CID here: it draws the "a".
     map.assign(2 * 40, '\0');
-    for (size_t i = 0; i < cids.size(); ++i) {
-      map[2 * size_t(cids[i]) + 1] = char(fonts.Glyphs[i]);
-    }
+    for (size_t i = 0; i < cids.size(); ++i) map[2 * size_t(cids[i]) + 1] = char(fonts.Glyphs[i]);
     map[2 * 32 + 1] = char(fonts.Glyphs[1]);
     cids.push_back(32);
   }
@@ -138,7 +136,8 @@ std::string CIDTrueTypeText(const TFixtureFonts& fonts, bool mapStream) {
   return hex + ">";
 }
 
-// A Type 3 font of squares and triangles, 1000 units to the em, with a space.
+// A Type 3 font of a square ("A") and a triangle ("B") drawn `unit` units to
+// the em, and a space; its glyph procedures are objects `firstObject` on.
 std::string Type3Font(std::string_view fontMatrix, int32_t unit, int32_t firstObject) {
   const auto n = [&](double v) { return Num(int64_t(v * unit / 1000)); };
   std::string widths = n(500);
