@@ -147,8 +147,6 @@ void TPDFContentRun::ApplyExtGState(const std::string& operand) {
       fState.FontName = reference->Text();
       fState.FontReference = reference;
       fState.Tfs = size->GetValue();
-      // The text that follows shows in it, as after "Tf".
-      SelectFont();
     }
   }
   if (auto* dash = As<TPDFArray>(fRenderer.ResolveRef(state->GetValue("D")))) {

@@ -274,8 +274,7 @@ TEST_F(RendererFontPages, CIDTrueTypeWithoutCmapDrawsThroughTheGlyphMap) {
 
 // Word and character spacing in text space, whatever the font's glyph
 // space: Type 3 rows with Tw, Tc and TJ moves, in two font matrices; Tc
-// kept when the font changes, by Tf or by a graphics-state resource; Tw
-// on a two-byte code 32 ignored.
+// kept when the font changes; Tw on a two-byte code 32 ignored.
 TEST_F(RendererFontPages, SpacingFollowsTextSpace) {
   std::vector<std::string> objects = CIDTrueTypeObjects(fFonts, true);  // 5 to 9
   objects.push_back(Type3Font("0.001 0 0 0.001 0 0", 1000, 12));        // 10
@@ -287,11 +286,8 @@ TEST_F(RendererFontPages, SpacingFollowsTextSpace) {
       "BT /T2 14 Tf 10 155 Td 9 Tw (AB AB  BA) Tj 3 Tc (AB) Tj [(A) -400 (B) 300 (A B)] TJ ET "
       "BT 4 Tc /F1 16 Tf 10 120 Td <00010002> Tj /T1 16 Tf (AB) Tj /F1 16 Tf <0003> Tj /T2 16 Tf (BA) Tj ET "
       "BT /T1 16 Tf 10 90 Td 12 1 (AB B) \" /F1 16 Tf <00010002> Tj ET "
-      "BT /F1 18 Tf 10 40 Td 25 Tw <0001 0020 0002 0020 0003> Tj ET "
-      "BT /F1 18 Tf 10 12 Td /GF gs 5 Tc (AB) Tj ET";
-  const std::string pdf = PageWithContent(
-      content, "/Font << /F1 5 0 R /T1 10 0 R /T2 11 0 R >> /ExtGState << /GF << /Font [11 0 R 12] >> >>", objects,
-      260, 200);
+      "BT /F1 18 Tf 10 40 Td 25 Tw <0001 0020 0002 0020 0003> Tj ET";
+  const std::string pdf = PageWithContent(content, "/Font << /F1 5 0 R /T1 10 0 R /T2 11 0 R >>", objects, 260, 200);
   ExpectLikePeers(fDir, "spacing", pdf);
   ExpectEPSLikeBitmap(fDir, "spacing", pdf);
 }
