@@ -43,6 +43,14 @@ struct TPDFFontCollectionData : TPDFFontCodes {
   int32_t LastChar = 0;
   // Two big-endian bytes per CID; empty for the identity.
   std::string CIDToGIDMap;
+  // Per single-byte code, the horizontal scale its glyph is drawn at: below
+  // 1 where an installed face standing in for a font not embedded has a
+  // glyph wider than the width the font dictionary gives, else 1.
+  TGlyphWidthMap Narrowing = [] {
+    TGlyphWidthMap ones;
+    ones.fill(1);
+    return ones;
+  }();
 
   // The glyph of a CID: the CID itself without a map, 0 past the map's end.
   uint32_t GlyphOfCID(uint32_t cid) const;

@@ -2,6 +2,7 @@
 // encoding's glyph names, the rasterizer (embedded program, installed face or
 // Type 3 procedures), the widths and the text of each code.
 #include <algorithm>
+#include <bitset>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -20,6 +21,9 @@ constexpr std::string_view kHeiseiKakuGo = "HeiseiKakuGo-W5";
 // The Windows character set of Shift-JIS: makes a Japanese face win.
 constexpr int32_t kShiftJISCharset = 128;
 constexpr int32_t kSymbolCharset = 2;
+// A stand-in glyph is narrowed when the width it must fit is below this
+// share of its own.
+constexpr double kNarrowingFrom = 0.995;
 
 int32_t EncodingIdOfName(std::string_view name) {
   static constexpr std::array<std::string_view, 5> kNames = {"StandardEncoding", "MacRomanEncoding",
@@ -33,6 +37,17 @@ int32_t EncodingIdOfName(std::string_view name) {
 
 int32_t ClampedInt(const TPDFNumeric& number) {
   return static_cast<int32_t>(std::clamp<int64_t>(number.GetInteger(), INT32_MIN, INT32_MAX));
+}
+
+// A CMap written into the file is taken by the predefined one it names;
+// one of its own is read as the identity over two-byte codes, which is what
+// writers embed. Its codes otherwise would decode to nothing.
+std::string EmbeddedCMapName(const TPDFStream& cmap) {
+  const TPDFDictionary* dictionary = cmap.Dictionary();
+  auto* name = dictionary ? As<TPDFName>(dictionary->GetValue("CMapName")) : nullptr;
+  std::vector<uint16_t> codes;
+  if (name && PredefinedCMapDecode(name->GetValue(), {}, codes)) return name->GetValue();
+  return "Identity-H";
 }
 
 }  // namespace
@@ -61,6 +76,7 @@ private:
   void FallBackToSystemFont();
   void ReadWidths();
   void ReadCIDWidths(bool heiseiTable);
+  void NarrowStandIn(TPDFFontCollectionData& record) const;
   TPDFFontCollectionData& AppendRecord();
   void SetText(TPDFFontCollectionData& record);
   std::unique_ptr<TPDFTrueTypeRasterizer2> SystemFont(std::string_view name);
@@ -93,6 +109,10 @@ private:
   std::unique_ptr<TZarvelStringList> CIDWidths;
   int32_t FirstChar = 0, LastChar = 0;
   std::string CIDToGIDMap, CIDSystemInfo;
+  // The codes the dictionary's Widths array gives.
+  std::bitset<256> GivenWidths;
+  // The installed face drawing a font that is not embedded; owned by Rasterizer.
+  const TPDFTrueTypeRasterizer2* StandIn = nullptr;
 };
 
 void TPDFFontCollection::LoadFontAt(TPDFObject* fontObject, int32_t nesting) {
@@ -152,7 +172,9 @@ void TFontLoader::Load(TPDFObject* fontObject) {
     }
   }
   ReadWidths();
-  SetText(AppendRecord());
+  TPDFFontCollectionData& record = AppendRecord();
+  NarrowStandIn(record);
+  SetText(record);
 }
 
 void TFontLoader::ReadCommonKeys() {
@@ -234,6 +256,7 @@ std::unique_ptr<TPDFTrueTypeRasterizer2> TFontLoader::SystemFont(std::string_vie
   auto rasterizer = std::make_unique<TPDFTrueTypeRasterizer2>();
   C.MapBaseFontName(rasterizer->GetFont(), name, Flags);
   rasterizer->LoadSystemFont();
+  StandIn = rasterizer.get();
   return rasterizer;
 }
 
@@ -306,6 +329,7 @@ void TFontLoader::LoadType3() {
 }
 
 void TFontLoader::LoadType0() {
+  if (auto* cmap = GetAs<TPDFStream>("Encoding")) EncodingName = EmbeddedCMapName(*cmap);
   const size_t before = C.Fonts.size();
   auto* descendants = GetAs<TPDFArray>("DescendantFonts");
   if (descendants && descendants->Count() == 1) C.LoadFontAt(descendants->GetItem(0), Nesting + 1);
@@ -374,6 +398,21 @@ void TFontLoader::ReadWidths() {
     const auto* width = As<TPDFNumeric>(C.ResolveObject(widths->GetItem(i)));
     const double value = width ? width->GetValue() : 0;
     Widths[static_cast<size_t>(code)] = std::isfinite(value) ? value : 0;
+    GivenWidths.set(static_cast<size_t>(code));
+  }
+}
+
+void TFontLoader::NarrowStandIn(TPDFFontCollectionData& record) const {
+  // Text set in the real font's widths overlaps when another face draws
+  // wider glyphs: each such glyph is squeezed to its width. Narrower glyphs
+  // keep their shape.
+  if (StandIn == nullptr || record.Rasterizer.get() != StandIn) return;
+  for (size_t code = 0; code < GivenWidths.size(); ++code) {
+    const double given = record.Widths[code];
+    if (!GivenWidths.test(code) || !(given > 0)) continue;
+    const double own = StandIn->GlyphAdvanceOfKey(record.GlyphKeys[code]);
+    // Half a percent is rounding in the widths, not another face.
+    if (given < own * kNarrowingFrom) record.Narrowing[code] = given / own;
   }
 }
 

@@ -247,6 +247,11 @@ int32_t TPDFTrueTypeRasterizer2::GlyphIndexOfKey(std::string_view key) const {
   return glyph >= 0 && glyph < GlyphLimit() ? glyph : 0;
 }
 
+double TPDFTrueTypeRasterizer2::GlyphAdvanceOfKey(std::string_view key) const {
+  if (fParser.MaxpNumGlyphs() == 0) return 0;
+  return fParser.GlyphAdvance(GlyphIndexOfKey(key));
+}
+
 void TPDFTrueTypeRasterizer2::ConvertGlyph(int32_t glyph, TPDFGenericShape& shape) const {
   if (fOutlineFace) {
     const std::optional<platform::TGlyphOutline> outline =

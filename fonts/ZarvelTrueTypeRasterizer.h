@@ -60,6 +60,9 @@ public:
 
   // The glyph a key selects (0 when nothing matches).
   int32_t GlyphIndexOfKey(std::string_view key) const;
+  // The advance of that glyph in 1/1000 em; 0 when the face has no metrics
+  // here (a Type 1 face the platform alone reads).
+  double GlyphAdvanceOfKey(std::string_view key) const;
   const TPDFTrueTypeParser& Parser() const { return fParser; }
   // How many outlines have been converted: one per distinct key.
   int32_t ConversionCount() const { return fConversions; }

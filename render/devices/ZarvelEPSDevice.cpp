@@ -88,6 +88,15 @@ void TPDFEPSDevice::PaintText(const TPDFGraphicsState& state, const TPDFMatrix&)
   }
 }
 
+void TPDFEPSDevice::ClipToText(const TPDFGenericShape& outlines) {
+  // The outlines are in the space the glyphs were written in; the clip
+  // lasts until the state around the text object is restored.
+  fWriter.NewPath();
+  outlines.DrawTo(fWriter, kIdentityMatrix);
+  fWriter.Clip(false);
+  fWriter.NewPath();
+}
+
 void TPDFEPSDevice::DrawImage(TPDFImageDecoder* image, const TPDFImagePlacement& placement) {
   if (image && image->Decoded) fWriter.WriteImage(image->Bitmap, image->MaskBitmap.get(), placement.Reference);
 }

@@ -63,6 +63,7 @@ public:
 
   TPDFGenericCanvas* GlyphCanvas() override { return &fWriter; }
   void PaintText(const TPDFGraphicsState& state, const TPDFMatrix& m) override;
+  void ClipToText(const TPDFGenericShape& outlines) override;
 
   void DrawImage(TPDFImageDecoder* image, const TPDFImagePlacement& placement) override;
   void DrawInlineImage(TPDFImageDecoder& image, const TPDFMatrix& m, size_t position) override;

@@ -272,10 +272,9 @@ void TPDFRasterDevice::SetupStroke(const TPDFGraphicsState& state, const TPDFMat
   fCanvas->SetStrokeColor(state.StrokeColor);
   const TPDFPoint origin = MatrixTransformPoint(m, {0, 0}), across = MatrixTransformPoint(m, {0, state.LineWidth});
   double width = std::hypot(across.x - origin.x, across.y - origin.y);
-  // A zero width (from "w" or from a graphics-state resource) is the
-  // thinnest line the device shows: one pixel, whatever the matrix.
-  if (!(width >= 1) && (state.LineWidth == 0 || state.LineWidth == 72 / fResolution)) width = 1;
-  if (!std::isfinite(width)) width = 1;
+  // A zero width is the thinnest line the device shows: one pixel,
+  // whatever the matrix.
+  if (state.LineWidth == 0 || !std::isfinite(width)) width = 1;
   fCanvas->SetLineWidth(width);
   std::vector<float> dashes;
   double phase = 0;

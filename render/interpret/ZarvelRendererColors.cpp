@@ -131,7 +131,10 @@ void TPDFContentRun::ApplyExtGState(const std::string& operand) {
     return true;
   };
   double value = 0;
-  if (number("LW", value)) fState.LineWidth = value;
+  if (number("LW", value)) {
+    fState.LineWidth = value;
+    fDevice.SetLineWidth(value);
+  }
   if (number("LC", value) && std::fabs(value) < 1e9) fState.LineCap = static_cast<int32_t>(std::nearbyint(value));
   if (number("LJ", value) && std::fabs(value) < 1e9) fState.LineJoin = static_cast<int32_t>(std::nearbyint(value));
   if (number("ML", value)) fState.MiterLimit = value;

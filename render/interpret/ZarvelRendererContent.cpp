@@ -335,10 +335,9 @@ bool TPDFContentRun::DispatchState(const std::string& t) {
   } else if (t == "cm") {
     ConcatMatrix(PopMatrix());
   } else if (t == "w") {
-    double width = PopNumber();
-    fDevice.SetLineWidth(width);
-    if (width == 0) width = 72 / fRenderer.Resolution;
-    fState.LineWidth = width;
+    // 0 stays 0: each device draws it as its thinnest line.
+    fState.LineWidth = PopNumber();
+    fDevice.SetLineWidth(fState.LineWidth);
   } else if (t == "J") {
     fState.LineCap = NearestInteger(PopNumber());
     fDevice.SetLineCap(fState.LineCap);

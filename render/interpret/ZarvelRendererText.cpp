@@ -45,6 +45,27 @@ double CIDWidth(const TPDFFontCollectionData& font, uint32_t cid, double k) {
   return index < 0 ? k : double(font.CIDWidths->GetInteger(index));
 }
 
+// A Type 3 font matrix maps glyph space to text space; its horizontal
+// scale says how many glyph units make one text unit. A matrix without one
+// (a quarter turn) is taken as the usual thousandth.
+double Type3UnitsPerTextUnit(const TPDFMatrix& fontMatrix) {
+  const double units = 1 / fontMatrix.a;
+  return std::isfinite(units) && units != 0 ? units : 1000;
+}
+
+// Two-byte codes are the rule in composite fonts; one byte reads a space in
+// a font whose code space is one byte wide, and in the Shift-JIS CMaps, whose
+// ASCII half is.
+bool SpaceIsOneByte(const TPDFFontCollectionData& font) {
+  if (font.OneByteCodes) return true;
+  return font.ToUnicodeRanges.Empty() && !font.CIDSystemInfo.empty() &&
+         font.EncodingName.find("RKSJ") != std::string::npos;
+}
+
+TPDFMatrix NarrowedMatrix(const TPDFMatrix& glyphMatrix, double narrowing) {
+  return MatrixMultiply(TPDFMatrix{narrowing, 0, 0, 1, 0, 0}, glyphMatrix);
+}
+
 }  // namespace
 
 bool TPDFContentRun::DispatchText(const std::string& t) {
@@ -134,14 +155,21 @@ void TPDFContentRun::ShowText(int32_t count) {
     const TPDFMatrix saved = fRenderer.CurrentMatrix;
     TPDFMatrix& current = fRenderer.CurrentMatrix;
     current = MatrixMultiply(fState.Tm, current);
+    // Glyph-space units to one text-space unit: a thousand for the font
+    // programs, whatever the font matrix makes of one for Type 3 fonts.
+    // Spacing and moves are in text space; only glyph widths are not.
     double k = 1000;
+    // What the glyph matrix divides the font size by: the font matrix
+    // itself scales a Type 3 glyph.
+    double em = 1000;
     if (type3) {
-      k = 1;
+      k = Type3UnitsPerTextUnit(type3->FontMatrix);
+      em = 1;
       current = MatrixMultiply(type3->FontMatrix, current);
       type3->FillColor = fState.FillColor;
     }
     const double size = std::fabs(fState.Tfs);
-    current = MatrixMultiply(TPDFMatrix{fState.Tfs / k * fState.Tz / 100, 0, 0, fState.Tfs / k, 0, 0}, current);
+    current = MatrixMultiply(TPDFMatrix{fState.Tfs / em * fState.Tz / 100, 0, 0, fState.Tfs / em, 0, 0}, current);
     const TPDFMatrix glyphMatrix = current;
     const TPDFPoint o = MatrixTransformPoint(glyphMatrix, {0, 0}), up = MatrixTransformPoint(glyphMatrix, {0, k});
     const double rise = fState.Ts * k / size;
@@ -168,12 +196,16 @@ void TPDFContentRun::ShowText(int32_t count) {
       }
       const std::string bytes = operand[0] == '(' ? UnescapeLiteralString(operand) : DecodeHexString(operand);
       if (collecting) fDevice.TextStringStart(x);
-      auto glyph = [&](int32_t code, const std::string& key, double w) {
+      auto glyph = [&](int32_t code, const std::string& key, double w, double narrowing = 1) {
         if (drawing) {
+          // A narrowed glyph is drawn through its own matrix, its origin
+          // where the others' would be.
+          const TPDFMatrix m = narrowing == 1 ? glyphMatrix : NarrowedMatrix(glyphMatrix, narrowing);
+          const double at = x / narrowing;
           // Glyph procedures paint for themselves: the invisible modes skip them.
           if (type3 && fState.Tr != 3 && fState.Tr != 7) RunType3Glyph(key, x, rise);
-          else if (target) rasterizer->DrawGlyph(*target, glyphMatrix, x, rise, key);
-          if (clipping) rasterizer->DrawGlyph(clip, glyphMatrix, x, rise, key);
+          else if (target) rasterizer->DrawGlyph(*target, m, at, rise, key);
+          if (clipping) rasterizer->DrawGlyph(clip, m, at, rise, key);
         }
         if (collecting) fDevice.TextGlyph(fRenderer.FontCollection->CharCodeToUnicode(code), x, w);
         x += w;
@@ -184,12 +216,16 @@ void TPDFContentRun::ShowText(int32_t count) {
           if (Failed()) break;
           double w = font->Widths[c] / scale + fState.Tc * k / size;
           if (c == 32) w += fState.Tw * k / size;
-          glyph(c, font->GlyphKeys[c], w);
+          glyph(c, font->GlyphKeys[c], w, font->Narrowing[c]);
         }
       } else {
+        const bool spaceIsOneByte = SpaceIsOneByte(*font);
         for (uint16_t cid : fRenderer.FontCollection->DecodeCharCodes(bytes)) {
           if (Failed()) break;
-          const double w = CIDWidth(*font, cid, k) + fState.Tc * k / size;
+          double w = CIDWidth(*font, cid, k) + fState.Tc * k / size;
+          // Word spacing belongs to the one-byte code 32, never to a
+          // two-byte code that happens to be 32.
+          if (cid == 32 && spaceIsOneByte) w += fState.Tw * k / size;
           glyph(cid, "GID:" + std::to_string(font->GlyphOfCID(cid)), w);
         }
       }
