@@ -114,12 +114,8 @@ void TCFFReader::ReadTopDict(std::string_view topData) {
   TPDFDictionary* dict = ParseDict(topData, 0);
   if (!dict) return;
   fD.CIDKeyed = dict->IndexOfKey("ROS") >= 0;
-  if (auto* matrix = dict->GetValueAs<TPDFArray>("FontMatrix", false)) {
-    if (auto* first = As<TPDFNumeric>(matrix->GetItem(0))) {
-      fD.Scale = first->GetValue() * 1000;
-      if (fD.Scale == 0) fD.Scale = 1.0;
-    }
-  }
+  if (auto matrix = TPDFType1Decoder::ProgramMatrix(dict->GetValueAs<TPDFArray>("FontMatrix", false)))
+    fD.FontMatrix = *matrix;
   if (const int64_t at = OffsetValue(dict, "CharStrings"); at >= 0) {
     size_t position = static_cast<size_t>(at);
     fCharStrings = ReadIndex(position);
@@ -174,8 +170,15 @@ void TCFFReader::ReadFDArray(size_t at) {
   const std::vector<std::string_view> fontDicts = ReadIndex(at);
   fD.FDSubrs.clear();
   fD.FDSubrs.resize(fontDicts.size());
+  fD.FDMatrices.assign(fontDicts.size(), std::nullopt);
   for (size_t i = 0; i < fontDicts.size(); ++i) {
-    if (TPDFDictionary* dict = ParseDict(fontDicts[i], 0)) ReadSubrsOf(dict, fD.FDSubrs[i]);
+    TPDFDictionary* dict = ParseDict(fontDicts[i], 0);
+    if (!dict) continue;
+    ReadSubrsOf(dict, fD.FDSubrs[i]);
+    // A Font DICT's matrix is the one its glyphs are drawn through: the Top
+    // DICT of such fonts holds the identity or the default, which would
+    // multiply it to nothing or leave it out.
+    fD.FDMatrices[i] = TPDFType1Decoder::ProgramMatrix(dict->GetValueAs<TPDFArray>("FontMatrix", false));
   }
 }
 

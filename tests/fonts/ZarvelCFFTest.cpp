@@ -113,7 +113,7 @@ TEST(CFF, HeaderSizeFontMatrixCharsetsAndEncoding) {
   TPDFType1Decoder decoder;
   EXPECT_TRUE(decoder.ParseTopDICT(MakeCFFFont(spec)));
   EXPECT_EQ(decoder.CharstringType, 2);
-  EXPECT_DOUBLE_EQ(decoder.GetFontMatrixScale(), 0.5);
+  EXPECT_EQ(decoder.FontMatrix, (TPDFMatrix{0.5, 0, 0, 0.5, 0, 0}));
   ASSERT_EQ(decoder.GlyphNames.Count(), 3);
   EXPECT_EQ(decoder.GlyphNames.GetString(1), "A");
   EXPECT_EQ(decoder.GlyphNames.GetString(2), "Bee");
@@ -126,7 +126,7 @@ TEST(CFF, HeaderSizeFontMatrixCharsetsAndEncoding) {
   predefined.Charset = 0;
   TPDFType1Decoder other;
   EXPECT_TRUE(other.ParseTopDICT(MakeCFFFont(predefined)));
-  EXPECT_DOUBLE_EQ(other.GetFontMatrixScale(), 1.0);
+  EXPECT_EQ(other.FontMatrix, kIdentityMatrix);
   ASSERT_EQ(other.GlyphNames.Count(), 8);
   EXPECT_EQ(other.GlyphNames.GetString(0), ".notdef");
   EXPECT_EQ(other.CharStrings.GetString(0), "");

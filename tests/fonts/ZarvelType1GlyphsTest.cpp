@@ -44,10 +44,12 @@ TEST(Type1Glyphs, AFontMatrixOfHalfTheDefaultDrawsAtHalfTheSize) {
   const std::string half = std::string("\x1E\xA0\x00\x5F", 4) + T2Num(0) + T2Num(0) + std::string("\x1E\xA0\x00\x5F", 4) +
                            T2Num(0) + T2Num(0) + std::string("\x0C\x07", 2);
   auto font = CFFFont(half);
-  EXPECT_DOUBLE_EQ(font->GetFontMatrixScale(), 0.5);
+  EXPECT_EQ(font->FontMatrix, (TPDFMatrix{0.5, 0, 0, 0.5, 0, 0}));
+  // The program's matrix is drawn through: advances stay in text space.
+  EXPECT_DOUBLE_EQ(font->GetFontMatrixScale(), 1.0);
   TRecordingCanvas canvas;
   EXPECT_TRUE(font->DrawGlyph(canvas, TPDFMatrix{1, 0, 0, 1, 7, 0}, 10, 0, "box"));
-  EXPECT_EQ(canvas.Calls, (std::vector<std::string>{"ClosePath", "MoveTo 12 0", "LineTo 62 0", "LineTo 62 25"}));
+  EXPECT_EQ(canvas.Calls, (std::vector<std::string>{"ClosePath", "MoveTo 17 0", "LineTo 67 0", "LineTo 67 25"}));
 }
 
 TEST(Type1Glyphs, GIDKeysAreLookedUpAsCIDKeys) {
@@ -82,7 +84,7 @@ TEST(Type1Glyphs, MissingAndUnfinishedGlyphs) {
   TRecordingCanvas again;
   EXPECT_TRUE(font->DrawGlyph(again, TPDFMatrix{}, 0, 0, "open"));
   EXPECT_EQ(again.Calls, open.Calls);
-  EXPECT_DOUBLE_EQ(font->GetFontMatrixScale(), 1.0);
+  EXPECT_EQ(font->FontMatrix, kIdentityMatrix);
 }
 
 }  // namespace
