@@ -6,6 +6,7 @@
 // before it is used: an INDEX whose offsets do not start at 1, go backwards
 // or point past the data reads as empty, and so do tables out of range.
 #include <algorithm>
+#include <span>
 
 #include "core/ZarvelNumbers.h"
 #include "core/ZarvelStructure.h"
@@ -49,7 +50,7 @@ private:
   void ReadCharset(size_t at);
   void SetPredefinedCharset(int64_t id);
   void ReadEncoding(size_t at);
-  void SetStandardEncoding(int64_t id);
+  void SetPredefinedEncoding(int64_t id);
   void ReadFDSelect(size_t at);
   void ReadFDArray(size_t at);
   void AddGlyph(std::string_view name, std::string_view charString) {
@@ -127,7 +128,7 @@ void TCFFReader::ReadTopDict(std::string_view topData) {
     else if (charsetId > 2 && static_cast<uint64_t>(charsetId) < fData.size()) ReadCharset(static_cast<size_t>(charsetId));
     auto* encoding = dict->GetValueAs<TPDFNumeric>("Encoding", false);
     const int64_t encodingId = encoding ? encoding->GetInteger() : 0;
-    if (encodingId >= 0 && encodingId <= 1) SetStandardEncoding(encodingId);
+    if (encodingId >= 0 && encodingId <= 1) SetPredefinedEncoding(encodingId);
     else if (encodingId > 1 && static_cast<uint64_t>(encodingId) < fData.size()) ReadEncoding(static_cast<size_t>(encodingId));
   }
   fD.CharstringType = 2;
@@ -207,9 +208,15 @@ void TCFFReader::ReadCharset(size_t at) {
 void TCFFReader::SetPredefinedCharset(int64_t id) {
   fD.GlyphNames.Clear();
   fD.CharStrings.Clear();
-  if (id == 0) AddGlyph(".notdef", {});
+  AddGlyph(".notdef", {});
+  // ISOAdobe names glyph n by SID n; the Expert sets list their SIDs, and
+  // glyphs past a list's end have no name.
+  const std::span<const uint16_t> sids = id == 1   ? std::span<const uint16_t>(CFFExpertCharset)
+                                         : id == 2 ? std::span<const uint16_t>(CFFExpertSubsetCharset)
+                                                   : std::span<const uint16_t>();
   for (size_t glyph = 1; glyph < fCharStrings.size(); ++glyph) {
-    AddGlyph(fD.CFFStringName(static_cast<int32_t>(glyph)), fCharStrings[glyph]);
+    if (id == 0) AddGlyph(fD.CFFStringName(static_cast<int32_t>(glyph)), fCharStrings[glyph]);
+    else if (glyph < sids.size()) AddGlyph(fD.CFFStringName(sids[glyph]), fCharStrings[glyph]);
   }
 }
 
@@ -240,9 +247,9 @@ void TCFFReader::ReadEncoding(size_t at) {
   }
 }
 
-void TCFFReader::SetStandardEncoding(int64_t id) {
-  if (id != 0) return;
-  for (size_t code = 0; code < 256; ++code) fD.Encoding[code] = fD.CFFStringName(CFFStandardEncoding[code]);
+void TCFFReader::SetPredefinedEncoding(int64_t id) {
+  const std::array<uint16_t, 256>& sids = id == 1 ? CFFExpertEncoding : CFFStandardEncoding;
+  for (size_t code = 0; code < 256; ++code) fD.Encoding[code] = fD.CFFStringName(sids[code]);
 }
 
 void TCFFReader::ReadFDSelect(size_t at) {

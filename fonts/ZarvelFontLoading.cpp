@@ -9,6 +9,7 @@
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelCMap.h"
 #include "fonts/ZarvelFontCollection.h"
+#include "fonts/ZarvelGlyphNameText.h"
 #include "fonts/ZarvelType1.h"
 #include "fonts/ZarvelType3Fonts.h"
 
@@ -20,6 +21,7 @@ constexpr std::string_view kHeiseiKakuGo = "HeiseiKakuGo-W5";
 // The Windows character set of Shift-JIS: makes a Japanese face win.
 constexpr int32_t kShiftJISCharset = 128;
 constexpr int32_t kSymbolCharset = 2;
+constexpr int32_t kFlagSymbolic = 4;
 
 int32_t EncodingIdOfName(std::string_view name) {
   static constexpr std::array<std::string_view, 5> kNames = {"StandardEncoding", "MacRomanEncoding",
@@ -52,6 +54,10 @@ private:
   void ReadCommonKeys();
   void ReadDescriptor(TPDFDictionary* descriptor);
   void LoadType1Programs();
+  // The program's own encoding where the dictionary names no base
+  // encoding; under a named one, a symbolic font's codes whose names the
+  // program lacks keep the program's glyph of that code.
+  void TakeProgramEncoding(TPDFType1Decoder& decoder);
   void LoadStandardFont();
   void LoadTrueTypeProgram();
   void LoadType3();
@@ -205,7 +211,7 @@ void TFontLoader::LoadType1Programs() {
     const bool read = Framed(fontFile, *program, [&] { return decoder->LoadFromFontFile(*program); }) &&
                       decoder->LoadFontProgram() && decoder->PrepareCharStrings();
     // A program that cannot be read has no encoding worth taking.
-    if (read && (EncodingName.empty() || (Flags & 4))) decoder->GetEncoding(Names);
+    if (read) TakeProgramEncoding(*decoder);
     Rasterizer = std::move(decoder);
   }
   TPDFObject* fontFile3 = descriptor->GetValue("FontFile3", false);
@@ -214,7 +220,7 @@ void TFontLoader::LoadType1Programs() {
     auto decoder = std::make_unique<TPDFType1Decoder>();
     decoder->OnResolveReference = C.OnResolveReference;
     const bool read = Framed(fontFile3, *cff, [&] { return decoder->LoadCFF(*cff); });
-    if (read && EncodingName.empty()) decoder->GetEncoding(Names);
+    if (read) TakeProgramEncoding(*decoder);
     Rasterizer = std::move(decoder);
   }
   if (!Rasterizer && FontName.starts_with(kHeiseiKakuGo)) {
@@ -227,6 +233,20 @@ void TFontLoader::LoadType1Programs() {
     if (style.starts_with(",Italic")) font.Italic = true;
     if (style.starts_with(",BoldItalic")) font.Bold = font.Italic = true;
     Rasterizer = std::move(gothic);
+  }
+}
+
+void TFontLoader::TakeProgramEncoding(TPDFType1Decoder& decoder) {
+  TGlyphNameMap own;
+  decoder.GetEncoding(own);
+  if (EncodingName.empty()) {
+    Names = own;
+    return;
+  }
+  if (!(Flags & kFlagSymbolic)) return;
+  for (size_t code = 0; code < Names.size(); ++code) {
+    if (decoder.FindCharString(Names[code]).empty() && !own[code].empty() && own[code] != ".notdef")
+      Names[code] = own[code];
   }
 }
 
@@ -419,12 +439,21 @@ void TFontLoader::SetText(TPDFFontCollectionData& record) {
     if (ToUnicode && HoldDifferences && Differences) ApplyDifferences(Names, Differences);
     record.AnsiText = GlyphNamesToWinAnsi(Names);
     record.UnicodeText = GlyphNamesToUnicodeChars(Names);
-    // Names past the Latin set (Greek letters, math signs) read as the
-    // glyph list has them, as other readers show them.
-    for (size_t code = 0; code < Names.size(); ++code) {
-      if (const char16_t unicode = GlyphNameToUnicode(Names[code]); unicode != 0)
-        record.UnicodeText[code].assign(1, unicode);
-      else if (record.UnicodeText[code].empty() && NumberedGlyphName(Names[code], code))
+    // ZapfDingbats without an encoding of its own shows its built-in one,
+    // whose names are its own list's.
+    const bool dingbats = Standard == sfZapfDingbats || IsDingbatsFontName(FontName);
+    TGlyphNameMap textNames = Names;
+    if (Standard == sfZapfDingbats && EncodingName.empty()) {
+      textNames = DingbatsBuiltInEncoding();
+      if (Differences) ApplyDifferences(textNames, Differences);
+    }
+    // Names past the Latin set (Greek letters, math signs, ligatures,
+    // "uni" names) read as the glyph lists have them, as other readers
+    // show them.
+    for (size_t code = 0; code < textNames.size(); ++code) {
+      if (std::u16string text = GlyphNameText(textNames[code], dingbats); !text.empty())
+        record.UnicodeText[code] = std::move(text);
+      else if (record.UnicodeText[code].empty() && NumberedGlyphName(textNames[code], code))
         record.UnicodeText[code].assign(1, static_cast<char16_t>(code));
     }
     // A simple font's own map still names the text of its codes best (TeX
