@@ -61,11 +61,11 @@ char16_t DingbatOf(std::string_view name) {
 }
 
 // "uni" and groups of four digits, each a character outside the surrogates;
-// empty when any group is not.
+// empty when any group is not. Groups past kMaxGlyphNameText are not read.
 std::u16string UniText(std::string_view digits) {
   if (digits.empty() || digits.size() % 4 != 0) return {};
   std::u16string text;
-  for (size_t at = 0; at < digits.size(); at += 4) {
+  for (size_t at = 0; at < digits.size() && text.size() < kMaxGlyphNameText; at += 4) {
     const char32_t c = HexValue(digits.substr(at, 4));
     if (c > 0xFFFF || IsSurrogate(c)) return {};
     text.push_back(static_cast<char16_t>(c));
@@ -101,8 +101,11 @@ std::u16string GlyphNameText(std::string_view name, bool dingbats) {
   while (!name.empty()) {
     const size_t end = std::min(name.find('_'), name.size());
     const std::u16string part = ComponentText(name.substr(0, end), dingbats);
-    if (text.size() + part.size() > kMaxGlyphNameText) break;
-    text += part;
+    size_t kept = std::min(part.size(), kMaxGlyphNameText - text.size());
+    // A character beyond the BMP is kept whole or not at all.
+    if (kept < part.size() && kept > 0 && part[kept - 1] >= 0xD800 && part[kept - 1] <= 0xDBFF) --kept;
+    text.append(part, 0, kept);
+    if (kept < part.size()) break;
     name.remove_prefix(std::min(end + 1, name.size()));
   }
   return text;

@@ -148,6 +148,38 @@ TCFFFontSpec CIDFont() {
   return spec;
 }
 
+// The predefined Expert charsets name glyphs by their own lists, and the
+// predefined Expert encoding puts them at its codes.
+TEST(CFF, PredefinedExpertCharsetsAndEncoding) {
+  const struct {
+    int32_t Charset;
+    std::vector<std::string> Names;
+  } cases[] = {
+      {1, {".notdef", "space", "exclamsmall", "Hungarumlautsmall"}},
+      {2, {".notdef", "space", "dollaroldstyle", "dollarsuperior"}},
+  };
+  for (const auto& c : cases) {
+    TCFFFontSpec spec;
+    for (int32_t i = 0; i < 4; ++i) spec.Glyphs.push_back({"x", kBox + N(i)});
+    spec.Charset = c.Charset;
+    spec.TopExtra = N(1) + std::string("\x10", 1);  // Encoding 1, the Expert encoding
+    TPDFType1Decoder decoder;
+    ASSERT_TRUE(decoder.ParseTopDICT(MakeCFFFont(spec)));
+    ASSERT_EQ(decoder.GlyphNames.Count(), 4) << c.Charset;
+    for (int32_t glyph = 0; glyph < 4; ++glyph)
+      EXPECT_EQ(decoder.GlyphNames.GetString(glyph), c.Names[static_cast<size_t>(glyph)]) << c.Charset;
+    EXPECT_EQ(decoder.CharStrings.GetString(2), kBox + N(2));
+    EXPECT_EQ(decoder.Encoding[32], "space");
+    EXPECT_EQ(decoder.Encoding[33], "exclamsmall");
+    EXPECT_EQ(decoder.Encoding[86], "ff");
+    EXPECT_EQ(decoder.Encoding[97], "Asmall");
+    EXPECT_EQ(decoder.Encoding[189], "onehalf");
+    EXPECT_EQ(decoder.Encoding[255], "Ydieresissmall");
+    EXPECT_EQ(decoder.Encoding[65], "asuperior");
+    EXPECT_EQ(decoder.Encoding[64], ".notdef");
+  }
+}
+
 TEST(CFF, CIDKeyedFontsNameGlyphsByCIDAndSelectFontDicts) {
   TPDFType1Decoder decoder;
   EXPECT_TRUE(decoder.ParseTopDICT(MakeCFFFont(CIDFont())));

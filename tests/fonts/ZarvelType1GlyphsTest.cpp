@@ -52,6 +52,35 @@ TEST(Type1Glyphs, AFontMatrixOfHalfTheDefaultDrawsAtHalfTheSize) {
   EXPECT_EQ(canvas.Calls, (std::vector<std::string>{"ClosePath", "MoveTo 17 0", "LineTo 67 0", "LineTo 67 25"}));
 }
 
+// A Type 1 program's clear-text FontMatrix is drawn through whole (a 2048
+// unit em, a slant); one that is no usable matrix leaves the default.
+TEST(Type1Glyphs, TheClearTextFontMatrixIsDrawnThrough) {
+  const std::string box = T1Num(0) + T1Num(1000) + T1Op(13) + T1Num(0) + T1Num(0) + T1Op(21) + T1Num(2048) +
+                          T1Num(0) + T1Op(5) + T1Num(0) + T1Num(1024) + T1Op(5) + T1Op(9) + T1Op(14);
+  const struct {
+    const char* Matrix;
+    std::vector<std::string> Calls;
+  } cases[] = {
+      {"[0.00048828125 0 0 0.00048828125 0 0]", {"MoveTo 10 0", "LineTo 1010 0", "LineTo 1010 500"}},
+      {"[0.001 0 0.0002 0.001 0 0]", {"MoveTo 10 0", "LineTo 2058 0", "LineTo 2262.8 1024"}},
+      {"[0 0 0 0 0 0]", {"MoveTo 10 0", "LineTo 2058 0", "LineTo 2058 1024"}},
+      {"[1e30 0 0 1e30 0 0]", {"MoveTo 10 0", "LineTo 2058 0", "LineTo 2058 1024"}},
+      {"[0.001 0 0 0.001]", {"MoveTo 10 0", "LineTo 2058 0", "LineTo 2058 1024"}},
+  };
+  for (const auto& c : cases) {
+    TType1FontSpec spec;
+    spec.CharStrings = {{"box", box}};
+    spec.ClearExtra = std::string("/FontMatrix ") + c.Matrix + " readonly def\n";
+    auto font = LoadType1Font(MakeType1Font(spec));
+    TRecordingCanvas canvas;
+    EXPECT_TRUE(font->DrawGlyph(canvas, TPDFMatrix{}, 10, 0, "box")) << c.Matrix;
+    std::vector<std::string> expected = {"ClosePath"};
+    expected.insert(expected.end(), c.Calls.begin(), c.Calls.end());
+    expected.push_back("ClosePath");
+    EXPECT_EQ(canvas.Calls, expected) << c.Matrix;
+  }
+}
+
 TEST(Type1Glyphs, GIDKeysAreLookedUpAsCIDKeys) {
   TCFFFontSpec spec;
   spec.CIDKeyed = true;
