@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "core/ZarvelStructure.h"
@@ -58,6 +59,9 @@ private:
   // encoding; under a named one, a symbolic font's codes whose names the
   // program lacks keep the program's glyph of that code.
   void TakeProgramEncoding(TPDFType1Decoder& decoder);
+  // The standard ZapfDingbats: glyph names of its own list, keys and widths
+  // by the codes of its built-in encoding.
+  void UseDingbatsNames();
   void LoadStandardFont();
   void LoadTrueTypeProgram();
   void LoadType3();
@@ -99,6 +103,8 @@ private:
   std::unique_ptr<TZarvelStringList> CIDWidths;
   int32_t FirstChar = 0, LastChar = 0;
   std::string CIDToGIDMap, CIDSystemInfo;
+  // The standard ZapfDingbats' glyph names, which its text goes by.
+  std::optional<TGlyphNameMap> DingbatNames;
 };
 
 void TPDFFontCollection::LoadFontAt(TPDFObject* fontObject, int32_t nesting) {
@@ -138,11 +144,7 @@ void TFontLoader::Load(TPDFObject* fontObject) {
   FallBackToSystemFont();
   if (Differences && !HoldDifferences) ApplyDifferences(Names, Differences);
   if (Standard == sfZapfDingbats) {
-    // Its glyphs have no Latin names: the standard widths go by code.
-    const std::span<const int32_t> byCode = StandardFontWidths(sfZapfDingbats);
-    for (size_t i = 0; i < byCode.size() && kCodeWidthFirst + i < 256; ++i) {
-      if (byCode[i] != 0) Widths[kCodeWidthFirst + i] = byCode[i];
-    }
+    UseDingbatsNames();
   } else if (Standard != 0) {
     StandardGlyphWidths(Standard, Names, Widths);
   }
@@ -233,6 +235,23 @@ void TFontLoader::LoadType1Programs() {
     if (style.starts_with(",Italic")) font.Italic = true;
     if (style.starts_with(",BoldItalic")) font.Bold = font.Italic = true;
     Rasterizer = std::move(gothic);
+  }
+}
+
+void TFontLoader::UseDingbatsNames() {
+  // A named base encoding means nothing to a font whose glyphs have no
+  // Latin names: its own built-in encoding is the base.
+  DingbatNames = DingbatsBuiltInEncoding();
+  if (Differences) ApplyDifferences(*DingbatNames, Differences);
+  // The installed face finds its glyphs by their codes in the built-in
+  // encoding, and the standard widths are held by those codes.
+  const std::span<const int32_t> byCode = StandardFontWidths(sfZapfDingbats);
+  for (size_t code = 0; code < Names.size(); ++code) {
+    const int32_t own = DingbatCodeOf((*DingbatNames)[code]);
+    Names[code] = own >= 0 ? "CID:" + std::to_string(own) : std::string();
+    const int64_t row = int64_t{own} - kCodeWidthFirst;
+    if (row >= 0 && row < static_cast<int64_t>(byCode.size()) && byCode[static_cast<size_t>(row)] != 0)
+      Widths[code] = byCode[static_cast<size_t>(row)];
   }
 }
 
@@ -439,14 +458,8 @@ void TFontLoader::SetText(TPDFFontCollectionData& record) {
     if (ToUnicode && HoldDifferences && Differences) ApplyDifferences(Names, Differences);
     record.AnsiText = GlyphNamesToWinAnsi(Names);
     record.UnicodeText = GlyphNamesToUnicodeChars(Names);
-    // ZapfDingbats without an encoding of its own shows its built-in one,
-    // whose names are its own list's.
-    const bool dingbats = Standard == sfZapfDingbats || IsDingbatsFontName(FontName);
-    TGlyphNameMap textNames = Names;
-    if (Standard == sfZapfDingbats && EncodingName.empty()) {
-      textNames = DingbatsBuiltInEncoding();
-      if (Differences) ApplyDifferences(textNames, Differences);
-    }
+    const bool dingbats = DingbatNames || IsDingbatsFontName(FontName);
+    const TGlyphNameMap& textNames = DingbatNames ? *DingbatNames : Names;
     // Names past the Latin set (Greek letters, math signs, ligatures,
     // "uni" names) read as the glyph lists have them, as other readers
     // show them.
@@ -465,8 +478,12 @@ void TFontLoader::SetText(TPDFFontCollectionData& record) {
         if (!mapped[code].empty()) record.UnicodeText[code] = mapped[code];
     }
   }
+  // Codes that read as nothing at all read as themselves; glyph names
+  // outside the Latin set (dingbats, Greek) have Unicode text only.
   const bool noText = std::all_of(record.AnsiText.begin(), record.AnsiText.end(),
-                                  [](const std::string& text) { return text.empty(); });
+                                  [](const std::string& text) { return text.empty(); }) &&
+                      std::all_of(record.UnicodeText.begin(), record.UnicodeText.end(),
+                                  [](const std::u16string& text) { return text.empty(); });
   if (!noText) return;
   for (int32_t c = 0; c < 256; ++c) {
     record.AnsiText[static_cast<size_t>(c)] = std::string(1, static_cast<char>(c));

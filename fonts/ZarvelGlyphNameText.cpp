@@ -54,10 +54,15 @@ void AppendCodePoint(std::u16string& text, char32_t c) {
   text.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
 }
 
-char16_t DingbatOf(std::string_view name) {
+const TDingbatGlyph* FindDingbat(std::string_view name) {
   const auto found = std::lower_bound(DingbatGlyphTable.begin(), DingbatGlyphTable.end(), name,
                                       [](const TDingbatGlyph& glyph, std::string_view key) { return glyph.Name < key; });
-  return found != DingbatGlyphTable.end() && found->Name == name ? found->Unicode : 0;
+  return found != DingbatGlyphTable.end() && found->Name == name ? &*found : nullptr;
+}
+
+char16_t DingbatOf(std::string_view name) {
+  const TDingbatGlyph* glyph = FindDingbat(name);
+  return glyph ? glyph->Unicode : 0;
 }
 
 // "uni" and groups of four digits, each a character outside the surrogates;
@@ -109,6 +114,12 @@ std::u16string GlyphNameText(std::string_view name, bool dingbats) {
     name.remove_prefix(std::min(end + 1, name.size()));
   }
   return text;
+}
+
+int32_t DingbatCodeOf(std::string_view name) {
+  if (name == "space") return 32;
+  const TDingbatGlyph* glyph = FindDingbat(name);
+  return glyph ? glyph->Code : -1;
 }
 
 bool IsDingbatsFontName(std::string_view fontName) { return fontName.find("Dingbats") != std::string_view::npos; }

@@ -23,6 +23,10 @@ std::u16string GlyphNameText(std::string_view name, bool dingbats = false);
 // Whether a font's name says it is ZapfDingbats (or one of its stand-ins).
 bool IsDingbatsFontName(std::string_view fontName);
 
+// The code of a ZapfDingbats glyph name in the font's built-in encoding;
+// -1 for a name the font lacks.
+int32_t DingbatCodeOf(std::string_view name);
+
 // The ZapfDingbats built-in encoding: the glyph name of each code, empty
 // where the font has none.
 TGlyphNameMap DingbatsBuiltInEncoding();

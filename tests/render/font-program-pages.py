@@ -20,6 +20,8 @@ cff-expert.pdf      a CFF whose glyphs have the Expert set's names (small
                     capitals, ligatures, old-style figures) under the
                     predefined Expert encoding
 cid-cff.pdf         a CID-keyed CFF cut from Noto Sans CJK under Identity-H
+dingbats.pdf        the standard ZapfDingbats font, not embedded, under its
+                    built-in encoding and under Differences naming a1..a191
 """
 import io
 import os
@@ -103,11 +105,14 @@ class PdfWriter:
                         packed + b"\nendstream")
 
     def write(self, path, page_content, font_ref, size=(300, 200)):
+        self.write_with_fonts(path, page_content, {"F1": font_ref}, size)
+
+    def write_with_fonts(self, path, page_content, fonts, size=(300, 200)):
         content = self.stream(page_content.encode("latin-1"))
         pages_number = len(self.objects) + 2
         page = self.add("<< /Type /Page /Parent %d 0 R /MediaBox [0 0 %d %d] /Contents %d 0 R "
-                        "/Resources << /Font << /F1 %d 0 R >> >> >>" % (pages_number, size[0], size[1], content,
-                                                                      font_ref))
+                        "/Resources << /Font << %s >> >> >>" % (pages_number, size[0], size[1], content, " ".join(
+                            "/%s %d 0 R" % (name, ref) for name, ref in fonts.items())))
         self.add("<< /Type /Pages /Kids [%d 0 R] /Count 1 >>" % page)
         root = self.add("<< /Type /Catalog /Pages %d 0 R >>" % pages_number)
         out = io.BytesIO()
@@ -358,12 +363,23 @@ def make_cid_cff(out_dir):
     pdf.write(os.path.join(out_dir, "cid-cff.pdf"), content, font)
 
 
+def make_dingbats(out_dir):
+    pdf = PdfWriter()
+    font = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>")
+    other = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats "
+                    "/Encoding << /Differences [65 /a1 /a191 /a4 /a89 /a120] >> >>")
+    content = ("BT /F1 24 Tf 20 150 Td (!\"#$%&'4HLlnst) Tj 0 -40 Td (\250\254\325\376) Tj ET\n"
+               "BT /F2 24 Tf 20 70 Td (ABCDE) Tj ET")
+    pdf.write_with_fonts(os.path.join(out_dir, "dingbats.pdf"), content, {"F1": font, "F2": other})
+
+
 def main():
     out_dir = sys.argv[1]
     pfb = make_type1_pages(out_dir)
     make_cff_custom(out_dir, pfb)
     make_cff_expert(out_dir)
     make_cid_cff(out_dir)
+    make_dingbats(out_dir)
 
 
 if __name__ == "__main__":
