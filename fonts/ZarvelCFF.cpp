@@ -222,9 +222,8 @@ void TCFFReader::SetPredefinedCharset(int64_t id) {
 
 void TCFFReader::ReadEncoding(size_t at) {
   for (std::string& name : fD.Encoding) name = ".notdef";
-  // The supplement bit adds codes for glyphs already named; the base codes
-  // are read all the same.
   const uint32_t format = Card(at, 1) & 0x7F;
+  const bool supplemented = (Card(at, 1) & 0x80) != 0;
   const auto glyphName = [this](size_t glyph) -> std::string {
     return glyph < static_cast<size_t>(fD.GlyphNames.Count()) ? fD.GlyphNames.GetString(static_cast<int32_t>(glyph))
                                                               : std::string(".notdef");
@@ -244,6 +243,16 @@ void TCFFReader::ReadEncoding(size_t at) {
         if (first + k <= 255 && glyph < static_cast<size_t>(fD.GlyphNames.Count())) fD.Encoding[first + k] = glyphName(glyph);
       }
     }
+  }
+  if (!supplemented || format > 1) return;
+  // The supplement gives further codes to glyphs already named (a space at
+  // 32 and 160), each by the glyph's string.
+  const size_t end = at + 2 + (format == 0 ? Card(at + 1, 1) : 2 * size_t{Card(at + 1, 1)});
+  const uint32_t count = Card(end, 1);
+  for (uint32_t k = 0; k < count && end + 4 + 3 * size_t{k} <= fData.size(); ++k) {
+    const size_t entry = end + 1 + 3 * size_t{k};
+    std::string name = fD.CFFStringName(static_cast<int32_t>(Card(entry + 1, 2)));
+    if (!name.empty()) fD.Encoding[Card(entry, 1)] = std::move(name);
   }
 }
 

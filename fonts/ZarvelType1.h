@@ -118,9 +118,13 @@ public:
   bool DecodeType2Text(std::string_view key, std::string& text);
   // The Subrs entry of sequence number n, decrypted; empty when none.
   std::string GetSubr(int32_t n) const;
-  // The charstring of a glyph key ("GID:n" also as "CID:n"); sets CurrentFD
-  // from FDSelect. Empty when the font lacks the glyph.
+  // The charstring of a glyph key ("GID:n" also as "CID:n", and in a
+  // name-keyed CFF program as glyph n); sets CurrentFD from FDSelect. Empty
+  // when the font lacks the glyph.
   std::string_view FindCharString(std::string_view key);
+  // The glyph index a key's decimal digits give; -1 when they are no index
+  // of the program.
+  int32_t GlyphIndexOfKey(std::string_view digits) const;
   // Call after GlyphNames changes: the key index behind FindCharString.
   void IndexGlyphNames();
 

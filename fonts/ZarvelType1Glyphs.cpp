@@ -178,16 +178,27 @@ private:
 
 std::string_view TPDFType1Decoder::FindCharString(std::string_view key) {
   CurrentFD = -1;
-  auto found = fGlyphIndex.find(key);
-  if (found == fGlyphIndex.end() && key.starts_with("GID:")) {
+  int32_t index = -1;
+  if (auto found = fGlyphIndex.find(key); found != fGlyphIndex.end()) {
+    index = found->second;
+  } else if (key.starts_with("GID:")) {
     std::string cid = "CID:";
     cid.append(key.substr(4));
-    found = fGlyphIndex.find(cid);
+    if (auto byCID = fGlyphIndex.find(cid); byCID != fGlyphIndex.end()) index = byCID->second;
+    // A name-keyed CFF program under a CID font: its CIDs are glyph indexes.
+    else if (CharstringType == 2 && !CIDKeyed) index = GlyphIndexOfKey(key.substr(4));
   }
-  if (found == fGlyphIndex.end()) return {};
-  const int32_t index = found->second;
+  if (index < 0) return {};
   if (static_cast<size_t>(index) < FDSelect.size()) CurrentFD = FDSelect[static_cast<size_t>(index)];
   return CharStrings.GetString(index);
+}
+
+int32_t TPDFType1Decoder::GlyphIndexOfKey(std::string_view digits) const {
+  int32_t index = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+  if (error != std::errc() || end != digits.data() + digits.size() || index < 0 || index >= CharStrings.Count())
+    return -1;
+  return index;
 }
 
 const std::string& TPDFType1Decoder::GlyphOpText(std::string_view key, bool& decoded) {

@@ -97,6 +97,22 @@ TEST(Type1Glyphs, GIDKeysAreLookedUpAsCIDKeys) {
   EXPECT_EQ(byGID.Calls, byCID.Calls);
 }
 
+// A name-keyed CFF program embedded as a CID font: its CIDs are glyph
+// indexes.
+TEST(Type1Glyphs, GIDKeysOfANameKeyedProgramAreGlyphIndexes) {
+  auto font = CFFFont();
+  TRecordingCanvas byIndex, byName;
+  EXPECT_TRUE(font->DrawGlyph(byIndex, TPDFMatrix{}, 0, 0, "GID:1"));
+  EXPECT_TRUE(font->DrawGlyph(byName, TPDFMatrix{}, 0, 0, "box"));
+  EXPECT_EQ(byIndex.Calls.size(), 4u);
+  EXPECT_EQ(byIndex.Calls, byName.Calls);
+  for (const char* key : {"GID:2", "GID:-1", "GID:1x", "GID:", "GID:99999999999"}) {
+    TRecordingCanvas none;
+    EXPECT_FALSE(font->DrawGlyph(none, TPDFMatrix{}, 0, 0, key)) << key;
+    EXPECT_TRUE(none.Calls.empty()) << key;
+  }
+}
+
 TEST(Type1Glyphs, MissingAndUnfinishedGlyphs) {
   TType1FontSpec spec;
   spec.CharStrings = {{"open", T1Num(0) + T1Num(500) + T1Op(13) + T1Num(10) + T1Num(10) + T1Op(21) + T1Num(5) + T1Op(6)},

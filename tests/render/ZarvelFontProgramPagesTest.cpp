@@ -90,7 +90,7 @@ TEST_P(FontProgramPages, DrawAsThePeersDoAndReadAsPdftotext) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, FontProgramPages,
-                         ::testing::Values("type1-2048", "type1-cr", "type1-macroman", "cff-custom", "cff-expert", "dingbats",
+                         ::testing::Values("type1-2048", "type1-cr", "type1-macroman", "cff-custom", "cff-expert", "dingbats", "cid-named",
                                            "cid-cff"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;

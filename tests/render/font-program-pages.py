@@ -20,6 +20,8 @@ cff-expert.pdf      a CFF whose glyphs have the Expert set's names (small
                     capitals, ligatures, old-style figures) under the
                     predefined Expert encoding
 cid-cff.pdf         a CID-keyed CFF cut from Noto Sans CJK under Identity-H
+cid-named.pdf       the bare CFF of cff-custom (name-keyed) as a CIDFontType0
+                    under Identity-H, its CIDs the glyph indexes
 dingbats.pdf        the standard ZapfDingbats font, not embedded, under its
                     built-in encoding and under Differences naming a1..a191
 """
@@ -270,6 +272,31 @@ def make_cff_custom(out_dir, pfb):
     text = [word("Hamburgefonstiv"), word(["aacute", "space", "egrave", "space", "ccedilla", "space", "ae"]),
             word(["o", "ff", "i", "c", "e"])]
     pdf.write(os.path.join(out_dir, "cff-custom.pdf"), lines_content(text), font)
+    make_cid_named(out_dir, data.getvalue(), face, widths)
+
+
+def make_cid_named(out_dir, program_data, face, widths):
+    order = face.getGlyphOrder()
+    pdf = PdfWriter()
+    program = pdf.stream(program_data, "/Subtype /CIDFontType0C")
+    descriptor = pdf.add("<< /Type /FontDescriptor /FontName /ABCDEF+DejaVuSans /Flags 4 /FontBBox [-50 -240 1000 800] "
+                         "/ItalicAngle 0 /Ascent 760 /Descent -240 /CapHeight 729 /StemV 80 /FontFile3 %d 0 R >>" %
+                         program)
+    w = " ".join("%d [%d]" % (order.index(name), width) for name, width in widths.items())
+    cid_font = pdf.add("<< /Type /Font /Subtype /CIDFontType0 /BaseFont /ABCDEF+DejaVuSans "
+                       "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /DW 600 /W [%s] "
+                       "/FontDescriptor %d 0 R >>" % (w, descriptor))
+    text = "Hamburgefonstiv"
+    mapping = "\n".join("<%04X> <%04X>" % (order.index(c), ord(c)) for c in sorted(set(text)))
+    cmap_text = ("/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CIDSystemInfo << /Registry (Adobe) "
+                 "/Ordering (UCS) /Supplement 0 >> def /CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
+                 "1 begincodespacerange <0000> <FFFF> endcodespacerange\n%d beginbfchar\n%s\nendbfchar\n"
+                 "endcmap CMapName currentdict /CMap defineresource pop end end" % (len(set(text)), mapping))
+    to_unicode = pdf.stream(cmap_text.encode())
+    font = pdf.add("<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+DejaVuSans /Encoding /Identity-H "
+                   "/DescendantFonts [%d 0 R] /ToUnicode %d 0 R >>" % (cid_font, to_unicode))
+    shown = "<" + "".join("%04X" % order.index(c) for c in text) + ">"
+    pdf.write(os.path.join(out_dir, "cid-named.pdf"), "BT /F1 20 Tf 20 120 Td %s Tj ET" % shown, font)
 
 
 EXPERT_GLYPHS = [("ff", 0x56), ("fi", 0x57), ("fl", 0x58), ("ffi", 0x59), ("ffl", 0x5a), ("Asmall", 0x61),
