@@ -10,7 +10,7 @@ FontMatrix is [0.000488281 0 0 0.000488281 0 0] and its accented letters
 are seac calls. fontTools makes the CFF programs.
 
 type1-2048.pdf      the Type 1 program under WinAnsiEncoding, Differences
-                    naming the ff ligature
+                    naming the ff ligature, a line in two shows
 type1-cr.pdf        the same program with its clear text's lines ended by CR
 type1-macroman.pdf  the program under MacRomanEncoding, a symbolic font
 cff-custom.pdf      a bare CFF of the same glyphs, its own encoding putting
@@ -51,7 +51,7 @@ FONTFORGE_SCRIPT = r"""
 import fontforge, sys
 f = fontforge.open(sys.argv[1])
 keep = sys.argv[3].split(",")
-f.createChar(0xFB00).glyphname  # the ligature under its Unicode slot
+# The ff ligature under the name the glyph lists give it.
 for g in f.glyphs():
     if g.unicode == 0xFB00:
         g.glyphname = "ff"
@@ -134,10 +134,12 @@ class PdfWriter:
 
 
 def lines_content(lines, size=18):
-    """Each line a byte string shown at the left margin, one under another."""
+    """Each line a byte string (or a tuple of them, one show each) at the
+    left margin, one under another."""
     parts = ["BT /F1 %d Tf 20 160 Td %d TL" % (size, size + 8)]
     for line in lines:
-        parts.append(pdf_string(line) + " Tj T*")
+        pieces = line if isinstance(line, tuple) else (line,)
+        parts.append(" ".join(pdf_string(piece) + " Tj" for piece in pieces) + " T*")
     parts.append("ET")
     return "\n".join(parts)
 
@@ -161,7 +163,9 @@ def glyph_widths_1000(pfb):
     return widths
 
 
-WIN_ANSI_TEXT = [b"Hamburgefonstiv", b"\xe1 \xfa \xe9 \xe8 \xe7 \xfc \xe6", b"o\x01ice st\x01"]
+# The first line in two shows: the second starts where the first one's
+# advance, in text space, ends.
+WIN_ANSI_TEXT = [(b"Hambu", b"rgefonstiv"), b"\xe1 \xfa \xe9 \xe8 \xe7 \xfc \xe6", b"o\x01ice st\x01"]
 MAC_ROMAN_TEXT = [b"Hamburgefonstiv", b"\x87 \x9c \x8e \x8f \x8d \x9f \xbe"]
 WIN_ANSI_NAMES = {0x20: "space", 0xe1: "aacute", 0xfa: "uacute", 0xe9: "eacute", 0xe8: "egrave", 0xe7: "ccedilla",
                   0xfc: "udieresis", 0xe6: "ae", 0x01: "ff"}
