@@ -6,6 +6,7 @@
 // before it is used: an INDEX whose offsets do not start at 1, go backwards
 // or point past the data reads as empty, and so do tables out of range.
 #include <algorithm>
+#include <span>
 
 #include "core/ZarvelNumbers.h"
 #include "core/ZarvelStructure.h"
@@ -49,7 +50,7 @@ private:
   void ReadCharset(size_t at);
   void SetPredefinedCharset(int64_t id);
   void ReadEncoding(size_t at);
-  void SetStandardEncoding(int64_t id);
+  void SetPredefinedEncoding(int64_t id);
   void ReadFDSelect(size_t at);
   void ReadFDArray(size_t at);
   void AddGlyph(std::string_view name, std::string_view charString) {
@@ -114,12 +115,8 @@ void TCFFReader::ReadTopDict(std::string_view topData) {
   TPDFDictionary* dict = ParseDict(topData, 0);
   if (!dict) return;
   fD.CIDKeyed = dict->IndexOfKey("ROS") >= 0;
-  if (auto* matrix = dict->GetValueAs<TPDFArray>("FontMatrix", false)) {
-    if (auto* first = As<TPDFNumeric>(matrix->GetItem(0))) {
-      fD.Scale = first->GetValue() * 1000;
-      if (fD.Scale == 0) fD.Scale = 1.0;
-    }
-  }
+  if (auto matrix = TPDFType1Decoder::ProgramMatrix(dict->GetValueAs<TPDFArray>("FontMatrix", false)))
+    fD.FontMatrix = *matrix;
   if (const int64_t at = OffsetValue(dict, "CharStrings"); at >= 0) {
     size_t position = static_cast<size_t>(at);
     fCharStrings = ReadIndex(position);
@@ -131,7 +128,7 @@ void TCFFReader::ReadTopDict(std::string_view topData) {
     else if (charsetId > 2 && static_cast<uint64_t>(charsetId) < fData.size()) ReadCharset(static_cast<size_t>(charsetId));
     auto* encoding = dict->GetValueAs<TPDFNumeric>("Encoding", false);
     const int64_t encodingId = encoding ? encoding->GetInteger() : 0;
-    if (encodingId >= 0 && encodingId <= 1) SetStandardEncoding(encodingId);
+    if (encodingId >= 0 && encodingId <= 1) SetPredefinedEncoding(encodingId);
     else if (encodingId > 1 && static_cast<uint64_t>(encodingId) < fData.size()) ReadEncoding(static_cast<size_t>(encodingId));
   }
   fD.CharstringType = 2;
@@ -174,8 +171,15 @@ void TCFFReader::ReadFDArray(size_t at) {
   const std::vector<std::string_view> fontDicts = ReadIndex(at);
   fD.FDSubrs.clear();
   fD.FDSubrs.resize(fontDicts.size());
+  fD.FDMatrices.assign(fontDicts.size(), std::nullopt);
   for (size_t i = 0; i < fontDicts.size(); ++i) {
-    if (TPDFDictionary* dict = ParseDict(fontDicts[i], 0)) ReadSubrsOf(dict, fD.FDSubrs[i]);
+    TPDFDictionary* dict = ParseDict(fontDicts[i], 0);
+    if (!dict) continue;
+    ReadSubrsOf(dict, fD.FDSubrs[i]);
+    // A Font DICT's matrix is the one its glyphs are drawn through: the Top
+    // DICT of such fonts holds the identity or the default, which would
+    // multiply it to nothing or leave it out.
+    fD.FDMatrices[i] = TPDFType1Decoder::ProgramMatrix(dict->GetValueAs<TPDFArray>("FontMatrix", false));
   }
 }
 
@@ -204,17 +208,22 @@ void TCFFReader::ReadCharset(size_t at) {
 void TCFFReader::SetPredefinedCharset(int64_t id) {
   fD.GlyphNames.Clear();
   fD.CharStrings.Clear();
-  if (id == 0) AddGlyph(".notdef", {});
+  AddGlyph(".notdef", {});
+  // ISOAdobe names glyph n by SID n; the Expert sets list their SIDs, and
+  // glyphs past a list's end have no name.
+  const std::span<const uint16_t> sids = id == 1   ? std::span<const uint16_t>(CFFExpertCharset)
+                                         : id == 2 ? std::span<const uint16_t>(CFFExpertSubsetCharset)
+                                                   : std::span<const uint16_t>();
   for (size_t glyph = 1; glyph < fCharStrings.size(); ++glyph) {
-    AddGlyph(fD.CFFStringName(static_cast<int32_t>(glyph)), fCharStrings[glyph]);
+    if (id == 0) AddGlyph(fD.CFFStringName(static_cast<int32_t>(glyph)), fCharStrings[glyph]);
+    else if (glyph < sids.size()) AddGlyph(fD.CFFStringName(sids[glyph]), fCharStrings[glyph]);
   }
 }
 
 void TCFFReader::ReadEncoding(size_t at) {
   for (std::string& name : fD.Encoding) name = ".notdef";
-  // The supplement bit adds codes for glyphs already named; the base codes
-  // are read all the same.
   const uint32_t format = Card(at, 1) & 0x7F;
+  const bool supplemented = (Card(at, 1) & 0x80) != 0;
   const auto glyphName = [this](size_t glyph) -> std::string {
     return glyph < static_cast<size_t>(fD.GlyphNames.Count()) ? fD.GlyphNames.GetString(static_cast<int32_t>(glyph))
                                                               : std::string(".notdef");
@@ -235,11 +244,21 @@ void TCFFReader::ReadEncoding(size_t at) {
       }
     }
   }
+  if (!supplemented || format > 1) return;
+  // The supplement gives further codes to glyphs already named (a space at
+  // 32 and 160), each by the glyph's string.
+  const size_t end = at + 2 + (format == 0 ? Card(at + 1, 1) : 2 * size_t{Card(at + 1, 1)});
+  const uint32_t count = Card(end, 1);
+  for (uint32_t k = 0; k < count && end + 4 + 3 * size_t{k} <= fData.size(); ++k) {
+    const size_t entry = end + 1 + 3 * size_t{k};
+    std::string name = fD.CFFStringName(static_cast<int32_t>(Card(entry + 1, 2)));
+    if (!name.empty()) fD.Encoding[Card(entry, 1)] = std::move(name);
+  }
 }
 
-void TCFFReader::SetStandardEncoding(int64_t id) {
-  if (id != 0) return;
-  for (size_t code = 0; code < 256; ++code) fD.Encoding[code] = fD.CFFStringName(CFFStandardEncoding[code]);
+void TCFFReader::SetPredefinedEncoding(int64_t id) {
+  const std::array<uint16_t, 256>& sids = id == 1 ? CFFExpertEncoding : CFFStandardEncoding;
+  for (size_t code = 0; code < 256; ++code) fD.Encoding[code] = fD.CFFStringName(sids[code]);
 }
 
 void TCFFReader::ReadFDSelect(size_t at) {

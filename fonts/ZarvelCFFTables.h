@@ -14,5 +14,11 @@ inline constexpr int32_t kCFFStandardStringCount = 391;
 extern const std::array<std::string_view, kCFFStandardStringCount> CFFStandardStrings;
 // The Standard Encoding: the SID of each code, 0 where it has no glyph.
 extern const std::array<uint16_t, 256> CFFStandardEncoding;
+// The Expert Encoding (predefined encoding 1), the same way.
+extern const std::array<uint16_t, 256> CFFExpertEncoding;
+// The predefined charsets 1 (Expert) and 2 (Expert Subset): the SID of each
+// glyph, ".notdef" first.
+extern const std::array<uint16_t, 166> CFFExpertCharset;
+extern const std::array<uint16_t, 87> CFFExpertSubsetCharset;
 
 }  // namespace zarvel

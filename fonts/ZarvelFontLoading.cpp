@@ -5,11 +5,13 @@
 #include <bitset>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelCMap.h"
 #include "fonts/ZarvelFontCollection.h"
+#include "fonts/ZarvelGlyphNameText.h"
 #include "fonts/ZarvelType1.h"
 #include "fonts/ZarvelType3Fonts.h"
 
@@ -24,6 +26,7 @@ constexpr int32_t kSymbolCharset = 2;
 // A stand-in glyph is narrowed when the width it must fit is below this
 // share of its own.
 constexpr double kNarrowingFrom = 0.995;
+constexpr int32_t kFlagSymbolic = 4;
 
 int32_t EncodingIdOfName(std::string_view name) {
   static constexpr std::array<std::string_view, 5> kNames = {"StandardEncoding", "MacRomanEncoding",
@@ -67,6 +70,13 @@ private:
   void ReadCommonKeys();
   void ReadDescriptor(TPDFDictionary* descriptor);
   void LoadType1Programs();
+  // The program's own encoding where the dictionary names no base
+  // encoding; under a named one, a symbolic font's codes whose names the
+  // program lacks keep the program's glyph of that code.
+  void TakeProgramEncoding(TPDFType1Decoder& decoder);
+  // The standard ZapfDingbats: glyph names of its own list, keys and widths
+  // by the codes of its built-in encoding.
+  void UseDingbatsNames();
   void LoadStandardFont();
   void LoadTrueTypeProgram();
   void LoadType3();
@@ -113,6 +123,8 @@ private:
   std::bitset<256> GivenWidths;
   // The installed face drawing a font that is not embedded; owned by Rasterizer.
   const TPDFTrueTypeRasterizer2* StandIn = nullptr;
+  // The standard ZapfDingbats' glyph names, which its text goes by.
+  std::optional<TGlyphNameMap> DingbatNames;
 };
 
 void TPDFFontCollection::LoadFontAt(TPDFObject* fontObject, int32_t nesting) {
@@ -152,11 +164,7 @@ void TFontLoader::Load(TPDFObject* fontObject) {
   FallBackToSystemFont();
   if (Differences && !HoldDifferences) ApplyDifferences(Names, Differences);
   if (Standard == sfZapfDingbats) {
-    // Its glyphs have no Latin names: the standard widths go by code.
-    const std::span<const int32_t> byCode = StandardFontWidths(sfZapfDingbats);
-    for (size_t i = 0; i < byCode.size() && kCodeWidthFirst + i < 256; ++i) {
-      if (byCode[i] != 0) Widths[kCodeWidthFirst + i] = byCode[i];
-    }
+    UseDingbatsNames();
   } else if (Standard != 0) {
     StandardGlyphWidths(Standard, Names, Widths);
   }
@@ -227,7 +235,7 @@ void TFontLoader::LoadType1Programs() {
     const bool read = Framed(fontFile, *program, [&] { return decoder->LoadFromFontFile(*program); }) &&
                       decoder->LoadFontProgram() && decoder->PrepareCharStrings();
     // A program that cannot be read has no encoding worth taking.
-    if (read && (EncodingName.empty() || (Flags & 4))) decoder->GetEncoding(Names);
+    if (read) TakeProgramEncoding(*decoder);
     Rasterizer = std::move(decoder);
   }
   TPDFObject* fontFile3 = descriptor->GetValue("FontFile3", false);
@@ -236,7 +244,7 @@ void TFontLoader::LoadType1Programs() {
     auto decoder = std::make_unique<TPDFType1Decoder>();
     decoder->OnResolveReference = C.OnResolveReference;
     const bool read = Framed(fontFile3, *cff, [&] { return decoder->LoadCFF(*cff); });
-    if (read && EncodingName.empty()) decoder->GetEncoding(Names);
+    if (read) TakeProgramEncoding(*decoder);
     Rasterizer = std::move(decoder);
   }
   if (!Rasterizer && FontName.starts_with(kHeiseiKakuGo)) {
@@ -249,6 +257,37 @@ void TFontLoader::LoadType1Programs() {
     if (style.starts_with(",Italic")) font.Italic = true;
     if (style.starts_with(",BoldItalic")) font.Bold = font.Italic = true;
     Rasterizer = std::move(gothic);
+  }
+}
+
+void TFontLoader::UseDingbatsNames() {
+  // A named base encoding means nothing to a font whose glyphs have no
+  // Latin names: its own built-in encoding is the base.
+  DingbatNames = DingbatsBuiltInEncoding();
+  if (Differences) ApplyDifferences(*DingbatNames, Differences);
+  // The installed face finds its glyphs by their codes in the built-in
+  // encoding, and the standard widths are held by those codes.
+  const std::span<const int32_t> byCode = StandardFontWidths(sfZapfDingbats);
+  for (size_t code = 0; code < Names.size(); ++code) {
+    const int32_t own = DingbatCodeOf((*DingbatNames)[code]);
+    Names[code] = own >= 0 ? "CID:" + std::to_string(own) : std::string();
+    const int64_t row = int64_t{own} - kCodeWidthFirst;
+    if (row >= 0 && row < static_cast<int64_t>(byCode.size()) && byCode[static_cast<size_t>(row)] != 0)
+      Widths[code] = byCode[static_cast<size_t>(row)];
+  }
+}
+
+void TFontLoader::TakeProgramEncoding(TPDFType1Decoder& decoder) {
+  TGlyphNameMap own;
+  decoder.GetEncoding(own);
+  if (EncodingName.empty()) {
+    Names = own;
+    return;
+  }
+  if (!(Flags & kFlagSymbolic)) return;
+  for (size_t code = 0; code < Names.size(); ++code) {
+    if (decoder.FindCharString(Names[code]).empty() && !own[code].empty() && own[code] != ".notdef")
+      Names[code] = own[code];
   }
 }
 
@@ -458,12 +497,15 @@ void TFontLoader::SetText(TPDFFontCollectionData& record) {
     if (ToUnicode && HoldDifferences && Differences) ApplyDifferences(Names, Differences);
     record.AnsiText = GlyphNamesToWinAnsi(Names);
     record.UnicodeText = GlyphNamesToUnicodeChars(Names);
-    // Names past the Latin set (Greek letters, math signs) read as the
-    // glyph list has them, as other readers show them.
-    for (size_t code = 0; code < Names.size(); ++code) {
-      if (const char16_t unicode = GlyphNameToUnicode(Names[code]); unicode != 0)
-        record.UnicodeText[code].assign(1, unicode);
-      else if (record.UnicodeText[code].empty() && NumberedGlyphName(Names[code], code))
+    const bool dingbats = DingbatNames || IsDingbatsFontName(FontName);
+    const TGlyphNameMap& textNames = DingbatNames ? *DingbatNames : Names;
+    // Names past the Latin set (Greek letters, math signs, ligatures,
+    // "uni" names) read as the glyph lists have them, as other readers
+    // show them.
+    for (size_t code = 0; code < textNames.size(); ++code) {
+      if (std::u16string text = GlyphNameText(textNames[code], dingbats); !text.empty())
+        record.UnicodeText[code] = std::move(text);
+      else if (record.UnicodeText[code].empty() && NumberedGlyphName(textNames[code], code))
         record.UnicodeText[code].assign(1, static_cast<char16_t>(code));
     }
     // A simple font's own map still names the text of its codes best (TeX
@@ -475,8 +517,12 @@ void TFontLoader::SetText(TPDFFontCollectionData& record) {
         if (!mapped[code].empty()) record.UnicodeText[code] = mapped[code];
     }
   }
+  // Codes that read as nothing at all read as themselves; glyph names
+  // outside the Latin set (dingbats, Greek) have Unicode text only.
   const bool noText = std::all_of(record.AnsiText.begin(), record.AnsiText.end(),
-                                  [](const std::string& text) { return text.empty(); });
+                                  [](const std::string& text) { return text.empty(); }) &&
+                      std::all_of(record.UnicodeText.begin(), record.UnicodeText.end(),
+                                  [](const std::u16string& text) { return text.empty(); });
   if (!noText) return;
   for (int32_t c = 0; c < 256; ++c) {
     record.AnsiText[static_cast<size_t>(c)] = std::string(1, static_cast<char>(c));

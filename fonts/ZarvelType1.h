@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -58,15 +59,17 @@ public:
   TPDFType1Decoder& operator=(const TPDFType1Decoder&) = delete;
 
   // --- the rasterizer ------------------------------------------------------
-  // The outline is built once per key and replayed through the matrix on
-  // every call. True when it came from the cache, or when its op text
+  // A glyph-space point goes through the program's FontMatrix (the one of
+  // its Font DICT for a CID-keyed CFF) into thousandths of text space, is
+  // moved by (x, y), then mapped through `matrix`. The outline is built
+  // once per key and replayed through the matrix on every call. True when it came from the cache, or when its op text
   // reached "endchar" without meeting an interpreter limit. Ops is left as
   // the decoding left it (Type 2 glyphs are drawn without filling it).
   bool DrawGlyph(TPDFGenericCanvas& canvas, const TPDFMatrix& matrix, double x, double y,
                  std::string_view glyphKey) override;
-  // 1 for a Type 1 program (its FontMatrix is not read), FontMatrix[0] x 1000
-  // for a CFF font.
-  double GetFontMatrixScale() override { return Scale; }
+  // 1: DrawGlyph maps the program's own FontMatrix, so advances and
+  // positions stay in thousandths of text space.
+  double GetFontMatrixScale() override { return 1.0; }
 
   // A reference through OnResolveReference when set, else through its store.
   TPDFObject* ResolveReference(TPDFObject* obj);
@@ -115,9 +118,13 @@ public:
   bool DecodeType2Text(std::string_view key, std::string& text);
   // The Subrs entry of sequence number n, decrypted; empty when none.
   std::string GetSubr(int32_t n) const;
-  // The charstring of a glyph key ("GID:n" also as "CID:n"); sets CurrentFD
-  // from FDSelect. Empty when the font lacks the glyph.
+  // The charstring of a glyph key ("GID:n" also as "CID:n", and in a
+  // name-keyed CFF program as glyph n); sets CurrentFD from FDSelect. Empty
+  // when the font lacks the glyph.
   std::string_view FindCharString(std::string_view key);
+  // The glyph index a key's decimal digits give; -1 when they are no index
+  // of the program.
+  int32_t GlyphIndexOfKey(std::string_view digits) const;
   // Call after GlyphNames changes: the key index behind FindCharString.
   void IndexGlyphNames();
 
@@ -137,14 +144,26 @@ public:
   int32_t CharstringType = 1;
   std::array<std::string, 256> Encoding;
   TPDFArray* FontBBox = nullptr;  // owned by Structure
-  double Scale = 1.0;
+  // The program's FontMatrix times 1000: glyph units to thousandths of text
+  // space; the identity for the usual [0.001 0 0 0.001 0 0].
+  TPDFMatrix FontMatrix{};
+  // Per Font DICT of a CID-keyed CFF, the same when that DICT has one.
+  std::vector<std::optional<TPDFMatrix>> FDMatrices;
+  // `values` (six numbers) as FontMatrix times 1000; nothing for a matrix
+  // that is not six finite numbers, flattens glyphs or magnifies them
+  // beyond any real program's.
+  static std::optional<TPDFMatrix> ProgramMatrix(const TPDFArray* values);
   // Per glyph key, sorted; a tree, so that filling the caches of a font of
   // tens of thousands of glyphs stays n log n. The op text of a key is kept
   // as one string, its lines each ended by "\n": one allocation per glyph.
   std::map<std::string, std::string, std::less<>> OpsCache;
   bool CIDKeyed = false;
   int32_t LenIV = 4;
-  std::map<std::string, TPDFGenericShape, std::less<>> ShapeCache;
+  struct TGlyphShape {
+    TPDFGenericShape Outline;  // in glyph units
+    TPDFMatrix Matrix;         // glyph units to thousandths of text space
+  };
+  std::map<std::string, TGlyphShape, std::less<>> ShapeCache;
 
   // Set while a glyph is decoded: an interpreter limit was met, so the op
   // text stops early and the glyph counts as failed.

@@ -246,24 +246,32 @@ private:
     }
   }
 
+  // The base and the accent are plain glyphs: a seac met inside either is
+  // dropped, so composites never nest.
   bool Seac(int32_t depth) {
     const int32_t achar = IntegerOf(Pop()), bchar = IntegerOf(Pop());
     const std::string ady = Pop(), adx = Pop(), asb = Pop();
     const std::string_view baseName = StandardGlyphName(bchar), accentName = StandardGlyphName(achar);
-    if (baseName.empty() || accentName.empty()) return true;
+    if (fComposing || baseName.empty() || accentName.empty()) return true;
     if (depth + 1 > kMaxCharstringCallDepth) return false;
     std::string base, accent;
     fDecoder.DecryptCharstring(fDecoder.FindCharString(baseName), base);
     fDecoder.DecryptCharstring(fDecoder.FindCharString(accentName), accent);
-    if (!Run(base, depth + 1)) return false;
-    Append(OpLine("seac", {asb, adx, ady}));
-    return Run(accent, depth + 1);
+    fComposing = true;
+    bool ok = Run(base, depth + 1);
+    if (ok) {
+      Append(OpLine("seac", {asb, adx, ady}));
+      ok = Run(accent, depth + 1);
+    }
+    fComposing = false;
+    return ok;
   }
 
   TPDFType1Decoder& fDecoder;
   std::vector<std::string>& fOps;
   std::vector<std::string> fResults;  // the OtherSubr results that pop takes
   bool fFlex = false;
+  bool fComposing = false;  // inside the base or the accent of a seac
   int32_t fFlexCount = 0;
   std::array<std::string, 7> fFlexX, fFlexY;
   int64_t fBudget = kMaxInterpretedBytes;

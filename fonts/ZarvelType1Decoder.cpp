@@ -446,6 +446,7 @@ bool TPDFType1Decoder::LoadFontProgram() {
   if (!dict) return false;
   FontDict = dict;
   FontBBox = FontDict->GetValueAs<TPDFArray>("FontBBox", false);
+  if (auto matrix = ProgramMatrix(FontDict->GetValueAs<TPDFArray>("FontMatrix", false))) FontMatrix = *matrix;
   if (auto* encoding = FontDict->GetValueAs<TPDFArray>("Encoding", false)) {
     int64_t code = 0;
     for (TPDFObject* item : encoding->Items()) {

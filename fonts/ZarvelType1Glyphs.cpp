@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/ZarvelStructure.h"
 #include "fonts/ZarvelCharstringText.h"
 #include "fonts/ZarvelType1.h"
 
@@ -177,16 +178,27 @@ private:
 
 std::string_view TPDFType1Decoder::FindCharString(std::string_view key) {
   CurrentFD = -1;
-  auto found = fGlyphIndex.find(key);
-  if (found == fGlyphIndex.end() && key.starts_with("GID:")) {
+  int32_t index = -1;
+  if (auto found = fGlyphIndex.find(key); found != fGlyphIndex.end()) {
+    index = found->second;
+  } else if (key.starts_with("GID:")) {
     std::string cid = "CID:";
     cid.append(key.substr(4));
-    found = fGlyphIndex.find(cid);
+    if (auto byCID = fGlyphIndex.find(cid); byCID != fGlyphIndex.end()) index = byCID->second;
+    // A name-keyed CFF program under a CID font: its CIDs are glyph indexes.
+    else if (CharstringType == 2 && !CIDKeyed) index = GlyphIndexOfKey(key.substr(4));
   }
-  if (found == fGlyphIndex.end()) return {};
-  const int32_t index = found->second;
+  if (index < 0) return {};
   if (static_cast<size_t>(index) < FDSelect.size()) CurrentFD = FDSelect[static_cast<size_t>(index)];
   return CharStrings.GetString(index);
+}
+
+int32_t TPDFType1Decoder::GlyphIndexOfKey(std::string_view digits) const {
+  int32_t index = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+  if (error != std::errc() || end != digits.data() + digits.size() || index < 0 || index >= CharStrings.Count())
+    return -1;
+  return index;
 }
 
 const std::string& TPDFType1Decoder::GlyphOpText(std::string_view key, bool& decoded) {
@@ -215,19 +227,41 @@ bool TPDFType1Decoder::DecodeGlyph(std::string_view key) {
 
 bool TPDFType1Decoder::DrawGlyph(TPDFGenericCanvas& canvas, const TPDFMatrix& matrix, double x, double y,
                                  std::string_view glyphKey) {
-  TPDFMatrix scaled = matrix;
-  if (Scale != 1.0) scaled = MatrixMultiply(TPDFMatrix{Scale, 0, 0, Scale, 0, 0}, matrix);
-  const TPDFMatrix placed = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, x, y}, scaled);
+  const TPDFMatrix moved = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, x, y}, matrix);
   if (auto cached = ShapeCache.find(glyphKey); cached != ShapeCache.end()) {
-    cached->second.DrawTo(canvas, placed);
+    cached->second.Outline.DrawTo(canvas, MatrixMultiply(cached->second.Matrix, moved));
     return true;
   }
-  TPDFGenericShape& shape = ShapeCache.try_emplace(std::string(glyphKey)).first->second;
+  TGlyphShape& shape = ShapeCache.try_emplace(std::string(glyphKey)).first->second;
   bool decoded = false;
   const std::string& text = GlyphOpText(glyphKey, decoded);
-  const bool endChar = TOpTextExecutor(shape).Run(text);
-  shape.DrawTo(canvas, placed);
+  // FindCharString has set CurrentFD when the glyph was decoded now; a
+  // glyph decoded before is looked up again for its Font DICT.
+  if (!FDMatrices.empty()) FindCharString(glyphKey);
+  shape.Matrix = FontMatrix;
+  if (CurrentFD >= 0 && static_cast<size_t>(CurrentFD) < FDMatrices.size() && FDMatrices[static_cast<size_t>(CurrentFD)])
+    shape.Matrix = *FDMatrices[static_cast<size_t>(CurrentFD)];
+  const bool endChar = TOpTextExecutor(shape.Outline).Run(text);
+  shape.Outline.DrawTo(canvas, MatrixMultiply(shape.Matrix, moved));
   return endChar && decoded;
+}
+
+std::optional<TPDFMatrix> TPDFType1Decoder::ProgramMatrix(const TPDFArray* values) {
+  // Real programs scale between a 16-unit and a 16384-unit em, with a skew
+  // at most as large; anything far outside is damage.
+  constexpr double kMaxEntry = 100;
+  constexpr double kMinDeterminant = 1e-6;
+  if (!values || values->Count() != 6) return std::nullopt;
+  std::array<double, 6> m{};
+  for (int32_t i = 0; i < 6; ++i) {
+    const auto* number = As<TPDFNumeric>(values->GetItem(i));
+    if (!number) return std::nullopt;
+    m[static_cast<size_t>(i)] = number->GetValue() * 1000;
+    if (!std::isfinite(m[static_cast<size_t>(i)]) || std::fabs(m[static_cast<size_t>(i)]) > kMaxEntry * 1000)
+      return std::nullopt;
+  }
+  if (std::fabs(m[0] * m[3] - m[1] * m[2]) < kMinDeterminant) return std::nullopt;
+  return TPDFMatrix{m[0], m[1], m[2], m[3], m[4], m[5]};
 }
 
 }  // namespace zarvel

@@ -250,9 +250,13 @@ private:
     return Run(subr, depth + 1);
   }
 
+  // Four arguments make an accented character of two standard-encoding
+  // glyphs; inside either of those, four arguments are dropped, so
+  // composites never nest.
   bool EndChar(int32_t depth) {
     while (fStack.size() > 4) fStack.erase(fStack.begin());
     bool ok = true;
+    if (fStack.size() == 4 && fComposing) fStack.clear();
     if (fStack.size() == 4) {
       fWidthPending = false;
       const std::string adx = AtText(0), ady = AtText(1);
@@ -265,11 +269,13 @@ private:
         fDecoder.CurrentFD = fd;
         if (!baseBytes.empty() && !accentBytes.empty()) {
           if (depth + 1 > kMaxCharstringCallDepth) return false;
+          fComposing = true;
           ok = RunGlyph(baseBytes, depth + 1);
           fStack.clear();
           EmitOp("seac", {"0", adx, ady});
           ok = ok && RunGlyph(accentBytes, depth + 1);
           fStack.clear();
+          fComposing = false;
         }
       }
     }
@@ -447,6 +453,7 @@ private:
   std::vector<TOperand> fStack;
   std::array<TOperand, 33> fTransient{};
   bool fWidthPending = true;
+  bool fComposing = false;  // inside the base or the accent of an endchar composite
   int64_t fStems = 0;
   int64_t fBudget = kMaxInterpretedBytes;
   uint32_t fSeed = 0x2545F491u;  // the same for every glyph: decoding is deterministic

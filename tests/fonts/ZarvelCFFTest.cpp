@@ -113,7 +113,7 @@ TEST(CFF, HeaderSizeFontMatrixCharsetsAndEncoding) {
   TPDFType1Decoder decoder;
   EXPECT_TRUE(decoder.ParseTopDICT(MakeCFFFont(spec)));
   EXPECT_EQ(decoder.CharstringType, 2);
-  EXPECT_DOUBLE_EQ(decoder.GetFontMatrixScale(), 0.5);
+  EXPECT_EQ(decoder.FontMatrix, (TPDFMatrix{0.5, 0, 0, 0.5, 0, 0}));
   ASSERT_EQ(decoder.GlyphNames.Count(), 3);
   EXPECT_EQ(decoder.GlyphNames.GetString(1), "A");
   EXPECT_EQ(decoder.GlyphNames.GetString(2), "Bee");
@@ -126,7 +126,7 @@ TEST(CFF, HeaderSizeFontMatrixCharsetsAndEncoding) {
   predefined.Charset = 0;
   TPDFType1Decoder other;
   EXPECT_TRUE(other.ParseTopDICT(MakeCFFFont(predefined)));
-  EXPECT_DOUBLE_EQ(other.GetFontMatrixScale(), 1.0);
+  EXPECT_EQ(other.FontMatrix, kIdentityMatrix);
   ASSERT_EQ(other.GlyphNames.Count(), 8);
   EXPECT_EQ(other.GlyphNames.GetString(0), ".notdef");
   EXPECT_EQ(other.CharStrings.GetString(0), "");
@@ -146,6 +146,86 @@ TCFFFontSpec CIDFont() {
   spec.FontDictSubrs = {{N(1) + N(1) + Op(5) + Op(11)}, {N(2) + N(2) + Op(5) + Op(11)}};
   spec.FDRanges = {{0, 1}, {10, 0}};
   return spec;
+}
+
+// A Font DICT's FontMatrix draws its glyphs; a glyph of a Font DICT
+// without one goes by the Top DICT's.
+TEST(CFF, FontDictMatricesDrawTheirGlyphs) {
+  TCFFFontSpec spec = CIDFont();
+  spec.Glyphs[2].second = kBox;   // CID 9, Font DICT 1
+  spec.Glyphs[12].second = kBox;  // CID 19, Font DICT 0
+  spec.FontDictExtra = {kHalfMatrix};
+  TPDFType1Decoder decoder;
+  ASSERT_TRUE(decoder.ParseTopDICT(MakeCFFFont(spec)));
+  TRecordingCanvas half, plain, again;
+  EXPECT_TRUE(decoder.DrawGlyph(half, TPDFMatrix{}, 0, 0, "CID:19"));
+  EXPECT_TRUE(decoder.DrawGlyph(plain, TPDFMatrix{}, 0, 0, "CID:9"));
+  EXPECT_TRUE(decoder.DrawGlyph(again, TPDFMatrix{}, 0, 0, "CID:19"));  // from the cache
+  EXPECT_NE(std::find(half.Calls.begin(), half.Calls.end(), "LineTo 50 50"), half.Calls.end());
+  EXPECT_NE(std::find(plain.Calls.begin(), plain.Calls.end(), "LineTo 100 100"), plain.Calls.end());
+  EXPECT_EQ(again.Calls, half.Calls);
+}
+
+// The predefined Expert charsets name glyphs by their own lists, and the
+// predefined Expert encoding puts them at its codes.
+TEST(CFF, PredefinedExpertCharsetsAndEncoding) {
+  const struct {
+    int32_t Charset;
+    std::vector<std::string> Names;
+  } cases[] = {
+      {1, {".notdef", "space", "exclamsmall", "Hungarumlautsmall"}},
+      {2, {".notdef", "space", "dollaroldstyle", "dollarsuperior"}},
+  };
+  for (const auto& c : cases) {
+    TCFFFontSpec spec;
+    for (int32_t i = 0; i < 4; ++i) spec.Glyphs.push_back({"x", kBox + N(i)});
+    spec.Charset = c.Charset;
+    spec.TopExtra = N(1) + std::string("\x10", 1);  // Encoding 1, the Expert encoding
+    TPDFType1Decoder decoder;
+    ASSERT_TRUE(decoder.ParseTopDICT(MakeCFFFont(spec)));
+    ASSERT_EQ(decoder.GlyphNames.Count(), 4) << c.Charset;
+    for (int32_t glyph = 0; glyph < 4; ++glyph)
+      EXPECT_EQ(decoder.GlyphNames.GetString(glyph), c.Names[static_cast<size_t>(glyph)]) << c.Charset;
+    EXPECT_EQ(decoder.CharStrings.GetString(2), kBox + N(2));
+    EXPECT_EQ(decoder.Encoding[32], "space");
+    EXPECT_EQ(decoder.Encoding[33], "exclamsmall");
+    EXPECT_EQ(decoder.Encoding[86], "ff");
+    EXPECT_EQ(decoder.Encoding[97], "Asmall");
+    EXPECT_EQ(decoder.Encoding[189], "onehalf");
+    EXPECT_EQ(decoder.Encoding[255], "Ydieresissmall");
+    EXPECT_EQ(decoder.Encoding[65], "asuperior");
+    EXPECT_EQ(decoder.Encoding[64], ".notdef");
+  }
+}
+
+// A custom encoding with a supplement: further codes for glyphs already
+// named, by their strings (standard or the font's own); a string that is
+// none names nothing.
+TEST(CFF, EncodingSupplementsGiveGlyphsFurtherCodes) {
+  TCFFFontSpec spec;
+  spec.Glyphs = {{".notdef", kEndChar}, {"A", kBox}, {"Bee", kBox}};
+  // The encoding is appended after the font: its offset is the font's size,
+  // the same with the offset written in the five-byte form.
+  spec.TopExtra = CFFInt(0) + std::string("\x10", 1);
+  const size_t size = MakeCFFFont(spec).size();
+  spec.TopExtra = CFFInt(static_cast<int32_t>(size)) + std::string("\x10", 1);
+  // Format 0 with the supplement bit: codes 65 and 66, then 160 -> "A"
+  // (SID 34), 161 -> "Bee" (SID 391), 162 -> SID 9999.
+  const std::string encoding = std::string("\x80\x02\x41\x42\x03", 5) + std::string("\xA0\x00\x22", 3) +
+                               std::string("\xA1\x01\x87", 3) + std::string("\xA2\x27\x0F", 3);
+  TPDFType1Decoder decoder;
+  ASSERT_TRUE(decoder.ParseTopDICT(MakeCFFFont(spec) + encoding));
+  EXPECT_EQ(decoder.Encoding[65], "A");
+  EXPECT_EQ(decoder.Encoding[66], "Bee");
+  EXPECT_EQ(decoder.Encoding[160], "A");
+  EXPECT_EQ(decoder.Encoding[161], "Bee");
+  EXPECT_EQ(decoder.Encoding[162], ".notdef");
+  EXPECT_EQ(decoder.Encoding[32], ".notdef");
+  // Cut inside the supplement: the entries that are whole still count.
+  TPDFType1Decoder cut;
+  ASSERT_TRUE(cut.ParseTopDICT(MakeCFFFont(spec) + encoding.substr(0, 10)));
+  EXPECT_EQ(cut.Encoding[160], "A");
+  EXPECT_EQ(cut.Encoding[161], ".notdef");
 }
 
 TEST(CFF, CIDKeyedFontsNameGlyphsByCIDAndSelectFontDicts) {

@@ -3,6 +3,8 @@
 // that stop hostile charstrings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ZarvelGlyphOutlineSupport.h"
 #include "ZarvelType1TestSupport.h"
 #include "fonts/ZarvelType1.h"
@@ -129,19 +131,18 @@ TEST(Type1Charstrings, UnencryptedCharstringsAreReadAsTheyStand) {
   EXPECT_EQ(Decode(*font, "next"), (std::vector<std::string>{"hsbw(0,250)", "endchar"}));
 }
 
-TEST(Type1Charstrings, SelfCallingSubrsAndNestedSeacStopAtTheCallBound) {
+TEST(Type1Charstrings, SelfCallingSubrsStopAtTheCallBound) {
   const std::vector<std::string> loop = {N(0) + Op(10)};
   struct TCase {
     std::string Name, CharString;
     std::vector<std::string> Subrs;
   } cases[] = {
       {"subr", N(0) + N(500) + Op(13) + N(0) + Op(10) + kEndChar, loop},
-      {"A", N(0) + N(0) + N(0) + N(65) + N(194) + Op(1206) + kEndChar, {}},
       // Each level calls the next twice: the bound ends it long before 2^12 calls.
       {"wide", N(0) + N(500) + Op(13) + N(0) + Op(10) + kEndChar, {}},
   };
   for (int32_t level = 0; level < 12; ++level) {
-    cases[2].Subrs.push_back(N(level + 1) + Op(10) + N(level + 1) + Op(10) + N(1) + N(1) + Op(5));
+    cases[1].Subrs.push_back(N(level + 1) + Op(10) + N(level + 1) + Op(10) + N(1) + N(1) + Op(5));
   }
   for (const TCase& c : cases) {
     auto font = Font({{c.Name, c.CharString}, {"acute", N(0) + N(0) + Op(13) + kEndChar}}, c.Subrs);
@@ -149,6 +150,28 @@ TEST(Type1Charstrings, SelfCallingSubrsAndNestedSeacStopAtTheCallBound) {
     EXPECT_FALSE(font->DrawGlyph(canvas, TPDFMatrix{}, 0, 0, c.Name)) << c.Name;
     EXPECT_LT(font->OpsCache[c.Name].size(), 1000000u) << c.Name;
   }
+}
+
+// A seac inside the base or the accent of another is dropped: a glyph that
+// names itself as its base, or an accent that is itself accented, is built
+// once, not down to the call bound.
+TEST(Type1Charstrings, SeacNeverNests) {
+  const std::string box = N(0) + N(0) + Op(21) + N(100) + N(0) + Op(5) + N(0) + N(100) + Op(5) + Op(9) + kEndChar;
+  auto font = Font({{"A", N(0) + N(0) + N(0) + N(65) + N(194) + Op(1206) + kEndChar},
+                    {"acute", N(0) + N(300) + Op(13) + N(0) + N(0) + N(0) + N(66) + N(194) + Op(1206)},
+                    {"B", N(0) + N(600) + Op(13) + box},
+                    {"Bacute", N(0) + N(0) + N(50) + N(66) + N(194) + Op(1206)}});
+  for (const char* name : {"A", "Bacute"}) {
+    const std::vector<std::string> ops = Decode(*font, name);
+    EXPECT_EQ(std::count_if(ops.begin(), ops.end(), [](const std::string& op) { return op.starts_with("seac("); }), 1)
+        << name;
+  }
+  // B's box drawn once: the accent's own seac added no second one.
+  TRecordingCanvas canvas;
+  EXPECT_TRUE(font->DrawGlyph(canvas, TPDFMatrix{}, 0, 0, "Bacute"));
+  EXPECT_EQ(std::count_if(canvas.Calls.begin(), canvas.Calls.end(),
+                          [](const std::string& call) { return call.starts_with("MoveTo"); }),
+            1);
 }
 
 }  // namespace

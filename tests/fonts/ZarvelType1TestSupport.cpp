@@ -217,7 +217,9 @@ std::string MakeCFFFont(const TCFFFontSpec& spec) {
     }
     std::vector<std::string> fontDicts;
     for (size_t i = 0; i < privates.size(); ++i) {
-      fontDicts.push_back(CFFInt(static_cast<int32_t>(privateDict.size())) + CFFInt(privates[i]) + std::string(1, 18));
+      const std::string extra = i < spec.FontDictExtra.size() ? spec.FontDictExtra[i] : std::string();
+      fontDicts.push_back(extra + CFFInt(static_cast<int32_t>(privateDict.size())) + CFFInt(privates[i]) +
+                          std::string(1, 18));
     }
     fdArrayAt = static_cast<int32_t>(base + body.size());
     body += CFFIndex(fontDicts);

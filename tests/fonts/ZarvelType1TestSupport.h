@@ -61,6 +61,7 @@ struct TCFFFontSpec {
   bool CIDKeyed = false;
   std::vector<int32_t> CIDs;  // charset values of glyphs 1.., format 2 ranges made from them
   std::vector<std::vector<std::string>> FontDictSubrs;
+  std::vector<std::string> FontDictExtra;  // DICT data put in front of each Font DICT, when given
   std::vector<std::pair<int32_t, int32_t>> FDRanges;
 };
 std::string MakeCFFFont(const TCFFFontSpec& spec);

@@ -217,7 +217,6 @@ TEST(Type2Charstrings, HostileCharstringsStopAtTheBounds) {
   } cases[] = {
       {"self-calling subroutine", kNoWidth + N(-107) + Op(10) + kEndChar, {N(-107) + Op(10)}},
       {"49 operands", many + Op(5) + kEndChar, {}},
-      {"accent of itself", Nums({0, 0, 65, 65}) + kEndChar, {}},
       {"too many stems", kNoWidth + N(-107) + Op(10) + N(-107) + Op(10) + N(-107) + Op(10) + N(-107) + Op(10) +
                              N(-107) + Op(10) + kEndChar,
        {addStems}},
@@ -232,6 +231,22 @@ TEST(Type2Charstrings, HostileCharstringsStopAtTheBounds) {
     EXPECT_FALSE(decoder.DrawGlyph(canvas, TPDFMatrix{}, 0, 0, "A")) << c.Name;
     EXPECT_LT(decoder.OpsCache["A"].size(), 100000u) << c.Name;
   }
+}
+
+// Four arguments inside the base or the accent of an endchar composite are
+// dropped: a glyph that is its own base and accent is built once, not down
+// to the call bound.
+TEST(Type2Charstrings, EndcharCompositesNeverNest) {
+  TCFFFontSpec spec;
+  spec.Glyphs = {{".notdef", kEndChar}, {"A", Nums({0, 0, 65, 65}) + kEndChar}};
+  TPDFType1Decoder decoder;
+  decoder.ParseTopDICT(MakeCFFFont(spec));
+  TRecordingCanvas canvas;
+  EXPECT_TRUE(decoder.DrawGlyph(canvas, TPDFMatrix{}, 0, 0, "A"));
+  const std::string& text = decoder.OpsCache["A"];
+  size_t composites = 0;
+  for (size_t at = text.find("seac("); at != std::string::npos; at = text.find("seac(", at + 1)) ++composites;
+  EXPECT_EQ(composites, 1u) << text;
 }
 
 }  // namespace

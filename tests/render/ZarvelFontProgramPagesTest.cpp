@@ -1,0 +1,102 @@
+// Pages drawn by embedded font programs that FontForge and fontTools make at
+// test time (tests/render/font-program-pages.py): Type 1 programs at 2048
+// units an em with seac accents, under WinAnsi and MacRoman, with CR line
+// ends; CFF programs with their own encoding, endchar accents and the
+// Expert set; a CID-keyed CFF under Identity-H. Each page is rendered at
+// 150 dpi and compared, blurred, with mutool and pdftoppm; its text with
+// pdftotext's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "core/ZarvelUnicode.h"
+#include "render/text/ZarvelPageText.h"
+#include "tests/render/ZarvelRendererTestSupport.h"
+
+namespace zarvel::testing {
+namespace {
+
+constexpr int32_t kDpi = 150;
+// Ours may score this much under what the two peers reach between themselves.
+constexpr double kPeerMargin = 3;
+
+const std::string& FixtureDir() {
+  static const std::unique_ptr<TTempDir> dir = [] {
+    auto made = std::make_unique<TTempDir>();
+    // ZARVEL_TEST_DATA is tests/data of the source tree; the script sits beside it.
+    const char* data = std::getenv("ZARVEL_TEST_DATA");
+    const std::filesystem::path root = data ? std::filesystem::path(data).parent_path() : std::filesystem::path("tests");
+    const std::string script = (root / "render" / "font-program-pages.py").string();
+    if (RunTool("/usr/bin/python3 " + ShellQuote(script) + " " + ShellQuote(made->Path())) != 0)
+      return std::unique_ptr<TTempDir>();
+    return made;
+  }();
+  static const std::string none;
+  return dir ? dir->Path() : none;
+}
+
+bool HaveJudges() {
+  return HasTool("fontforge") && HasTool("mutool") && HasTool("pdftoppm") && HasTool("pdftotext") &&
+         HasPythonModule("fontTools.fontBuilder") && HasPackageFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "fonts-dejavu-core") &&
+         HasPackageFile("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", "fonts-noto-cjk");
+}
+
+// The characters of a text without its whitespace: which letter each code
+// maps to. Where words break is the extractor's business, tested beside it.
+std::string Letters(std::string text) {
+  std::erase_if(text, [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f'; });
+  return text;
+}
+
+std::string PageText(TRenderedDocument& document) {
+  auto* tree = static_cast<TPDFPageTree*>(document.Document().PageTree());
+  tree->SelectPage(1);
+  return UnicodeToUtf8(GetPageText(*tree, 0, nullptr));
+}
+
+class FontProgramPages : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FontProgramPages, DrawAsThePeersDoAndReadAsPdftotext) {
+  if (!HaveJudges()) GTEST_SKIP() << "needs FontForge, fontTools, mutool and poppler";
+  ASSERT_FALSE(FixtureDir().empty()) << "font-program-pages.py failed";
+  const std::string path = FixtureDir() + "/" + GetParam() + ".pdf";
+  TRenderedDocument document(ReadWholeFile(path));
+  ASSERT_TRUE(document.Loaded) << path;
+  std::string error;
+  const TRgbPicture ours = document.Render(1, kDpi, &error);
+  EXPECT_EQ(error, "");
+  TTempDir dir;
+  const TRgbPicture mutool = MutoolPicture(dir, path, 1, kDpi);
+  const TRgbPicture poppler = MutoolPicture(dir, path, 1, kDpi, "pdftoppm");
+  const TPsnrScore peers = BlurredPsnrScore(poppler, mutool);
+  const TPsnrScore againstMutool = BlurredPsnrScore(ours, mutool);
+  const TPsnrScore againstPoppler = BlurredPsnrScore(ours, poppler);
+  std::printf("%s: mutool %.2f dB (tile %.2f), pdftoppm %.2f dB (tile %.2f), peers %.2f dB (tile %.2f)\n", GetParam(),
+              againstMutool.Page, againstMutool.WorstTile, againstPoppler.Page, againstPoppler.WorstTile, peers.Page,
+              peers.WorstTile);
+  DumpPicture(std::string(GetParam()) + "-ours", ours);
+  DumpPicture(std::string(GetParam()) + "-mutool", mutool);
+  ASSERT_GT(peers.Page, 0) << "the peers' pictures differ in size";
+  const double best = std::max(againstMutool.Page, againstPoppler.Page);
+  EXPECT_GE(best, peers.Page - kPeerMargin);
+  EXPECT_GE(std::max(againstMutool.WorstTile, againstPoppler.WorstTile), peers.WorstTile - kPeerMargin);
+
+  std::string expected;
+  ASSERT_EQ(RunTool("pdftotext -enc UTF-8 " + ShellQuote(path) + " -", &expected), 0);
+  EXPECT_EQ(Letters(PageText(document)), Letters(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, FontProgramPages,
+                         ::testing::Values("type1-2048", "type1-cr", "type1-macroman", "cff-custom", "cff-expert", "dingbats", "cid-named",
+                                           "cid-cff"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace zarvel::testing
