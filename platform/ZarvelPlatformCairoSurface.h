@@ -211,6 +211,23 @@ public:
     return rgb;
   }
 
+  bool ReadRGBRow(int32_t y, uint8_t* samples) override {
+    if (y < 0 || y >= fHeight) return false;
+    // Drawing is finished once a page is read: flushing each row costs nothing.
+    cairo_surface_flush(fSurface.get());
+    const unsigned char* data = cairo_image_surface_get_data(fSurface.get());
+    if (!data) return false;
+    const size_t stride = size_t(cairo_image_surface_get_stride(fSurface.get()));
+    const auto* source = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
+    for (int32_t x = 0; x < fWidth; ++x, samples += 3) {
+      const uint32_t p = source[x];
+      samples[0] = static_cast<uint8_t>(p >> 16);
+      samples[1] = static_cast<uint8_t>(p >> 8);
+      samples[2] = static_cast<uint8_t>(p);
+    }
+    return true;
+  }
+
   bool ReadBGRInto(uint8_t* rows, ptrdiff_t stride) override {
     cairo_surface_flush(fSurface.get());
     const unsigned char* data = cairo_image_surface_get_data(fSurface.get());
