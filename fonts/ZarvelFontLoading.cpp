@@ -62,6 +62,10 @@ private:
   void ReadWidths();
   void ReadCIDWidths(bool heiseiTable);
   TPDFFontCollectionData& AppendRecord();
+  void SetProgram(TPDFStream* program, TPDFFontCollectionData::TProgramFormat format) {
+    Program = program;
+    ProgramFormat = program ? format : TPDFFontCollectionData::TProgramFormat::None;
+  }
   void SetText(TPDFFontCollectionData& record);
   std::unique_ptr<TPDFTrueTypeRasterizer2> SystemFont(std::string_view name);
   template <class F>
@@ -80,6 +84,8 @@ private:
   TGlyphNameMap Names = BuildEncodingGlyphMap(feStandard);
   std::string FontName = "Arial";
   std::unique_ptr<TPDFFontRasterizer> Rasterizer;
+  TPDFStream* Program = nullptr;
+  TPDFFontCollectionData::TProgramFormat ProgramFormat = TPDFFontCollectionData::TProgramFormat::None;
   double Ascent = 0, Descent = 0;
   int32_t Flags = 0;
   int32_t Standard = 0;
@@ -206,6 +212,7 @@ void TFontLoader::LoadType1Programs() {
                       decoder->LoadFontProgram() && decoder->PrepareCharStrings();
     // A program that cannot be read has no encoding worth taking.
     if (read && (EncodingName.empty() || (Flags & 4))) decoder->GetEncoding(Names);
+    SetProgram(read ? program : nullptr, TPDFFontCollectionData::TProgramFormat::Type1);
     Rasterizer = std::move(decoder);
   }
   TPDFObject* fontFile3 = descriptor->GetValue("FontFile3", false);
@@ -215,6 +222,7 @@ void TFontLoader::LoadType1Programs() {
     decoder->OnResolveReference = C.OnResolveReference;
     const bool read = Framed(fontFile3, *cff, [&] { return decoder->LoadCFF(*cff); });
     if (read && EncodingName.empty()) decoder->GetEncoding(Names);
+    SetProgram(read ? cff : nullptr, TPDFFontCollectionData::TProgramFormat::CFF);
     Rasterizer = std::move(decoder);
   }
   if (!Rasterizer && FontName.starts_with(kHeiseiKakuGo)) {
@@ -277,6 +285,7 @@ void TFontLoader::LoadTrueTypeProgram() {
   auto rasterizer = std::make_unique<TPDFTrueTypeRasterizer2>();
   rasterizer->LoadFromString(program);
   rasterizer->SetFontFlags(Flags);
+  SetProgram(stream, TPDFFontCollectionData::TProgramFormat::TrueType);
   if (rasterizer->Symbolic()) {
     ToUnicode = true;
     for (int32_t i = 0; i < 256; ++i) Names[static_cast<size_t>(i)] = "CID:" + std::to_string(i);
@@ -319,6 +328,8 @@ void TFontLoader::LoadType0() {
     // The codes are characters, which only an installed face can draw; an
     // embedded program would take them for CIDs.
     record.Rasterizer.reset();
+    record.Program = nullptr;
+    record.ProgramFormat = TPDFFontCollectionData::TProgramFormat::None;
     if (C.LoadFontPrograms) {
       auto face = std::make_unique<TPDFSimpleTrueTypeRasterizer>();
       C.MapBaseFontName(face->GetFont(), record.FontName, Flags);
@@ -391,6 +402,8 @@ TPDFFontCollectionData& TFontLoader::AppendRecord() {
   record->LastChar = LastChar;
   record->CIDToGIDMap = std::move(CIDToGIDMap);
   record->CIDSystemInfo = CIDSystemInfo;
+  record->Program = Program;
+  record->ProgramFormat = ProgramFormat;
   C.Fonts.push_back(std::move(record));
   return *C.Fonts.back();
 }

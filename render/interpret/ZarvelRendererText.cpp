@@ -172,7 +172,8 @@ void TPDFContentRun::ShowText(int32_t count) {
         if (drawing) {
           // Glyph procedures paint for themselves: the invisible modes skip them.
           if (type3 && fState.Tr != 3 && fState.Tr != 7) RunType3Glyph(key, x, rise);
-          else if (target) rasterizer->DrawGlyph(*target, glyphMatrix, x, rise, key);
+          else if (target && !fDevice.ShowGlyphAsText({fRenderer.FontCollection, font, key, code, glyphMatrix, x, rise}))
+            rasterizer->DrawGlyph(*target, glyphMatrix, x, rise, key);
           if (clipping) rasterizer->DrawGlyph(clip, glyphMatrix, x, rise, key);
         }
         if (collecting) fDevice.TextGlyph(fRenderer.FontCollection->CharCodeToUnicode(code), x, w);
