@@ -332,31 +332,30 @@ void TPDFRasterDevice::EndAnnotation() {
 }
 
 void TPDFRasterDevice::BeginTextShow(const TPDFGraphicsState& state, const TPDFMatrix& m) {
+  // Glyphs still waiting (a show nested in a Type 3 glyph starts before
+  // the outer one is painted) go in the colour they were shown in.
+  ShowTextRun();
+  fTextRun.Font = nullptr;
   SetupFill(state, 0);
   SetupStroke(state, m);
   // Filled text only: the outline of the other modes is what they paint.
   fTextAsGlyphs = fTarget == TTarget::PrinterPage && Printer != nullptr && state.Tr == 0 &&
                   fCanvas->Mode() == TPDFDravin::mdFull;
-  fTextRun.Font = nullptr;
-  fTextRun.Glyphs.clear();
 }
 
 uint32_t TPDFRasterDevice::SurfaceGlyphOf(platform::TSurfaceFont& font, const TPDFFontCollectionData& data,
                                           std::string_view key) {
-  using TFormat = TPDFFontCollectionData::TProgramFormat;
-  // A TrueType program's glyphs are numbered ("GID:"); a Type 1 or CFF
-  // program's are named. Other keys ("CID:" codes of symbolic faces, which
-  // the rasterizer reads through the face's own tables) stay outlines.
-  if (key.starts_with("GID:")) {
-    if (data.ProgramFormat != TFormat::TrueType) return 0;
-    uint32_t index = 0;
-    for (const char c : key.substr(4)) {
-      if (c < '0' || c > '9' || index > 0xFFFFFF) return 0;
-      index = index * 10 + uint32_t(c - '0');
-    }
-    return index;
+  // A TrueType program's glyph is the one its rasterizer draws for the key
+  // (names, codes and glyph numbers go through the program's own tables).
+  // A Type 1 or CFF program's glyphs are named; its other keys (the CIDs of
+  // a CID-keyed CFF program, which FreeType and a subsetter number
+  // differently) stay outlines.
+  if (data.ProgramFormat == TPDFFontCollectionData::TProgramFormat::TrueType) {
+    const auto* trueType = dynamic_cast<const TPDFTrueTypeRasterizer2*>(data.Rasterizer.get());
+    const int32_t index = trueType ? trueType->GlyphIndexOfKey(key) : 0;
+    return index > 0 ? uint32_t(index) : 0;
   }
-  if (data.ProgramFormat == TFormat::TrueType || key.empty() || key.find(':') != std::string_view::npos) return 0;
+  if (key.empty() || key.find(':') != std::string_view::npos) return 0;
   return font.GlyphOfName(std::string(key));
 }
 
