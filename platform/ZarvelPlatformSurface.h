@@ -7,7 +7,6 @@
 // here, so callers may pass whatever a file produced.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -136,14 +135,9 @@ public:
   virtual std::string ReadRGB() = 0;
   // Row `y` (0 = top, inside the surface) as 8-bit red, green, blue into
   // `samples` (3 x Width() bytes): an encoder reads the page a row at a
-  // time without a copy of the whole page. False when there are no pixels.
-  virtual bool ReadRGBRow(int32_t y, uint8_t* samples) {
-    const std::string rgb = ReadRGB();
-    const size_t rowBytes = size_t(Width()) * 3;
-    if (y < 0 || y >= Height() || rgb.size() != rowBytes * size_t(Height())) return false;
-    std::copy_n(rgb.data() + size_t(y) * rowBytes, rowBytes, samples);
-    return true;
-  }
+  // time without a copy of the whole page. False when the surface has no
+  // pixels to read this way.
+  virtual bool ReadRGBRow(int32_t /*y*/, uint8_t* /*samples*/) { return false; }
   // The pixels as 8-bit blue, green, red into the caller's rows (the top
   // one at `rows`, each next one `stride` bytes on, a negative stride for a
   // bottom-up picture; each at least 3 x Width()): a page's raster or BMP
