@@ -20,12 +20,16 @@ bool TZarvelStream::WriteString(std::string_view bytes) {
 }
 
 std::string TZarvelStream::ReadString(int64_t count) {
+  std::string result;
   if (count < 0) {
     const int64_t position = Position();
     const int64_t size = Size();
     count = position >= 0 && size > position ? size - position : 0;
+    // The rest of the stream, as large as the stream itself says: a whole
+    // file read in pieces then never regrows (a regrowth holds the old and
+    // the new buffer at once and leaves slack for as long as it is kept).
+    result.reserve(static_cast<size_t>(count));
   }
-  std::string result;
   while (count > 0) {
     const int64_t piece = std::min(count, kReadPiece);
     const size_t done = result.size();

@@ -1,6 +1,7 @@
 // Signing a PDF file with a PFX identity.
 #include "direct/ZarvelDigitalSignatures.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/ZarvelDates.h"
@@ -14,6 +15,7 @@
 #include "direct/ZarvelSmartReader.h"
 #include "direct/ZarvelSmartStreams.h"
 #include "direct/ZarvelSmartWriter.h"
+#include "platform/ZarvelPlatformDigest.h"
 #include "platform/ZarvelPlatformFiles.h"
 #include "platform/ZarvelPlatformSafeWrite.h"
 #include "platform/ZarvelPlatformSigning.h"
@@ -82,15 +84,27 @@ struct TSignInput : TSmartInputFile {
   }
 };
 
-bool CopyWhole(platform::TZarvelFile& from, platform::TZarvelFile& to) {
+// Copies the whole input into the output and digests it on the way: every
+// byte of the input is signed, and reading the file back for its digest
+// would read it twice.
+bool CopyAndDigest(platform::TZarvelFile& from, platform::TZarvelFile& to, platform::TZarvelDigest& digest) {
   if (from.Seek(0, platform::TFileOrigin::Beginning) != 0) return false;
   std::string block(static_cast<size_t>(kCopyBlock), '\0');
   for (;;) {
     const int64_t read = from.Read(block.data(), kCopyBlock);
     if (read < 0) return false;
     if (read == 0) return true;
-    if (to.Write(block.data(), read) != read) return false;
+    if (to.Write(block.data(), read) != read || !digest.Update(block.data(), static_cast<size_t>(read))) return false;
   }
+}
+
+// Digests the part of the update that lies in the file range [start, end),
+// the update standing at `base` of the file.
+bool DigestUpdateRange(platform::TZarvelDigest& digest, std::string_view update, int64_t base, int64_t start,
+                       int64_t end) {
+  const int64_t from = std::max(start, base) - base;
+  const int64_t to = std::min(end, base + static_cast<int64_t>(update.size())) - base;
+  return from >= to || digest.Update(update.data() + from, static_cast<size_t>(to - from));
 }
 
 bool WriteAt(platform::TZarvelFile& file, int64_t position, std::string_view bytes) {
@@ -208,15 +222,19 @@ TSignResult SignFile(const TSignRequest& request) {
   if (!PatchByteRange(object, position, fileSize, digitsStart, digitsLength, ranges)) return srSignFailed;
   bytes.replace(inUpdate, length, object);
 
+  // The digest of everything but the signature's digits: the input whole
+  // (the first range reaches into the update), then the update's bytes
+  // inside the two ranges.
+  platform::TZarvelDigest digester;
+  if (!digester.Create(platform::TDigestAlgorithm::SHA1)) return srSignFailed;
   platform::TSafeFileWriter output;
-  if (!output.Begin(outputPath) || !CopyWhole(input.File, output.File()) ||
+  if (!output.Begin(outputPath) || !CopyAndDigest(input.File, output.File(), digester) ||
       !WriteAt(output.File(), base, bytes))
     return srWriteFailed;
-  // The digest of everything but the signature's digits, read back from the
-  // file as it will stay.
-  TSmartFileStream written(output.File());
   std::string digest;
-  CryptoSHA1StreamRanges(written, digest, ranges[1], ranges[2], ranges[3]);
+  if (!DigestUpdateRange(digester, bytes, base, 0, ranges[1]) ||
+      !DigestUpdateRange(digester, bytes, base, ranges[2], ranges[2] + ranges[3]) || !digester.Finish(digest))
+    return srSignFailed;
   const std::string hex = digest.size() == 20 ? UpperHex(identity.SignData(digest)) : std::string();
   if (hex.empty() || hex.size() > digitsLength) return srSignFailed;
   const std::string digits = hex + std::string(digitsLength - hex.size(), '0');

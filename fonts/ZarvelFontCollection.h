@@ -51,6 +51,12 @@ struct TPDFFontCollectionData : TPDFFontCodes {
     ones.fill(1);
     return ones;
   }();
+  // The embedded program the rasterizer was read from, for outputs that
+  // show glyphs as text from the program itself (a print job); nullptr for
+  // none (installed faces, Type 3) or a program that did not read.
+  TPDFStream* Program = nullptr;
+  enum class TProgramFormat : uint8_t { None, Type1, CFF, TrueType };
+  TProgramFormat ProgramFormat = TProgramFormat::None;
 
   // The glyph of a CID: the CID itself without a map, 0 past the map's end.
   uint32_t GlyphOfCID(uint32_t cid) const;

@@ -88,6 +88,10 @@ private:
   void ReadCIDWidths(bool heiseiTable);
   void NarrowStandIn(TPDFFontCollectionData& record) const;
   TPDFFontCollectionData& AppendRecord();
+  void SetProgram(TPDFStream* program, TPDFFontCollectionData::TProgramFormat format) {
+    Program = program;
+    ProgramFormat = program ? format : TPDFFontCollectionData::TProgramFormat::None;
+  }
   void SetText(TPDFFontCollectionData& record);
   std::unique_ptr<TPDFTrueTypeRasterizer2> SystemFont(std::string_view name);
   template <class F>
@@ -106,6 +110,8 @@ private:
   TGlyphNameMap Names = BuildEncodingGlyphMap(feStandard);
   std::string FontName = "Arial";
   std::unique_ptr<TPDFFontRasterizer> Rasterizer;
+  TPDFStream* Program = nullptr;
+  TPDFFontCollectionData::TProgramFormat ProgramFormat = TPDFFontCollectionData::TProgramFormat::None;
   double Ascent = 0, Descent = 0;
   int32_t Flags = 0;
   int32_t Standard = 0;
@@ -236,6 +242,7 @@ void TFontLoader::LoadType1Programs() {
                       decoder->LoadFontProgram() && decoder->PrepareCharStrings();
     // A program that cannot be read has no encoding worth taking.
     if (read) TakeProgramEncoding(*decoder);
+    SetProgram(read ? program : nullptr, TPDFFontCollectionData::TProgramFormat::Type1);
     Rasterizer = std::move(decoder);
   }
   TPDFObject* fontFile3 = descriptor->GetValue("FontFile3", false);
@@ -245,6 +252,7 @@ void TFontLoader::LoadType1Programs() {
     decoder->OnResolveReference = C.OnResolveReference;
     const bool read = Framed(fontFile3, *cff, [&] { return decoder->LoadCFF(*cff); });
     if (read) TakeProgramEncoding(*decoder);
+    SetProgram(read ? cff : nullptr, TPDFFontCollectionData::TProgramFormat::CFF);
     Rasterizer = std::move(decoder);
   }
   if (!Rasterizer && FontName.starts_with(kHeiseiKakuGo)) {
@@ -339,6 +347,7 @@ void TFontLoader::LoadTrueTypeProgram() {
   auto rasterizer = std::make_unique<TPDFTrueTypeRasterizer2>();
   rasterizer->LoadFromString(program);
   rasterizer->SetFontFlags(Flags);
+  SetProgram(stream, TPDFFontCollectionData::TProgramFormat::TrueType);
   if (rasterizer->Symbolic()) {
     ToUnicode = true;
     for (int32_t i = 0; i < 256; ++i) Names[static_cast<size_t>(i)] = "CID:" + std::to_string(i);
@@ -382,6 +391,8 @@ void TFontLoader::LoadType0() {
     // The codes are characters, which only an installed face can draw; an
     // embedded program would take them for CIDs.
     record.Rasterizer.reset();
+    record.Program = nullptr;
+    record.ProgramFormat = TPDFFontCollectionData::TProgramFormat::None;
     if (C.LoadFontPrograms) {
       auto face = std::make_unique<TPDFSimpleTrueTypeRasterizer>();
       C.MapBaseFontName(face->GetFont(), record.FontName, Flags);
@@ -469,6 +480,8 @@ TPDFFontCollectionData& TFontLoader::AppendRecord() {
   record->LastChar = LastChar;
   record->CIDToGIDMap = std::move(CIDToGIDMap);
   record->CIDSystemInfo = CIDSystemInfo;
+  record->Program = Program;
+  record->ProgramFormat = ProgramFormat;
   C.Fonts.push_back(std::move(record));
   return *C.Fonts.back();
 }

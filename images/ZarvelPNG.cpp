@@ -2,6 +2,8 @@
 
 #include "core/ZarvelFlate.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -291,8 +293,216 @@ std::string TPNGReader::GetIndexedColorSpace() const {
   return text + ">";
 }
 
-TPNGWriter::TPNGWriter(const TPDFRaster& source) : Bitmap(source) {
-  if (!Bitmap.ConvertTo24()) Bitmap.Clear();
+namespace {
+
+enum TRowFilter : uint8_t { kFilterNone, kFilterSub, kFilterUp, kFilterAverage, kFilterPaeth };
+
+// The filtered byte at `i` of `row` (`prior` is the row above, zeros for
+// the first; `distance` the bytes of one pixel).
+template <TRowFilter Filter>
+inline uint8_t Filtered(const uint8_t* row, const uint8_t* prior, size_t i, size_t distance) {
+  const int left = i >= distance ? row[i - distance] : 0;
+  if constexpr (Filter == kFilterSub) return static_cast<uint8_t>(row[i] - left);
+  if constexpr (Filter == kFilterUp) return static_cast<uint8_t>(row[i] - prior[i]);
+  if constexpr (Filter == kFilterAverage) return static_cast<uint8_t>(row[i] - ((left + prior[i]) >> 1));
+  if constexpr (Filter == kFilterPaeth) {
+    const int upperLeft = i >= distance ? prior[i - distance] : 0;
+    return static_cast<uint8_t>(row[i] - Paeth(left, prior[i], upperLeft));
+  }
+  return row[i];
+}
+
+// The estimate of what a filtered row costs: its bytes taken as signed,
+// summed by size. Stops counting once it passes `bound`.
+template <TRowFilter Filter>
+uint64_t FilterCost(const uint8_t* row, const uint8_t* prior, size_t length, size_t distance, uint64_t bound) {
+  uint64_t sum = 0;
+  for (size_t i = 0; i < length; ++i) {
+    const auto value = static_cast<int8_t>(Filtered<Filter>(row, prior, i, distance));
+    sum += static_cast<uint64_t>(value < 0 ? -value : value);
+    if ((i & 255) == 255 && sum >= bound) return sum;
+  }
+  return sum;
+}
+
+template <TRowFilter Filter>
+void ApplyFilter(const uint8_t* row, const uint8_t* prior, size_t length, size_t distance, uint8_t* out) {
+  out[0] = Filter;
+  for (size_t i = 0; i < length; ++i) out[i + 1] = Filtered<Filter>(row, prior, i, distance);
+}
+
+// A filter must bring the estimate below this share of the unfiltered
+// row's to be used. On rendered text the estimate favours filters that
+// deflate worse than the plain row (antialiased edges leave residues of
+// every value), while on photographs the filters win by far: measured on
+// both, this bar keeps the plain rows of text and the filters of images.
+constexpr uint64_t kFilterGainPercent = 30;
+
+// Writes the row into `out` (its filter byte first) with the filter chosen
+// by the estimate. A row equal to the one above is all zeros after Up: that
+// common case (margins, blank lines) costs one comparison.
+void FilterRow(const uint8_t* row, const uint8_t* prior, size_t length, size_t distance, bool first,
+               uint8_t* out) {
+  if (!first && std::memcmp(row, prior, length) == 0) return ApplyFilter<kFilterUp>(row, prior, length, distance, out);
+  const uint64_t plainCost = FilterCost<kFilterNone>(row, prior, length, distance, UINT64_MAX);
+  TRowFilter best = kFilterNone;
+  uint64_t bestCost = plainCost * kFilterGainPercent / 100;
+  const auto consider = [&](TRowFilter filter, uint64_t cost) {
+    if (cost < bestCost) {
+      best = filter;
+      bestCost = cost;
+    }
+  };
+  consider(kFilterSub, FilterCost<kFilterSub>(row, prior, length, distance, bestCost));
+  if (!first) {
+    consider(kFilterUp, FilterCost<kFilterUp>(row, prior, length, distance, bestCost));
+    consider(kFilterAverage, FilterCost<kFilterAverage>(row, prior, length, distance, bestCost));
+    consider(kFilterPaeth, FilterCost<kFilterPaeth>(row, prior, length, distance, bestCost));
+  }
+  switch (best) {
+    case kFilterSub: return ApplyFilter<kFilterSub>(row, prior, length, distance, out);
+    case kFilterUp: return ApplyFilter<kFilterUp>(row, prior, length, distance, out);
+    case kFilterAverage: return ApplyFilter<kFilterAverage>(row, prior, length, distance, out);
+    case kFilterPaeth: return ApplyFilter<kFilterPaeth>(row, prior, length, distance, out);
+    default: return ApplyFilter<kFilterNone>(row, prior, length, distance, out);
+  }
+}
+
+// Deflate into a growing string, a row at a time.
+class TRowDeflater {
+public:
+  explicit TRowDeflater(int level) {
+    fReady = deflateInit2(&fZ, std::clamp(level, 1, 9), Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+  }
+  ~TRowDeflater() {
+    if (fReady) deflateEnd(&fZ);
+  }
+  TRowDeflater(const TRowDeflater&) = delete;
+  TRowDeflater& operator=(const TRowDeflater&) = delete;
+
+  bool Add(const uint8_t* bytes, size_t count, bool last) {
+    if (!fReady) return false;
+    fZ.next_in = const_cast<Bytef*>(bytes);
+    fZ.avail_in = static_cast<uInt>(count);
+    const int flush = last ? Z_FINISH : Z_NO_FLUSH;
+    for (;;) {
+      if (fZ.avail_out == 0) Grow();
+      const int status = deflate(&fZ, flush);
+      fProduced = fOut.size() - fZ.avail_out;
+      if (status == Z_STREAM_END) return true;
+      if (status != Z_OK && status != Z_BUF_ERROR) return false;
+      if (fZ.avail_in == 0 && fZ.avail_out != 0 && !last) return true;
+    }
+  }
+
+  std::string Take() {
+    fOut.resize(fProduced);
+    return std::move(fOut);
+  }
+
+private:
+  void Grow() {
+    const size_t room = std::max<size_t>(fOut.size() / 2, 1 << 16);
+    fOut.resize(fProduced + room);
+    fZ.next_out = reinterpret_cast<Bytef*>(fOut.data() + fProduced);
+    fZ.avail_out = static_cast<uInt>(room);
+  }
+
+  z_stream fZ{};
+  bool fReady = false;
+  std::string fOut;
+  size_t fProduced = 0;
+};
+
+// Nearest mask position for an image position: the ends meet the ends.
+size_t MaskIndex(size_t position, size_t imageExtent, size_t maskExtent) {
+  if (imageExtent <= 1) return maskExtent <= 1 ? position : 0;
+  return static_cast<size_t>(uint64_t{position} * (maskExtent - 1) / (imageExtent - 1));
+}
+
+}  // namespace
+
+std::string CompressPNGRows(int32_t width, int32_t height, int32_t channels, const TPNGRowSource& rows, int level) {
+  if (width <= 0 || height <= 0 || (channels != 1 && channels != 3 && channels != 4)) return {};
+  const size_t length = static_cast<size_t>(width) * static_cast<size_t>(channels);
+  const auto distance = static_cast<size_t>(channels);
+  // The source fills up to four samples a pixel before a row is narrowed.
+  const size_t room = static_cast<size_t>(width) * 4;
+  std::vector<uint8_t> prior(room, 0), row(room), filtered(length + 1);
+  TRowDeflater deflater(level);
+  for (int32_t y = 0; y < height; ++y) {
+    rows(y, row.data());
+    FilterRow(row.data(), prior.data(), length, distance, y == 0, filtered.data());
+    if (!deflater.Add(filtered.data(), filtered.size(), y + 1 == height)) return {};
+    prior.swap(row);
+  }
+  return deflater.Take();
+}
+
+TPNGWriter::TPNGWriter(const TPDFRaster& source) : fWidth(source.Width()), fHeight(source.Height()) {
+  fRaster = &source;
+  if (source.BitsPerPixel() != 24) {
+    fConverted = source;
+    if (!fConverted.ConvertTo24()) fConverted.Clear();
+    fRaster = &fConverted;
+    fWidth = fConverted.Width();
+    fHeight = fConverted.Height();
+  }
+  fRows = [this](int32_t y, uint8_t* samples) { ReadRasterRow(y, samples); };
+}
+
+TPNGWriter::TPNGWriter(int32_t width, int32_t height, TPNGRowSource rows)
+    : fWidth(std::max(width, 0)), fHeight(std::max(height, 0)), fRows(std::move(rows)) {}
+
+void TPNGWriter::ReadRasterRow(int32_t y, uint8_t* samples) const {
+  const uint8_t* pixel = fRaster->ScanLine(y);
+  for (int32_t x = 0; x < fWidth; ++x, pixel += 3, samples += 3) {
+    samples[0] = pixel[2];
+    samples[1] = pixel[1];
+    samples[2] = pixel[0];
+  }
+}
+
+// Spreads a row of RGB samples to RGBA in place (from the right end, so
+// nothing is overwritten before it is read) with the mask's alpha.
+void TPNGWriter::AddAlpha(int32_t y, uint8_t* samples) const {
+  const auto width = static_cast<size_t>(fWidth);
+  const std::vector<uint8_t>* alphaRow =
+      AlphaRows.empty() ? nullptr : &AlphaRows[MaskIndex(static_cast<size_t>(y), static_cast<size_t>(fHeight), AlphaRows.size())];
+  for (size_t x = width; x-- > 0;) {
+    // An empty mask has no alpha to give: the pixel stays opaque.
+    uint8_t alpha = 255;
+    if (alphaRow != nullptr && !alphaRow->empty()) alpha = (*alphaRow)[MaskIndex(x, width, alphaRow->size())];
+    samples[4 * x + 3] = alpha;
+    samples[4 * x + 2] = samples[3 * x + 2];
+    samples[4 * x + 1] = samples[3 * x + 1];
+    samples[4 * x] = samples[3 * x];
+  }
+}
+
+std::string TPNGWriter::CompressRows(bool grey) const {
+  if (!fRows) return {};
+  if (grey)
+    return CompressPNGRows(fWidth, fHeight, 1, [this](int32_t y, uint8_t* samples) {
+      fRows(y, samples);
+      for (int32_t x = 0; x < fWidth; ++x) samples[x] = samples[3 * x];
+    });
+  if (HasAlpha)
+    return CompressPNGRows(fWidth, fHeight, 4, [this](int32_t y, uint8_t* samples) {
+      fRows(y, samples);
+      AddAlpha(y, samples);
+    });
+  return CompressPNGRows(fWidth, fHeight, 3, fRows);
+}
+
+bool TPNGWriter::AllRowsGrey() const {
+  std::vector<uint8_t> row(static_cast<size_t>(fWidth) * 3);
+  for (int32_t y = 0; y < fHeight; ++y) {
+    fRows(y, row.data());
+    for (size_t i = 0; i < row.size(); i += 3)
+      if (row[i] != row[i + 1] || row[i] != row[i + 2]) return false;
+  }
+  return true;
 }
 
 void TPNGWriter::SetTransparentColor(uint32_t color) {
@@ -315,47 +525,16 @@ void TPNGWriter::SetAlphaMask(const TPDFRaster* mask, bool invert) {
   HasAlpha = true;
 }
 
-namespace {
-
-// Nearest mask position for an image position: the ends meet the ends.
-size_t MaskIndex(size_t position, size_t imageExtent, size_t maskExtent) {
-  if (imageExtent <= 1) return maskExtent <= 1 ? position : 0;
-  return static_cast<size_t>(uint64_t{position} * (maskExtent - 1) / (imageExtent - 1));
-}
-
-}  // namespace
-
-std::string TPNGWriter::BuildImageData() const {
-  const auto width = static_cast<size_t>(Bitmap.Width());
-  const auto height = static_cast<size_t>(Bitmap.Height());
-  const size_t channels = HasAlpha ? 4 : 3;
-  const size_t rowLength = 1 + width * channels;
-  std::string rows(rowLength * height, '\0');
-  for (size_t y = 0; y < height; ++y) {
-    const uint8_t* pixel = Bitmap.ScanLine(static_cast<int32_t>(y));
-    char* out = rows.data() + y * rowLength + 1;
-    const std::vector<uint8_t>* alphaRow = nullptr;
-    if (HasAlpha && !AlphaRows.empty()) alphaRow = &AlphaRows[MaskIndex(y, height, AlphaRows.size())];
-    for (size_t x = 0; x < width; ++x, pixel += 3) {
-      *out++ = static_cast<char>(pixel[2]);
-      *out++ = static_cast<char>(pixel[1]);
-      *out++ = static_cast<char>(pixel[0]);
-      if (!HasAlpha) continue;
-      // An empty mask has no alpha to give: the pixel stays opaque.
-      uint8_t alpha = 255;
-      if (alphaRow != nullptr && !alphaRow->empty()) alpha = (*alphaRow)[MaskIndex(x, width, alphaRow->size())];
-      *out++ = static_cast<char>(alpha);
-    }
-  }
-  return CompressString(rows);
-}
-
 std::string TPNGWriter::SaveToStream() const {
   std::string out(kPNGSignature);
   std::string header;
-  PutBigEndian32(header, static_cast<uint32_t>(Bitmap.Width()));
-  PutBigEndian32(header, static_cast<uint32_t>(Bitmap.Height()));
-  header += {'\x08', static_cast<char>(HasAlpha ? 6 : 2), '\0', '\0', '\0'};
+  PutBigEndian32(header, static_cast<uint32_t>(fWidth));
+  PutBigEndian32(header, static_cast<uint32_t>(fHeight));
+  // A picture of greys only (pages of black text) is written as grey
+  // samples: a third of the bytes to filter and deflate, the same pixels.
+  const bool grey = !HasAlpha && !HasTransparentColor && ICCProfile.empty() && fRows && AllRowsGrey();
+  const char colorType = HasAlpha ? 6 : grey ? 0 : 2;
+  header += {'\x08', colorType, '\0', '\0', '\0'};
   PutChunk(out, "IHDR", header);
   std::string phys;
   const auto perMeter = static_cast<uint32_t>(int64_t{Resolution} * 10000 / 254 + 1);
@@ -370,7 +549,7 @@ std::string TPNGWriter::SaveToStream() const {
     PutChunk(out, "tRNS", trns);
   }
   if (!ICCProfile.empty()) PutChunk(out, "iCCP", std::string("ZVXProfile\0\0", 12) + ICCProfile);
-  PutChunk(out, "IDAT", BuildImageData());
+  PutChunk(out, "IDAT", CompressRows(grey));
   PutChunk(out, "IEND", {});
   return out;
 }

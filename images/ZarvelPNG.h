@@ -1,13 +1,15 @@
 // The library's own PNG codec. The reader turns a file into what an image
 // XObject needs (size, depth, colour type, palette, resolution and Flate
 // data, either the stored IDAT stream with its row filters or plain
-// samples); it never makes a bitmap. The writer writes a raster as 8-bit
-// RGB or RGBA with resolution, transparent colour, ICC profile and alpha.
+// samples); it never makes a bitmap. The writer writes a raster, or rows
+// handed over one at a time, as 8-bit RGB or RGBA with resolution,
+// transparent colour, ICC profile and alpha.
 #pragma once
 
 #include "images/ZarvelRaster.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,13 +53,35 @@ private:
   void Fail();
 };
 
+// Hands the writer the row `y` (0 = top) as 8-bit red, green, blue samples;
+// the buffer has room for a whole row of four samples a pixel.
+using TPNGRowSource = std::function<void(int32_t y, uint8_t* samples)>;
+
+// The zlib level of written files. On rendered pages of text, levels 1 and 3
+// write files 12 % and 9 % larger than level 6 for a fifth less encoding
+// time; the encoder is no longer the larger cost of a PNG page, so the
+// smaller files win.
+inline constexpr int kPNGCompressionLevel = 6;
+
+// The zlib data of an image's rows, each with the row filter that costs the
+// fewest bits by the usual estimate (the smallest sum of the filtered bytes
+// taken as signed). `channels` is 1 (grey), 3 or 4. Empty when zlib fails.
+std::string CompressPNGRows(int32_t width, int32_t height, int32_t channels, const TPNGRowSource& rows,
+                            int level = kPNGCompressionLevel);
+
 class TPNGWriter {
 public:
-  // A private 24-bit copy of `source`; alpha and transparent colour off.
+  // Writes `source` as 24-bit RGB; alpha and transparent colour off. A
+  // 24-bit raster is read where it lies and must outlive the writer; other
+  // depths are converted into a private copy.
   explicit TPNGWriter(const TPDFRaster& source);
+  // Writes rows that `rows` hands over, 8-bit RGB, width x height.
+  TPNGWriter(int32_t width, int32_t height, TPNGRowSource rows);
+  // The row source may point into the writer itself.
+  TPNGWriter(const TPNGWriter&) = delete;
+  TPNGWriter& operator=(const TPNGWriter&) = delete;
 
   int32_t Resolution = 0;
-  TPDFRaster Bitmap;
   bool HasAlpha = false;
   std::vector<std::vector<uint8_t>> AlphaRows;
   bool HasTransparentColor = false;
@@ -75,7 +99,16 @@ public:
   std::string SaveToStream() const;
 
 private:
-  std::string BuildImageData() const;
+  void ReadRasterRow(int32_t y, uint8_t* samples) const;
+  bool AllRowsGrey() const;
+  std::string CompressRows(bool grey) const;
+  void AddAlpha(int32_t y, uint8_t* samples) const;
+
+  int32_t fWidth = 0;
+  int32_t fHeight = 0;
+  TPNGRowSource fRows;
+  const TPDFRaster* fRaster = nullptr;
+  TPDFRaster fConverted;
 };
 
 }  // namespace zarvel

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/ZarvelPlatformSurface.h"
 
@@ -88,6 +90,29 @@ inline std::vector<double> UsableDashes(const std::vector<double>& dashes) {
   for (double& d : usable) d = std::min(d, kCoordinateLimit);
   return usable;
 }
+
+// A font program as a cairo font face over a FreeType face; the face, its
+// library and the program's bytes live as long as cairo holds the face (a
+// PDF surface keeps it until the document is finished).
+class TCairoSurfaceFont final : public TSurfaceFont {
+public:
+  // `face` is the FreeType face (FT_Face) the cairo face was made over.
+  TCairoSurfaceFont(cairo_font_face_t* cairoFace, void* face) : fCairoFace(cairoFace), fFace(face) {}
+  ~TCairoSurfaceFont() override { cairo_font_face_destroy(fCairoFace); }
+  TCairoSurfaceFont(const TCairoSurfaceFont&) = delete;
+  TCairoSurfaceFont& operator=(const TCairoSurfaceFont&) = delete;
+
+  uint32_t GlyphOfName(const std::string& name) const override;
+  uint32_t GlyphCount() const override;
+  bool GlyphLoads(uint32_t index) override;
+  cairo_font_face_t* Face() const { return fCairoFace; }
+
+private:
+  cairo_font_face_t* fCairoFace;
+  void* fFace;
+  // Per glyph: 0 not tried, 1 loads, 2 does not.
+  std::vector<uint8_t> fLoads;
+};
 
 class TCairoSurface final : public TDrawingSurface {
 public:
@@ -191,6 +216,41 @@ public:
     Check();
   }
 
+  bool ShowGlyphs(const TSurfaceFont& font, const double matrix[4], const std::vector<TSurfaceGlyph>& glyphs,
+                  const TSurfaceColor& color) override {
+    if (fFailed) return false;
+    for (int i = 0; i < 4; ++i)
+      if (!std::isfinite(matrix[i]) || std::fabs(matrix[i]) > kCoordinateLimit) return false;
+    // cairo's font space runs y down.
+    cairo_matrix_t fontMatrix;
+    cairo_matrix_init(&fontMatrix, matrix[0], matrix[1], -matrix[2], -matrix[3], 0, 0);
+    cairo_matrix_t inverse = fontMatrix;
+    if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return false;
+    std::string utf8;
+    std::vector<cairo_glyph_t> placed;
+    std::vector<cairo_text_cluster_t> clusters;
+    placed.reserve(glyphs.size());
+    clusters.reserve(glyphs.size());
+    for (const TSurfaceGlyph& glyph : glyphs) {
+      if (!std::isfinite(glyph.X) || !std::isfinite(glyph.Y) || std::fabs(glyph.X) > kCoordinateLimit ||
+          std::fabs(glyph.Y) > kCoordinateLimit)
+        return false;
+      placed.push_back({glyph.Index, glyph.X, glyph.Y});
+      clusters.push_back({int(glyph.Text.size()), 1});
+      utf8 += glyph.Text;
+    }
+    cairo_t* cr = Cr();
+    cairo_save(cr);
+    cairo_set_font_face(cr, static_cast<const TCairoSurfaceFont&>(font).Face());
+    cairo_set_font_matrix(cr, &fontMatrix);
+    SetSource(color);
+    cairo_show_text_glyphs(cr, utf8.data(), int(utf8.size()), placed.data(), int(placed.size()), clusters.data(),
+                           int(clusters.size()), cairo_text_cluster_flags_t(0));
+    cairo_restore(cr);
+    Check();
+    return !fFailed;
+  }
+
   std::string ReadRGB() override {
     std::string rgb;
     cairo_surface_flush(fSurface.get());
@@ -209,6 +269,23 @@ public:
       }
     }
     return rgb;
+  }
+
+  bool ReadRGBRow(int32_t y, uint8_t* samples) override {
+    if (y < 0 || y >= fHeight) return false;
+    // Drawing is finished once a page is read: flushing each row costs nothing.
+    cairo_surface_flush(fSurface.get());
+    const unsigned char* data = cairo_image_surface_get_data(fSurface.get());
+    if (!data) return false;
+    const size_t stride = size_t(cairo_image_surface_get_stride(fSurface.get()));
+    const auto* source = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
+    for (int32_t x = 0; x < fWidth; ++x, samples += 3) {
+      const uint32_t p = source[x];
+      samples[0] = static_cast<uint8_t>(p >> 16);
+      samples[1] = static_cast<uint8_t>(p >> 8);
+      samples[2] = static_cast<uint8_t>(p);
+    }
+    return true;
   }
 
   bool ReadBGRInto(uint8_t* rows, ptrdiff_t stride) override {

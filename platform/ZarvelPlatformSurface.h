@@ -65,6 +65,31 @@ public:
 // pixel count that does not match.
 std::shared_ptr<TSurfaceImage> MakeSurfaceImage(int32_t width, int32_t height, const std::vector<uint32_t>& argb);
 
+// A font program that a surface can show glyphs of as text (a PDF page
+// then embeds the glyphs shown, as a subset font): FreeType reads the
+// program's bytes, TrueType, Type 1 or CFF.
+class TSurfaceFont {
+public:
+  virtual ~TSurfaceFont() = default;
+  // The glyph named `name`; 0 (.notdef) when the program has no such name.
+  virtual uint32_t GlyphOfName(const std::string& name) const = 0;
+  virtual uint32_t GlyphCount() const = 0;
+  // Whether the glyph's outline can be read: a glyph that cannot is never
+  // handed to the surface, where its fault would end the whole document.
+  virtual bool GlyphLoads(uint32_t index) = 0;
+};
+
+// nullptr when FreeType cannot read the program.
+std::shared_ptr<TSurfaceFont> CreateSurfaceFont(std::string program);
+
+// A glyph shown as text: its index in the font, where its origin lands on
+// the surface, and the text it stands for (UTF-8, empty for none).
+struct TSurfaceGlyph {
+  uint32_t Index = 0;
+  double X = 0, Y = 0;
+  std::string Text;
+};
+
 class TDrawingSurface {
 public:
   // Neither side may pass this, nor the pair the pixel cap.
@@ -97,8 +122,22 @@ public:
   // matrix that cannot be inverted draws nothing.
   virtual void DrawImage(const TSurfaceImage& image, const double matrix[6], double alpha) = 0;
 
+  // Shows the glyphs as text in `color`, each glyph's em square (y up) mapped
+  // onto the surface by the 2 x 2 matrix [a b c d] (x' = a u + c v,
+  // y' = b u + d v, then moved to the glyph's origin). False, drawing
+  // nothing, where the surface cannot show text or the matrix is unusable.
+  virtual bool ShowGlyphs(const TSurfaceFont& /*font*/, const double /*matrix*/[4],
+                          const std::vector<TSurfaceGlyph>& /*glyphs*/, const TSurfaceColor& /*color*/) {
+    return false;
+  }
+
   // The pixels as 8-bit red, green, blue, rows top first without padding.
   virtual std::string ReadRGB() = 0;
+  // Row `y` (0 = top, inside the surface) as 8-bit red, green, blue into
+  // `samples` (3 x Width() bytes): an encoder reads the page a row at a
+  // time without a copy of the whole page. False when the surface has no
+  // pixels to read this way.
+  virtual bool ReadRGBRow(int32_t /*y*/, uint8_t* /*samples*/) { return false; }
   // The pixels as 8-bit blue, green, red into the caller's rows (the top
   // one at `rows`, each next one `stride` bytes on, a negative stride for a
   // bottom-up picture; each at least 3 x Width()): a page's raster or BMP

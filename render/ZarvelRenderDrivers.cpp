@@ -102,6 +102,25 @@ std::vector<uint32_t> OpaqueARGB(const TPDFRaster& bitmap) {
   return argb;
 }
 
+// The page's PNG file read from the surface a row at a time, with what
+// EncodePageBitmap writes for a raster of the same pixels.
+void EncodeSurfaceAsPNG(TPDFRasterDevice& raster, const TRenderSettings& settings, std::string& out) {
+  out.clear();
+  platform::TDrawingSurface* surface = raster.BitmapSurface();
+  if (surface == nullptr || surface->Width() < 1 || surface->Height() < 1) return;
+  std::vector<uint8_t> first(size_t(surface->Width()) * 3);
+  if (!surface->ReadRGBRow(0, first.data())) {
+    EncodePageBitmap(raster.TakeBitmap(), settings, out);
+    return;
+  }
+  TPNGWriter png(surface->Width(), surface->Height(), [surface](int32_t y, uint8_t* samples) {
+    if (!surface->ReadRGBRow(y, samples)) std::fill_n(samples, size_t(surface->Width()) * 3, uint8_t{0});
+  });
+  png.SetResolution(settings.Dpi);
+  if (settings.UseTransparentColor) png.SetTransparentColor(settings.TransparentColor);
+  out = png.SaveToStream();
+}
+
 // The page rendered by `renderer` onto `device`; content that could not
 // even be read leaves what was drawn, and its reason in LastError.
 void RenderOnto(TPDFRenderer& renderer, TPDFRenderDevice& device) {
@@ -281,6 +300,7 @@ bool RenderPageWith(TPDFRenderer& renderer, TPDFDictionary* page, const TRenderS
     case TRenderFormat::BMP:
       if (!raster.TakeBitmapAsBMP(out)) out.clear();
       return true;
+    case TRenderFormat::PNG: EncodeSurfaceAsPNG(raster, settings, out); return true;
     default: EncodePageBitmap(raster.TakeBitmap(), settings, out); return true;
   }
 }

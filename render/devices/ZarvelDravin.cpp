@@ -176,6 +176,12 @@ void TPDFDravin::Paint(bool fill, bool stroke) {
   FinishPath();
 }
 
+bool TPDFDravin::ShowGlyphs(const platform::TSurfaceFont& font, const double matrix[4],
+                            const std::vector<platform::TSurfaceGlyph>& glyphs) {
+  if (fMode != mdFull || !Drawing()) return false;
+  return fSurface->ShowGlyphs(font, matrix, glyphs, ColorOf(fFillColor, fFillOpacity));
+}
+
 void TPDFDravin::StrokePath() { Paint(false, true); }
 void TPDFDravin::FillPath() { Paint(true, false); }
 void TPDFDravin::FillStrokePath() { Paint(true, true); }

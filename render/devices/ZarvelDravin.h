@@ -130,6 +130,12 @@ public:
                             double y2, double x3, double y3, int32_t sourceHeight, uint32_t lowKey,
                             uint32_t highKey);
 
+  // Glyphs shown as text on the surface in the fill colour and opacity,
+  // inside the clip (the full mode only); see TDrawingSurface::ShowGlyphs.
+  // False where the surface cannot show text.
+  bool ShowGlyphs(const platform::TSurfaceFont& font, const double matrix[4],
+                  const std::vector<platform::TSurfaceGlyph>& glyphs);
+
   double CurrentX() const { return fCurrentX; }
   double CurrentY() const { return fCurrentY; }
   int32_t SavedClipCount() const { return static_cast<int32_t>(fSavedClips.size()); }

@@ -3,8 +3,11 @@
 // the canvas's pen and fill set from the state before each paint.
 #include "render/devices/ZarvelRasterDevice.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "core/ZarvelUnicode.h"
+#include "fonts/ZarvelFontCollection.h"
 #include "fonts/ZarvelGenericCanvas.h"
 #include "images/ZarvelBMP.h"
 #include "platform/ZarvelPlatformSurface.h"
@@ -328,11 +331,66 @@ void TPDFRasterDevice::EndAnnotation() {
 }
 
 void TPDFRasterDevice::BeginTextShow(const TPDFGraphicsState& state, const TPDFMatrix& m) {
+  // Glyphs still waiting (a show nested in a Type 3 glyph starts before
+  // the outer one is painted) go in the colour they were shown in.
+  ShowTextRun();
+  fTextRun.Font = nullptr;
   SetupFill(state, 0);
   SetupStroke(state, m);
+  // Filled text only: the outline of the other modes is what they paint.
+  fTextAsGlyphs = fTarget == TTarget::PrinterPage && Printer != nullptr && state.Tr == 0 &&
+                  fCanvas->Mode() == TPDFDravin::mdFull;
+}
+
+uint32_t TPDFRasterDevice::SurfaceGlyphOf(platform::TSurfaceFont& font, const TPDFFontCollectionData& data,
+                                          std::string_view key) {
+  // A TrueType program's glyph is the one its rasterizer draws for the key
+  // (names, codes and glyph numbers go through the program's own tables).
+  // A Type 1 or CFF program's glyphs are named; its other keys (the CIDs of
+  // a CID-keyed CFF program, which FreeType and a subsetter number
+  // differently) stay outlines.
+  if (data.ProgramFormat == TPDFFontCollectionData::TProgramFormat::TrueType) {
+    const auto* trueType = dynamic_cast<const TPDFTrueTypeRasterizer2*>(data.Rasterizer.get());
+    const int32_t index = trueType ? trueType->GlyphIndexOfKey(key) : 0;
+    return index > 0 ? uint32_t(index) : 0;
+  }
+  if (key.empty() || key.find(':') != std::string_view::npos) return 0;
+  return font.GlyphOfName(std::string(key));
+}
+
+bool TPDFRasterDevice::ShowGlyphAsText(const TPDFShownGlyph& glyph) {
+  if (!fTextAsGlyphs || glyph.Font == nullptr || glyph.Font->Program == nullptr || glyph.Fonts == nullptr) return false;
+  platform::TSurfaceFont* font = Printer->SurfaceFontOf(*glyph.Font);
+  if (font == nullptr) return false;
+  const uint32_t index = SurfaceGlyphOf(*font, *glyph.Font, glyph.Key);
+  if (index == 0 || !font->GlyphLoads(index)) return false;
+  // Glyph space has 1,000 units to the em. A glyph the surface could not
+  // place is left to its outline: once taken, it cannot go back.
+  const TPDFMatrix& m = glyph.Matrix;
+  const double em[4] = {m.a * 1000, m.b * 1000, m.c * 1000, m.d * 1000};
+  const TPDFPoint origin = MatrixTransformPoint(m, {glyph.X, glyph.Rise});
+  const double determinant = em[0] * em[3] - em[1] * em[2];
+  constexpr double kLimit = 1e6;
+  if (!(std::fabs(determinant) > 1e-6) || !std::isfinite(determinant) || !(std::fabs(origin.x) < kLimit) ||
+      !(std::fabs(origin.y) < kLimit) || std::any_of(em, em + 4, [](double v) { return !(std::fabs(v) < kLimit); }))
+    return false;
+  if (fTextRun.Font != font || !std::equal(em, em + 4, fTextRun.Matrix)) {
+    ShowTextRun();
+    fTextRun.Font = font;
+    std::copy(em, em + 4, fTextRun.Matrix);
+  }
+  fTextRun.Glyphs.push_back({index, origin.x, origin.y, UnicodeToUtf8(glyph.Fonts->CharCodeToUnicode(glyph.Code))});
+  return true;
+}
+
+void TPDFRasterDevice::ShowTextRun() {
+  if (fTextRun.Font != nullptr && !fTextRun.Glyphs.empty())
+    fCanvas->ShowGlyphs(*fTextRun.Font, fTextRun.Matrix, fTextRun.Glyphs);
+  fTextRun.Glyphs.clear();
 }
 
 void TPDFRasterDevice::PaintText(const TPDFGraphicsState& state, const TPDFMatrix& m) {
+  ShowTextRun();
   const int32_t mode = state.Tr;
   const bool fill = mode == 0 || mode == 2 || mode == 4 || mode == 6;
   const bool stroke = mode == 1 || mode == 2 || mode == 5 || mode == 6;

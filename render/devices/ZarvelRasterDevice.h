@@ -36,6 +36,10 @@ public:
   virtual int32_t DeviceCaps(int32_t index) const = 0;
   // Dots per inch of the page surface.
   virtual double Resolution() const = 0;
+  // The surface font of an embedded font program, made once for the whole
+  // job so that the job embeds one subset of each program; nullptr when the
+  // target shows no text or the program cannot be read.
+  virtual platform::TSurfaceFont* SurfaceFontOf(const TPDFFontCollectionData& /*font*/) { return nullptr; }
 };
 
 // Clips the canvas to a form's or appearance's box [x0 y0 x1 y1] taken
@@ -98,6 +102,9 @@ public:
 
   TPDFGenericCanvas* GlyphCanvas() override { return fCanvas.get(); }
   void BeginTextShow(const TPDFGraphicsState& state, const TPDFMatrix& m) override;
+  // On a printer page, glyphs of an embedded TrueType, Type 1 or CFF
+  // program filled in one colour go to the page as text of that program.
+  bool ShowGlyphAsText(const TPDFShownGlyph& glyph) override;
   void PaintText(const TPDFGraphicsState& state, const TPDFMatrix& m) override;
   void ClipToText(const TPDFGenericShape& outlines) override;
 
@@ -115,6 +122,10 @@ private:
   void SetupStroke(const TPDFGraphicsState& state, const TPDFMatrix& m);
   void SetupFill(const TPDFGraphicsState& state, uint8_t rule);
   void SetCurrentPoint(const TPDFPoint& p) { fCurrent = p; }
+  // The glyph of the surface font `key` names, 0 for none.
+  static uint32_t SurfaceGlyphOf(platform::TSurfaceFont& font, const TPDFFontCollectionData& data,
+                                 std::string_view key);
+  void ShowTextRun();
 
   TTarget fTarget;
   std::unique_ptr<platform::TDrawingSurface> fBitmap;
@@ -127,6 +138,15 @@ private:
   TPDFPoint fCurrent{10, 700};
   std::vector<TPDFPoint> fSavedPoints;
   std::vector<uint32_t> fAnnotationClips;
+  // The glyphs of the show being drawn that go to the surface as text, all
+  // of one font and matrix.
+  struct TTextRun {
+    platform::TSurfaceFont* Font = nullptr;
+    double Matrix[4] = {};
+    std::vector<platform::TSurfaceGlyph> Glyphs;
+  };
+  bool fTextAsGlyphs = false;
+  TTextRun fTextRun;
 };
 
 }  // namespace zarvel

@@ -24,6 +24,8 @@ class TPDFGenericCanvas;
 class TPDFGenericShape;
 class TPDFImageDecoder;
 class TPDFIndRef;
+class TPDFFontCollection;
+struct TPDFFontCollectionData;
 
 // What a page is rendered for: optional content and annotations show as
 // their view or their print usage asks.
@@ -114,6 +116,17 @@ struct TPDFTextRunStyle {
   double Height = 0;
 };
 
+// One glyph of a show, for devices that can show it as text from the
+// font's own program instead of painting its outline.
+struct TPDFShownGlyph {
+  TPDFFontCollection* Fonts = nullptr;  // its current font is `Font`
+  TPDFFontCollectionData* Font = nullptr;
+  std::string_view Key;                 // the rasterizer's glyph key
+  int32_t Code = 0;                     // the character code (CID for Type 0)
+  TPDFMatrix Matrix;                    // glyph space (1000 units an em) to output
+  double X = 0, Rise = 0;               // the origin in glyph space
+};
+
 // An image XObject placed by Do: its unit square's corners in output space.
 struct TPDFImagePlacement {
   TPDFMatrix Matrix;
@@ -201,6 +214,9 @@ public:
   virtual TPDFGenericCanvas* GlyphCanvas() { return nullptr; }
   // A show operator starts; `m` is the current matrix.
   virtual void BeginTextShow(const TPDFGraphicsState& /*state*/, const TPDFMatrix& /*m*/) {}
+  // True when the device showed the glyph as text itself (its outline is
+  // then not drawn on the glyph canvas).
+  virtual bool ShowGlyphAsText(const TPDFShownGlyph& /*glyph*/) { return false; }
   // The outlines drawn since BeginTextShow painted as the render mode says.
   virtual void PaintText(const TPDFGraphicsState& /*state*/, const TPDFMatrix& /*m*/) {}
   // At the end of a text object: the outlines shown in the clipping modes,

@@ -204,7 +204,8 @@ void TPDFContentRun::ShowText(int32_t count) {
           const double at = x / narrowing;
           // Glyph procedures paint for themselves: the invisible modes skip them.
           if (type3 && fState.Tr != 3 && fState.Tr != 7) RunType3Glyph(key, x, rise);
-          else if (target) rasterizer->DrawGlyph(*target, m, at, rise, key);
+          else if (target && !fDevice.ShowGlyphAsText({fRenderer.FontCollection, font, key, code, m, at, rise}))
+            rasterizer->DrawGlyph(*target, m, at, rise, key);
           if (clipping) rasterizer->DrawGlyph(clip, m, at, rise, key);
         }
         if (collecting) fDevice.TextGlyph(fRenderer.FontCollection->CharCodeToUnicode(code), x, w);

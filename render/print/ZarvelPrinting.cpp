@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "platform/ZarvelPlatformFiles.h"
+#include "core/ZarvelStructure.h"
+#include "fonts/ZarvelFontCollection.h"
 #include "platform/ZarvelPlatformPdfSurface.h"
 #include "render/print/ZarvelPaperSizes.h"
 
@@ -18,6 +20,9 @@ struct TOptionRule {
 };
 
 constexpr int32_t kNoMax = std::numeric_limits<int32_t>::max();
+// Fonts of one job shown as text at most: past this many programs (each
+// held until the job ends) glyphs are drawn as outlines.
+constexpr size_t kMaxJobFonts = 512;
 
 // Index = option - 1.
 constexpr TOptionRule kOptionRules[TPDFCustomPrinter::kOptionCount] = {
@@ -222,6 +227,7 @@ bool TZVXPrinter::EndDoc() {
   Printer->Aborted = false;
   bool done = fDocument->Finish() && !aborted;
   fDocument.reset();
+  fFonts.clear();
   if (done && !OutputFile.empty()) {
     done = fOutput.Commit();
   } else if (done) {
@@ -237,7 +243,15 @@ void TZVXPrinter::Discard() {
     fDocument.reset();
     if (Printer != nullptr) Printer->Printing = false;
   }
+  fFonts.clear();
   fOutput.Abort();
+}
+
+platform::TSurfaceFont* TZVXPrinter::SurfaceFontOf(const TPDFFontCollectionData& font) {
+  if (!fDocument || font.Program == nullptr) return nullptr;
+  const auto [found, added] = fFonts.try_emplace(font.Program);
+  if (added && fFonts.size() <= kMaxJobFonts) found->second = platform::CreateSurfaceFont(font.Program->GetDecodedData());
+  return found->second.get();
 }
 
 platform::TDrawingSurface* TZVXPrinter::PageSurface() { return fDocument ? &fDocument->Page() : nullptr; }

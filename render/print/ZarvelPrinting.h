@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,6 +80,7 @@ public:
   platform::TDrawingSurface* PageSurface() override;
   int32_t DeviceCaps(int32_t index) const override;
   double Resolution() const override { return fFacts.DotsPerInch; }
+  platform::TSurfaceFont* SurfaceFontOf(const TPDFFontCollectionData& font) override;
 
   TPrinter* Printer;
   std::string OutputFile;
@@ -97,6 +99,8 @@ private:
   platform::TSafeFileWriter fOutput;
   std::unique_ptr<platform::TPdfDocumentSurface> fDocument;
   int32_t fPageCount = 0;
+  // The job's fonts by program (nullptr for a program that did not read).
+  std::map<const TPDFStream*, std::shared_ptr<platform::TSurfaceFont>> fFonts;
 };
 
 }  // namespace zarvel

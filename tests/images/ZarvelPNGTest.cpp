@@ -315,6 +315,89 @@ TEST(PNGTest, AlphaMaskIsStretchedOverTheImage) {
   EXPECT_EQ(Output("convert " + ShellQuote(path) + " -alpha extract -depth 8 gray:-"), std::string(45, '\x4D'));
 }
 
+// Pictures that steer the row filters every way: smooth colour (filters
+// win), antialiased marks on white (plain rows win), rows repeating the row
+// above, grey only (written as grey samples), one column, and noise large
+// enough that the compressed data outgrows the first output buffer.
+TPDFRaster WriterCase(std::string_view kind) {
+  TPDFRaster raster;
+  std::mt19937 random(7);
+  const auto draw = [&](int32_t width, int32_t height, auto colour) {
+    EXPECT_TRUE(raster.Resize(width, height, 24));
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x) raster.SetPixelColor(x, y, colour(x, y));
+  };
+  const auto byte = [](int32_t value) { return static_cast<uint8_t>(value); };
+  if (kind == "smooth")
+    draw(97, 61, [&](int32_t x, int32_t y) { return TRasterColor{byte(x * 2 + y), byte(y * 3), byte(200 - x - y)}; });
+  if (kind == "marks")
+    draw(120, 40, [&](int32_t x, int32_t y) {
+      const uint8_t v = (x * 7 + y * 3) % 23 < 3 ? byte(random() % 256) : 255;
+      return TRasterColor{v, v, byte(x % 40 == 0 ? 0 : v)};
+    });
+  if (kind == "repeats") draw(33, 20, [&](int32_t x, int32_t y) { return TRasterColor{byte(x * 5), byte(y / 8 * 90), 9}; });
+  if (kind == "grey")
+    draw(50, 30, [&](int32_t x, int32_t y) {
+      const uint8_t v = byte((x * y) % 256);
+      return TRasterColor{v, v, v};
+    });
+  if (kind == "column") draw(1, 9, [&](int32_t, int32_t y) { return TRasterColor{byte(y * 20), 1, byte(255 - y)}; });
+  if (kind == "noise")
+    draw(400, 300, [&](int32_t, int32_t) { return TRasterColor{byte(random()), byte(random()), byte(random())}; });
+  return raster;
+}
+
+TEST(PNGTest, EveryKindOfPictureDecodesToItsPixels) {
+  if (!testing::HasTool("convert")) GTEST_SKIP() << "ImageMagick missing";
+  TTempDir dir;
+  const std::string path = dir.File("out.png");
+  for (const std::string_view kind : {"smooth", "marks", "repeats", "grey", "column", "noise"}) {
+    const TPDFRaster raster = WriterCase(kind);
+    ASSERT_FALSE(raster.Empty()) << kind;
+    TPNGWriter writer(raster);
+    const std::string file = writer.SaveToStream();
+    WriteWholeFile(path, file);
+    EXPECT_EQ(RunTool("pngfix " + ShellQuote(path)), 0) << kind;
+    EXPECT_TRUE(SameBytes(Output("convert " + ShellQuote(path) + " -depth 8 rgb:-"), RasterRGB(raster))) << kind;
+    const uint8_t colorType = kind == "grey" ? 0 : 2;
+    EXPECT_EQ(file[file.find("IHDR") + 13], static_cast<char>(colorType)) << kind;
+    // Our reader keeps the filtered rows for the predictor to undo.
+    TPNGReader png;
+    png.LoadFromStream(file, 0);
+    std::string samples = Samples(png, colorType, 0);
+    if (colorType == 0) {
+      std::string rgb;
+      for (const char v : samples) rgb += {v, v, v};
+      samples = rgb;
+    }
+    EXPECT_TRUE(SameBytes(samples, RasterRGB(raster))) << kind;
+  }
+}
+
+TEST(PNGTest, RowsFromASourceAndFromARasterMakeTheSameFile) {
+  const TPDFRaster raster = WriterCase("smooth");
+  TPNGWriter fromRaster(raster);
+  TPNGWriter fromRows(raster.Width(), raster.Height(), [&raster](int32_t y, uint8_t* samples) {
+    for (int32_t x = 0; x < raster.Width(); ++x) {
+      const TRasterColor c = raster.PixelColor(x, y);
+      samples[3 * x] = c.Red;
+      samples[3 * x + 1] = c.Green;
+      samples[3 * x + 2] = c.Blue;
+    }
+  });
+  for (TPNGWriter* writer : {&fromRaster, &fromRows}) {
+    writer->SetResolution(150);
+    writer->SetTransparentColor(0x00FFFFFF);
+  }
+  EXPECT_EQ(fromRows.SaveToStream(), fromRaster.SaveToStream());
+  // A transparent colour keeps the samples RGB: its chunk is written for RGB.
+  const TPDFRaster grey = WriterCase("grey");
+  TPNGWriter keyed(grey);
+  keyed.SetTransparentColor(0x00808080);
+  const std::string file = keyed.SaveToStream();
+  EXPECT_EQ(file[file.find("IHDR") + 13], '\x02');
+}
+
 TEST(PNGTest, WriterChunks) {
   const TPDFRaster raster = TestRaster(2, 2);
   TPNGWriter plain(raster);

@@ -4,6 +4,10 @@
 
 #include <cmath>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "content/ZarvelPageTree.h"
 #include "core/ZarvelDocument.h"
@@ -26,15 +30,18 @@ protected:
     ASSERT_TRUE(fDocument.LoadFromString(testing::ReadWholeFile(kManual)));
   }
 
-  // Pages first..last printed to a file; the number of job pages.
-  int32_t Print(int32_t first, int32_t last, int32_t options, const TPDFCustomPrinter* custom = nullptr) {
+  // Pages first..last (of the manual, or of `document`) printed to a file;
+  // the number of job pages.
+  int32_t Print(int32_t first, int32_t last, int32_t options, const TPDFCustomPrinter* custom = nullptr,
+                TPDFDocument* document = nullptr) {
     TPrinter& printer = TPrinter::Global();
     EXPECT_TRUE(printer.SetPrinter("sink"));
     if (custom != nullptr) custom->ApplyToDevMode(printer);
     TZVXPrinter job(&printer, true, fDir.File("pages.pdf"));
     EXPECT_TRUE(job.BeginDoc());
     std::string message = "stale";
-    EXPECT_TRUE(PrintPages(*fDocument.PageTree(), job, first, {}, options, last, message));
+    TPDFDocument& printed = document != nullptr ? *document : fDocument;
+    EXPECT_TRUE(PrintPages(*printed.PageTree(), job, first, {}, options, last, message));
     const int32_t pages = job.PageCount();
     EXPECT_TRUE(job.EndDoc());
     return pages;
@@ -151,6 +158,85 @@ TEST_F(PrintPagesTest, PrintedPagesAreThePagePlacedOnTheSheet) {
           testing::BlurredPsnrScore(printed, OnSheet(page, sheetW, sheetH, left + dx, top + dy));
       EXPECT_LT(shifted.Page, score.Page - 1) << dx << "," << dy << ": " << shifted.Page;
     }
+  }
+}
+
+// The words pdftotext reads on `page` of `file`, ligature characters
+// spelt out (a job's text may name a ligature glyph by its character).
+std::vector<std::string> WordsOf(const std::string& file, int32_t page) {
+  std::string text;
+  const std::string range = "-f " + std::to_string(page) + " -l " + std::to_string(page) + " ";
+  testing::RunTool("pdftotext " + range + testing::ShellQuote(file) + " -", &text);
+  const std::pair<std::string_view, std::string_view> ligatures[] = {
+      {"\xEF\xAC\x80", "ff"}, {"\xEF\xAC\x81", "fi"}, {"\xEF\xAC\x82", "fl"}, {"\xEF\xAC\x83", "ffi"}, {"\xEF\xAC\x84", "ffl"}};
+  for (const auto& [ligature, letters] : ligatures)
+    for (size_t at = text.find(ligature); at != std::string::npos; at = text.find(ligature, at))
+      text.replace(at, ligature.size(), letters);
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// Glyphs of embedded programs go to the job as text in a subset of the
+// program: Type 1 (the manual), a simple and a Type 0 TrueType font and a
+// simple CFF font (pango-view through cairo). The job's text reads back as
+// the source's, it holds embedded fonts only (no outlines as Type 3 glyphs)
+// and its page looks like the source page.
+TEST_F(PrintPagesTest, EmbeddedFontsPrintAsTextThatReadsBack) {
+  for (const char* tool : {"pango-view", "pdftotext", "pdffonts"})
+    if (!testing::HasTool(tool)) GTEST_SKIP() << tool << " missing";
+  testing::WriteWholeFile(fDir.File("tt.txt"), "office fish affine waffle flow\nZ\xC3\xBCrich \xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC 1234\n");
+  // Without f-ligatures: Nimbus Sans would show them from a CID-keyed CFF
+  // font, which stays outlines.
+  testing::WriteWholeFile(fDir.File("cff.txt"), "Waxy quotes 1234\nZurich, Berne; Geneva?\n");
+  for (const char* name : {"tt", "cff"}) {
+    const std::string font = std::string_view(name) == "tt" ? "DejaVu Serif 14" : "Nimbus Sans 14";
+    ASSERT_EQ(testing::RunTool("pango-view --no-display --font=" + testing::ShellQuote(font) + " --output=" +
+                               testing::ShellQuote(fDir.File(std::string(name) + ".pdf")) + " " +
+                               testing::ShellQuote(fDir.File(std::string(name) + ".txt"))),
+              0);
+  }
+  struct TCase {
+    std::string File;
+    int32_t Page;
+    double Dpi;  // judged at
+  };
+  const TCase cases[] = {{kManual, 2, 36}, {fDir.File("tt.pdf"), 1, 72}, {fDir.File("cff.pdf"), 1, 72}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    TPDFDocument document(MakePageTree);
+    ASSERT_TRUE(document.LoadFromString(testing::ReadWholeFile(c.File)));
+    TPDFCustomPrinter legal("sink");
+    legal.SetOption(1, 5);
+    ASSERT_EQ(Print(c.Page, c.Page, 0, &legal, &document), 1);
+    const std::string job = fDir.File("pages.pdf");
+    const std::vector<std::string> words = WordsOf(c.File, c.Page);
+    ASSERT_GT(words.size(), 5u);
+    EXPECT_EQ(WordsOf(job, 1), words);
+    std::string fonts;
+    ASSERT_EQ(testing::RunTool("pdffonts " + testing::ShellQuote(job), &fonts), 0);
+    EXPECT_EQ(fonts.find("Type 3"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find(" yes "), std::string::npos) << fonts;
+    // Actual size: the page at the sheet's corner.
+    std::string size;
+    ASSERT_EQ(testing::RunTool("pdfinfo -f " + std::to_string(c.Page) + " -l " + std::to_string(c.Page) + " " +
+                                   testing::ShellQuote(c.File) + " | sed -n 's/^Page.*size: *\\([0-9.]*\\) x \\([0-9.]*\\).*/\\1 \\2/p'",
+                               &size),
+              0);
+    std::istringstream points(size);
+    double pageW = 0, pageH = 0;
+    points >> pageW >> pageH;
+    ASSERT_GT(pageW, 0) << size;
+    const auto pixels = [&c](double value) { return int32_t(std::lround(value * c.Dpi / 72)); };
+    const int32_t sheetW = pixels(612), sheetH = pixels(1008);
+    const testing::TRgbPicture printed = Poppler(job, 1, sheetW, sheetH);
+    const testing::TRgbPicture page = Poppler(c.File, c.Page, pixels(pageW), pixels(pageH));
+    ASSERT_EQ(printed.Width, sheetW);
+    ASSERT_EQ(page.Width, pixels(pageW));
+    const testing::TPsnrScore score = testing::BlurredPsnrScore(printed, OnSheet(page, sheetW, sheetH, 0, 0));
+    EXPECT_GT(score.Page, 30) << score.Page;
+    EXPECT_GT(score.WorstTile, 20) << score.WorstTile;
   }
 }
 

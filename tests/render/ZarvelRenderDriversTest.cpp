@@ -241,6 +241,48 @@ TEST(RenderDrivers, ThreadsWriteTheFilesOneThreadWrites) {
   }
 }
 
+TEST(RenderDrivers, PngOfAPageDecodesToItsBmp) {
+  if (!HasTool("convert")) GTEST_SKIP() << "ImageMagick missing";
+  // A coloured page and one of greys only (antialiased text and a grey
+  // box), which the PNG writer stores as grey samples.
+  testing::TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [4 0 R 6 0 R] /Count 2 >>");
+  pdf.Object(3, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  const std::string pages[] = {"0.2 0.5 0.9 rg 10 10 80 30 re f BT /F 18 Tf 1 0 0 rg 20 60 Td (Zarvel) Tj ET",
+                               "0.5 g 10 10 80 30 re f BT /F 18 Tf 0 g 20 60 Td (Zarvel) Tj ET"};
+  for (int32_t p = 0; p < 2; ++p) {
+    pdf.Object(4 + 2 * p, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 150 100] /Contents " + std::to_string(5 + 2 * p) +
+                              " 0 R /Resources << /Font << /F 3 0 R >> >> >>");
+    pdf.Object(5 + 2 * p, "<< /Length " + std::to_string(pages[p].size()) + " >>\nstream\n" + pages[p] + "\nendstream");
+  }
+  pdf.Table("/Size 8 /Root 1 0 R");
+  TPDFDocument document(MakePageTree);
+  ASSERT_TRUE(document.LoadFromString(pdf.Text()));
+  auto* tree = dynamic_cast<TPDFPageTree*>(document.PageTree());
+  ASSERT_NE(tree, nullptr);
+  TTempDir dir;
+  for (const int32_t page : {1, 2}) {
+    for (const int32_t dpi : {72, 150}) {
+      TRenderSettings settings;
+      settings.Dpi = dpi;
+      std::string message, bmp, png;
+      settings.Format = int32_t(TRenderFormat::BMP);
+      ASSERT_TRUE(RenderPageToStream(*tree, page, settings, bmp, message));
+      settings.Format = int32_t(TRenderFormat::PNG);
+      ASSERT_TRUE(RenderPageToStream(*tree, page, settings, png, message));
+      WriteWholeFile(dir.File("p.bmp"), bmp);
+      WriteWholeFile(dir.File("p.png"), png);
+      const TRgbImage fromBmp = ReadBack(dir, dir.File("p.bmp")), fromPng = ReadBack(dir, dir.File("p.png"));
+      ASSERT_GT(fromBmp.Width, 0) << page;
+      EXPECT_EQ(fromPng.Width, fromBmp.Width) << page;
+      EXPECT_TRUE(fromPng.Pixels == fromBmp.Pixels) << "page " << page << " at " << dpi << " dpi";
+      EXPECT_EQ(png[png.find("IHDR") + 13], page == 2 ? '\x00' : '\x02') << page;
+      EXPECT_NEAR(std::stod(Identify("%x", dir.File("p.png"))), dpi, 0.1);
+    }
+  }
+}
+
 // Pages 1-6 choose their font through an ExtGState's /Font (made current by
 // the next Q), page 7 the same font through Tf, page 8 shows no text.
 std::string ExtGStateFontPdf() {
