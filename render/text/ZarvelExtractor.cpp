@@ -23,6 +23,8 @@ namespace {
 
 constexpr double kDefaultWidth = 750;
 constexpr double kDefaultSpaceWidth = 280;
+constexpr double kMinSpaceWidth = 100;
+constexpr double kMaxSpaceWidth = 600;
 // A vertical move of this part of the size breaks the line; twice it, when
 // rising, leaves a blank line.
 constexpr double kLineBreakRise = 0.85;
@@ -158,7 +160,11 @@ void TPDFExtractor::ChooseSpaceCode(TState& state) const {
   }
   const auto code = static_cast<size_t>(state.SpaceCode);
   const bool isSpace = state.Display[code] == " ";
-  state.SpaceWidth = isSpace && state.Widths[code] != kDefaultWidth ? state.Widths[code] : kDefaultSpaceWidth;
+  // A "space" wider or narrower than any real one is another glyph that the
+  // font's own encoding put on the code.
+  const double width = state.Widths[code];
+  const bool plausible = width >= kMinSpaceWidth && width <= kMaxSpaceWidth;
+  state.SpaceWidth = isSpace && width != kDefaultWidth && plausible ? width : kDefaultSpaceWidth;
 }
 
 void TPDFExtractor::SelectFont(TState& state, std::string_view resourceName) {
@@ -207,9 +213,13 @@ void TPDFExtractor::ShowString(TState& state, std::u16string text, double x) {
 // Letters further apart than half a space are words of their own: a gap
 // between them reads as a plain space (the font's own text for its space
 // code may be a visible-space sign).
-std::u16string TPDFExtractor::DecodeSpacedText(const TState& state, std::string_view bytes) const {
+bool TPDFExtractor::LetterSpaced(const TState& state) const {
   const double unit = state.S * state.Size / 1000;
-  if (Composite() || !(state.Tc > state.SpaceWidth * unit / 2)) return DecodeText(bytes);
+  return !Composite() && state.Tc > state.SpaceWidth * unit / 2;
+}
+
+std::u16string TPDFExtractor::DecodeSpacedText(const TState& state, std::string_view bytes) const {
+  if (!LetterSpaced(state)) return DecodeText(bytes);
   std::u16string text;
   for (size_t i = 0; i < bytes.size(); ++i) {
     text += DecodeText(bytes.substr(i, 1));
@@ -228,6 +238,8 @@ void TPDFExtractor::ReadArray(TState& state) {
     if (token.empty() || token == "]") return;
     if (token[0] == '(' || token[0] == '<') {
       const std::string bytes = token[0] == '(' ? UnescapeLiteralString(token) : DecodeHexString(token);
+      if (LetterSpaced(state) && !state.ArrayText.empty() && state.ArrayText.back() != u' ')
+        state.ArrayText += space;
       state.ArrayText += DecodeSpacedText(state, bytes);
       state.X += TextWidth(state, bytes);
     } else if (IsNumericStringA(token)) {

@@ -30,7 +30,10 @@ void TPDFTextDevice::BeginTextRuns(const TPDFTextRunStyle& style) {
   // vertical scale.
   const double scale = std::hypot(style.GlyphMatrix.c, style.GlyphMatrix.d);
   const double em = scale > 0 && std::isfinite(style.Size / scale) ? style.Size / scale : 1000;
-  fWordGap = style.SpaceWidth > 0 ? kWordGapOfSpace * style.SpaceWidth : kWordGapOfSize * em;
+  // A "space" wider or narrower than any real one is another glyph that a
+  // font's own encoding put on code 32.
+  const bool spaceLike = style.SpaceWidth >= kMinSpaceOfSize * em && style.SpaceWidth <= kMaxSpaceOfSize * em;
+  fWordGap = spaceLike ? kWordGapOfSpace * style.SpaceWidth : kWordGapOfSize * em;
   fBackLimit = kBackOfSize * em;
 }
 
