@@ -255,6 +255,8 @@ public:
   void ReserveIndObjs(int32_t count);
   bool UseUnsafeLayers() const { return fUseUnsafeLayers; }
   void SetUseUnsafeLayers(bool flag);
+  // Parses every object (deciphered when the key is known), so that readers
+  // on several threads afterwards only read.
   void LoadAllObjects();
   // Names the file into which Unload moves long object texts: an existing
   // file of that name is deleted and the file created empty. False when the
@@ -479,6 +481,9 @@ public:
   // The cipher steps of BeginEdit and PrepareWrite for one object's body.
   void DecryptObject(TPDFIndObj& indObj);
   void EncryptObject(TPDFIndObj& indObj);
+  // A body read in cipher, deciphered and held decrypted (BeginEdit's step)
+  // while the key is known; the encryption dictionary stays as it is.
+  void DecipherForReading(TPDFIndObj& indObj);
   // The trailer's "ID" array, made (two equal new 16-byte strings) when
   // "ID" is not an array.
   TPDFArray* GetDocumentID();
@@ -592,7 +597,8 @@ public:
   // (an existing stream is reused); false, with nothing changed, on an
   // encrypted document.
   bool SetDocumentMetadata(std::string_view xml);
-  // The decoded metadata; empty without one or on an encrypted document.
+  // The decoded metadata; empty without one or on an encrypted document
+  // whose key is not known.
   std::string GetDocumentMetadata();
   // Element `part` (from 0) of the trailer's "ID" (made when missing): the
   // raw bytes for format 0, upper-case hex for format 1; else empty.
@@ -661,6 +667,9 @@ private:
   void DropCipher();
   bool EncryptAllObjects(const TPDFCipher& cipher, bool unload);
   void DecryptAllObjects();
+  // Deciphers the bodies already loaded in cipher (read before the key was
+  // known): pointers to them held elsewhere see clear text from here on.
+  void DecipherLoadedObjects();
   void SetEncryptDictionary(TPDFDictionary* dictionary);
   bool IsExemptFromCipher(const TPDFIndObj& indObj) const;
   // Encrypted with a supported handler whose key is not known.

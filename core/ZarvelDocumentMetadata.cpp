@@ -56,7 +56,8 @@ bool TPDFDocument::SetDocumentMetadata(std::string_view xml) {
 }
 
 std::string TPDFDocument::GetDocumentMetadata() {
-  if (EncryptionStatus() != 0) return {};
+  // Readable once the key is known: the stream comes deciphered.
+  if (!StringsWritable()) return {};
   auto* stream = As<TPDFStream>(Resolved(GetRoot()->GetValue("Metadata")));
   if (!stream || !stream->Dictionary()) return {};
   const TPDFDictionary& dictionary = *stream->Dictionary();

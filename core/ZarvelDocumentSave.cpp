@@ -156,13 +156,16 @@ std::string_view ObjectTextToWrite(TPDFIndObj& indObj, int32_t status, std::stri
     indObj.GetObject();
     if (!indObj.Loaded) return {};
   }
-  if (status == 1 && indObj.Modified) indObj.PrepareWrite();
+  const bool enciphered = status == 1 && indObj.Modified;
+  if (enciphered) indObj.PrepareWrite();
   text = indObj.Header();
   text += '\n';
   if (indObj.Obj)
     indObj.Obj->AppendText(text);
   else
     text += "null";
+  // The body is read again after the save: it goes back to clear.
+  if (enciphered) indObj.BeginEdit();
   if (text.back() != '\n') text += '\n';
   text += "endobj\n";
   return text;

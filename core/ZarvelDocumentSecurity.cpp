@@ -134,6 +134,7 @@ bool TPDFDocument::SetPassword(std::string_view password) {
   PasswordMarker = std::move(marker);
   if (status == 1) {
     HoldCipher({std::move(fileKey), Encryption.AES, Encryption.EncryptMetadata});
+    DecipherLoadedObjects();
     RereadSkippedMembers();
   } else {
     DropCipher();
@@ -212,6 +213,21 @@ bool TPDFDocument::IsExemptFromCipher(const TPDFIndObj& indObj) const {
 void TPDFDocument::DecryptObject(TPDFIndObj& indObj) {
   if (!indObj.Obj || IsExemptFromCipher(indObj)) return;
   if (TPDFObjectCipher* cipher = ActiveCipher()) cipher->Decrypt(indObj.Obj, indObj.ObjectNumber, indObj.Generation);
+}
+
+void TPDFDocument::DecipherForReading(TPDFIndObj& indObj) {
+  // The exemption is looked at first: render workers read the encryption
+  // dictionary too, and ActiveCipher changes the document.
+  if (indObj.Modified || !indObj.Loaded || IsExemptFromCipher(indObj) || !ActiveCipher()) return;
+  indObj.BeginEdit();
+}
+
+void TPDFDocument::DecipherLoadedObjects() {
+  if (!ActiveCipher()) return;
+  for (size_t i = 0; i < fObjects.size(); ++i) {
+    TPDFIndObj& indObj = *fObjects[i];
+    if (indObj.Loaded && !indObj.Modified && !IsExemptFromCipher(indObj)) indObj.BeginEdit();
+  }
 }
 
 void TPDFDocument::EncryptObject(TPDFIndObj& indObj) {

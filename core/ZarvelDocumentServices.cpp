@@ -52,7 +52,7 @@ void TPDFDocument::SetUseUnsafeLayers(bool flag) {
 
 void TPDFDocument::LoadAllObjects() {
   for (size_t i = 0; i < fObjects.size(); ++i)
-    if (!fObjects[i]->Loaded) fObjects[i]->GetObject();
+    fObjects[i]->GetObject();
 }
 
 // ----------------------------------------------------------------------- form

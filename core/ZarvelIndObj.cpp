@@ -89,8 +89,13 @@ std::string TPDFIndObj::Header() const {
   return header;
 }
 
+// Every reader comes through here, so this is where the bodies of an
+// encrypted document whose key is known turn clear: a body read in cipher
+// (or enciphered again by a save) is deciphered once with its own key and
+// then held decrypted, as an edited one is.
 TPDFObject* TPDFIndObj::GetObject() {
   if (!Loaded) Load();
+  if (!Modified && Obj && Document->fCipher) Document->DecipherForReading(*this);
   return Obj;
 }
 
@@ -221,7 +226,8 @@ std::string_view TPDFIndObj::ObjStmMemberText(std::string& buffer) {
 // -------------------------------------------------------------- edit, write
 
 void TPDFIndObj::BeginEdit() {
-  GetObject();
+  // Not GetObject: that deciphers through here.
+  if (!Loaded) Load();
   if (!Loaded || Modified) return;
   Modified = true;
   Document->DecryptObject(*this);

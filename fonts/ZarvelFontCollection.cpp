@@ -66,6 +66,13 @@ uint32_t TPDFFontCollectionData::GlyphOfCID(uint32_t cid) const {
   return (static_cast<uint8_t>(CIDToGIDMap[at]) << 8) | static_cast<uint8_t>(CIDToGIDMap[at + 1]);
 }
 
+double TPDFFontCollectionData::CIDAdvance(uint32_t cid) const {
+  if (!CIDWidths) return 1000;
+  int32_t index = CIDWidths->IndexOf("CID:" + std::to_string(cid));
+  if (index < 0) index = CIDWidths->IndexOf("Default");
+  return index < 0 ? 1000 : double(CIDWidths->GetInteger(index));
+}
+
 double TPDFFontCollectionData::FontMatrixScale() const {
   const double scale = Rasterizer ? Rasterizer->GetFontMatrixScale() : 1.0;
   return std::isfinite(scale) && scale != 0 ? scale : 1.0;

@@ -60,6 +60,9 @@ struct TPDFFontCollectionData : TPDFFontCodes {
 
   // The glyph of a CID: the CID itself without a map, 0 past the map's end.
   uint32_t GlyphOfCID(uint32_t cid) const;
+  // The advance of a CID in 1/1000 text space: its "W" entry, else the
+  // default width, else 1000.
+  double CIDAdvance(uint32_t cid) const;
   // The divisor of advance widths: the rasterizer's, or 1 without one or
   // when its value is 0 or not finite.
   double FontMatrixScale() const;

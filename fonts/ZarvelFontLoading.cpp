@@ -93,6 +93,7 @@ private:
     ProgramFormat = program ? format : TPDFFontCollectionData::TProgramFormat::None;
   }
   void SetText(TPDFFontCollectionData& record);
+  void SetTextOfNames(TPDFFontCollectionData& record);
   std::unique_ptr<TPDFTrueTypeRasterizer2> SystemFont(std::string_view name);
   template <class F>
   bool Framed(TPDFObject* value, TPDFStream& stream, F read) {
@@ -498,36 +499,47 @@ static bool NumberedGlyphName(std::string_view name, size_t code) {
   return std::stoul(std::string(digits)) == code;
 }
 
+void TFontLoader::SetTextOfNames(TPDFFontCollectionData& record) {
+  record.AnsiText = GlyphNamesToWinAnsi(Names);
+  record.UnicodeText = GlyphNamesToUnicodeChars(Names);
+  const bool dingbats = DingbatNames || IsDingbatsFontName(FontName);
+  const TGlyphNameMap& textNames = DingbatNames ? *DingbatNames : Names;
+  // Names past the Latin set (Greek letters, math signs, ligatures, "uni"
+  // names) read as the glyph lists have them, as other readers show them.
+  for (size_t code = 0; code < textNames.size(); ++code) {
+    if (std::u16string text = GlyphNameText(textNames[code], dingbats); !text.empty())
+      record.UnicodeText[code] = std::move(text);
+    else if (record.UnicodeText[code].empty() && NumberedGlyphName(textNames[code], code))
+      record.UnicodeText[code].assign(1, static_cast<char16_t>(code));
+  }
+}
+
 void TFontLoader::SetText(TPDFFontCollectionData& record) {
   TPDFObject* toUnicode = Dict ? Dict->GetValue("ToUnicode", false) : nullptr;
-  if (ToUnicode && As<TPDFStream>(C.ResolveObject(toUnicode))) {
-    TPDFToUnicode map = ParseToUnicodeCMap(C.ReadStream(toUnicode));
+  const bool hasMap = As<TPDFStream>(C.ResolveObject(toUnicode)) != nullptr;
+  TPDFToUnicode map;
+  if (hasMap) map = ParseToUnicodeCMap(C.ReadStream(toUnicode));
+  if (ToUnicode && hasMap) {
     record.OneByteCodes = map.OneByteCodes;
     record.ToUnicodeRanges = std::move(map.Ranges);
-    record.AnsiText = RangesToAnsiText(record.ToUnicodeRanges);
-    record.UnicodeText = RangesToUnicodeText(record.ToUnicodeRanges);
-  } else {
-    if (ToUnicode && HoldDifferences && Differences) ApplyDifferences(Names, Differences);
-    record.AnsiText = GlyphNamesToWinAnsi(Names);
-    record.UnicodeText = GlyphNamesToUnicodeChars(Names);
-    const bool dingbats = DingbatNames || IsDingbatsFontName(FontName);
-    const TGlyphNameMap& textNames = DingbatNames ? *DingbatNames : Names;
-    // Names past the Latin set (Greek letters, math signs, ligatures,
-    // "uni" names) read as the glyph lists have them, as other readers
-    // show them.
-    for (size_t code = 0; code < textNames.size(); ++code) {
-      if (std::u16string text = GlyphNameText(textNames[code], dingbats); !text.empty())
-        record.UnicodeText[code] = std::move(text);
-      else if (record.UnicodeText[code].empty() && NumberedGlyphName(textNames[code], code))
-        record.UnicodeText[code].assign(1, static_cast<char16_t>(code));
-    }
-    // A simple font's own map still names the text of its codes best (TeX
-    // fonts name ligatures and quotes only there); the display characters
-    // stay those of the glyph names.
-    if (As<TPDFStream>(C.ResolveObject(toUnicode))) {
-      const TGlyphCharMap mapped = RangesToUnicodeText(ParseToUnicodeCMap(C.ReadStream(toUnicode)).Ranges);
-      for (size_t code = 0; code < mapped.size(); ++code)
-        if (!mapped[code].empty()) record.UnicodeText[code] = mapped[code];
+  }
+  if (ToUnicode && HoldDifferences && Differences) ApplyDifferences(Names, Differences);
+  // The glyph names give every code of a simple font its text first; a map
+  // that covers only some codes leaves the others theirs, code by code. A
+  // Type 0 font has no glyph names of its own.
+  if (!record.IsType0 || !hasMap) SetTextOfNames(record);
+  if (hasMap) {
+    // The font's own map names the text of its codes best (TeX fonts name
+    // ligatures and quotes only there). Simple fonts drawn through their
+    // glyph names keep the display characters of those names.
+    const TPDFCMap& ranges = ToUnicode ? record.ToUnicodeRanges : map.Ranges;
+    const TGlyphCharMap mapped = RangesToUnicodeText(ranges);
+    const TGlyphNameMap mappedAnsi = ToUnicode ? RangesToAnsiText(ranges) : TGlyphNameMap{};
+    const std::bitset<256> covered = RangesCoverBytes(ranges);
+    for (size_t code = 0; code < mapped.size(); ++code) {
+      if (!covered.test(code)) continue;
+      record.UnicodeText[code] = mapped[code];
+      if (ToUnicode) record.AnsiText[code] = mappedAnsi[code];
     }
   }
   // Codes that read as nothing at all read as themselves; glyph names

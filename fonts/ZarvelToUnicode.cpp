@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -133,7 +134,9 @@ std::optional<std::u16string> Destination(const TToken& token) {
       inUnit = 0;
     }
   });
-  if (!valid || count == 0) return std::nullopt;
+  if (!valid) return std::nullopt;
+  // "<>": the glyph stands for no character.
+  if (count == 0) return std::u16string();
   if (inUnit > 0 && units.size() < kMaxDestinationUnits) {
     // Up to four digits make one unit as they stand; a short last group of
     // a longer destination is padded with zeros.
@@ -169,7 +172,12 @@ void ReadRangeSection(std::string_view body, TPDFCMap& map) {
       continue;
     }
     if (first > last) continue;
+    // An unreadable destination maps nothing: the codes keep what the font's
+    // encoding gives them, and the entries after it still count. "<>" maps
+    // the codes to no text; a missing one (the section ended) stands for
+    // no character.
     const std::optional<std::u16string> text = Destination(destination);
+    if (!text && destination.Kind == TTokenKind::Hex) continue;
     map.Add(static_cast<uint16_t>(first), static_cast<uint16_t>(last), text ? *text : kNoCharacter);
   }
 }
@@ -179,9 +187,13 @@ void ReadCharSection(std::string_view body, TPDFCMap& map) {
   while (map.Count() < kMaxEntries) {
     const int64_t code = reader.Next().Code();
     if (code < 0) return;
-    const std::optional<std::u16string> text = Destination(reader.Next());
-    if (!text) return;
-    if (code <= kMaxCode) map.Add(static_cast<uint16_t>(code), static_cast<uint16_t>(code), *text);
+    const TToken destination = reader.Next();
+    if (destination.Kind == TTokenKind::Failed) return;
+    // A glyph mapped to nothing ("<0003> <>") or to unreadable text is not
+    // taken for the end of the section; the first has no text, the second
+    // keeps what the font's encoding gives it.
+    const std::optional<std::u16string> text = Destination(destination);
+    if (text && code <= kMaxCode) map.Add(static_cast<uint16_t>(code), static_cast<uint16_t>(code), *text);
   }
 }
 
@@ -243,7 +255,7 @@ std::string ToAnsi(std::u16string_view text) {
 bool TPDFCMap::Add(uint16_t first, uint16_t last, std::u16string_view text) {
   if (first > last) return false;
   TPDFCMapRange range{first, last, text.empty() ? u'\xFFFF' : text.back(), 0};
-  if (text.size() > 1) {
+  if (text.size() != 1) {
     fTexts.emplace_back(text);
     range.Text = static_cast<uint32_t>(fTexts.size());
   }
@@ -255,7 +267,7 @@ std::u16string TPDFCMap::TextOf(const TPDFCMapRange& range, uint32_t code) const
   const auto step = static_cast<char16_t>(code - range.First);
   if (range.Text == 0) return std::u16string(1, static_cast<char16_t>(range.Value + step));
   std::u16string text = fTexts[range.Text - 1];
-  text.back() = static_cast<char16_t>(text.back() + step);
+  if (!text.empty()) text.back() = static_cast<char16_t>(text.back() + step);
   return text;
 }
 
@@ -379,6 +391,15 @@ TGlyphCharMap RangesToUnicodeText(const TPDFCMap& ranges) {
   return texts;
 }
 
+std::bitset<256> RangesCoverBytes(const TPDFCMap& ranges) {
+  std::bitset<256> covered;
+  for (const TPDFCMap::TSegment& segment : ranges.Segments(true)) {
+    if (segment.First > 255) break;
+    for (uint32_t code = segment.First; code <= segment.Last && code <= 255; ++code) covered.set(code);
+  }
+  return covered;
+}
+
 TGlyphNameMap RangesToAnsiText(const TPDFCMap& ranges) {
   const TGlyphCharMap wide = RangesToUnicodeText(ranges);
   TGlyphNameMap texts;
@@ -414,8 +435,10 @@ std::u16string CharCodeToUnicode(const TPDFFontCodes& font, int32_t code, const 
   }
   if (!font.ToUnicodeRanges.Empty()) {
     if (code < 0 || static_cast<uint32_t>(code) > kMaxCode) return {};
-    const TPDFCMapRange* range = font.ToUnicodeRanges.FindFirst(static_cast<uint32_t>(code));
-    return range ? font.ToUnicodeRanges.TextOf(*range, static_cast<uint32_t>(code)) : std::u16string();
+    if (const TPDFCMapRange* range = font.ToUnicodeRanges.FindFirst(static_cast<uint32_t>(code)))
+      return font.ToUnicodeRanges.TextOf(*range, static_cast<uint32_t>(code));
+    // A map that covers only some codes leaves the rest to the character
+    // collection, code by code.
   }
   if (!font.CIDSystemInfo.empty() && predefined.ToUnicode)
     return predefined.ToUnicode(font.EncodingName, font.CIDSystemInfo, code);

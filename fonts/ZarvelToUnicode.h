@@ -6,6 +6,7 @@
 // extractor holds one per font.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,7 +35,7 @@ struct TPDFCMapRange {
 class TPDFCMap {
 public:
   // Appends an entry; `text` is the whole destination, used when it has more
-  // than one unit. False, nothing added, when First > Last.
+  // (or fewer: no text) than one unit. False, nothing added, when First > Last.
   bool Add(uint16_t first, uint16_t last, std::u16string_view text);
   bool Empty() const { return fRanges.empty(); }
   int32_t Count() const { return static_cast<int32_t>(fRanges.size()); }
@@ -107,8 +108,10 @@ struct TPDFToUnicode {
 
 // Reads the text of a decoded ToUnicode stream: the first code space range
 // decides one- or two-byte codes, then the "bfrange" and "bfchar" sections
-// in text order. Damaged text ends the reading with what was read so far; a
-// map without a code space section gives no entries. The index is built.
+// in text order. An empty or unreadable destination maps nothing and the
+// reading goes on; damaged text otherwise ends the reading with what was
+// read so far; a map without a code space section gives no entries. The
+// index is built.
 TPDFToUnicode ParseToUnicodeCMap(std::string_view text);
 
 // The texts of codes 0..255, the last entry holding a code deciding; codes no
@@ -116,6 +119,8 @@ TPDFToUnicode ParseToUnicodeCMap(std::string_view text);
 // for characters it lacks.
 TGlyphCharMap RangesToUnicodeText(const TPDFCMap& ranges);
 TGlyphNameMap RangesToAnsiText(const TPDFCMap& ranges);
+// The single-byte codes some entry holds (its text may be empty).
+std::bitset<256> RangesCoverBytes(const TPDFCMap& ranges);
 
 // The character codes of a shown string: bytes for one-byte code spaces,
 // the predefined CMap's codes for a font with a character collection and no

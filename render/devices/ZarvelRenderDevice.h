@@ -114,6 +114,10 @@ struct TPDFTextRunStyle {
   double Size = 0;  // the glyph height in output space
   double Y = 0;     // the baseline's rise plus the font's descent, glyph space
   double Height = 0;
+  // The advance of the font's space glyph, 0 when it has none, and the
+  // character spacing each advance includes; glyph space.
+  double SpaceWidth = 0;
+  double CharSpacing = 0;
 };
 
 // One glyph of a show, for devices that can show it as text from the

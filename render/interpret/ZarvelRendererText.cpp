@@ -181,6 +181,11 @@ void TPDFContentRun::ShowText(int32_t count) {
       style.Size = std::hypot(up.x - o.x, up.y - o.y);
       style.Y = rise + font->Descent;
       style.Height = font->Ascent - font->Descent;
+      // A width list that leaves out code 32 says nothing of a space glyph.
+      const bool listed = font->LastChar == 0 || (font->FirstChar <= 32 && 32 <= font->LastChar);
+      if (!font->IsType0 && font->UnicodeText[32] == u" " && listed)
+        style.SpaceWidth = font->Widths[32] / (rasterizer ? font->FontMatrixScale() : 1);
+      style.CharSpacing = fState.Tc * k / size;
       fDevice.BeginTextRuns(style);
     }
     const bool drawing = !collecting && fVisible && rasterizer != nullptr;

@@ -23,6 +23,8 @@ namespace {
 
 constexpr double kDefaultWidth = 750;
 constexpr double kDefaultSpaceWidth = 280;
+constexpr double kMinSpaceWidth = 100;
+constexpr double kMaxSpaceWidth = 600;
 // A vertical move of this part of the size breaks the line; twice it, when
 // rising, leaves a blank line.
 constexpr double kLineBreakRise = 0.85;
@@ -129,6 +131,14 @@ std::u16string TPDFExtractor::DecodeText(std::string_view bytes) const {
 
 double TPDFExtractor::TextWidth(const TState& state, std::string_view bytes) const {
   double width = 0;
+  if (Composite()) {
+    // Codes of a composite font are CIDs with widths of their own; the
+    // word spacing applies to single bytes only.
+    const TPDFFontCollectionData& font = *FontCollection->CurrentFont;
+    for (const uint16_t cid : FontCollection->DecodeCharCodes(bytes))
+      width += font.CIDAdvance(cid) * state.Size * state.S / 1000 + state.Tc;
+    return width;
+  }
   for (const char byte : bytes) {
     const auto code = static_cast<unsigned char>(byte);
     width += state.Widths[code] * state.Size * state.S / 1000 + state.Tc;
@@ -150,7 +160,11 @@ void TPDFExtractor::ChooseSpaceCode(TState& state) const {
   }
   const auto code = static_cast<size_t>(state.SpaceCode);
   const bool isSpace = state.Display[code] == " ";
-  state.SpaceWidth = isSpace && state.Widths[code] != kDefaultWidth ? state.Widths[code] : kDefaultSpaceWidth;
+  // A "space" wider or narrower than any real one is another glyph that the
+  // font's own encoding put on the code.
+  const double width = state.Widths[code];
+  const bool plausible = width >= kMinSpaceWidth && width <= kMaxSpaceWidth;
+  state.SpaceWidth = isSpace && width != kDefaultWidth && plausible ? width : kDefaultSpaceWidth;
 }
 
 void TPDFExtractor::SelectFont(TState& state, std::string_view resourceName) {
@@ -196,27 +210,37 @@ void TPDFExtractor::ShowString(TState& state, std::u16string text, double x) {
   }
 }
 
+// Letters further apart than half a space are words of their own: a gap
+// between them reads as a plain space (the font's own text for its space
+// code may be a visible-space sign).
+bool TPDFExtractor::LetterSpaced(const TState& state) const {
+  const double unit = state.S * state.Size / 1000;
+  return !Composite() && state.Tc > state.SpaceWidth * unit / 2;
+}
+
+std::u16string TPDFExtractor::DecodeSpacedText(const TState& state, std::string_view bytes) const {
+  if (!LetterSpaced(state)) return DecodeText(bytes);
+  std::u16string text;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    text += DecodeText(bytes.substr(i, 1));
+    if (i + 1 < bytes.size()) text.push_back(u' ');
+  }
+  return text;
+}
+
 void TPDFExtractor::ReadArray(TState& state) {
   state.ArrayStartX = state.X;
   state.ArrayText.clear();
   const double unit = state.S * state.Size / 1000;
-  const bool letterSpaced = state.Tc > state.SpaceWidth * unit;
-  // A gap reads as a plain space: the font's own text for its space code may
-  // be a visible-space sign.
   const std::u16string space = u" ";
   for (;;) {
     const std::string_view token = state.NextToken();
     if (token.empty() || token == "]") return;
     if (token[0] == '(' || token[0] == '<') {
       const std::string bytes = token[0] == '(' ? UnescapeLiteralString(token) : DecodeHexString(token);
-      if (letterSpaced && !Composite()) {
-        for (size_t i = 0; i < bytes.size(); ++i) {
-          state.ArrayText += DecodeText(bytes.substr(i, 1));
-          if (i + 1 < bytes.size()) state.ArrayText += space;
-        }
-      } else {
-        state.ArrayText += DecodeText(bytes);
-      }
+      if (LetterSpaced(state) && !state.ArrayText.empty() && state.ArrayText.back() != u' ')
+        state.ArrayText += space;
+      state.ArrayText += DecodeSpacedText(state, bytes);
       state.X += TextWidth(state, bytes);
     } else if (IsNumericStringA(token)) {
       const double n = Number(token);
@@ -262,10 +286,15 @@ void TPDFExtractor::MoveText(TState& state, std::string_view op) {
   const double dx = state.X - state.PreviousX;
   const double dy = state.Y - state.PreviousY;
   const double halfSpace = state.SpaceWidth * state.S * state.Size / 1000 / 2;
+  const double lineStep = kLineBreakRise * state.Size * state.S;
+  // On the same line a move to where the last text ends, near it or
+  // slightly before it (less than a space) continues the word; a gap of
+  // half a space, or a longer jump back, does not.
+  const bool sameLine = std::fabs(dy) < lineStep / 2;
   const bool space = op == "TD" ? dx >= TextWidth(state, std::string(1, static_cast<char>(state.SpaceCode)))
+                     : sameLine ? dx >= halfSpace || dx <= -2 * halfSpace
                                 : std::fabs(dx) >= halfSpace;
   if (space) state.Text.push_back(u' ');
-  const double lineStep = kLineBreakRise * state.Size * state.S;
   if (std::fabs(dy) >= lineStep / 2) state.Text += kLineBreak;
   const double second = op == "Tm" ? std::fabs(dy) : dy;
   if (second >= lineStep) state.Text += kLineBreak;
@@ -342,7 +371,7 @@ void TPDFExtractor::HandleToken(TState& state, std::string_view token, int32_t d
       state.MoveLine(0, state.S != 0 ? -state.TL / state.S : 0);
       if (state.Mode == kPlainText && !EndsWithLineBreak(state.Text)) state.Text += kLineBreak;
     }
-    ShowString(state, DecodeText(state.LastString), state.X);
+    ShowString(state, DecodeSpacedText(state, state.LastString), state.X);
     state.X += TextWidth(state, state.LastString);
     state.LastString.clear();
   } else if (token == "TL" || token == "Tw" || token == "Tc") {

@@ -57,6 +57,10 @@ private:
   void SelectFont(TState& state, std::string_view resourceName);
   void ChooseSpaceCode(TState& state) const;
   double TextWidth(const TState& state, std::string_view bytes) const;
+  // Character spacing sets letters further apart than half a space.
+  bool LetterSpaced(const TState& state) const;
+  // DecodeText with a space between letters set apart by character spacing.
+  std::u16string DecodeSpacedText(const TState& state, std::string_view bytes) const;
   std::u16string DecodeText(std::string_view bytes) const;
   bool Composite() const;
   // Reads a "[" array up to its "]", collecting its text and moving x.

@@ -38,7 +38,20 @@ private:
   TPDFTextFunnel& fFunnel;
   TPDFTextRunStyle fStyle;
   std::string fColour;
+  // A word breaks where a glyph starts further than this past the end of
+  // the last: a share of the space width, or of the size when the font has
+  // no space glyph; or further back than a share of the size.
+  static constexpr double kWordGapOfSpace = 0.5;
+  static constexpr double kWordGapOfSize = 0.15;
+  static constexpr double kMinSpaceOfSize = 0.1;
+  static constexpr double kMaxSpaceOfSize = 0.6;
+  static constexpr double kBackOfSize = 1.0;
+
   double fStart = 0;
+  double fEnd = 0;  // where the last glyph of the word ends, without spacing
+  bool fOpen = false;  // the show's last word may go on
+  double fWordGap = 0;
+  double fBackLimit = 0;
   std::u16string fWord, fWhole;
 };
 

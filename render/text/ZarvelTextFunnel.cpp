@@ -15,6 +15,11 @@ namespace {
 // without a space, or closer than the second with one.
 constexpr double kTightJoin = 0.2;
 constexpr double kSpacedJoin = 0.7;
+// A run on the block's line (its start off the baseline by less than this
+// part of the size) that starts before the block's end, by less than the
+// spaced reach, continues the block's word: kerning, accents and letters
+// the writer placed a little back.
+constexpr double kSameLine = 0.3;
 // Cells looked at along one axis before the group's member list is scanned
 // instead.
 constexpr int64_t kMaxCellSpan = 4;
@@ -25,6 +30,17 @@ std::string MatrixKeyOf(const TPDFMatrix& matrix) {
 }
 
 double Distance(const TPDFPoint& p, const TPDFPoint& q) { return std::hypot(p.x - q.x, p.y - q.y); }
+
+// `start` lies on the block's baseline, behind its end or just past it.
+bool ContinuesLine(const TPDFTextFunnelBlock& block, const TPDFPoint& start, double size) {
+  const double dx = block.P2.x - block.P1.x, dy = block.P2.y - block.P1.y;
+  const double length = std::hypot(dx, dy);
+  if (!(length > 0)) return false;
+  const double sx = start.x - block.P2.x, sy = start.y - block.P2.y;
+  const double along = (sx * dx + sy * dy) / length;
+  const double across = std::fabs(sx * dy - sy * dx) / length;
+  return across < kSameLine * size && along > -kSpacedJoin * size && along < kTightJoin * size;
+}
 
 void AppendBytes(std::u16string& out, std::string_view bytes) {
   for (const char c : bytes) out.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
@@ -91,7 +107,7 @@ int64_t TPDFTextFunnel::FindJoinCandidate(TJoinGroup& group, const TPDFPoint& st
   const auto consider = [&](size_t index) {
     const double d = Distance(Blocks[index].P2, start);
     const auto i = static_cast<int64_t>(index);
-    if (d < kTightJoin * size) {
+    if (d < kTightJoin * size || ContinuesLine(Blocks[index], start, size)) {
       if (tight < 0 || i < tight) tight = i;
     } else if (d < reach) {
       if (loose < 0 || i < loose) loose = i;
@@ -118,7 +134,6 @@ int64_t TPDFTextFunnel::FindJoinCandidate(TJoinGroup& group, const TPDFPoint& st
 void TPDFTextFunnel::AddTextRun(const TPDFMatrix& matrix, const std::u16string& text, const std::string& colour,
                                 const std::string& fontName, double size, double x, double y, double w,
                                 double h) {
-  JoinAllowed = JoinAllowed && !WordMode;
   const bool mayJoin = JoinAllowed;
   JoinAllowed = true;
   if (fTextLength + text.size() + 1 > MaxTextLength) return;
@@ -142,7 +157,8 @@ void TPDFTextFunnel::AddTextRun(const TPDFMatrix& matrix, const std::u16string& 
   if (mayJoin) {
     bool spaced = false;
     const int64_t found = FindJoinCandidate(group, run.P1, size, spaced);
-    if (found >= 0) {
+    // A word continues only without a gap.
+    if (found >= 0 && !(WordMode && spaced)) {
       const auto index = static_cast<size_t>(found);
       TPDFTextFunnelBlock& block = Blocks[index];
       UnindexBlock(group, index);

@@ -163,6 +163,98 @@ surface.finish()
   JudgeEveryOption(library.Id(), pdf, 1);
 }
 
+// Options 0, 3 and 4 of every page split at white space: pdftotext's words.
+void ExpectPdftotextWords(int32_t id, const std::string& pdf) {
+  TTempDir dir;
+  for (int32_t option : {0, 3, 4})
+    ExpectJudged("words " + ShellQuote(pdf) + " " +
+                 ShellQuote(WritePageTexts(id, dir, "option-" + std::to_string(option), option, 1)));
+}
+
+// Word breaks as writers place glyphs: kerning inside words (TJ numbers, a
+// run starting a little before the last one ends), letter groups and single
+// glyphs placed one by one, character spacing (Tc) and TJ-spaced letters
+// that make each letter a word, word spacing, TeX's kerns and its logo.
+TEST(PageTextApi, WordBreaksOfRealWritersAreThoseOfPdftotext) {
+  if (!HaveJudges()) GTEST_SKIP() << "the judges are missing";
+  TTempDir dir;
+  std::vector<std::string> files;
+  const std::string text = dir.File("words.txt");
+  WriteWholeFile(text, "Example document: AVAWAY To Ty Yo, Wave.\nshow kerning, Tokyo Type; yes.\n");
+  if (HasTool("pango-view")) {
+    files.push_back(dir.File("pango.pdf"));
+    ASSERT_EQ(RunTool("pango-view --no-display --font='DejaVu Serif 12' --output=" + ShellQuote(files.back()) + " " +
+                      ShellQuote(text)), 0);
+    files.push_back(dir.File("pango-spaced.pdf"));
+    ASSERT_EQ(RunTool("pango-view --no-display --markup --font='Liberation Sans 12' --output=" +
+                      ShellQuote(files.back()) +
+                      " --text='<span letter_spacing=\"3000\">Spaced letters here</span> and normal words'"),
+              0);
+  }
+  if (zarvel::testing::HasPythonModule("cairo")) {
+    const std::string script = dir.File("glyphs.py");
+    WriteWholeFile(script, R"(import cairo, sys
+surface = cairo.PDFSurface(sys.argv[1], 595, 842)
+ctx = cairo.Context(surface)
+ctx.select_font_face('Liberation Sans')
+ctx.set_font_size(14)
+x, y = 72, 72
+for word in ['Example', 'document', 'placed', 'glyph', 'by', 'glyph']:
+    for ch in word:
+        ctx.move_to(x, y); ctx.show_text(ch); x += ctx.text_extents(ch).x_advance
+    x += ctx.text_extents(' ').x_advance
+x, y = 72, 100
+for group in ['Let', 'ter ', 'gro', 'ups ', 'pla', 'ced']:
+    ctx.move_to(x, y); ctx.show_text(group); x += ctx.text_extents(group).x_advance
+surface.finish()
+)");
+    files.push_back(dir.File("cairo.pdf"));
+    ASSERT_EQ(RunTool("/usr/bin/python3 " + ShellQuote(script) + " " + ShellQuote(files.back())), 0);
+  }
+  if (HasTool("gs")) {
+    const std::string ps = dir.File("words.ps");
+    WriteWholeFile(ps, R"(%!PS
+/Times-Roman findfont 12 scalefont setfont
+72 720 moveto (Ghostscript sets this line with plain show.) show
+72 700 moveto 2 0 (Letter spaced text here) ashow
+72 680 moveto 0 0 32 (Word spaced with widthshow) widthshow
+72 660 moveto (AVAWAY) show ( To) show ( Ty) show
+/Helvetica findfont 11 scalefont setfont
+72 640 moveto (Kerned ) show -0.3 0 rmoveto (pairs) show
+showpage
+)");
+    files.push_back(dir.File("gs.pdf"));
+    ASSERT_EQ(RunTool("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=" + ShellQuote(files.back()) +
+                      " " + ShellQuote(ps)), 0);
+  }
+  if (HasTool("pdflatex")) {
+    const std::string tex = dir.File("words.tex");
+    WriteWholeFile(tex, R"(\documentclass{article}
+\begin{document}
+Typesetting with \TeX: kerning in AVAWAY, Tokyo, Wave and office affluent fluffy.
+The quick brown fox jumps over the lazy dog. Ligatures: fi fl ff ffi ffl.
+\end{document}
+)");
+    ASSERT_EQ(RunTool("cd " + ShellQuote(dir.Path()) + " && pdflatex -interaction=nonstopmode words.tex"), 0);
+    files.push_back(dir.File("words.pdf"));
+  }
+  if (HasTool("soffice")) {
+    const std::string odt = dir.File("office.txt");
+    WriteWholeFile(odt, "LibreOffice writes this document.\nKerning AVAWAY To Ty Yo, Wave; office.\n");
+    ASSERT_EQ(RunTool("cd " + ShellQuote(dir.Path()) + " && HOME=" + ShellQuote(dir.Path()) +
+                      " soffice --headless --convert-to pdf --outdir " + ShellQuote(dir.Path()) + " office.txt"),
+              0);
+    files.push_back(dir.File("office.pdf"));
+  }
+  ASSERT_FALSE(files.empty());
+  for (const std::string& pdf : files) {
+    SCOPED_TRACE(pdf);
+    TLibrary library;
+    ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
+    ExpectPdftotextWords(library.Id(), pdf);
+  }
+}
+
 // The standard fonts as the library writes them, read back before saving
 // (the painter's pending text included) and judged on the saved file.
 TEST(PageTextApi, TheLibrarysOwnStandardFonts) {

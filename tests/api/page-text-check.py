@@ -12,6 +12,9 @@
                                      two Flate streams, the second without
                                      paths, the same pdftotext text and a
                                      pdftoppm picture within 30 dB
+  page-text-check.py words PDF DIR   plain text (mode 0), lines (3) or words
+                                     (4) split at white space: the same
+                                     words as pdftotext -raw, as a multiset
   page-text-check.py lines PDF DIR FACTOR ORIGIN
                                      line edges against the pdftotext -bbox
                                      words they cover
@@ -135,6 +138,30 @@ def check_chars(pdf, directory):
         b = collections.Counter(norm(refs[0], True))
         failures.append('page %d: only ours %s, only pdftotext %s' % (page, dict(a - b), dict(b - a)))
     return judged(failures, folded, total)
+
+
+# The words of a text, white space deciding where one ends: ligatures and
+# other compatibility forms are taken apart (NFKC) first.
+def words(text):
+    return collections.Counter(unicodedata.normalize('NFKC', text).split())
+
+
+def our_words(text, mode):
+    if mode == 0:
+        return words(text)
+    return words('\n'.join(unescape(m.group(12)) for m in line_fields(text)))
+
+
+def check_words(pdf, directory):
+    mode = int(open(os.path.join(directory, 'mode')).read())
+    failures = []
+    for page, text in pages(directory):
+        ours = our_words(text, mode)
+        theirs = words(tool(['pdftotext', '-raw', '-f', str(page), '-l', str(page), pdf, '-']))
+        if ours != theirs:
+            failures.append('page %d: only ours %s, only pdftotext %s' %
+                            (page, sorted((ours - theirs).elements())[:12], sorted((theirs - ours).elements())[:12]))
+    return failures
 
 
 def stext(pdf, page):
@@ -309,6 +336,8 @@ def main():
         failures = check_split(pdf, directory, [int(p) for p in sys.argv[4].split(',')], os.path.dirname(directory))
     elif kind == 'records':
         failures = check_records(pdf, directory)
+    elif kind == 'words':
+        failures = check_words(pdf, directory)
     else:
         failures = check_lines(pdf, directory, float(sys.argv[4]), int(sys.argv[5]))
     for failure in failures[:20]:

@@ -118,13 +118,23 @@ TEST_F(DocumentMetadata, OnlyXmlMetadataStreamsAreRead) {
   EXPECT_EQ(loaded.GetDocumentMetadata(), "<y/>");
 }
 
-TEST_F(DocumentMetadata, EncryptedDocumentRefusesMetadata) {
+// New metadata is refused; the stream there reads in clear while the key is
+// known, and not at all without it.
+TEST_F(DocumentMetadata, EncryptedDocumentRefusesNewMetadataAndReadsItsOwnWithTheKey) {
   ASSERT_TRUE(fDocument.SetDocumentMetadata(kFirstXmp));
   ASSERT_TRUE(fDocument.Encrypt("owner", "user", 1, 0xFF, 0xFF));
   const int32_t objects = fDocument.GetObjectCount();
   EXPECT_FALSE(fDocument.SetDocumentMetadata(kSecondXmp));
   EXPECT_EQ(fDocument.GetObjectCount(), objects);
-  EXPECT_EQ(fDocument.GetDocumentMetadata(), "");
+  EXPECT_EQ(fDocument.GetDocumentMetadata(), kFirstXmp);
+  std::string saved;
+  ASSERT_TRUE(fDocument.SaveToString(saved));
+  EXPECT_EQ(saved.find(kFirstXmp), std::string::npos);
+  TPDFDocument loaded{MakePageTree};
+  ASSERT_TRUE(loaded.LoadFromString(saved));
+  EXPECT_EQ(loaded.GetDocumentMetadata(), "");
+  ASSERT_TRUE(loaded.SetPassword("user"));
+  EXPECT_EQ(loaded.GetDocumentMetadata(), kFirstXmp);
 }
 
 TEST_F(DocumentMetadata, IdentifierMatchesTheSavedTrailer) {

@@ -95,6 +95,16 @@ TEST(ToUnicode, Entries) {
       {"failed source ends the section", "3 beginbfchar <0001> <0041> <zz> <0042> <0003> <0043> endbfchar",
        {{1, u"A"}, {3, u""}}},
       {"end before begin ends reading", "endbfchar 1 beginbfchar <0001> <0041> endbfchar", {{1, u""}}},
+      // A glyph mapped to nothing, or to text that is no hex, is passed over:
+      // the entries before, between and after still count.
+      {"empty destinations", "6 beginbfchar <0001> <> <0002> <0041> <0003> <> <0004> <> <0005> <0042> <0006> <> endbfchar",
+       {{1, u""}, {2, u"A"}, {3, u""}, {4, u""}, {5, u"B"}, {6, u""}}},
+      {"unreadable destination", "3 beginbfchar <0001> <00zz> <0002> <0041> <0003> < > endbfchar",
+       {{1, u""}, {2, u"A"}, {3, u""}}},
+      {"empty destinations then a word", "3 beginbfchar <0001> <> <0002> <> <0003> <0627064406390631063A> endbfchar",
+       {{1, u""}, {2, u""}, {3, u"\u0627\u0644\u0639\u0631\u063A"}}},
+      {"empty range destination", "2 beginbfrange <0001> <0002> <> <0003> <0004> <0061> endbfrange",
+       {{1, u""}, {2, u""}, {3, u"a"}, {4, u"b"}}},
       // Codes past 16 bits are clipped before the range is walked.
       {"32-bit array range", "1 beginbfrange <00000000> <7FFFFFFF> [<0041> <0042>] endbfrange",
        {{0, u"A"}, {1, u"B"}, {2, u"\xFFFF"}, {0xFFFF, u"\xFFFF"}}},
@@ -176,6 +186,21 @@ TEST(ToUnicode, FontsWithoutAMapUseThePredefinedCMaps) {
   EXPECT_EQ(DecodeCharCodes(font, "abc", readers), std::vector<uint16_t>{});
   EXPECT_EQ(DecodeCharCodes(font, "abc"), std::vector<uint16_t>{});
   EXPECT_EQ(CharCodeToUnicode(font, 7), u"");
+}
+
+// Codes a map leaves out take the collection's text, code by code.
+TEST(ToUnicode, AMapCoveringSomeCodesLeavesTheRestToTheCollection) {
+  const TPredefinedCMapReaders readers{FakeDecode, FakeToUnicode};
+  TPDFFontCodes font = Type0Codes(Map("2 beginbfchar <0001> <0041> <0002> <> endbfchar"));
+  font.EncodingName = "Identity-H";
+  EXPECT_EQ(CharCodeToUnicode(font, 1, readers), u"A");
+  EXPECT_EQ(CharCodeToUnicode(font, 2, readers), u"");
+  font.CIDSystemInfo = "Adobe-Japan1-6";
+  EXPECT_EQ(CharCodeToUnicode(font, 1, readers), u"A");
+  // "<>" maps its code to no text; codes without an entry fall back.
+  EXPECT_EQ(CharCodeToUnicode(font, 2, readers), u"");
+  EXPECT_EQ(CharCodeToUnicode(font, 3, readers), u"Identity-H|Adobe-Japan1-6|3");
+  EXPECT_EQ(CharCodeToUnicode(font, 0x10000, readers), u"");
 }
 
 // The index answers as a scan of the entries in reading order would.

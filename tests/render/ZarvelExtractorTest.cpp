@@ -48,6 +48,25 @@ TEST(Extractor, TJGapsBeyondHalfTheSpaceWidthBecomeSpaces) {
   for (const auto& c : kCases) EXPECT_EQ(Extract(c.Content), c.Text) << c.Content;
 }
 
+// Without a font: size 12, widths of 750, a space of 280 (3.36 at size 12).
+TEST(Extractor, MovesOnTheLineAndLetterSpacingBreakWordsOnlyAtGaps) {
+  const struct {
+    const char* Content;
+    const char16_t* Text;
+  } kCases[] = {
+      // "a" ends at 9: a start there, near it or slightly before continues.
+      {"BT 1 0 0 1 0 0 Tm (a) Tj 1 0 0 1 9 0 Tm (b) Tj ET", u"ab"},
+      {"BT 1 0 0 1 0 0 Tm (a) Tj 1 0 0 1 7 0 Tm (b) Tj ET", u"ab"},
+      {"BT 1 0 0 1 0 0 Tm (a) Tj 1 0 0 1 5 0 Tm (b) Tj ET", u"a b"},
+      {"BT 1 0 0 1 0 0 Tm (a) Tj 1 0 0 1 11 0 Tm (b) Tj ET", u"a b"},
+      // Character spacing over half a space sets every letter apart.
+      {"BT 2 Tc (ab) Tj ET", u"a b"},
+      {"BT 1 Tc (ab) Tj ET", u"ab"},
+      {"BT 2 Tc [(ab) (c)] TJ ET", u"a b c"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Extract(c.Content), c.Text) << c.Content;
+}
+
 TEST(Extractor, ColoursAreWrittenRedFirst) {
   const struct {
     const char* Operation;

@@ -97,12 +97,18 @@ TEST(TextFunnel, TheFirstBlockInListOrderWinsAndATightJoinBeatsAnEarlierSpacedOn
   EXPECT_EQ(Texts(second), (std::vector<std::u16string>{u"a", u"bc"}));
 }
 
-TEST(TextFunnel, WordModeAndClearedJoinKeepEveryRunApart) {
+// Word mode joins only runs without a gap between them; a run starting
+// on the block's line a little before its end joins in either mode.
+TEST(TextFunnel, WordModeJoinsOnlyTightRunsAndClearedJoinKeepsRunsApart) {
   TPDFTextFunnel words;
   words.WordMode = true;
   AddRun(words, 0, u"a");
   AddRun(words, 50, u"b");
-  EXPECT_EQ(words.Blocks.size(), 2u);
+  AddRun(words, 96, u"c");  // 4 before the end, on the line
+  AddRun(words, 150, u"d");  // 4 past it: a gap
+  AddRun(words, 201, u"e", 10, -2);  // 1 past it, 2 below: still the line
+  AddRun(words, 250, u"f", 12, 4);  // a word on another line
+  EXPECT_EQ(Texts(words), (std::vector<std::u16string>{u"abc", u"de", u"f"}));
   TPDFTextFunnel funnel;
   AddRun(funnel, 0, u"a");
   funnel.SetJoinAllowed(false);
@@ -152,7 +158,7 @@ TEST(TextFunnel, IndexedJoinsEqualAPlainScan) {
   std::uniform_int_distribution<int> pick(0, 3);
   TPDFTextFunnel funnel;
   struct TBlock {
-    double EndX, EndY;
+    double StartX, StartY, EndX, EndY;
     std::string Key;
     std::u16string Text;
   };
@@ -167,7 +173,14 @@ TEST(TextFunnel, IndexedJoinsEqualAPlainScan) {
     for (size_t b = 0; b < model.size(); ++b) {
       if (model[b].Key != colour) continue;
       const double d = std::hypot(model[b].EndX - x, model[b].EndY - y);
-      if (tight < 0 && d < size / 5) tight = static_cast<int64_t>(b);
+      // On the block's line (from its start to its end), starting behind
+      // its end or just past it.
+      const double dx = model[b].EndX - model[b].StartX, dy = model[b].EndY - model[b].StartY;
+      const double length = std::hypot(dx, dy);
+      const double along = ((x - model[b].EndX) * dx + (y - model[b].EndY) * dy) / length;
+      const double across = std::fabs((x - model[b].EndX) * dy - (y - model[b].EndY) * dx) / length;
+      const bool sameLine = across < 0.3 * size && along > -0.7 * size && along < size / 5;
+      if (tight < 0 && (d < size / 5 || sameLine)) tight = static_cast<int64_t>(b);
       if (loose < 0 && d < 0.7 * size) loose = static_cast<int64_t>(b);
     }
     const int64_t hit = tight >= 0 ? tight : loose;
@@ -177,7 +190,7 @@ TEST(TextFunnel, IndexedJoinsEqualAPlainScan) {
       block.EndX = x + 5;
       block.EndY = y;
     } else {
-      model.push_back({x + 5, y, colour, text});
+      model.push_back({x, y, x + 5, y, colour, text});
     }
   }
   ASSERT_EQ(funnel.Blocks.size(), model.size());
