@@ -11,7 +11,7 @@ constexpr TCode kRenderFormats[] = {
 #include "api/codes/ZarvelRenderFormats.inc"
 };
 
-// Text, table, image and document information families.
+// Text, table, image, document information and outline families.
 constexpr TCode kStandardFont[] = {
 #include "api/codes/ZarvelStandardFonts.inc"
 };
@@ -123,11 +123,17 @@ constexpr TCode kEmbeddedFileStrProperty[] = {
 constexpr TCode kEmbeddedFileIntProperty[] = {
 #include "api/codes/ZarvelEmbeddedFileIntProperties.inc"
 };
+constexpr TCode kDestValueKey[] = {
+#include "api/codes/ZarvelDestValueKeys.inc"
+};
+constexpr TCode kOutlineStyle[] = {
+#include "api/codes/ZarvelOutlineStyles.inc"
+};
 #undef ZARVEL_CODE
 
 constexpr TCodeSet kCodeSets[] = {
     {"RenderFormat", kRenderFormats},
-    // Text, table, image and document information families.
+    // Text, table, image, document information and outline families.
     {"StandardFont", kStandardFont},
     {"CJKFont", kCJKFont},
     {"SubsetCharset", kSubsetCharset},
@@ -165,6 +171,8 @@ constexpr TCodeSet kCodeSets[] = {
     {"ViewerPreference", kViewerPreference},
     {"EmbeddedFileStrProperty", kEmbeddedFileStrProperty},
     {"EmbeddedFileIntProperty", kEmbeddedFileIntProperty},
+    {"DestValueKey", kDestValueKey},
+    {"OutlineStyle", kOutlineStyle},
 };
 
 std::string CodeList(const TCodeSet& set) {

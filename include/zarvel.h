@@ -509,57 +509,271 @@ ZARVEL_API int32_t ZarvelSetPassword(int32_t id, const char* password) ZARVEL_NO
 
 /* Outlines and destinations */
 
+/*
+ * Outline items (bookmarks) of the selected document are reached by outline ids: handle ids of
+ * that document standing for the item's object, kept while the document's content stays; an id
+ * of another document, or any other number, gives 0 or an empty string. Destination ids and
+ * action ids stand for the way the destination or action was found (an item's destination, the
+ * open action, a named destination) and find it afresh on each use, so they never reach a
+ * removed object. Item walks over loaded files stop at a loop or at a depth limit.
+ * Positions are in the document's current units and from its current origin, converted with the
+ * selected page's size; pages count from 1. Titles, links and scripts cross as UTF-8. None of
+ * these calls sets the last error code.
+ */
+
+/*
+ * Gives outline item outlineID a private copy of its action (and of the dictionaries the action
+ * refers to directly), so that changing it leaves other items that shared it alone. Returns 1; 0
+ * for an unknown id.
+ */
 ZARVEL_API int32_t ZarvelCloneOutlineAction(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * Shows outline item outlineID closed: its children hidden until the reader opens it. An item
+ * without children is left as it is. Returns 1; 0 for an unknown id.
+ */
 ZARVEL_API int32_t ZarvelCloseOutline(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * The type name of the action actionID (GetOutlineActionID): "GoTo", "URI", "Launch",
+ * "JavaScript", ...; empty for an unknown id or an action without a type.
+ */
 ZARVEL_API const char* ZarvelGetActionType(int32_t id, int32_t actionID) ZARVEL_NOEXCEPT;
+
+/*
+ * The page (1-based) destination destID leads to; 0 for an unknown id or a page not found. A
+ * remote destination gives the page number it stores.
+ */
 ZARVEL_API int32_t ZarvelGetDestPage(int32_t id, int32_t destID) ZARVEL_NOEXCEPT;
+
+/*
+ * The type of destination destID: 1 XYZ (left, top and zoom), 2 Fit (whole page), 3 FitH (page
+ * width, at top), 4 FitV (page height, at left), 5 FitR (the rectangle left, bottom, right,
+ * top), 6 FitB (whole content box), 7 FitBH (content box width, at top), 8 FitBV (content box
+ * height, at left); 0 for an unknown id or another type.
+ */
 ZARVEL_API int32_t ZarvelGetDestType(int32_t id, int32_t destID) ZARVEL_NOEXCEPT;
+
+/*
+ * A value of destination destID: valueKey 1 Left (left), 2 Top (top), 3 Bottom (bottom), 4 Right
+ * (right), 5 Zoom (zoom in percent). Positions come back in units from the origin, the zoom in
+ * percent; 0 for an unknown id, another key, or a value the destination's type does not have.
+ */
 ZARVEL_API double ZarvelGetDestValue(int32_t id, int32_t destID, int32_t valueKey) ZARVEL_NOEXCEPT;
+
+/*
+ * The id of the first child of outline item outlineID; 0 when it has none or the id is unknown.
+ */
 ZARVEL_API int32_t ZarvelGetFirstChildOutline(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * The id of the first top-level outline item of the selected document; 0 when it has none.
+ */
 ZARVEL_API int32_t ZarvelGetFirstOutline(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * A destination id for the named destination destName of the selected document (from its Dests
+ * dictionary or Dests name tree); 0 when there is none of that name.
+ */
 ZARVEL_API int32_t ZarvelGetNamedDestination(int32_t id, const char* destName) ZARVEL_NOEXCEPT;
+
+/*
+ * The id of the next sibling of outline item outlineID; 0 when it is the last or the id is
+ * unknown.
+ */
 ZARVEL_API int32_t ZarvelGetNextOutline(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * An action id for the action of outline item outlineID, for GetActionType; 0 when it has none
+ * or the id is unknown.
+ */
 ZARVEL_API int32_t ZarvelGetOutlineActionID(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * A component of the colour of outline item outlineID's title, 0 to 1: colorComponent 0 red, 1
+ * green, 2 blue (below 0 reads red, above 2 blue); a grey colour gives its one value for any
+ * component. 0 when the item has no colour or the id is unknown.
+ */
 ZARVEL_API double ZarvelGetOutlineColor(int32_t id, int32_t outlineID,
     int32_t colorComponent) ZARVEL_NOEXCEPT;
+
+/*
+ * A destination id for the destination of outline item outlineID (its own, or the one its GoTo
+ * or remote GoTo action holds); 0 when it has none or the id is unknown.
+ */
 ZARVEL_API int32_t ZarvelGetOutlineDest(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * The id of the index-th outline item (1-based) of the selected document, counting in reading
+ * order, children after their parent; 0 outside 1..OutlineCount.
+ */
 ZARVEL_API int32_t ZarvelGetOutlineID(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * The script of outline item outlineID's JavaScript action; empty when it has none or the id is
+ * unknown.
+ */
 ZARVEL_API const char* ZarvelGetOutlineJavaScript(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * The file name of outline item outlineID's launch action, as stored; empty when it has none or
+ * the id is unknown.
+ */
 ZARVEL_API const char* ZarvelGetOutlineOpenFile(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * The page (1-based) outline item outlineID's destination leads to; 0 when it has none, the page
+ * is not found or the id is unknown.
+ */
 ZARVEL_API int32_t ZarvelGetOutlinePage(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * The style of outline item outlineID's title: the sum of 1 Italic (italic), 2 Bold (bold); 0
+ * for plain or an unknown id.
+ */
 ZARVEL_API int32_t ZarvelGetOutlineStyle(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * The address of outline item outlineID's link action; empty when it has none or the id is
+ * unknown.
+ */
 ZARVEL_API const char* ZarvelGetOutlineWebLink(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * The id of the parent of outline item outlineID; 0 for a top-level item or an unknown id.
+ */
 ZARVEL_API int32_t ZarvelGetParentOutline(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * The id of the previous sibling of outline item outlineID; 0 when it is the first or the id is
+ * unknown.
+ */
 ZARVEL_API int32_t ZarvelGetPrevOutline(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * Moves outline item outlineID, with its children, to just after item siblingID, under
+ * siblingID's parent. Returns 1; 0 for an unknown id, or when siblingID is the item itself or
+ * inside it.
+ */
 ZARVEL_API int32_t ZarvelMoveOutlineAfter(int32_t id, int32_t outlineID,
     int32_t siblingID) ZARVEL_NOEXCEPT;
+
+/*
+ * Moves outline item outlineID, with its children, to just before item siblingID, under
+ * siblingID's parent. Returns 1; 0 for an unknown id, or when siblingID is the item itself or
+ * inside it.
+ */
 ZARVEL_API int32_t ZarvelMoveOutlineBefore(int32_t id, int32_t outlineID,
     int32_t siblingID) ZARVEL_NOEXCEPT;
+
+/*
+ * Adds an outline item titled title as the last child of item parent (0: at the top level),
+ * leading to page destPage with destPosition (units from the origin) at the top of the window.
+ * Returns its id; 0 when parent is not 0 and names no item, or the document has no page
+ * destPage.
+ */
 ZARVEL_API int32_t ZarvelNewOutline(int32_t id, int32_t parent, const char* title, int32_t destPage,
     double destPosition) ZARVEL_NOEXCEPT;
+
+/*
+ * Adds an outline item titled title without a destination as the last child of item parent.
+ * Returns its id; 0 when parent names no item (0 included).
+ */
 ZARVEL_API int32_t ZarvelNewStaticOutline(int32_t id, int32_t parent,
     const char* title) ZARVEL_NOEXCEPT;
+
+/*
+ * Shows outline item outlineID open: its children visible. An item without children is left as
+ * it is. Returns 1; 0 for an unknown id.
+ */
 ZARVEL_API int32_t ZarvelOpenOutline(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * The number of outline items of the selected document, at every level.
+ */
 ZARVEL_API int32_t ZarvelOutlineCount(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The title of outline item outlineID; empty for an unknown id.
+ */
 ZARVEL_API const char* ZarvelOutlineTitle(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * Takes outline item outlineID, with its children, out of the outline tree; their objects stay
+ * in the file, unlinked. Returns 1; 0 for an unknown id.
+ */
 ZARVEL_API int32_t ZarvelRemoveOutline(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the colour of outline item outlineID's title to red, green, blue (0 to 1). Returns 1; 0
+ * for an unknown id.
+ */
 ZARVEL_API int32_t ZarvelSetOutlineColor(int32_t id, int32_t outlineID, double red, double green,
     double blue) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes outline item outlineID lead to page destPage with destPosition (units from the origin)
+ * at the top of the window, the zoom left as the reader has it; the item's action is replaced.
+ * Returns 1; 0 for an unknown id or a page the document does not have.
+ */
 ZARVEL_API int32_t ZarvelSetOutlineDestination(int32_t id, int32_t outlineID, int32_t destPage,
     double destPosition) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes outline item outlineID lead to page destPage with destination type destType (1 XYZ
+ * (left, top and zoom), 2 Fit (whole page), 3 FitH (page width, at top), 4 FitV (page height, at
+ * left), 5 FitR (the rectangle left, bottom, right, top), 6 FitB (whole content box), 7 FitBH
+ * (content box width, at top), 8 FitBV (content box height, at left)); XYZ takes left, top and
+ * zoom (percent, 0..1600, 0 keeping the reader's), FitH and FitBH top, FitV and FitBV left, FitR
+ * all four, the others none; positions in units from the origin. Returns 1; 0 for a zoom outside
+ * 0..1600, an unknown id or a page the document does not have.
+ */
 ZARVEL_API int32_t ZarvelSetOutlineDestinationFull(int32_t id, int32_t outlineID, int32_t destPage,
     int32_t zoom, int32_t destType, double left, double top, double right,
     double bottom) ZARVEL_NOEXCEPT;
+
+/*
+ * As SetOutlineDestination with a zoom: -1 the whole page, -2 the page width at destPosition, 0
+ * to 1600 that percentage with destPosition at the top (0 keeps the reader's zoom). Returns 1; 0
+ * for a zoom outside -2..1600, an unknown id or a page the document does not have.
+ */
 ZARVEL_API int32_t ZarvelSetOutlineDestinationZoom(int32_t id, int32_t outlineID, int32_t destPage,
     double destPosition, int32_t zoom) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes outline item outlineID run javaScript, stored as the document's JavaScript storage
+ * option says; its destination goes, and an existing action dictionary is changed in place, also
+ * for items sharing it (see CloneOutlineAction). Returns 1; 0 for an unknown id.
+ */
 ZARVEL_API int32_t ZarvelSetOutlineJavaScript(int32_t id, int32_t outlineID,
     const char* javaScript) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes outline item outlineID open the file fileName (a launch action; a Windows drive path is
+ * stored in the form /C/dir/f.pdf); its destination goes, and an existing action dictionary is
+ * changed in place, also for items sharing it (see CloneOutlineAction). Returns 1; 0 for an
+ * unknown id.
+ */
 ZARVEL_API int32_t ZarvelSetOutlineOpenFile(int32_t id, int32_t outlineID,
     const char* fileName) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the style of outline item outlineID's title: setItalic 1 italic, setBold 1 bold, any
+ * other value plain. Returns 1; 0 for an unknown id.
+ */
 ZARVEL_API int32_t ZarvelSetOutlineStyle(int32_t id, int32_t outlineID, int32_t setItalic,
     int32_t setBold) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the title of outline item outlineID to newTitle. Returns 1; 0 for an unknown id.
+ */
 ZARVEL_API int32_t ZarvelSetOutlineTitle(int32_t id, int32_t outlineID,
     const char* newTitle) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes outline item outlineID open the address link (a link action); its destination and
+ * earlier action go. Returns 1; 0 for an unknown id.
+ */
 ZARVEL_API int32_t ZarvelSetOutlineWebLink(int32_t id, int32_t outlineID,
     const char* link) ZARVEL_NOEXCEPT;
 
@@ -930,11 +1144,11 @@ ZARVEL_API int32_t ZarvelGetKerning(int32_t id, const char* charPair) ZARVEL_NOE
  * page was selected is read too. extractOptions: 0 Plain (plain text read from the content,
  * lines and spaces guessed from the moves), 1 PlainAgain (as 0), 2 Records (one record per
  * string shown), 3 Blocks (positioned blocks of text as the page is drawn), 4 Words (positioned
- * words as the page is drawn). In option 2 each string is a line
- * "x,y,#RRGGBB,size,"font","text"", x and y in points of the page space. In options 3 and 4 each
- * line is ""font",#RRGGBB,size,x1,y1,x2,y2,x3,y3,x4,y4,"text"", the corners lower-left,
- * lower-right, upper-right, upper-left in the document's units and origin. Lines end with CR LF.
- * Empty for other options or a document without pages. Sets the last error code to 0.
+ * words as the page is drawn). In option 2 each string is a line x,y,#RRGGBB,size,"font","text"
+ * with x and y in points of the page space. In options 3 and 4 each line is
+ * "font",#RRGGBB,size,x1,y1,x2,y2,x3,y3,x4,y4,"text" with the corners lower-left, lower-right,
+ * upper-right, upper-left in the document's units and origin. Lines end with CR LF. Empty for
+ * other options or a document without pages. Sets the last error code to 0.
  */
 ZARVEL_API const char* ZarvelGetPageText(int32_t id, int32_t extractOptions) ZARVEL_NOEXCEPT;
 
