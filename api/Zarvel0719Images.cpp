@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "api/Zarvel0719.h"
+#include "api/codes/ZarvelCodeValues.h"
 #include "content/ZarvelPageTree.h"
 #include "core/ZarvelFiles.h"
 #include "core/ZarvelStreams.h"
@@ -20,6 +21,28 @@
 namespace zarvel {
 
 namespace {
+
+// The codes the descriptions name, and no others.
+constexpr int32_t kHAligns[] = {
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+#include "api/codes/ZarvelFitImageHAlign.inc"
+#undef ZARVEL_CODE
+};
+constexpr int32_t kVAligns[] = {
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+#include "api/codes/ZarvelFitImageVAlign.inc"
+#undef ZARVEL_CODE
+};
+constexpr int32_t kTurns[] = {
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+#include "api/codes/ZarvelFitImageRotate.inc"
+#undef ZARVEL_CODE
+};
+constexpr int32_t kMaskTypes[] = {
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+#include "api/codes/ZarvelImageMaskTypes.inc"
+#undef ZARVEL_CODE
+};
 
 bool Finite(std::initializer_list<double> values) {
   return std::all_of(values.begin(), values.end(), [](double value) { return std::isfinite(value); });
@@ -193,7 +216,8 @@ int32_t TZarvel0719::DrawRotatedImage(double left, double bottom, double width, 
 int32_t TZarvel0719::FitImage(double left, double top, double width, double height, int32_t hAlign,
                               int32_t vAlign, int32_t rotate) {
   const TPDFImage* selected = SelectedImageObject();
-  if (!selected || hAlign < 0 || hAlign > 2 || vAlign < 0 || vAlign > 2 || rotate < 0 || rotate > 3) return 0;
+  if (!selected || !IsListedCode(kHAligns, hAlign) || !IsListedCode(kVAligns, vAlign) || !IsListedCode(kTurns, rotate))
+    return 0;
   if (!Finite({left, top, width, height}) || width <= 0 || height <= 0) return 0;
   double w = selected->Width(), h = selected->Height();
   const int32_t xRes = selected->HorizontalResolution(), yRes = selected->VerticalResolution();
@@ -240,7 +264,7 @@ int32_t TZarvel0719::SetImageMaskCMYK(double fromC, double fromM, double fromY, 
 
 int32_t TZarvel0719::SetImageAsMask(int32_t maskType) {
   TPDFImage* image = SelectedImageObject();
-  if (!image || (maskType != 1 && maskType != 2)) return 0;
+  if (!image || !IsListedCode(kMaskTypes, maskType)) return 0;
   return image->MakeImageMask(maskType) ? 1 : 0;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "api/Zarvel0719.h"
+#include "api/codes/ZarvelCodeValues.h"
 #include "core/ZarvelOutlines.h"
 #include "core/ZarvelStructure.h"
 #include "core/ZarvelUnicode.h"
@@ -16,6 +17,13 @@
 namespace zarvel {
 
 namespace {
+
+// The value keys the description of GetDestValue names, and no others.
+constexpr int32_t kDestValueKeys[] = {
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+#include "api/codes/ZarvelDestValueKeys.inc"
+#undef ZARVEL_CODE
+};
 
 // An outline id of the document, or a nil item.
 TOutlineRef ValidOutline(TPDFOutlines& outlines, int32_t outlineID) {
@@ -267,7 +275,7 @@ int32_t TZarvel0719::GetDestType(int32_t destID) {
 
 double TZarvel0719::GetDestValue(int32_t destID, int32_t valueKey) {
   const auto* dest = As<TPDFArray>(TPDFOutlines(SelectedDoc()).FindDestination(destID).Object);
-  if (!dest || valueKey < 0 || valueKey > 5) return 0.0;
+  if (!dest || !IsListedCode(kDestValueKeys, valueKey)) return 0.0;
   const double value = DestinationValue(dest, valueKey);
   switch (valueKey) {
     case 1: case 4: return PointsToUserX(value);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "api/Zarvel0719.h"
+#include "api/codes/ZarvelCodeValues.h"
 #include "content/ZarvelPageTree.h"
 #include "content/ZarvelPainter.h"
 #include "core/ZarvelUnicode.h"
@@ -34,6 +35,28 @@ namespace {
 
 constexpr int32_t kHelvetica = 4;  // 0-based standard font number
 constexpr double kDefaultTextSize = 12;
+
+// The codes the descriptions name, and no others.
+constexpr int32_t kArcOptions[] = {
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+#include "api/codes/ZarvelTextArcOptions.inc"
+#undef ZARVEL_CODE
+};
+constexpr int32_t kKerningModes[] = {
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+#include "api/codes/ZarvelKerning.inc"
+#undef ZARVEL_CODE
+};
+constexpr int32_t kCJKFonts[] = {
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+#include "api/codes/ZarvelCJKFonts.inc"
+#undef ZARVEL_CODE
+};
+constexpr int32_t kSubsetCharsets[] = {
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+#include "api/codes/ZarvelSubsetCharsets.inc"
+#undef ZARVEL_CODE
+};
 
 int32_t Result(bool ok) { return ok ? 1 : 0; }
 
@@ -199,7 +222,7 @@ TPDFPainter* TZarvel0719::TextPainter() {
 // -------------------------------------------------------------------- fonts
 
 int32_t TZarvel0719::AddCJKFont(int32_t cjkFontID) {
-  if (cjkFontID < 1 || cjkFontID > 4) return 0;
+  if (!IsListedCode(kCJKFonts, cjkFontID)) return 0;
   TPDFFontList* fonts = SelectedFontList();
   const TPDFFont* font = fonts != nullptr ? fonts->AddCJKFont(cjkFontID) : nullptr;
   if (font == nullptr) return 0;
@@ -257,7 +280,8 @@ int32_t TZarvel0719::AddType1Font(std::string_view fileName) {
 int32_t TZarvel0719::AddSubsettedFont(std::string_view fontName, int32_t charsetIndex, std::u16string_view subsetChars) {
   static constexpr std::array<uint8_t, 19> kCharsets{0,   1,   2,   128, 129, 134, 136, 255, 130, 177,
                                                      178, 161, 162, 163, 222, 238, 204, 77,  186};
-  if (charsetIndex < 1 || charsetIndex > static_cast<int32_t>(kCharsets.size())) return 0;
+  static_assert(std::size(kSubsetCharsets) == kCharsets.size() && IsConsecutiveFrom(kSubsetCharsets, 1));
+  if (!IsListedCode(kSubsetCharsets, charsetIndex)) return 0;
   std::u16string distinct;
   std::vector<bool> seen(65536, false);
   for (const char16_t unit : subsetChars) {
@@ -410,7 +434,7 @@ int32_t TZarvel0719::FontHasKerning() {
 }
 
 int32_t TZarvel0719::UseKerning(int32_t kerning) {
-  if (kerning < 0 || kerning > 2) return 0;
+  if (!IsListedCode(kKerningModes, kerning)) return 0;
   fKerning = kerning;
   return 1;
 }
@@ -473,7 +497,7 @@ int32_t TZarvel0719::DrawSpacedText(double left, double top, double spacing, std
 
 int32_t TZarvel0719::DrawTextArc(double left, double top, double radius, double angle, std::string_view text,
                                  int32_t options) {
-  if (text.empty() || (options != 0 && options != 1)) return 0;
+  if (text.empty() || !IsListedCode(kArcOptions, options)) return 0;
   TPDFPainter* painter = TextPainter();
   if (painter == nullptr) return 0;
   return Result(painter->DrawTextArc(EncodeForFont(text), options, UserToPointsX(left), UserToPointsY(top),

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "api/Zarvel0719.h"
+#include "api/codes/ZarvelCodeValues.h"
 #include "content/ZarvelPainter.h"
 #include "core/ZarvelUnicode.h"
 #include "fonts/ZarvelCodePages.h"
@@ -21,9 +22,21 @@ namespace {
 
 int32_t Result(bool ok) { return ok ? 1 : 0; }
 
-bool BoxOptions(int32_t options) { return options >= 0 && options <= 5; }
+// The box options the descriptions name, and no others.
+constexpr int32_t kBoxOptions[] = {
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+#include "api/codes/ZarvelTextBoxOptions.inc"
+#undef ZARVEL_CODE
+};
+constexpr int32_t kFitOptions[] = {
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+#include "api/codes/ZarvelFitTextBoxOptions.inc"
+#undef ZARVEL_CODE
+};
 
-bool FitOptions(int32_t options) { return (options >= 0 && options <= 2) || (options >= 100 && options <= 102); }
+bool BoxOptions(int32_t options) { return IsListedCode(kBoxOptions, options); }
+
+bool FitOptions(int32_t options) { return IsListedCode(kFitOptions, options); }
 
 using TCodeTable = std::array<char16_t, 256>;
 

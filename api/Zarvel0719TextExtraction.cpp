@@ -6,6 +6,7 @@
 #include <string>
 
 #include "api/Zarvel0719.h"
+#include "api/codes/ZarvelCodeValues.h"
 #include "content/ZarvelPageTree.h"
 #include "core/ZarvelUnicode.h"
 #include "render/text/ZarvelPageText.h"
@@ -16,13 +17,18 @@ namespace zarvel {
 namespace {
 
 constexpr int32_t kWordLines = 4;
+constexpr int32_t kPageTextOptions[] = {
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+#include "api/codes/ZarvelPageTextOptions.inc"
+#undef ZARVEL_CODE
+};
 
 }  // namespace
 
 std::string TZarvel0719::GetPageText(int32_t extractOptions) {
   fLastErrorCode = 0;
   TPDFPageTree* tree = SelectedPageTree();
-  if (tree == nullptr || extractOptions < 0 || extractOptions > kWordLines) return {};
+  if (tree == nullptr || !IsListedCode(kPageTextOptions, extractOptions)) return {};
   std::unique_ptr<TPageTextFonts>& fonts = fSelected->PageTextFonts;
   if (!fonts) fonts = std::make_unique<TPageTextFonts>();
   if (extractOptions < 3) return UnicodeToUtf8(zarvel::GetPageText(*tree, extractOptions, nullptr, fonts.get()));

@@ -10,10 +10,169 @@ namespace {
 constexpr TCode kRenderFormats[] = {
 #include "api/codes/ZarvelRenderFormats.inc"
 };
+
+// Text, table, image, document information and outline families.
+constexpr TCode kStandardFont[] = {
+#include "api/codes/ZarvelStandardFonts.inc"
+};
+constexpr TCode kCJKFont[] = {
+#include "api/codes/ZarvelCJKFonts.inc"
+};
+constexpr TCode kSubsetCharset[] = {
+#include "api/codes/ZarvelSubsetCharsets.inc"
+};
+constexpr TCode kTrueTypeEmbed[] = {
+#include "api/codes/ZarvelTrueTypeEmbed.inc"
+};
+constexpr TCode kFontType[] = {
+#include "api/codes/ZarvelFontTypes.inc"
+};
+constexpr TCode kFontEncoding[] = {
+#include "api/codes/ZarvelFontEncodings.inc"
+};
+constexpr TCode kKerning[] = {
+#include "api/codes/ZarvelKerning.inc"
+};
+constexpr TCode kTextAlign[] = {
+#include "api/codes/ZarvelTextAlign.inc"
+};
+constexpr TCode kTextUnderline[] = {
+#include "api/codes/ZarvelTextUnderline.inc"
+};
+constexpr TCode kTextHighlight[] = {
+#include "api/codes/ZarvelTextHighlight.inc"
+};
+constexpr TCode kTextMode[] = {
+#include "api/codes/ZarvelTextModes.inc"
+};
+constexpr TCode kTextBoxOptions[] = {
+#include "api/codes/ZarvelTextBoxOptions.inc"
+};
+constexpr TCode kFitTextBoxOptions[] = {
+#include "api/codes/ZarvelFitTextBoxOptions.inc"
+};
+constexpr TCode kTextArcOptions[] = {
+#include "api/codes/ZarvelTextArcOptions.inc"
+};
+constexpr TCode kTextBound[] = {
+#include "api/codes/ZarvelTextBounds.inc"
+};
+constexpr TCode kPageTextOptions[] = {
+#include "api/codes/ZarvelPageTextOptions.inc"
+};
+constexpr TCode kSplitPageTextOption[] = {
+#include "api/codes/ZarvelSplitPageTextOptions.inc"
+};
+constexpr TCode kTableBorderSide[] = {
+#include "api/codes/ZarvelTableBorderSides.inc"
+};
+constexpr TCode kTableCellAlignment[] = {
+#include "api/codes/ZarvelTableCellAlignments.inc"
+};
+constexpr TCode kTableCellDblProperty[] = {
+#include "api/codes/ZarvelTableCellDblProperties.inc"
+};
+constexpr TCode kTableCellIntProperty[] = {
+#include "api/codes/ZarvelTableCellIntProperties.inc"
+};
+constexpr TCode kTableCellStrProperty[] = {
+#include "api/codes/ZarvelTableCellStrProperties.inc"
+};
+constexpr TCode kImageType[] = {
+#include "api/codes/ZarvelImageTypes.inc"
+};
+constexpr TCode kImageResolutionUnit[] = {
+#include "api/codes/ZarvelImageResolutionUnits.inc"
+};
+constexpr TCode kFitImageHAlign[] = {
+#include "api/codes/ZarvelFitImageHAlign.inc"
+};
+constexpr TCode kFitImageVAlign[] = {
+#include "api/codes/ZarvelFitImageVAlign.inc"
+};
+constexpr TCode kFitImageRotate[] = {
+#include "api/codes/ZarvelFitImageRotate.inc"
+};
+constexpr TCode kImageMaskType[] = {
+#include "api/codes/ZarvelImageMaskTypes.inc"
+};
+constexpr TCode kInfoKey[] = {
+#include "api/codes/ZarvelInfoKeys.inc"
+};
+constexpr TCode kCustomDataLocation[] = {
+#include "api/codes/ZarvelCustomDataLocations.inc"
+};
+constexpr TCode kCustomDataStorage[] = {
+#include "api/codes/ZarvelCustomDataStorage.inc"
+};
+constexpr TCode kPageLayout[] = {
+#include "api/codes/ZarvelPageLayouts.inc"
+};
+constexpr TCode kPageMode[] = {
+#include "api/codes/ZarvelPageModes.inc"
+};
+constexpr TCode kDestinationType[] = {
+#include "api/codes/ZarvelDestinationTypes.inc"
+};
+constexpr TCode kViewerPreference[] = {
+#include "api/codes/ZarvelViewerPreferences.inc"
+};
+constexpr TCode kEmbeddedFileStrProperty[] = {
+#include "api/codes/ZarvelEmbeddedFileStrProperties.inc"
+};
+constexpr TCode kEmbeddedFileIntProperty[] = {
+#include "api/codes/ZarvelEmbeddedFileIntProperties.inc"
+};
+constexpr TCode kDestValueKey[] = {
+#include "api/codes/ZarvelDestValueKeys.inc"
+};
+constexpr TCode kOutlineStyle[] = {
+#include "api/codes/ZarvelOutlineStyles.inc"
+};
 #undef ZARVEL_CODE
 
 constexpr TCodeSet kCodeSets[] = {
     {"RenderFormat", kRenderFormats},
+    // Text, table, image, document information and outline families.
+    {"StandardFont", kStandardFont},
+    {"CJKFont", kCJKFont},
+    {"SubsetCharset", kSubsetCharset},
+    {"TrueTypeEmbed", kTrueTypeEmbed},
+    {"FontType", kFontType},
+    {"FontEncoding", kFontEncoding},
+    {"Kerning", kKerning},
+    {"TextAlign", kTextAlign},
+    {"TextUnderline", kTextUnderline},
+    {"TextHighlight", kTextHighlight},
+    {"TextMode", kTextMode},
+    {"TextBoxOptions", kTextBoxOptions},
+    {"FitTextBoxOptions", kFitTextBoxOptions},
+    {"TextArcOptions", kTextArcOptions},
+    {"TextBound", kTextBound},
+    {"PageTextOptions", kPageTextOptions},
+    {"SplitPageTextOption", kSplitPageTextOption},
+    {"TableBorderSide", kTableBorderSide},
+    {"TableCellAlignment", kTableCellAlignment},
+    {"TableCellDblProperty", kTableCellDblProperty},
+    {"TableCellIntProperty", kTableCellIntProperty},
+    {"TableCellStrProperty", kTableCellStrProperty},
+    {"ImageType", kImageType},
+    {"ImageResolutionUnit", kImageResolutionUnit},
+    {"FitImageHAlign", kFitImageHAlign},
+    {"FitImageVAlign", kFitImageVAlign},
+    {"FitImageRotate", kFitImageRotate},
+    {"ImageMaskType", kImageMaskType},
+    {"InfoKey", kInfoKey},
+    {"CustomDataLocation", kCustomDataLocation},
+    {"CustomDataStorage", kCustomDataStorage},
+    {"PageLayout", kPageLayout},
+    {"PageMode", kPageMode},
+    {"DestinationType", kDestinationType},
+    {"ViewerPreference", kViewerPreference},
+    {"EmbeddedFileStrProperty", kEmbeddedFileStrProperty},
+    {"EmbeddedFileIntProperty", kEmbeddedFileIntProperty},
+    {"DestValueKey", kDestValueKey},
+    {"OutlineStyle", kOutlineStyle},
 };
 
 std::string CodeList(const TCodeSet& set) {

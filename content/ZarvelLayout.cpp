@@ -6,9 +6,25 @@
 #include <cmath>
 #include <utility>
 
+#include "api/codes/ZarvelCodeValues.h"
+
 namespace zarvel {
 
 namespace {
+
+// The alignment codes and side selectors the public descriptions name, and
+// no others; a side selector 1..4 is the side index + 1.
+constexpr int32_t kCellAlignments[] = {
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+#include "api/codes/ZarvelTableCellAlignments.inc"
+#undef ZARVEL_CODE
+};
+constexpr int32_t kSideSelectors[] = {
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+#include "api/codes/ZarvelTableBorderSides.inc"
+#undef ZARVEL_CODE
+};
+static_assert(IsConsecutiveFrom(kSideSelectors, 0) && std::size(kSideSelectors) == 5);
 
 constexpr double kDarkGrey = 0.5;
 constexpr double kLightGrey = 0.8;
@@ -192,12 +208,12 @@ void TPDFTable::ForEachCell(const TCellRange& range, F&& change) {
 
 std::vector<size_t> TPDFTable::Sides(int32_t side) {
   if (side == 0) return {kSideLeft, kSideTop, kSideRight, kSideBottom};
-  if (side >= 1 && side <= 4) return {static_cast<size_t>(side - 1)};
+  if (IsListedCode(kSideSelectors, side)) return {static_cast<size_t>(side - 1)};
   return {};
 }
 
 bool TPDFTable::SetCellAlignment(const TCellRange& range, int32_t alignment) {
-  if (!ValidRange(range) || alignment < 0 || alignment > 8) return false;
+  if (!ValidRange(range) || !IsListedCode(kCellAlignments, alignment)) return false;
   ForEachCell(range, [&](TPDFTableCell& cell) { cell.Alignment = static_cast<uint8_t>(alignment); });
   return true;
 }

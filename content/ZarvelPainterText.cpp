@@ -2,9 +2,11 @@
 // of text at a point, at an angle, after the last text and along an arc.
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "api/codes/ZarvelCodeValues.h"
 #include "content/ZarvelPainter.h"
 #include "content/ZarvelPainterLines.h"
 #include "core/ZarvelNumbers.h"
@@ -26,7 +28,29 @@ double Clamp01(double value) {
   return value > 1 ? 1 : value;
 }
 
-int32_t CodeOrZero(int32_t code, int32_t high) { return code >= 0 && code <= high ? code : 0; }
+// The text state codes the public descriptions name; any other means 0.
+constexpr int32_t kTextAligns[] = {
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+#include "api/codes/ZarvelTextAlign.inc"
+#undef ZARVEL_CODE
+};
+constexpr int32_t kUnderlines[] = {
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+#include "api/codes/ZarvelTextUnderline.inc"
+#undef ZARVEL_CODE
+};
+constexpr int32_t kHighlights[] = {
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+#include "api/codes/ZarvelTextHighlight.inc"
+#undef ZARVEL_CODE
+};
+constexpr int32_t kTextModes[] = {
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+#include "api/codes/ZarvelTextModes.inc"
+#undef ZARVEL_CODE
+};
+
+int32_t CodeOrZero(std::span<const int32_t> codes, int32_t code) { return IsListedCode(codes, code) ? code : 0; }
 
 // The modes that stroke glyph outlines need the line state written.
 bool ModeStrokes(int32_t mode) { return mode == 1 || mode == 2 || mode == 5 || mode == 6; }
@@ -139,7 +163,7 @@ void TPDFPainter::SetTextUnderlineOffset(double offset) {
 }
 
 void TPDFPainter::SetTextMode(int32_t mode) {
-  fText.TextMode = CodeOrZero(mode, 7);
+  fText.TextMode = CodeOrZero(kTextModes, mode);
   MarkChanged(TPainterState::TextMode);
 }
 
@@ -188,15 +212,15 @@ void TPDFPainter::SetTextRise(double rise) {
 }
 
 void TPDFPainter::SetTextAlignment(int32_t alignment) {
-  fText.TextAlignment = static_cast<uint8_t>(CodeOrZero(alignment, 5));
+  fText.TextAlignment = static_cast<uint8_t>(CodeOrZero(kTextAligns, alignment));
 }
 
 void TPDFPainter::SetTextUnderlineStyle(int32_t style) {
-  fText.UnderlineStyle = static_cast<uint8_t>(CodeOrZero(style, 4));
+  fText.UnderlineStyle = static_cast<uint8_t>(CodeOrZero(kUnderlines, style));
 }
 
 void TPDFPainter::SetTextHighlightStyle(int32_t style) {
-  fText.HighlightStyle = static_cast<uint8_t>(CodeOrZero(style, 2));
+  fText.HighlightStyle = static_cast<uint8_t>(CodeOrZero(kHighlights, style));
 }
 
 void TPDFPainter::ClearTextFormatting() {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "api/codes/ZarvelCodeValues.h"
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelUnicode.h"
 
@@ -43,6 +44,25 @@ constexpr std::array<TViewerPreferenceOption, 16> kViewerPreferenceOptions = {{
     {"PickTrayByPDFSize", Boolean, {}, 0},
     {"NumCopies", Number, {}, 0},
 }};
+
+// The options as the public descriptions number them: the table above
+// must list the same keys in the same order.
+constexpr int32_t kViewerPreferenceNumbers[] = {
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+#include "api/codes/ZarvelViewerPreferences.inc"
+#undef ZARVEL_CODE
+};
+constexpr std::string_view kViewerPreferenceKeys[] = {
+#define ZARVEL_CODE(Value, Name, Meaning) #Name,
+#include "api/codes/ZarvelViewerPreferences.inc"
+#undef ZARVEL_CODE
+};
+constexpr bool ViewerPreferencesMatchList() {
+  std::array<std::string_view, kViewerPreferenceOptions.size()> keys{};
+  for (size_t i = 0; i < keys.size(); ++i) keys[i] = kViewerPreferenceOptions[i].Key;
+  return IsConsecutiveFrom(kViewerPreferenceNumbers, 1) && SameNames(keys, kViewerPreferenceKeys);
+}
+static_assert(ViewerPreferencesMatchList());
 
 // The standard keys, each preceded by "/" and the list closed by one, so that
 // a whole key is found as "/" + key + "/".

@@ -12,13 +12,20 @@ namespace zarvel {
 
 class TPDFDictionary;
 
-inline constexpr std::array<std::string_view, 6> kPageModes = {"UseNone",  "UseOutlines", "UseThumbs",
-                                                               "FullScreen", "UseOC",     "UseAttachments"};
-inline constexpr std::array<std::string_view, 4> kPageLayouts = {"SinglePage", "OneColumn", "TwoColumnLeft",
-                                                                 "TwoColumnRight"};
+// The names by number, made from the code lists the public descriptions
+// name (numbered 0, 1, 2, ... in order; destination types from 1).
+#define ZARVEL_CODE(Value, Name, Meaning) #Name,
+inline constexpr std::array<std::string_view, 6> kPageModes = {
+#include "api/codes/ZarvelPageModes.inc"
+};
+inline constexpr std::array<std::string_view, 4> kPageLayouts = {
+#include "api/codes/ZarvelPageLayouts.inc"
+};
 // Destination type codes 1..8, index 0 unused.
-inline constexpr std::array<std::string_view, 9> kDestinationTypes = {"",     "XYZ",  "Fit",   "FitH", "FitV",
-                                                                      "FitR", "FitB", "FitBH", "FitBV"};
+inline constexpr std::array<std::string_view, 9> kDestinationTypes = {"",
+#include "api/codes/ZarvelDestinationTypes.inc"
+};
+#undef ZARVEL_CODE
 
 enum class TViewerPreferenceKind : uint8_t { Boolean, Name, Number };
 

@@ -29,12 +29,17 @@ namespace {
 // The stream data is held in memory, and "Size" is written as an integer.
 constexpr int64_t kMaxEmbeddedFileSize = INT32_MAX;
 
-constexpr int32_t kPropertyFileName = 1;
-constexpr int32_t kPropertyMimeType = 2;
-constexpr int32_t kPropertyCreationDate = 3;
-constexpr int32_t kPropertyModDate = 4;
-constexpr int32_t kPropertyKey = 5;
-constexpr int32_t kPropertySize = 5;
+// The property tags the public descriptions name: kPropertyFileName,
+// kPropertyMimeType, kPropertyCreationDate, kPropertyModDate, kPropertyTitle
+// (the tree key) for text, kPropertySize for numbers.
+#define ZARVEL_CODE(Value, Name, Meaning) kProperty##Name = Value,
+enum TTextProperty : int32_t {
+#include "api/codes/ZarvelEmbeddedFileStrProperties.inc"
+};
+enum TNumberProperty : int32_t {
+#include "api/codes/ZarvelEmbeddedFileIntProperties.inc"
+};
+#undef ZARVEL_CODE
 
 // Gives `root` one "Names" array holding every pair of its tree, in order,
 // so that the flat tree view can change it.
@@ -218,7 +223,7 @@ std::u16string TPDFDocument::GetEmbeddedFileStrProperty(int32_t index, int32_t p
   const TAttachedFile file = FindAttachedFile(GetNames("EmbeddedFiles"), index);
   if (!file.Found) return {};
   switch (property) {
-    case kPropertyKey:
+    case kPropertyTitle:
       return PDFTextToUnicode(file.Pair.Key());
     case kPropertyFileName:
       return FileSpecName(file.FileSpec);
@@ -263,7 +268,7 @@ bool TPDFDocument::SetEmbeddedFileStrProperty(int32_t index, int32_t property, s
         if (TPDFString* entry = StringEntry(file.FileSpec, key)) entry->SetValue(name);
       return true;
     }
-    case kPropertyKey: {
+    case kPropertyTitle: {
       if (PDFTextToUnicode(file.Pair.Key()) == value) return false;
       const std::string newKey = UnicodeToPDFText(value, false);
       // Two pairs under one key would make either unreachable by name.

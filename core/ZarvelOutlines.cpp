@@ -69,8 +69,13 @@ namespace {
 
 using TRole = TPDFOutlineIds::TRole;
 
-constexpr std::array<std::string_view, 8> kDestinationTypes = {"XYZ", "Fit",  "FitH",  "FitV",
-                                                               "FitR", "FitB", "FitBH", "FitBV"};
+// Type codes 1..8 by their names, made from the list the public
+// descriptions name.
+constexpr std::array<std::string_view, 8> kDestinationTypes = {
+#define ZARVEL_CODE(Value, Name, Meaning) #Name,
+#include "api/codes/ZarvelDestinationTypes.inc"
+#undef ZARVEL_CODE
+};
 // Bounds a chain of actions linked by "Next".
 constexpr int32_t kMaxActionChain = 64;
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "api/codes/ZarvelCodeValues.h"
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelHandles.h"
 #include "core/ZarvelStructure.h"
@@ -41,6 +42,25 @@ constexpr std::array<TStandardFontName, 14> kStandardFontNames = {{
     {"Symbol", "Symb"},
     {"ZapfDingbats", "ZaDb"},
 }};
+
+// The numbers the public descriptions give the fonts name the same ones.
+constexpr std::string_view kStandardFontNumbers[] = {
+#define ZARVEL_CODE(Value, Name, Meaning) Meaning,
+#include "api/codes/ZarvelStandardFonts.inc"
+#undef ZARVEL_CODE
+};
+constexpr int32_t kStandardFontValues[] = {
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+#include "api/codes/ZarvelStandardFonts.inc"
+#undef ZARVEL_CODE
+};
+constexpr bool StandardFontsMatchList() {
+  if (!IsConsecutiveFrom(kStandardFontValues, 0)) return false;
+  std::array<std::string_view, kStandardFontNames.size()> names{};
+  for (size_t i = 0; i < names.size(); ++i) names[i] = kStandardFontNames[i].BaseFont;
+  return SameNames(names, kStandardFontNumbers);
+}
+static_assert(StandardFontsMatchList());
 
 constexpr int32_t kFormDefaultFont = 4;  // Helvetica
 

@@ -26,13 +26,13 @@ class TPNGReader;
 class TPDFTIFF;
 struct TTIFFPage;
 
-// Image type codes callers see.
+// Image type codes callers see (ImageType): kImageVectorForm, kImageJPEG,
+// kImageBitmap, kImageTIFF, kImagePNG, made from the list the public
+// descriptions name.
 enum TPDFImageType : uint8_t {
-  kImageVectorForm = 0,
-  kImageJPEG = 1,
-  kImageBitmap = 2,
-  kImageTIFF = 3,
-  kImagePNG = 4,
+#define ZARVEL_CODE(Value, Name, Meaning) kImage##Name = Value,
+#include "api/codes/ZarvelImageTypes.inc"
+#undef ZARVEL_CODE
 };
 
 // Format codes of GetImageFormat.

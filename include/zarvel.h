@@ -193,56 +193,299 @@ ZARVEL_API int32_t ZarvelSetPageThumbnail(int32_t id) ZARVEL_NOEXCEPT;
 
 /* Document information, custom data, metadata, viewer preferences, open action, embedded files */
 
+/*
+ * These calls act on the selected document. Text crosses as UTF-8 and is stored as PDF text
+ * strings; raw custom data is stored and returned as the caller's bytes (pass a buffer for
+ * binary data). Custom keys are the keys of the document information dictionary (location 1) or
+ * of the catalog (location 2) other than the standard ones, which the custom calls refuse:
+ * Author, Title, Subject, Keywords, Creator and Producer in the information dictionary, and the
+ * catalog's own entries (Pages, Outlines, AcroForm, Metadata, ...); keys are compared whole. A
+ * key that is empty or holds a zero byte is refused too. On an encrypted document whose password
+ * was not given, the getters give nothing and the setters refuse.
+ * Embedded files are counted by their 1-based place among the attachments (the EmbeddedFiles
+ * name tree, in tree order); an index outside gives 0 or an empty string.
+ */
+
+/*
+ * Reads the file fileName (UTF-8 path) into an embedded file stream of the selected document,
+ * with the MIME type mimeType (may be empty), and returns its embedded file id for
+ * AddFileAttachment. The file is not listed among the attachments yet. 0 for an empty name or a
+ * file that cannot be read.
+ */
 ZARVEL_API int32_t ZarvelAddEmbeddedFile(int32_t id, const char* fileName,
     const char* mimeType) ZARVEL_NOEXCEPT;
+
+/*
+ * Lists the embedded file embeddedFileID (from AddEmbeddedFile) among the selected document's
+ * attachments under the title title. Returns 1; 0 for an empty title, a title already listed or
+ * an id that names no embedded file of the selected document.
+ */
 ZARVEL_API int32_t ZarvelAddFileAttachment(int32_t id, const char* title,
     int32_t embeddedFileID) ZARVEL_NOEXCEPT;
+
+/*
+ * Embeds the file fileName (UTF-8 path) with MIME type mimeType and lists it among the
+ * attachments under the title title: AddEmbeddedFile and AddFileAttachment in one. Returns 1; 0
+ * for an empty or already listed title (checked before the file is read) or a file that cannot
+ * be read.
+ */
 ZARVEL_API int32_t ZarvelEmbedFile(int32_t id, const char* title, const char* fileName,
     const char* mimeType) ZARVEL_NOEXCEPT;
+
+/*
+ * The number of files listed among the selected document's attachments.
+ */
 ZARVEL_API int32_t ZarvelEmbeddedFileCount(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The catalog entry key of the selected document as text; empty when it is missing, not a
+ * string, or key is a catalog key of the library's own.
+ */
 ZARVEL_API const char* ZarvelGetCatalogInformation(int32_t id, const char* key) ZARVEL_NOEXCEPT;
+
+/*
+ * The custom entry key of the document information dictionary as text; empty when missing or
+ * when key is one of the six standard text keys (CreationDate and ModDate are read as custom
+ * keys).
+ */
 ZARVEL_API const char* ZarvelGetCustomInformation(int32_t id, const char* key) ZARVEL_NOEXCEPT;
+
+/*
+ * The custom keys at location (1 Info (the document information dictionary), 2 Catalog (the
+ * catalog)), each in double quotes, separated by commas, in dictionary order; empty for another
+ * location or when there are none. The information dictionary's dates count as standard here.
+ */
 ZARVEL_API const char* ZarvelGetCustomKeys(int32_t id, int32_t location) ZARVEL_NOEXCEPT;
+
+/*
+ * The selected document's XML metadata stream, decoded, as bytes; empty when there is none.
+ */
 ZARVEL_API const char* ZarvelGetDocumentMetadata(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Writes the content of attachment index to the file fileName (UTF-8), replacing it; the file is
+ * made (or emptied) even when there is nothing to write. Returns 1; 0 when the attachment has no
+ * content, the index is out of range or the file cannot be written.
+ */
 ZARVEL_API int32_t ZarvelGetEmbeddedFileContentToFile(int32_t id, int32_t index,
     const char* fileName) ZARVEL_NOEXCEPT;
+
+/*
+ * The content of attachment index, decoded, as bytes; empty when it has none or the index is out
+ * of range.
+ */
 ZARVEL_API const char* ZarvelGetEmbeddedFileContentToString(int32_t id,
     int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * A number property of attachment index: 5 Size (size in bytes); 0 for other tags or an index
+ * out of range.
+ */
 ZARVEL_API int32_t ZarvelGetEmbeddedFileIntProperty(int32_t id, int32_t index,
     int32_t tag) ZARVEL_NOEXCEPT;
+
+/*
+ * A text property of attachment index: 1 FileName (file name), 2 MimeType (MIME type), 3
+ * CreationDate (creation date), 4 ModDate (modification date), 5 Title (title, its key among the
+ * attachments); dates as the file stores them. Empty for other tags, a property the file lacks
+ * or an index out of range.
+ */
 ZARVEL_API const char* ZarvelGetEmbeddedFileStrProperty(int32_t id, int32_t index,
     int32_t tag) ZARVEL_NOEXCEPT;
+
+/*
+ * A standard entry of the selected document: infoKey 0 Version (the header version, 1.0 to 1.7),
+ * 1 Author, 2 Title, 3 Subject, 4 Keywords, 5 Creator, 6 Producer, 7 CreationDate, 8 ModDate.
+ * Empty for other keys or a missing entry. Sets the last error code to 0.
+ */
 ZARVEL_API const char* ZarvelGetInformation(int32_t id, int32_t infoKey) ZARVEL_NOEXCEPT;
+
+/*
+ * When the selected document opens at a destination (a GoTo open action), a destination id for
+ * the destination calls of the outline family, found afresh on each use; 0 when it has none.
+ */
 ZARVEL_API int32_t ZarvelGetOpenActionDestination(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The selected document's page layout: 0 SinglePage (one page at a time), 1 OneColumn (pages in
+ * one column), 2 TwoColumnLeft (two columns, odd pages left), 3 TwoColumnRight (two columns, odd
+ * pages right); 0 also when none is set.
+ */
 ZARVEL_API int32_t ZarvelGetPageLayout(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The selected document's page mode: 0 UseNone (no panel), 1 UseOutlines (outlines panel), 2
+ * UseThumbs (thumbnails panel), 3 FullScreen (full screen), 4 UseOC (layers panel), 5
+ * UseAttachments (attachments panel); 0 also when none is set.
+ */
 ZARVEL_API int32_t ZarvelGetPageMode(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The viewer preference option of the selected document: option 1 HideToolbar (hide the toolbar,
+ * 0 or 1), 2 HideMenubar (hide the menu bar, 0 or 1), 3 HideWindowUI (hide the window controls,
+ * 0 or 1), 4 FitWindow (fit the window to the first page, 0 or 1), 5 CenterWindow (centre the
+ * window, 0 or 1), 6 DisplayDocTitle (show the title, not the file name, 0 or 1), 7
+ * NonFullScreenPageMode (panel after full screen: 0 none, 1 outlines, 2 thumbnails, 3 layers), 8
+ * Direction (reading order: 0 left to right, 1 right to left), 9 ViewArea (box shown: 0 media, 1
+ * crop, 2 bleed, 3 trim, 4 art), 10 ViewClip (box clipped to on screen, numbered as 9), 11
+ * PrintArea (box printed, numbered as 9), 12 PrintClip (box clipped to in print, numbered as 9),
+ * 13 PrintScaling (print scaling: 0 none, 1 the viewer's default), 14 Duplex (paper handling: 0
+ * one-sided, 1 flip on the short edge, 2 flip on the long edge), 15 PickTrayByPDFSize (pick the
+ * paper tray by page size, 0 or 1), 16 NumCopies (number of copies, 1 or more). Gives 1 or 0 for
+ * the on/off options, the number of the name set for the others (0 also when missing), and the
+ * copy count for option 16. 0 for another option.
+ */
 ZARVEL_API int32_t ZarvelGetViewerPreferences(int32_t id, int32_t option) ZARVEL_NOEXCEPT;
+
+/*
+ * Takes attachment index off the selected document's attachments and empties its data. Returns
+ * 1; 0 for an index out of range.
+ */
 ZARVEL_API int32_t ZarvelRemoveEmbeddedFile(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * Writes the bytes of the custom entry key at location (1 Info (the document information
+ * dictionary), 2 Catalog (the catalog)) to the file fileName (UTF-8), replacing it. Returns 1; 0
+ * when there are no bytes to write (an existing file is then left alone), for another location
+ * or a standard key, or when the file cannot be written.
+ */
 ZARVEL_API int32_t ZarvelRetrieveCustomDataToFile(int32_t id, const char* key, const char* fileName,
     int32_t location) ZARVEL_NOEXCEPT;
+
+/*
+ * The bytes of the custom entry key at location (1 Info (the document information dictionary), 2
+ * Catalog (the catalog)): a string's bytes or a stream's decoded data. Empty when missing, for
+ * another location or a standard key.
+ */
 ZARVEL_API const char* ZarvelRetrieveCustomDataToString(int32_t id, const char* key,
     int32_t location) ZARVEL_NOEXCEPT;
+
+/*
+ * Stores newValue as the text of the catalog entry key of the selected document; an empty value
+ * removes the entry. Returns 1; 0 for a catalog key of the library's own or an encrypted
+ * document.
+ */
 ZARVEL_API int32_t ZarvelSetCatalogInformation(int32_t id, const char* key,
     const char* newValue) ZARVEL_NOEXCEPT;
+
+/*
+ * Stores newValue as the text of the custom entry key of the document information dictionary; an
+ * empty value removes it. Returns 1; 0 for one of the six standard text keys (CreationDate and
+ * ModDate are taken as custom keys) or an encrypted document.
+ */
 ZARVEL_API int32_t ZarvelSetCustomInformation(int32_t id, const char* key,
     const char* newValue) ZARVEL_NOEXCEPT;
+
+/*
+ * Stores xmp, unchanged and uncompressed, as the selected document's XML metadata stream,
+ * reusing an existing stream. Returns 1; 0 for an encrypted document.
+ */
 ZARVEL_API int32_t ZarvelSetDocumentMetadata(int32_t id, const char* xmp) ZARVEL_NOEXCEPT;
+
+/*
+ * Changes a text property of attachment index to newValue: 1 FileName (file name), 2 MimeType
+ * (MIME type), 3 CreationDate (creation date), 4 ModDate (modification date), 5 Title (title,
+ * its key among the attachments). Dates are stored as given; a property the file lacks is not
+ * added. Returns 1; 0 for another tag, an index out of range, a value that changes nothing, or a
+ * title another attachment has.
+ */
 ZARVEL_API int32_t ZarvelSetEmbeddedFileStrProperty(int32_t id, int32_t index, int32_t tag,
     const char* newValue) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets a standard entry of the selected document: infoKey 0 the header version (newValue "1.0"
+ * to "1.7"), 1 to 6 the text entries of GetInformation; an empty value removes a text entry.
+ * Returns 1 when the entry reads back as newValue; 0 otherwise (also for a version outside that
+ * list). Last error code: 201 for an encrypted document, 202 for infoKey outside 0..6 (the dates
+ * cannot be set); 0 otherwise.
+ */
 ZARVEL_API int32_t ZarvelSetInformation(int32_t id, int32_t infoKey,
     const char* newValue) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes the selected document open at page openPage (1-based): zoom -1 shows the whole page, -2
+ * fits its width at its top, 0 to 1600 shows its top-left corner at that percentage (0 keeps the
+ * viewer's). Returns 1; 0 for a zoom outside -2..1600 or a page outside the document.
+ */
 ZARVEL_API int32_t ZarvelSetOpenActionDestination(int32_t id, int32_t openPage,
     int32_t zoom) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes the selected document open at page openPage (1-based) with destination type destType: 1
+ * XYZ (left, top and zoom), 2 Fit (whole page), 3 FitH (page width, at top), 4 FitV (page
+ * height, at left), 5 FitR (the rectangle left, bottom, right, top), 6 FitB (whole content box),
+ * 7 FitBH (content box width, at top), 8 FitBV (content box height, at left). The coordinates
+ * are in the document's units and origin, converted with the selected page's size: XYZ takes
+ * left, top and zoom (percent, 0..1600, 0 keeps the viewer's), FitH and FitBH take top, FitV and
+ * FitBV left, FitR all four; the others none. Returns 1; 0 for a zoom outside 0..1600, another
+ * type or a page outside the document.
+ */
 ZARVEL_API int32_t ZarvelSetOpenActionDestinationFull(int32_t id, int32_t openPage, int32_t zoom,
     int32_t destType, double left, double top, double right, double bottom) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes the selected document run the viewer's menu command menuItem when it opens (a named
+ * action, such as NextPage or Print as the viewer knows them), replacing the open action.
+ * Returns 1; 0 for a name that is empty or cannot be a PDF name.
+ */
 ZARVEL_API int32_t ZarvelSetOpenActionMenu(int32_t id, const char* menuItem) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes the selected page run the viewer's menu command menuItem when it is opened (its
+ * page-open trigger); the page's other triggers stay. Returns 1; 0 for a name that cannot be a
+ * PDF name or without a page.
+ */
 ZARVEL_API int32_t ZarvelSetPageActionMenu(int32_t id, const char* menuItem) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets how the viewer lays out pages: newPageLayout 0 SinglePage (one page at a time), 1
+ * OneColumn (pages in one column), 2 TwoColumnLeft (two columns, odd pages left), 3
+ * TwoColumnRight (two columns, odd pages right); other values mean 0. Returns 1; 0 for an
+ * encrypted document it cannot change.
+ */
 ZARVEL_API int32_t ZarvelSetPageLayout(int32_t id, int32_t newPageLayout) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets which panel the viewer shows on opening: newPageMode 0 UseNone (no panel), 1 UseOutlines
+ * (outlines panel), 2 UseThumbs (thumbnails panel), 3 FullScreen (full screen), 4 UseOC (layers
+ * panel), 5 UseAttachments (attachments panel); other values mean 0. Returns 1; 0 for an
+ * encrypted document it cannot change.
+ */
 ZARVEL_API int32_t ZarvelSetPageMode(int32_t id, int32_t newPageMode) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the viewer preference option (1 HideToolbar (hide the toolbar, 0 or 1), 2 HideMenubar
+ * (hide the menu bar, 0 or 1), 3 HideWindowUI (hide the window controls, 0 or 1), 4 FitWindow
+ * (fit the window to the first page, 0 or 1), 5 CenterWindow (centre the window, 0 or 1), 6
+ * DisplayDocTitle (show the title, not the file name, 0 or 1), 7 NonFullScreenPageMode (panel
+ * after full screen: 0 none, 1 outlines, 2 thumbnails, 3 layers), 8 Direction (reading order: 0
+ * left to right, 1 right to left), 9 ViewArea (box shown: 0 media, 1 crop, 2 bleed, 3 trim, 4
+ * art), 10 ViewClip (box clipped to on screen, numbered as 9), 11 PrintArea (box printed,
+ * numbered as 9), 12 PrintClip (box clipped to in print, numbered as 9), 13 PrintScaling (print
+ * scaling: 0 none, 1 the viewer's default), 14 Duplex (paper handling: 0 one-sided, 1 flip on
+ * the short edge, 2 flip on the long edge), 15 PickTrayByPDFSize (pick the paper tray by page
+ * size, 0 or 1), 16 NumCopies (number of copies, 1 or more)) to newValue: 0 or 1 for the on/off
+ * options, the number of the name for the others, a count of at least 1 for option 16. Returns
+ * 1; 0 for another option or a value out of its range.
+ */
 ZARVEL_API int32_t ZarvelSetViewerPreferences(int32_t id, int32_t option,
     int32_t newValue) ZARVEL_NOEXCEPT;
+
+/*
+ * As StoreCustomDataFromString, with the bytes of the file fileName (UTF-8 path). Returns 0 also
+ * when the file cannot be read.
+ */
 ZARVEL_API int32_t ZarvelStoreCustomDataFromFile(int32_t id, const char* key, const char* fileName,
     int32_t location, int32_t options) ZARVEL_NOEXCEPT;
+
+/*
+ * Stores the bytes newValue under the custom key key at location (1 Info (the document
+ * information dictionary), 2 Catalog (the catalog)); empty bytes remove the entry. In the
+ * information dictionary they become a string (options is not used); in the catalog options says
+ * how: 0 String (a string), 1 Stream (a stream), 2 CompressedStream (a Flate-compressed stream),
+ * other values meaning 0. Returns 1; 0 for another location, a standard key or an encrypted
+ * document.
+ */
 ZARVEL_API int32_t ZarvelStoreCustomDataFromString(int32_t id, const char* key,
     const char* newValue, int32_t location, int32_t options) ZARVEL_NOEXCEPT;
 
@@ -266,57 +509,271 @@ ZARVEL_API int32_t ZarvelSetPassword(int32_t id, const char* password) ZARVEL_NO
 
 /* Outlines and destinations */
 
+/*
+ * Outline items (bookmarks) of the selected document are reached by outline ids: handle ids of
+ * that document standing for the item's object, kept while the document's content stays; an id
+ * of another document, or any other number, gives 0 or an empty string. Destination ids and
+ * action ids stand for the way the destination or action was found (an item's destination, the
+ * open action, a named destination) and find it afresh on each use, so they never reach a
+ * removed object. Item walks over loaded files stop at a loop or at a depth limit.
+ * Positions are in the document's current units and from its current origin, converted with the
+ * selected page's size; pages count from 1. Titles, links and scripts cross as UTF-8. None of
+ * these calls sets the last error code.
+ */
+
+/*
+ * Gives outline item outlineID a private copy of its action (and of the dictionaries the action
+ * refers to directly), so that changing it leaves other items that shared it alone. Returns 1; 0
+ * for an unknown id.
+ */
 ZARVEL_API int32_t ZarvelCloneOutlineAction(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * Shows outline item outlineID closed: its children hidden until the reader opens it. An item
+ * without children is left as it is. Returns 1; 0 for an unknown id.
+ */
 ZARVEL_API int32_t ZarvelCloseOutline(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * The type name of the action actionID (GetOutlineActionID): "GoTo", "URI", "Launch",
+ * "JavaScript", ...; empty for an unknown id or an action without a type.
+ */
 ZARVEL_API const char* ZarvelGetActionType(int32_t id, int32_t actionID) ZARVEL_NOEXCEPT;
+
+/*
+ * The page (1-based) destination destID leads to; 0 for an unknown id or a page not found. A
+ * remote destination gives the page number it stores.
+ */
 ZARVEL_API int32_t ZarvelGetDestPage(int32_t id, int32_t destID) ZARVEL_NOEXCEPT;
+
+/*
+ * The type of destination destID: 1 XYZ (left, top and zoom), 2 Fit (whole page), 3 FitH (page
+ * width, at top), 4 FitV (page height, at left), 5 FitR (the rectangle left, bottom, right,
+ * top), 6 FitB (whole content box), 7 FitBH (content box width, at top), 8 FitBV (content box
+ * height, at left); 0 for an unknown id or another type.
+ */
 ZARVEL_API int32_t ZarvelGetDestType(int32_t id, int32_t destID) ZARVEL_NOEXCEPT;
+
+/*
+ * A value of destination destID: valueKey 1 Left (left), 2 Top (top), 3 Bottom (bottom), 4 Right
+ * (right), 5 Zoom (zoom in percent). Positions come back in units from the origin, the zoom in
+ * percent; 0 for an unknown id, another key, or a value the destination's type does not have.
+ */
 ZARVEL_API double ZarvelGetDestValue(int32_t id, int32_t destID, int32_t valueKey) ZARVEL_NOEXCEPT;
+
+/*
+ * The id of the first child of outline item outlineID; 0 when it has none or the id is unknown.
+ */
 ZARVEL_API int32_t ZarvelGetFirstChildOutline(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * The id of the first top-level outline item of the selected document; 0 when it has none.
+ */
 ZARVEL_API int32_t ZarvelGetFirstOutline(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * A destination id for the named destination destName of the selected document (from its Dests
+ * dictionary or Dests name tree); 0 when there is none of that name.
+ */
 ZARVEL_API int32_t ZarvelGetNamedDestination(int32_t id, const char* destName) ZARVEL_NOEXCEPT;
+
+/*
+ * The id of the next sibling of outline item outlineID; 0 when it is the last or the id is
+ * unknown.
+ */
 ZARVEL_API int32_t ZarvelGetNextOutline(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * An action id for the action of outline item outlineID, for GetActionType; 0 when it has none
+ * or the id is unknown.
+ */
 ZARVEL_API int32_t ZarvelGetOutlineActionID(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * A component of the colour of outline item outlineID's title, 0 to 1: colorComponent 0 red, 1
+ * green, 2 blue (below 0 reads red, above 2 blue); a grey colour gives its one value for any
+ * component. 0 when the item has no colour or the id is unknown.
+ */
 ZARVEL_API double ZarvelGetOutlineColor(int32_t id, int32_t outlineID,
     int32_t colorComponent) ZARVEL_NOEXCEPT;
+
+/*
+ * A destination id for the destination of outline item outlineID (its own, or the one its GoTo
+ * or remote GoTo action holds); 0 when it has none or the id is unknown.
+ */
 ZARVEL_API int32_t ZarvelGetOutlineDest(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * The id of the index-th outline item (1-based) of the selected document, counting in reading
+ * order, children after their parent; 0 outside 1..OutlineCount.
+ */
 ZARVEL_API int32_t ZarvelGetOutlineID(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * The script of outline item outlineID's JavaScript action; empty when it has none or the id is
+ * unknown.
+ */
 ZARVEL_API const char* ZarvelGetOutlineJavaScript(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * The file name of outline item outlineID's launch action, as stored; empty when it has none or
+ * the id is unknown.
+ */
 ZARVEL_API const char* ZarvelGetOutlineOpenFile(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * The page (1-based) outline item outlineID's destination leads to; 0 when it has none, the page
+ * is not found or the id is unknown.
+ */
 ZARVEL_API int32_t ZarvelGetOutlinePage(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * The style of outline item outlineID's title: the sum of 1 Italic (italic), 2 Bold (bold); 0
+ * for plain or an unknown id.
+ */
 ZARVEL_API int32_t ZarvelGetOutlineStyle(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * The address of outline item outlineID's link action; empty when it has none or the id is
+ * unknown.
+ */
 ZARVEL_API const char* ZarvelGetOutlineWebLink(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * The id of the parent of outline item outlineID; 0 for a top-level item or an unknown id.
+ */
 ZARVEL_API int32_t ZarvelGetParentOutline(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * The id of the previous sibling of outline item outlineID; 0 when it is the first or the id is
+ * unknown.
+ */
 ZARVEL_API int32_t ZarvelGetPrevOutline(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * Moves outline item outlineID, with its children, to just after item siblingID, under
+ * siblingID's parent. Returns 1; 0 for an unknown id, or when siblingID is the item itself or
+ * inside it.
+ */
 ZARVEL_API int32_t ZarvelMoveOutlineAfter(int32_t id, int32_t outlineID,
     int32_t siblingID) ZARVEL_NOEXCEPT;
+
+/*
+ * Moves outline item outlineID, with its children, to just before item siblingID, under
+ * siblingID's parent. Returns 1; 0 for an unknown id, or when siblingID is the item itself or
+ * inside it.
+ */
 ZARVEL_API int32_t ZarvelMoveOutlineBefore(int32_t id, int32_t outlineID,
     int32_t siblingID) ZARVEL_NOEXCEPT;
+
+/*
+ * Adds an outline item titled title as the last child of item parent (0: at the top level),
+ * leading to page destPage with destPosition (units from the origin) at the top of the window.
+ * Returns its id; 0 when parent is not 0 and names no item, or the document has no page
+ * destPage.
+ */
 ZARVEL_API int32_t ZarvelNewOutline(int32_t id, int32_t parent, const char* title, int32_t destPage,
     double destPosition) ZARVEL_NOEXCEPT;
+
+/*
+ * Adds an outline item titled title without a destination as the last child of item parent.
+ * Returns its id; 0 when parent names no item (0 included).
+ */
 ZARVEL_API int32_t ZarvelNewStaticOutline(int32_t id, int32_t parent,
     const char* title) ZARVEL_NOEXCEPT;
+
+/*
+ * Shows outline item outlineID open: its children visible. An item without children is left as
+ * it is. Returns 1; 0 for an unknown id.
+ */
 ZARVEL_API int32_t ZarvelOpenOutline(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * The number of outline items of the selected document, at every level.
+ */
 ZARVEL_API int32_t ZarvelOutlineCount(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The title of outline item outlineID; empty for an unknown id.
+ */
 ZARVEL_API const char* ZarvelOutlineTitle(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * Takes outline item outlineID, with its children, out of the outline tree; their objects stay
+ * in the file, unlinked. Returns 1; 0 for an unknown id.
+ */
 ZARVEL_API int32_t ZarvelRemoveOutline(int32_t id, int32_t outlineID) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the colour of outline item outlineID's title to red, green, blue (0 to 1). Returns 1; 0
+ * for an unknown id.
+ */
 ZARVEL_API int32_t ZarvelSetOutlineColor(int32_t id, int32_t outlineID, double red, double green,
     double blue) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes outline item outlineID lead to page destPage with destPosition (units from the origin)
+ * at the top of the window, the zoom left as the reader has it; the item's action is replaced.
+ * Returns 1; 0 for an unknown id or a page the document does not have.
+ */
 ZARVEL_API int32_t ZarvelSetOutlineDestination(int32_t id, int32_t outlineID, int32_t destPage,
     double destPosition) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes outline item outlineID lead to page destPage with destination type destType (1 XYZ
+ * (left, top and zoom), 2 Fit (whole page), 3 FitH (page width, at top), 4 FitV (page height, at
+ * left), 5 FitR (the rectangle left, bottom, right, top), 6 FitB (whole content box), 7 FitBH
+ * (content box width, at top), 8 FitBV (content box height, at left)); XYZ takes left, top and
+ * zoom (percent, 0..1600, 0 keeping the reader's), FitH and FitBH top, FitV and FitBV left, FitR
+ * all four, the others none; positions in units from the origin. Returns 1; 0 for a zoom outside
+ * 0..1600, an unknown id or a page the document does not have.
+ */
 ZARVEL_API int32_t ZarvelSetOutlineDestinationFull(int32_t id, int32_t outlineID, int32_t destPage,
     int32_t zoom, int32_t destType, double left, double top, double right,
     double bottom) ZARVEL_NOEXCEPT;
+
+/*
+ * As SetOutlineDestination with a zoom: -1 the whole page, -2 the page width at destPosition, 0
+ * to 1600 that percentage with destPosition at the top (0 keeps the reader's zoom). Returns 1; 0
+ * for a zoom outside -2..1600, an unknown id or a page the document does not have.
+ */
 ZARVEL_API int32_t ZarvelSetOutlineDestinationZoom(int32_t id, int32_t outlineID, int32_t destPage,
     double destPosition, int32_t zoom) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes outline item outlineID run javaScript, stored as the document's JavaScript storage
+ * option says; its destination goes, and an existing action dictionary is changed in place, also
+ * for items sharing it (see CloneOutlineAction). Returns 1; 0 for an unknown id.
+ */
 ZARVEL_API int32_t ZarvelSetOutlineJavaScript(int32_t id, int32_t outlineID,
     const char* javaScript) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes outline item outlineID open the file fileName (a launch action; a Windows drive path is
+ * stored in the form /C/dir/f.pdf); its destination goes, and an existing action dictionary is
+ * changed in place, also for items sharing it (see CloneOutlineAction). Returns 1; 0 for an
+ * unknown id.
+ */
 ZARVEL_API int32_t ZarvelSetOutlineOpenFile(int32_t id, int32_t outlineID,
     const char* fileName) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the style of outline item outlineID's title: setItalic 1 italic, setBold 1 bold, any
+ * other value plain. Returns 1; 0 for an unknown id.
+ */
 ZARVEL_API int32_t ZarvelSetOutlineStyle(int32_t id, int32_t outlineID, int32_t setItalic,
     int32_t setBold) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the title of outline item outlineID to newTitle. Returns 1; 0 for an unknown id.
+ */
 ZARVEL_API int32_t ZarvelSetOutlineTitle(int32_t id, int32_t outlineID,
     const char* newTitle) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes outline item outlineID open the address link (a link action); its destination and
+ * earlier action go. Returns 1; 0 for an unknown id.
+ */
 ZARVEL_API int32_t ZarvelSetOutlineWebLink(int32_t id, int32_t outlineID,
     const char* link) ZARVEL_NOEXCEPT;
 
@@ -345,137 +802,715 @@ ZARVEL_API int32_t ZarvelSetOpenActionJavaScript(int32_t id,
 
 /* Text: standard and TrueType fonts, text state, one-line text, measuring and styles */
 
+/*
+ * Text goes onto the selected page of the selected document in the selected font. Each
+ * Add...Font call adds a font to the selected document, makes it the selected one at size 12 and
+ * returns its font id (a handle id of that document: an id of another document is refused); the
+ * first text call without a selected font adds Helvetica. Text arguments are UTF-8 unless a
+ * prototype says UTF-16LE; characters the font cannot show are left out (Latin fonts show the
+ * Windows Latin-1 set, Symbol and ZapfDingbats their own).
+ * Positions and lengths are in the document's current measurement units and positions count from
+ * its current origin corner (SetMeasurementUnits, SetScale, SetOrigin of the draw family);
+ * measured lengths come back the same way. Text sizes are points. A one-line text's top argument
+ * is its baseline; a box's top is its upper edge.
+ * The text state (size, colours, spacing, scaling, rise, alignment, underline, highlight, mode)
+ * belongs to the page's painter: selecting a page starts it afresh, and the selected font and
+ * size come back with the next text. State setters return 1, or 0 when the selected document has
+ * no page. The measuring calls set the last error code to 0; no call of this family sets
+ * another.
+ */
+
+/*
+ * Adds the Japanese font HeiseiKakuGo-W5 (UniJIS-UCS2-H, not embedded) to the selected document
+ * and selects it. cjkFontID: 1 Plain (HeiseiKakuGo-W5), 2 Bold (HeiseiKakuGo-W5,Bold), 3
+ * BoldItalic (HeiseiKakuGo-W5,BoldItalic), 4 Italic (HeiseiKakuGo-W5,Italic). Returns the font
+ * id; 0 for another cjkFontID or when no id is left. Text for it is UTF-8, or UTF-16 with its
+ * byte-order mark passed in a buffer.
+ */
 ZARVEL_API int32_t ZarvelAddCJKFont(int32_t id, int32_t cjkFontID) ZARVEL_NOEXCEPT;
+
+/*
+ * Adds one of the 14 standard fonts (not embedded) to the selected document and selects it.
+ * standardFontID: 0 Courier, 1 CourierBold (Courier-Bold), 2 CourierBoldOblique
+ * (Courier-BoldOblique), 3 CourierOblique (Courier-Oblique), 4 Helvetica, 5 HelveticaBold
+ * (Helvetica-Bold), 6 HelveticaBoldOblique (Helvetica-BoldOblique), 7 HelveticaOblique
+ * (Helvetica-Oblique), 8 TimesRoman (Times-Roman), 9 TimesBold (Times-Bold), 10 TimesItalic
+ * (Times-Italic), 11 TimesBoldItalic (Times-BoldItalic), 12 Symbol, 13 ZapfDingbats. Returns the
+ * font id; 0 for a number outside 0..13.
+ */
 ZARVEL_API int32_t ZarvelAddStandardFont(int32_t id, int32_t standardFontID) ZARVEL_NOEXCEPT;
+
+/*
+ * Adds a subset of the installed face fontName, written as a Type 3 font holding only the
+ * characters of subsetChars (UTF-16LE; the first 255 distinct ones), and selects it.
+ * charsetIndex picks the Windows character set of the face: 1 Ansi (Western, 0), 2 Default (the
+ * system's default, 1), 3 Symbol (symbol, 2), 4 ShiftJIS (Japanese, 128), 5 Hangeul (Korean,
+ * 129), 6 GB2312 (simplified Chinese, 134), 7 ChineseBig5 (traditional Chinese, 136), 8 OEM
+ * (OEM, 255), 9 Johab (Korean Johab, 130), 10 Hebrew (Hebrew, 177), 11 Arabic (Arabic, 178), 12
+ * Greek (Greek, 161), 13 Turkish (Turkish, 162), 14 Vietnamese (Vietnamese, 163), 15 Thai (Thai,
+ * 222), 16 EastEurope (Central European, 238), 17 Russian (Cyrillic, 204), 18 Mac (Macintosh,
+ * 77), 19 Baltic (Baltic, 186). Returns the font id; 0 for charsetIndex outside 1..19 or when
+ * the face cannot be had. Text for this font is drawn from the codes GetSubsetString gives, not
+ * from UTF-8.
+ */
 ZARVEL_API int32_t ZarvelAddSubsettedFont(int32_t id, const char* fontName, int32_t charsetIndex,
     const char* subsetChars /* UTF-16LE */) ZARVEL_NOEXCEPT;
+
+/*
+ * Adds a simple TrueType font of an installed face and selects it. fontName is the family name,
+ * optionally followed by " [Bold]", " [Italic]" or " [BoldItalic]", and by a Windows code page
+ * number in braces for fonts that carry one. embed: 0 NotEmbedded (not embedded: the viewer
+ * supplies the face), 1 Embedded (embedded; refused when the face forbids embedding), 2
+ * EmbeddedAlways (embedded even when the face restricts embedding). Its kerning pairs are read
+ * unless UseKerning(2) was called. Returns the font id; 0 when no face of that name is
+ * installed, or when embed is 1 and the face forbids embedding.
+ */
 ZARVEL_API int32_t ZarvelAddTrueTypeFont(int32_t id, const char* fontName,
     int32_t embed) ZARVEL_NOEXCEPT;
+
+/*
+ * Adds the TrueType font file fontFileName (UTF-8 path) as an embedded TrueType font and selects
+ * it: the file's family is registered privately for the length of the call only, nothing is
+ * installed. Returns the font id; 0 when the file is no font, has no family name, or its face
+ * forbids embedding.
+ */
 ZARVEL_API int32_t ZarvelAddTrueTypeFontFromFile(int32_t id,
     const char* fontFileName) ZARVEL_NOEXCEPT;
+
+/*
+ * Adds an embedded Type 1 font from the metrics file fileName (a PFM, UTF-8 path) and the PFB
+ * file of the same name beside it, and selects it. Returns the font id; 0 when either file is
+ * missing or the program has no segment. A PFM that fails its checks gives a font without widths
+ * or metrics.
+ */
 ZARVEL_API int32_t ZarvelAddType1Font(int32_t id, const char* fileName) ZARVEL_NOEXCEPT;
+
+/*
+ * Moves the point where AppendText goes on by relativeSpace times the current font's height (its
+ * font box at the current size); negative values move back. Returns 1; 0 when the document has
+ * no page.
+ */
 ZARVEL_API int32_t ZarvelAppendSpace(int32_t id, double relativeSpace) ZARVEL_NOEXCEPT;
+
+/*
+ * Draws text on the selected page's baseline right after the end of the last one-line text drawn
+ * there (DrawText, AppendText), ignoring the alignment. Returns 1 (also for empty text, which
+ * draws nothing); 0 when there is no page or font.
+ */
 ZARVEL_API int32_t ZarvelAppendText(int32_t id, const char* text) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the page's text state from the style styleName that SaveStyle kept for the selected
+ * document: font (when its id still names a font of the document, else the selected font stays),
+ * size, colours, alignment, spacing, scaling, rise, underline, highlight, mode, line colour and
+ * width, kerning. The font becomes the selected one. Returns 1; 0 when no style has that name or
+ * there is no page.
+ */
 ZARVEL_API int32_t ZarvelApplyStyle(int32_t id, const char* styleName) ZARVEL_NOEXCEPT;
+
+/*
+ * The width of the character code charCode in the selected font, in thousandths of the text size
+ * (1/1000 em). Returns 0 for a code outside the font's first..last character or without a
+ * selected font; a CJK font gives 1000 for codes without a width.
+ */
 ZARVEL_API int32_t ZarvelCharWidth(int32_t id, int32_t charCode) ZARVEL_NOEXCEPT;
+
+/*
+ * Resets the page's text state: black text, scaling 100, character, word and line spacing 0,
+ * rise 0, mode 0, alignment left, no underline and no highlight, solid underline, highlight
+ * colour 50 % grey. The font and size stay. Returns 1; 0 when the document has no page.
+ */
 ZARVEL_API int32_t ZarvelClearTextFormatting(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets whether the programs of fonts embedded afterwards in the selected document are
+ * Flate-compressed: compress 1 yes, 0 no. Returns 1; 0 for any other value.
+ */
 ZARVEL_API int32_t ZarvelCompressFonts(int32_t id, int32_t compress) ZARVEL_NOEXCEPT;
+
+/*
+ * Draws markup text (UTF-8) on the selected page, wrapped to width units, starting at (left,
+ * top). The text state is cleared for the call and restored after it. Tags: b, strong, i, em, u,
+ * sup, sub, br, p (align center, right, justified, forcejustified, lastjustified), span, font,
+ * a, ul, ol, li; the fonts are those SetHTMLNormalFont and its siblings chose. Returns 1 (empty
+ * text draws nothing); 0 when width is not above 0, a number is not finite or there is no page.
+ */
 ZARVEL_API int32_t ZarvelDrawHTMLText(int32_t id, double left, double top, double width,
     const char* htmlText) ZARVEL_NOEXCEPT;
+
+/*
+ * As DrawHTMLText, but only the lines that fit in height units below top are drawn. Returns the
+ * markup not drawn, to go on with in another box; empty when everything was drawn, and on
+ * failure (width not above 0, a number not finite, no page).
+ */
 ZARVEL_API const char* ZarvelDrawHTMLTextBox(int32_t id, double left, double top, double width,
     double height, const char* htmlText) ZARVEL_NOEXCEPT;
+
+/*
+ * Draws text as lines cut at each occurrence of delimiter, without wrapping: the first baseline
+ * at (left, top), each further line one font height plus the line spacing (SetTextSpacing)
+ * lower, aligned by SetTextAlign about left. Returns 1 (also for empty text); 0 when there is no
+ * page or font.
+ */
 ZARVEL_API int32_t ZarvelDrawMultiLineText(int32_t id, double left, double top,
     const char* delimiter, const char* text) ZARVEL_NOEXCEPT;
+
+/*
+ * Draws one line of text turned by angle degrees (0..360, counter-clockwise) about its baseline
+ * point (left, top). Returns 1; 0 for empty text, an angle outside 0..360, no page or font, or a
+ * position that is not finite.
+ */
 ZARVEL_API int32_t ZarvelDrawRotatedText(int32_t id, double left, double top, double angle,
     const char* text) ZARVEL_NOEXCEPT;
+
+/*
+ * As DrawTextBox, with the box turned by angle degrees counter-clockwise about its top-left
+ * corner (left, top). options: 0 Middle (lines centred in the height), 1 Top (lines from the
+ * top), 2 Bottom (lines down to the bottom), 3 MiddleOneLine (one line only, centred), 4
+ * TopOneLine (one line only, at the top), 5 BottomOneLine (one line only, at the bottom).
+ * Returns the number of lines drawn; 0 for other options, a width below that of "W", no page or
+ * font, or a number that is not finite.
+ */
 ZARVEL_API int32_t ZarvelDrawRotatedTextBox(int32_t id, double left, double top, double width,
     double height, double angle, const char* text, int32_t options) ZARVEL_NOEXCEPT;
+
+/*
+ * Draws text with each character placed alone, its start spacing units after the start of the
+ * one before, whatever the glyph widths; the first at baseline point (left, top). A CJK font
+ * places each two-byte code. Returns 1; 0 when there is no page or font, or a character could
+ * not be drawn.
+ */
 ZARVEL_API int32_t ZarvelDrawSpacedText(int32_t id, double left, double top, double spacing,
     const char* text) ZARVEL_NOEXCEPT;
+
+/*
+ * Draws one line of text with its baseline starting at (left, top), or centred on or ending at
+ * left for alignment 1 or 2 (SetTextAlign), with the underline and highlight set. Returns 1
+ * (also for empty text, which draws nothing); 0 when there is no page or font, or the position
+ * is not finite.
+ */
 ZARVEL_API int32_t ZarvelDrawText(int32_t id, double left, double top,
     const char* text) ZARVEL_NOEXCEPT;
+
+/*
+ * Draws text along a circle of radius units centred at (left, top), each character upright to
+ * the circle. angle is where the text starts, in degrees clockwise from the top of the circle;
+ * SetTextAlign 1 or 2 centres the text on it or ends it there. options: 0 Outside (outside,
+ * running clockwise, upright at the top), 1 Inside (inside, running counter-clockwise, upright
+ * at the bottom). Returns 1; 0 for empty text, other options, radius 0, no page or font, or a
+ * number that is not finite.
+ */
 ZARVEL_API int32_t ZarvelDrawTextArc(int32_t id, double left, double top, double radius,
     double angle, const char* text, int32_t options) ZARVEL_NOEXCEPT;
+
+/*
+ * Draws text wrapped to the box whose top-left corner is (left, top), width by height units:
+ * lines break at spaces, at the break string (SetBreakString) and, for a word wider than the
+ * box, inside the word; aligned by SetTextAlign (3..5 justify). options: 0 Middle (lines centred
+ * in the height), 1 Top (lines from the top), 2 Bottom (lines down to the bottom), 3
+ * MiddleOneLine (one line only, centred), 4 TopOneLine (one line only, at the top), 5
+ * BottomOneLine (one line only, at the bottom). Lines that do not fit are left out. Returns the
+ * number of lines drawn; 0 for other options, a width below that of "W" in the current font, no
+ * page or font, or a number that is not finite.
+ */
 ZARVEL_API int32_t ZarvelDrawTextBox(int32_t id, double left, double top, double width,
     double height, const char* text, int32_t options) ZARVEL_NOEXCEPT;
+
+/*
+ * Draws text wrapped to width units, the first baseline at (left, top), each further line one
+ * font height plus the line spacing lower, breaking as DrawTextBox does, without a height limit.
+ * Returns 1; 0 for empty text, a width below that of "W" in the current font, or no page or
+ * font.
+ */
 ZARVEL_API int32_t ZarvelDrawWrappedText(int32_t id, double left, double top, double width,
     const char* text) ZARVEL_NOEXCEPT;
+
+/*
+ * Adds every font dictionary of the selected (loaded) document, descendant and Type 3 fonts
+ * included, to its font list so that the fonts get ids (GetFontID) and can be selected and used.
+ * Returns the number added.
+ */
 ZARVEL_API int32_t ZarvelFindFonts(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * As FitTextBox, with the box turned by angle degrees counter-clockwise about its top-left
+ * corner (left, top). options: 0 Middle (lines centred in the height), 1 Top (lines from the
+ * top), 2 Bottom (lines down to the bottom), 100 MiddleWholeWords (as 0, and small enough that
+ * no word is split), 101 TopWholeWords (as 1, and small enough that no word is split), 102
+ * BottomWholeWords (as 2, and small enough that no word is split). Returns 1; 0 for other
+ * options, no page or font, or a number that is not finite.
+ */
 ZARVEL_API int32_t ZarvelFitRotatedTextBox(int32_t id, double left, double top, double width,
     double height, double angle, const char* text, int32_t options) ZARVEL_NOEXCEPT;
+
+/*
+ * Draws text in the box as DrawTextBox does, at the largest size not above the current text size
+ * at which all of it fits; the text size is kept as it was afterwards. options: 0 Middle (lines
+ * centred in the height), 1 Top (lines from the top), 2 Bottom (lines down to the bottom), 100
+ * MiddleWholeWords (as 0, and small enough that no word is split), 101 TopWholeWords (as 1, and
+ * small enough that no word is split), 102 BottomWholeWords (as 2, and small enough that no word
+ * is split). Returns 1; 0 for other options, no page or font, or a number that is not finite.
+ */
 ZARVEL_API int32_t ZarvelFitTextBox(int32_t id, double left, double top, double width,
     double height, const char* text, int32_t options) ZARVEL_NOEXCEPT;
+
+/*
+ * The number of fonts in the selected document's font list (added, or found by FindFonts).
+ */
 ZARVEL_API int32_t ZarvelFontCount(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The family name of the selected font, as the font gave it (TrueType fonts); empty for other
+ * fonts or without a selected font.
+ */
 ZARVEL_API const char* ZarvelFontFamily(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * 1 when the selected font has kerning pairs; 0 when it has none or no font is selected.
+ */
 ZARVEL_API int32_t ZarvelFontHasKerning(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The base font name of the selected font ("Helvetica", "Arial,Bold", ...); empty without a
+ * selected font.
+ */
 ZARVEL_API const char* ZarvelFontName(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The resource name the selected font is entered under in page resources ("ZarvelF1", ...);
+ * empty without a selected font.
+ */
 ZARVEL_API const char* ZarvelFontReference(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Despite its name, the stored length in bytes of the selected font's embedded TrueType program;
+ * 0 for fonts without one or without a selected font.
+ */
 ZARVEL_API int32_t ZarvelFontSize(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The kind of the selected font: 1 Other (a loaded font of another kind), 2 Standard (standard
+ * Type 1, not embedded), 3 TrueType (TrueType, not embedded), 4 TrueTypeEmbedded (TrueType,
+ * embedded), 6 Type1 (Type 1), 7 Subset (subset of a face, written as Type 3), 8 Type3 (Type 3),
+ * 9 CIDType0 (Type 0 over a CFF CID font), 10 CIDType2 (Type 0 over a TrueType CID font), 11 CJK
+ * (the Japanese font of AddCJKFont); 0 without a selected font.
+ */
 ZARVEL_API int32_t ZarvelFontType(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The id of the index-th font (1-based) of the selected document's font list; 0 outside
+ * 1..FontCount.
+ */
 ZARVEL_API int32_t ZarvelGetFontID(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * The object number of the selected font's dictionary; 0 without a selected font or when it has
+ * none.
+ */
 ZARVEL_API int32_t ZarvelGetFontObjectNumber(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The height in units that markup text (as DrawHTMLText takes it) would take when wrapped to
+ * width units, in the current text state; nothing is drawn. 0 when width is not above 0 or there
+ * is no page.
+ */
 ZARVEL_API double ZarvelGetHTMLTextHeight(int32_t id, double width,
     const char* htmlText) ZARVEL_NOEXCEPT;
+
+/*
+ * The number of lines markup text would take when wrapped to width units; nothing is drawn. 0
+ * when width is not above 0 or there is no page.
+ */
 ZARVEL_API int32_t ZarvelGetHTMLTextLineCount(int32_t id, double width,
     const char* htmlText) ZARVEL_NOEXCEPT;
+
+/*
+ * The width in units that markup text takes when wrapped to width units; nothing is drawn. 0
+ * when width is not above 0 or there is no page.
+ */
 ZARVEL_API double ZarvelGetHTMLTextWidth(int32_t id, double width,
     const char* htmlText) ZARVEL_NOEXCEPT;
+
+/*
+ * The kerning of the pair charPair (exactly two bytes, the font codes of the two characters) in
+ * the selected font, in thousandths of the text size as written between them (a positive amount
+ * moves the second character closer). 0 when the pair has none, charPair is not two bytes or no
+ * font is selected.
+ */
 ZARVEL_API int32_t ZarvelGetKerning(int32_t id, const char* charPair) ZARVEL_NOEXCEPT;
+
+/*
+ * The text of the selected page of the selected document, as UTF-8; what was drawn since the
+ * page was selected is read too. extractOptions: 0 Plain (plain text read from the content,
+ * lines and spaces guessed from the moves), 1 PlainAgain (as 0), 2 Records (one record per
+ * string shown), 3 Blocks (positioned blocks of text as the page is drawn), 4 Words (positioned
+ * words as the page is drawn). In option 2 each string is a line x,y,#RRGGBB,size,"font","text"
+ * with x and y in points of the page space. In options 3 and 4 each line is
+ * "font",#RRGGBB,size,x1,y1,x2,y2,x3,y3,x4,y4,"text" with the corners lower-left, lower-right,
+ * upper-right, upper-left in the document's units and origin. Lines end with CR LF. Empty for
+ * other options or a document without pages. Sets the last error code to 0.
+ */
 ZARVEL_API const char* ZarvelGetPageText(int32_t id, int32_t extractOptions) ZARVEL_NOEXCEPT;
+
+/*
+ * The font codes that show subsetChars (UTF-16LE) in the selected subset font
+ * (AddSubsettedFont), to pass to the drawing calls; characters without a glyph are left out. For
+ * other fonts, or without one, the characters narrowed to single bytes.
+ */
 ZARVEL_API const char* ZarvelGetSubsetString(int32_t id,
     const char* subsetChars /* UTF-16LE */) ZARVEL_NOEXCEPT;
+
+/*
+ * The ascent of the selected font at the current text size, in units. 0 when there is no page or
+ * font.
+ */
 ZARVEL_API double ZarvelGetTextAscent(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * One edge of the selected font's bounding box at the current text size, in units, measured from
+ * the glyph origin. position: 1 Left (left), 2 Top (top), 3 Right (right), 4 Bottom (bottom). 0
+ * for other positions, or when there is no page or font.
+ */
 ZARVEL_API double ZarvelGetTextBound(int32_t id, int32_t position) ZARVEL_NOEXCEPT;
+
+/*
+ * The descent of the selected font at the current text size, in units; below the baseline it is
+ * negative. 0 when there is no page or font.
+ */
 ZARVEL_API double ZarvelGetTextDescent(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The height of the selected font's bounding box (top minus bottom) at the current text size, in
+ * units; this is the line height the wrapping calls use. 0 when there is no page or font.
+ */
 ZARVEL_API double ZarvelGetTextHeight(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The current text size in points; 0 without a selected font.
+ */
 ZARVEL_API double ZarvelGetTextSize(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The width of text (UTF-8) in the selected font at the current size, in units, with character
+ * and word spacing and horizontal scaling counted. 0 when there is no page or font.
+ */
 ZARVEL_API double ZarvelGetTextWidth(int32_t id, const char* text) ZARVEL_NOEXCEPT;
+
+/*
+ * text wrapped to width units as DrawTextBox would break it, as UTF-8 lines each followed by
+ * delimiter. Empty when width is not above that of "W" in the current font, or there is no page
+ * or font.
+ */
 ZARVEL_API const char* ZarvelGetWrappedText(int32_t id, double width, const char* delimiter,
     const char* text) ZARVEL_NOEXCEPT;
+
+/*
+ * As GetWrappedText, and a line that ended at a break string of the text keeps it
+ * (SetBreakString) before the delimiter.
+ */
 ZARVEL_API const char* ZarvelGetWrappedTextBreakString(int32_t id, double width,
     const char* delimiter, const char* text) ZARVEL_NOEXCEPT;
+
+/*
+ * The height in units that text wrapped to width units takes: lines times the font height plus
+ * the line spacing between them. 0 when width is not above that of "W" in the current font, or
+ * there is no page or font.
+ */
 ZARVEL_API double ZarvelGetWrappedTextHeight(int32_t id, double width,
     const char* text) ZARVEL_NOEXCEPT;
+
+/*
+ * The number of lines text wrapped to width units takes. 0 when width is not above that of "W"
+ * in the current font, or there is no page or font.
+ */
 ZARVEL_API int32_t ZarvelGetWrappedTextLineCount(int32_t id, double width,
     const char* text) ZARVEL_NOEXCEPT;
+
+/*
+ * 1 when a page of the selected document has font resources, its own or inherited; else 0.
+ */
 ZARVEL_API int32_t ZarvelHasFontResources(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Removes the style styleName of the selected document. Returns 1; 0 when there is none of that
+ * name.
+ */
 ZARVEL_API int32_t ZarvelRemoveStyle(int32_t id, const char* styleName) ZARVEL_NOEXCEPT;
+
+/*
+ * Turns every TrueType font in the pages' font resources of the selected document into an
+ * unembedded Type 1 font of the same name (Courier names become Courier or Courier-Bold),
+ * dropping widths, descriptor and, when nothing else uses it, the program: a smaller file whose
+ * faces the viewer substitutes. Returns 1.
+ */
 ZARVEL_API int32_t ZarvelReplaceFonts(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Writes the embedded program of the selected font (TrueType, or Type 1) to fileName (UTF-8),
+ * replacing it. Returns 1; 0 without a selected font, when the font has no program, or when the
+ * file cannot be written.
+ */
 ZARVEL_API int32_t ZarvelSaveFontToFile(int32_t id, const char* fileName) ZARVEL_NOEXCEPT;
+
+/*
+ * Keeps the page's current text state (font, size, colours, alignment, spacing, scaling, rise,
+ * underline, highlight, mode, line colour and width, kerning) as the style styleName of the
+ * selected document, replacing a style of that name. Returns 1; 0 when there is no page or font.
+ */
 ZARVEL_API int32_t ZarvelSaveStyle(int32_t id, const char* styleName) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes the font fontID of the selected document the selected font and sets the text size back
+ * to 12. Returns 1; 0 when fontID names no font of the selected document.
+ */
 ZARVEL_API int32_t ZarvelSelectFont(int32_t id, int32_t fontID) ZARVEL_NOEXCEPT;
+
+/*
+ * The id of the selected font; 0 when none is selected.
+ */
 ZARVEL_API int32_t ZarvelSelectedFont(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the selected document's break string, at which the wrapping calls and text boxes always
+ * start a new line; CR LF at first. An empty string breaks nowhere. Returns 1.
+ */
 ZARVEL_API int32_t ZarvelSetBreakString(int32_t id, const char* newBreakString) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the width of character code charCode in the selected font to newWidth thousandths of the
+ * text size, for measuring and in the font's widths. Returns 1 when a font is selected, even
+ * when the code is outside the font's first..last character and nothing changed; 0 without a
+ * selected font.
+ */
 ZARVEL_API int32_t ZarvelSetCharWidth(int32_t id, int32_t charCode,
     int32_t newWidth) ZARVEL_NOEXCEPT;
+
+/*
+ * Writes the Encoding entry of the selected font's dictionary: 0 None (the entry removed: the
+ * font's own encoding), 1 MacRoman (MacRomanEncoding), 2 WinAnsi (WinAnsiEncoding), 4 MacExpert
+ * (MacExpertEncoding), 5 Removed (the entry removed, as 0). The library encodes text for the
+ * font as before, except for a font from AddType1Font, whose text is mapped to WinAnsiEncoding
+ * only while that entry names it. Returns 1; 0 for other values or without a selected font.
+ */
 ZARVEL_API int32_t ZarvelSetFontEncoding(int32_t id, int32_t encoding) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the flags of the selected font's descriptor, each argument 0 off or any other value on:
+ * fixed width, serif, symbolic, script, italic, all capitals, small capitals, force bold.
+ * Returns 1 when a font is selected (a font without a descriptor is left as it is); 0 otherwise.
+ */
 ZARVEL_API int32_t ZarvelSetFontFlags(int32_t id, int32_t fixedWidth, int32_t serif,
     int32_t symbolic, int32_t script, int32_t italic, int32_t allCap, int32_t smallCap,
     int32_t forceBold) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes font fontID of the selected document the bold font of markup text and table cells.
+ * fontSet is not used. Returns 1; 0 when fontID names no font of the selected document.
+ */
 ZARVEL_API int32_t ZarvelSetHTMLBoldFont(int32_t id, const char* fontSet,
     int32_t fontID) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes font fontID of the selected document the bold italic font of markup text and table
+ * cells. fontSet is not used. Returns 1; 0 when fontID names no font of the selected document.
+ */
 ZARVEL_API int32_t ZarvelSetHTMLBoldItalicFont(int32_t id, const char* fontSet,
     int32_t fontID) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes font fontID of the selected document the italic font of markup text and table cells.
+ * fontSet is not used. Returns 1; 0 when fontID names no font of the selected document.
+ */
 ZARVEL_API int32_t ZarvelSetHTMLItalicFont(int32_t id, const char* fontSet,
     int32_t fontID) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes font fontID of the selected document the normal font of markup text and table cells.
+ * fontSet is not used. Returns 1; 0 when fontID names no font of the selected document.
+ */
 ZARVEL_API int32_t ZarvelSetHTMLNormalFont(int32_t id, const char* fontSet,
     int32_t fontID) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the kerning of the pair charPair (two bytes, font codes) in the selected font to
+ * adjustment thousandths of the text size (positive moves the second character closer); used
+ * when UseKerning(1) is on. Returns 1; 0 when charPair is not two bytes or no font is selected.
+ */
 ZARVEL_API int32_t ZarvelSetKerning(int32_t id, const char* charPair,
     int32_t adjustment) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets how text lines align: 0 Left (left), 1 Centre (centred), 2 Right (right), 3 Justified
+ * (justified but for the last line and lines ending at a break), 4 ForceJustified (every line
+ * justified), 5 LastJustified (justified but for lines ending at a break). Other values mean 0.
+ * One-line text aligns about its left argument; 3 to 5 justify only wrapped text and boxes.
+ * Returns 1; 0 when the document has no page.
+ */
 ZARVEL_API int32_t ZarvelSetTextAlign(int32_t id, int32_t textAlign) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the extra space added after every character, in units (0 none; negative tightens).
+ * Returns 1; 0 when the document has no page.
+ */
 ZARVEL_API int32_t ZarvelSetTextCharSpacing(int32_t id, double charSpacing) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the colour of text to red, green, blue, each 0 to 1 (clamped). Returns 1; 0 when the
+ * document has no page.
+ */
 ZARVEL_API int32_t ZarvelSetTextColor(int32_t id, double red, double green,
     double blue) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the colour of text to cyan c, magenta m, yellow y, black k, each 0 to 1 (clamped).
+ * Returns 1; 0 when the document has no page.
+ */
 ZARVEL_API int32_t ZarvelSetTextColorCMYK(int32_t id, double c, double m, double y,
     double k) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the colour of text to tint (0 to 1) of the separation colour colorName, made before in
+ * the selected document (AddSeparationColor of the draw family). Returns 1; 0 when no separation
+ * colour has that name or there is no page.
+ */
 ZARVEL_API int32_t ZarvelSetTextColorSep(int32_t id, const char* colorName,
     double tint) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the box drawn behind one-line text, wrapped text and text boxes: 0 None (none), 1 Box
+ * (box), 2 RoundedBox (box with rounded corners). Other values mean 0. Returns 1; 0 when the
+ * document has no page.
+ */
 ZARVEL_API int32_t ZarvelSetTextHighlight(int32_t id, int32_t highlight) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the colour of the text highlight to red, green, blue, each 0 to 1 (clamped). Returns 1; 0
+ * when the document has no page.
+ */
 ZARVEL_API int32_t ZarvelSetTextHighlightColor(int32_t id, double red, double green,
     double blue) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the colour of the text highlight to cyan c, magenta m, yellow y, black k, each 0 to 1
+ * (clamped). Returns 1; 0 when the document has no page.
+ */
 ZARVEL_API int32_t ZarvelSetTextHighlightColorCMYK(int32_t id, double c, double m, double y,
     double k) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the colour of the text highlight to tint (0 to 1) of the separation colour colorName of
+ * the selected document. Returns 1; 0 when no separation colour has that name or there is no
+ * page.
+ */
 ZARVEL_API int32_t ZarvelSetTextHighlightColorSep(int32_t id, const char* colorName,
     double tint) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets how glyphs are painted: 0 Fill (filled), 1 Stroke (outlined), 2 FillStroke (filled and
+ * outlined), 3 Invisible (not painted), 4 FillClip (filled, then added to the clip), 5
+ * StrokeClip (outlined, then added to the clip), 6 FillStrokeClip (filled and outlined, then
+ * added to the clip), 7 Clip (added to the clip only). Other values mean 0. The stroking modes
+ * use the line colour, width and dash of the draw family. Returns 1; 0 when the document has no
+ * page.
+ */
 ZARVEL_API int32_t ZarvelSetTextMode(int32_t id, int32_t textMode) ZARVEL_NOEXCEPT;
+
+/*
+ * Raises the baseline of the text that follows by rise points (not the current units); negative
+ * lowers it. Returns 1; 0 when the document has no page.
+ */
 ZARVEL_API int32_t ZarvelSetTextRise(int32_t id, double rise) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the horizontal scaling of text in percent of the normal width (100 normal). Returns 1; 0
+ * when the document has no page.
+ */
 ZARVEL_API int32_t ZarvelSetTextScaling(int32_t id, double scaling) ZARVEL_NOEXCEPT;
+
+/*
+ * Fills text with the shader shaderName of the selected document (made by the draw family's
+ * shader calls). Returns 1; 0 when no shader has that name or there is no page.
+ */
 ZARVEL_API int32_t ZarvelSetTextShader(int32_t id, const char* shaderName) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the text size to textSize points; a size that is not above 0 or not finite becomes 1. The
+ * size stays with the selected font until SelectFont or an Add...Font call sets 12 again.
+ * Returns 1; 0 when there is no page or font.
+ */
 ZARVEL_API int32_t ZarvelSetTextSize(int32_t id, double textSize) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the extra space between the lines of multi-line, wrapped and box text, in units (0 none).
+ * Returns 1; 0 when the document has no page.
+ */
 ZARVEL_API int32_t ZarvelSetTextSpacing(int32_t id, double spacing) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the line drawn with one-line text, wrapped text and text boxes: 0 None (none), 1 Single
+ * (underline), 2 Double (double underline), 3 StrikeThrough (line through the text), 4 Overline
+ * (line above the text). Other values mean 0. The line is 6.25 % of the text size thick. Returns
+ * 1; 0 when the document has no page.
+ */
 ZARVEL_API int32_t ZarvelSetTextUnderline(int32_t id, int32_t underline) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the colour of the text underline to red, green, blue, each 0 to 1 (clamped). Returns 1; 0
+ * when the document has no page.
+ */
 ZARVEL_API int32_t ZarvelSetTextUnderlineColor(int32_t id, double red, double green,
     double blue) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the colour of the text underline to cyan c, magenta m, yellow y, black k, each 0 to 1
+ * (clamped). Returns 1; 0 when the document has no page.
+ */
 ZARVEL_API int32_t ZarvelSetTextUnderlineColorCMYK(int32_t id, double c, double m, double y,
     double k) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the colour of the text underline to tint (0 to 1) of the separation colour colorName of
+ * the selected document. Returns 1; 0 when no separation colour has that name or there is no
+ * page.
+ */
 ZARVEL_API int32_t ZarvelSetTextUnderlineColorSep(int32_t id, const char* colorName,
     double tint) ZARVEL_NOEXCEPT;
+
+/*
+ * Dashes the text underline: dashOn and dashOff are the lengths of the dashes and gaps in
+ * multiples of the underline's thickness; either 0 gives a solid line. Returns 1; 0 when the
+ * document has no page.
+ */
 ZARVEL_API int32_t ZarvelSetTextUnderlineDash(int32_t id, double dashOn,
     double dashOff) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the extra space added after every space character, in units (0 none). Returns 1; 0 when
+ * the document has no page.
+ */
 ZARVEL_API int32_t ZarvelSetTextWordSpacing(int32_t id, double wordSpacing) ZARVEL_NOEXCEPT;
+
+/*
+ * Cuts the selected page's content in two layers: the graphics stay in the first layer, with the
+ * strings of its text emptied, and the text goes into a new layer after it. options: 0
+ * KeepGraphics (graphics operations kept as they are (any value but 900)), 900 PlainGraphics
+ * (graphics without fonts, colour spaces and graphics states; colours set by their number of
+ * components). Returns 1, also when the page could not be split.
+ */
 ZARVEL_API int32_t ZarvelSplitPageText(int32_t id, int32_t options) ZARVEL_NOEXCEPT;
+
+/*
+ * text (UTF-16LE) as the bytes of a PDF text string: PDFDocEncoding when every character has a
+ * byte there, otherwise the bytes FE FF followed by UTF-16BE.
+ */
 ZARVEL_API const char* ZarvelToPDFUnicode(int32_t id,
     const char* text /* UTF-16LE */) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the instance's kerning: 0 Off (kerning pairs read but not applied), 1 On (text drawn with
+ * the font's kerning pairs), 2 NotRead (not applied, and TrueType fonts added afterwards read no
+ * pairs). Returns 1; 0 for other values.
+ */
 ZARVEL_API int32_t ZarvelUseKerning(int32_t id, int32_t kerning) ZARVEL_NOEXCEPT;
 
 /* Drawing: paths, shapes, colours, line style, units, origin, scale and layers */
@@ -604,112 +1639,520 @@ ZARVEL_API int32_t ZarvelUseUnsafeLayers(int32_t id, int32_t flag) ZARVEL_NOEXCE
 
 /* Tables of markup-text cells */
 
+/*
+ * A table is a grid of cells holding markup text (the tags of DrawHTMLText), made in the
+ * selected document by CreateTable, which returns its table id; the table lives as long as the
+ * document and every call takes the id, giving 0, 0.0 or an empty string for an id that names no
+ * table of the selected document. Rows and columns count from 1; a range is firstRow..lastRow by
+ * firstColumn..lastColumn, both ends included, and a setter refuses (0, nothing changed) a range
+ * outside the grid or reversed. Column widths start at 0 and must be set before drawing; a row
+ * height of 0 (the start) is measured from the row's content.
+ * Lengths (widths, heights, paddings, border widths) are in the document's current units,
+ * positions also from its current origin; text sizes are points; colour components are 0 to 1. A
+ * border index names sides: 0 All (all four sides), 1 Left (left), 2 Top (top), 3 Right (right),
+ * 4 Bottom (bottom). Cells start with borders 1 point wide, dark grey left and top, light grey
+ * right and bottom, and 2 points of padding. The markup fonts are those SetHTMLNormalFont and
+ * its siblings chose; Helvetica is added when the document has no font. None of these calls sets
+ * the last error code.
+ */
+
+/*
+ * Adds count empty columns of width 0 after the last column of table tableID. Returns the new
+ * column count; 0 when count < 1, the id names no table, or the grid would pass 1000000 cells.
+ */
 ZARVEL_API int32_t ZarvelAppendTableColumns(int32_t id, int32_t tableID,
     int32_t count) ZARVEL_NOEXCEPT;
+
+/*
+ * Adds count empty rows of measured height after the last row of table tableID. Returns the new
+ * row count; 0 when count < 1, the id names no table, or the grid would pass 1000000 cells.
+ */
 ZARVEL_API int32_t ZarvelAppendTableRows(int32_t id, int32_t tableID,
     int32_t count) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes a table of rows by columns empty cells in the selected document. Returns its table id; 0
+ * when the grid would pass 1000000 cells or no id is left. rows or columns below 1 give a table
+ * of no cells, which rows and columns can be added to.
+ */
 ZARVEL_API int32_t ZarvelCreateTable(int32_t id, int32_t rows, int32_t columns) ZARVEL_NOEXCEPT;
+
+/*
+ * Draws rows firstRow..lastRow of table tableID on the selected page, the table's top-left
+ * corner at (left, top), going down row by row and stopping before the first row that does not
+ * fit in height units; rows of height 0 are passed over. lastRow below 1 means the last row. The
+ * table's own sides are drawn around the rows drawn. Returns the height used in units (in points
+ * when compatibility option 100 is set); 0 when no row was drawn, the id names no table, the
+ * rows are out of range or a number is not finite. GetTableLastDrawnRow tells where to go on.
+ */
 ZARVEL_API double ZarvelDrawTableRows(int32_t id, int32_t tableID, double left, double top,
     double height, int32_t firstRow, int32_t lastRow) ZARVEL_NOEXCEPT;
+
+/*
+ * A number property of cell (row, column) of table tableID: 101 DrawnLeft (left of the drawn
+ * rectangle), 102 DrawnTop (top of the drawn rectangle), 103 DrawnWidth (width of the drawn
+ * rectangle), 104 DrawnHeight (height of the drawn rectangle), 105 TextSize (text size in
+ * points, 0 for the default), 106 Background1 (background colour component 1), 107 Background2
+ * (background colour component 2), 108 Background3 (background colour component 3), 109
+ * Background4 (background colour component 4), 110 TextColor1 (text colour component 1), 111
+ * TextColor2 (text colour component 2), 112 TextColor3 (text colour component 3), 113 TextColor4
+ * (text colour component 4), 114 LeftBorderColor1 (left border colour component 1), 115
+ * TopBorderColor1 (top border colour component 1), 116 RightBorderColor1 (right border colour
+ * component 1), 117 BottomBorderColor1 (bottom border colour component 1), 118 LeftBorderColor2
+ * (left border colour component 2), 119 TopBorderColor2 (top border colour component 2), 120
+ * RightBorderColor2 (right border colour component 2), 121 BottomBorderColor2 (bottom border
+ * colour component 2), 122 LeftBorderColor3 (left border colour component 3), 123
+ * TopBorderColor3 (top border colour component 3), 124 RightBorderColor3 (right border colour
+ * component 3), 125 BottomBorderColor3 (bottom border colour component 3), 126 LeftBorderColor4
+ * (left border colour component 4), 127 TopBorderColor4 (top border colour component 4), 128
+ * RightBorderColor4 (right border colour component 4), 129 BottomBorderColor4 (bottom border
+ * colour component 4), 130 LeftPadding (left padding), 131 TopPadding (top padding), 132
+ * RightPadding (right padding), 133 BottomPadding (bottom padding), 134 LeftBorderWidth (left
+ * border width), 135 TopBorderWidth (top border width), 136 RightBorderWidth (right border
+ * width), 137 BottomBorderWidth (bottom border width). Rectangles are those of the last draw
+ * that reached the cell (zero for a cell hidden by a merge); lengths in units, the position also
+ * from the origin. Colour components the colour does not have read 0. 0 for other codes or a
+ * cell outside the grid.
+ */
 ZARVEL_API double ZarvelGetTableCellDblProperty(int32_t id, int32_t tableID, int32_t row,
     int32_t column, int32_t propertyCode) ZARVEL_NOEXCEPT;
+
+/*
+ * A whole-number property of cell (row, column) of table tableID: 201 Alignment (alignment
+ * code), 202 RowSpan (rows the cell spans), 203 ColumnSpan (columns the cell spans), 204
+ * BackgroundComponents (components of the background colour: 0 none, 3 RGB, 4 CMYK), 205
+ * TextColorComponents (components of the text colour), 206 LeftBorderComponents (components of
+ * the left border colour), 207 TopBorderComponents (components of the top border colour), 208
+ * RightBorderComponents (components of the right border colour), 209 BottomBorderComponents
+ * (components of the bottom border colour). 0 for other codes or a cell outside the grid.
+ */
 ZARVEL_API int32_t ZarvelGetTableCellIntProperty(int32_t id, int32_t tableID, int32_t row,
     int32_t column, int32_t propertyCode) ZARVEL_NOEXCEPT;
+
+/*
+ * A text property of cell (row, column) of table tableID: 301 Content (the markup text). Empty
+ * for other codes or a cell outside the grid.
+ */
 ZARVEL_API const char* ZarvelGetTableCellStrProperty(int32_t id, int32_t tableID, int32_t row,
     int32_t column, int32_t propertyCode) ZARVEL_NOEXCEPT;
+
+/*
+ * The number of columns of table tableID; 0 when the id names no table.
+ */
 ZARVEL_API int32_t ZarvelGetTableColumnCount(int32_t id, int32_t tableID) ZARVEL_NOEXCEPT;
+
+/*
+ * The last row DrawTableRows drew of table tableID (1-based); 0 before any was drawn or when the
+ * id names no table.
+ */
 ZARVEL_API int32_t ZarvelGetTableLastDrawnRow(int32_t id, int32_t tableID) ZARVEL_NOEXCEPT;
+
+/*
+ * The number of rows of table tableID; 0 when the id names no table.
+ */
 ZARVEL_API int32_t ZarvelGetTableRowCount(int32_t id, int32_t tableID) ZARVEL_NOEXCEPT;
+
+/*
+ * Inserts count empty columns of width 0 before column position (1..column count + 1, the last
+ * appends) of table tableID; a merged block the new columns fall inside grows over them. Returns
+ * the new column count; 0, nothing changed, for count < 1, a position out of range, an unknown
+ * id or a grid that would pass 1000000 cells.
+ */
 ZARVEL_API int32_t ZarvelInsertTableColumns(int32_t id, int32_t tableID, int32_t position,
     int32_t count) ZARVEL_NOEXCEPT;
+
+/*
+ * Inserts count empty rows of measured height before row position (1..row count + 1, the last
+ * appends) of table tableID; a merged block the new rows fall inside grows over them. Returns
+ * the new row count; 0, nothing changed, for count < 1, a position out of range, an unknown id
+ * or a grid that would pass 1000000 cells.
+ */
 ZARVEL_API int32_t ZarvelInsertTableRows(int32_t id, int32_t tableID, int32_t position,
     int32_t count) ZARVEL_NOEXCEPT;
+
+/*
+ * Merges the range of cells of table tableID into one: the first cell spans the range and the
+ * others are hidden. Merged blocks the range cuts into or holds are undone first; a one-cell
+ * range only undoes the block there. Returns 1; 0 for a range outside the grid or an unknown id.
+ */
 ZARVEL_API int32_t ZarvelMergeTableCells(int32_t id, int32_t tableID, int32_t firstRow,
     int32_t firstColumn, int32_t lastRow, int32_t lastColumn) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the colour of the table's own sides borderIndex (0 All (all four sides), 1 Left (left), 2
+ * Top (top), 3 Right (right), 4 Bottom (bottom)) of table tableID to red, green, blue. Returns
+ * 1; 0 for another index, a number that is not finite or an unknown id.
+ */
 ZARVEL_API int32_t ZarvelSetTableBorderColor(int32_t id, int32_t tableID, int32_t borderIndex,
     double red, double green, double blue) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the colour of the table's own sides borderIndex (0 All (all four sides), 1 Left (left), 2
+ * Top (top), 3 Right (right), 4 Bottom (bottom)) of table tableID to cyan c, magenta m, yellow
+ * y, black k. Returns 1; 0 for another index, a number that is not finite or an unknown id.
+ */
 ZARVEL_API int32_t ZarvelSetTableBorderColorCMYK(int32_t id, int32_t tableID, int32_t borderIndex,
     double c, double m, double y, double k) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the width in units of the table's own sides borderIndex (0 All (all four sides), 1 Left
+ * (left), 2 Top (top), 3 Right (right), 4 Bottom (bottom)) of table tableID; 0 hides them.
+ * Returns 1; 0 for another index, a width that is not finite or an unknown id.
+ */
 ZARVEL_API int32_t ZarvelSetTableBorderWidth(int32_t id, int32_t tableID, int32_t borderIndex,
     double width) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets where the content sits in each cell of the range of table tableID: 0 TopLeft (top left),
+ * 1 TopCentre (top centre), 2 TopRight (top right), 3 MiddleLeft (middle left), 4 MiddleCentre
+ * (middle centre), 5 MiddleRight (middle right), 6 BottomLeft (bottom left), 7 BottomCentre
+ * (bottom centre), 8 BottomRight (bottom right). Returns 1; 0 for another code, a range outside
+ * the grid or an unknown id.
+ */
 ZARVEL_API int32_t ZarvelSetTableCellAlignment(int32_t id, int32_t tableID, int32_t firstRow,
     int32_t firstColumn, int32_t lastRow, int32_t lastColumn, int32_t alignment) ZARVEL_NOEXCEPT;
+
+/*
+ * Fills each cell of the range of table tableID with red, green, blue. Returns 1; 0 for a range
+ * outside the grid, a number that is not finite or an unknown id.
+ */
 ZARVEL_API int32_t ZarvelSetTableCellBackgroundColor(int32_t id, int32_t tableID, int32_t firstRow,
     int32_t firstColumn, int32_t lastRow, int32_t lastColumn, double red, double green,
     double blue) ZARVEL_NOEXCEPT;
+
+/*
+ * Fills each cell of the range of table tableID with cyan c, magenta m, yellow y, black k.
+ * Returns 1; 0 for a range outside the grid, a number that is not finite or an unknown id.
+ */
 ZARVEL_API int32_t ZarvelSetTableCellBackgroundColorCMYK(int32_t id, int32_t tableID,
     int32_t firstRow, int32_t firstColumn, int32_t lastRow, int32_t lastColumn, double c, double m,
     double y, double k) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the colour of borders borderIndex (0 All (all four sides), 1 Left (left), 2 Top (top), 3
+ * Right (right), 4 Bottom (bottom)) of each cell of the range of table tableID to red, green,
+ * blue. Returns 1; 0 for another index, a range outside the grid, a number that is not finite or
+ * an unknown id.
+ */
 ZARVEL_API int32_t ZarvelSetTableCellBorderColor(int32_t id, int32_t tableID, int32_t firstRow,
     int32_t firstColumn, int32_t lastRow, int32_t lastColumn, int32_t borderIndex, double red,
     double green, double blue) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the colour of borders borderIndex (0 All (all four sides), 1 Left (left), 2 Top (top), 3
+ * Right (right), 4 Bottom (bottom)) of each cell of the range of table tableID to cyan c,
+ * magenta m, yellow y, black k. Returns 1; 0 for another index, a range outside the grid, a
+ * number that is not finite or an unknown id.
+ */
 ZARVEL_API int32_t ZarvelSetTableCellBorderColorCMYK(int32_t id, int32_t tableID, int32_t firstRow,
     int32_t firstColumn, int32_t lastRow, int32_t lastColumn, int32_t borderIndex, double c,
     double m, double y, double k) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the width in units of borders borderIndex (0 All (all four sides), 1 Left (left), 2 Top
+ * (top), 3 Right (right), 4 Bottom (bottom)) of each cell of the range of table tableID; 0 hides
+ * them. Returns 1; 0 for another index, a range outside the grid, a width that is not finite or
+ * an unknown id.
+ */
 ZARVEL_API int32_t ZarvelSetTableCellBorderWidth(int32_t id, int32_t tableID, int32_t firstRow,
     int32_t firstColumn, int32_t lastRow, int32_t lastColumn, int32_t borderIndex,
     double width) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the markup text (UTF-8, the tags of DrawHTMLText) of cell (row, column) of table tableID,
+ * replacing what it held. Returns 1; 0 for a cell outside the grid or an unknown id.
+ */
 ZARVEL_API int32_t ZarvelSetTableCellContent(int32_t id, int32_t tableID, int32_t row,
     int32_t column, const char* content) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the space in units between the content and borders borderIndex (0 All (all four sides), 1
+ * Left (left), 2 Top (top), 3 Right (right), 4 Bottom (bottom)) of each cell of the range of
+ * table tableID. Returns 1; 0 for another index, a range outside the grid, a padding that is not
+ * finite or an unknown id.
+ */
 ZARVEL_API int32_t ZarvelSetTableCellPadding(int32_t id, int32_t tableID, int32_t firstRow,
     int32_t firstColumn, int32_t lastRow, int32_t lastColumn, int32_t borderIndex,
     double padding) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the text colour of each cell of the range of table tableID to red, green, blue, each 0 to
+ * 1. Returns 1; 0 for a component outside 0..1, a range outside the grid or an unknown id.
+ */
 ZARVEL_API int32_t ZarvelSetTableCellTextColor(int32_t id, int32_t tableID, int32_t firstRow,
     int32_t firstColumn, int32_t lastRow, int32_t lastColumn, double red, double green,
     double blue) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the text colour of each cell of the range of table tableID to cyan c, magenta m, yellow
+ * y, black k, each 0 to 1. Returns 1; 0 for a component outside 0..1, a range outside the grid
+ * or an unknown id.
+ */
 ZARVEL_API int32_t ZarvelSetTableCellTextColorCMYK(int32_t id, int32_t tableID, int32_t firstRow,
     int32_t firstColumn, int32_t lastRow, int32_t lastColumn, double c, double m, double y,
     double k) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the text size in points of each cell of the range of table tableID; 0 means the markup's
+ * default size. Returns 1; 0 for a size that is not finite, a range outside the grid or an
+ * unknown id.
+ */
 ZARVEL_API int32_t ZarvelSetTableCellTextSize(int32_t id, int32_t tableID, int32_t firstRow,
     int32_t firstColumn, int32_t lastRow, int32_t lastColumn, double textSize) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the width in units of columns firstColumn..lastColumn of table tableID. Returns 1; 0
+ * unless 1 <= firstColumn <= lastColumn <= column count, for a width that is not finite or an
+ * unknown id.
+ */
 ZARVEL_API int32_t ZarvelSetTableColumnWidth(int32_t id, int32_t tableID, int32_t firstColumn,
     int32_t lastColumn, double width) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the height in units of rows firstRow..lastRow of table tableID; 0 has the height measured
+ * from the content. Returns 1; 0 unless 1 <= firstRow <= lastRow <= row count, for a height that
+ * is not finite or an unknown id.
+ */
 ZARVEL_API int32_t ZarvelSetTableRowHeight(int32_t id, int32_t tableID, int32_t firstRow,
     int32_t lastRow, double height) ZARVEL_NOEXCEPT;
 
 /* Images: adding, drawing, fitting, masks, finding and saving images */
 
+/*
+ * Images belong to the selected document. Adding an image (JPEG, BMP, PNG, GIF, TIFF, EMF or
+ * placeable WMF) writes it into the document once and returns its image id (a handle id of that
+ * document; an id of another document is refused); the new image becomes the instance's selected
+ * image, and every later placement reuses the one copy. FindImages gives ids to the images
+ * already on the pages of a loaded document. Ids live as long as the document; the selection is
+ * the instance's and follows no document selection.
+ * Positions and sizes are in the document's current units, positions also from its current
+ * origin corner; the drawing calls take the image's top edge (DrawRotatedImage its bottom) and
+ * draw on the selected page. Image facts are in pixels. ImageCount, GetImageID, ImageWidth,
+ * ImageHeight, ImageType and ImageFillColor set the last error code to 0; no call of this family
+ * sets another.
+ */
+
+/*
+ * Adds the image file fileName (UTF-8 path) to the selected document and selects it. options:
+ * for a TIFF, the page to take (1-based, clamped to the pages there) or -1 for its first page as
+ * a bitmap; for a PNG, 1 keeps its alpha channel as a soft mask; for a metafile, -1 draws it
+ * into a bitmap (through the installed rasterizer, with the SetGDIPlusOptions settings) instead
+ * of keeping it as vector drawing; otherwise 0. Returns the image id; 0 when the file cannot be
+ * read or holds no image the library reads.
+ */
 ZARVEL_API int32_t ZarvelAddImageFromFile(int32_t id, const char* fileName,
     int32_t options) ZARVEL_NOEXCEPT;
+
+/*
+ * As AddImageFromFile, taking the dataLength bytes that start at byte offset of fileName (an
+ * image inside a bigger file). Returns the image id; 0 when offset < 0, dataLength < 1, the
+ * range passes the end of the file, or the bytes hold no image the library reads.
+ */
 ZARVEL_API int32_t ZarvelAddImageFromFileOffset(int32_t id, const char* fileName, int32_t offset,
     int32_t dataLength, int32_t options) ZARVEL_NOEXCEPT;
+
+/*
+ * As AddImageFromFile, with the image file's bytes in source (pass a buffer for binary data).
+ * Returns the image id; 0 for empty source or bytes that hold no image the library reads.
+ */
 ZARVEL_API int32_t ZarvelAddImageFromString(int32_t id, const char* source,
     int32_t options) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets whether images added afterwards to the selected document are Flate-compressed (JPEG data
+ * stays as it is): compress 1 yes, 0 no. Returns 1; 0 for any other value.
+ */
 ZARVEL_API int32_t ZarvelCompressImages(int32_t id, int32_t compress) ZARVEL_NOEXCEPT;
+
+/*
+ * Draws the selected image on the selected page, stretched to width by height units, its
+ * top-left corner at (left, top). Returns 1; 0 without a selected image or page, for a width or
+ * height of 0, or a number that is not finite. A negative size mirrors the image.
+ */
 ZARVEL_API int32_t ZarvelDrawImage(int32_t id, double left, double top, double width,
     double height) ZARVEL_NOEXCEPT;
+
+/*
+ * Draws the selected image width by height units with its bottom-left corner at (left, bottom),
+ * turned by angle degrees counter-clockwise about that corner. Returns 1; 0 without a selected
+ * image or page, for a width or height of 0, or a number that is not finite.
+ */
 ZARVEL_API int32_t ZarvelDrawRotatedImage(int32_t id, double left, double bottom, double width,
     double height, double angle) ZARVEL_NOEXCEPT;
+
+/*
+ * Draws the selected image with its top-left corner at (left, top), each pixel scale points wide
+ * and high: the size does not follow the measurement units, nor the image's resolution. Returns
+ * 1; 0 without a selected image or page, for scale 0, or a number that is not finite.
+ */
 ZARVEL_API int32_t ZarvelDrawScaledImage(int32_t id, double left, double top,
     double scale) ZARVEL_NOEXCEPT;
+
+/*
+ * Gives ids to the images on the pages of the selected (loaded) document, forms searched too:
+ * each image XObject that decodes and is not in the image list yet is added, with its pixels as
+ * a BMP (or, for fax data, the TIFF holding it) kept for SaveImageToFile. Returns the number
+ * added.
+ */
 ZARVEL_API int32_t ZarvelFindImages(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Draws the selected image as large as fits in the box of width by height units whose top-left
+ * corner is (left, top), keeping its proportions (pixels of unequal resolution keep the
+ * picture's real proportions). hAlign: 0 Left (left), 1 Centre (centred), 2 Right (right);
+ * vAlign: 0 Top (top), 1 Middle (middle), 2 Bottom (bottom); rotate: 0 None (upright), 1 Left
+ * (turned a quarter counter-clockwise), 2 Right (turned a quarter clockwise), 3 UpsideDown
+ * (turned half round). Returns 1; 0 for other codes, a width or height not above 0, no selected
+ * image or page, or a number that is not finite.
+ */
 ZARVEL_API int32_t ZarvelFitImage(int32_t id, double left, double top, double width, double height,
     int32_t hAlign, int32_t vAlign, int32_t rotate) ZARVEL_NOEXCEPT;
+
+/*
+ * The id of the index-th image (1-based) of the selected document's image list; 0 outside
+ * 1..ImageCount.
+ */
 ZARVEL_API int32_t ZarvelGetImageID(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * The number of images in the image file fileName (UTF-8 path): the pages of a TIFF, 1 for a
+ * readable JPEG, GIF, BMP or PNG; 0 for anything else or a file that cannot be read. Nothing is
+ * added.
+ */
 ZARVEL_API int32_t ZarvelGetImagePageCount(int32_t id, const char* fileName) ZARVEL_NOEXCEPT;
+
+/*
+ * The number of images in the selected document's image list (added or found by FindImages).
+ */
 ZARVEL_API int32_t ZarvelImageCount(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * For an image found by FindImages, the colour of its middle pixel as red + 256 * green + 65536
+ * * blue; 16777215 (white) for other images; 0 without a selected image.
+ */
 ZARVEL_API int32_t ZarvelImageFillColor(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The height of the selected image in pixels; 0 without a selected image.
+ */
 ZARVEL_API int32_t ZarvelImageHeight(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The horizontal resolution the selected image's file gave, in the units ImageResolutionUnits
+ * tells; 0 when it gave none or without a selected image.
+ */
 ZARVEL_API int32_t ZarvelImageHorizontalResolution(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The unit of the selected image's resolution: 0 Unknown (the file gave none), 1 NoUnit (a pixel
+ * aspect ratio only), 2 Inch (dots per inch), 3 Centimetre (dots per centimetre); 0 also without
+ * a selected image.
+ */
 ZARVEL_API int32_t ZarvelImageResolutionUnits(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The kind of the selected image: 0 VectorForm (vector drawing (a metafile kept as drawing)), 1
+ * JPEG, 2 Bitmap (bitmap (BMP, GIF, a metafile drawn into a bitmap, pixels found by
+ * FindImages)), 3 TIFF (TIFF page or fax data), 4 PNG; 0 also without a selected image.
+ */
 ZARVEL_API int32_t ZarvelImageType(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The vertical resolution the selected image's file gave, in the units ImageResolutionUnits
+ * tells; 0 when it gave none or without a selected image.
+ */
 ZARVEL_API int32_t ZarvelImageVerticalResolution(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The width of the selected image in pixels; 0 without a selected image.
+ */
 ZARVEL_API int32_t ZarvelImageWidth(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * On the selected page, the image resource that names image originalImageID is pointed at image
+ * newImageID (which takes its resource name), so that every use of the old image there, and on
+ * pages sharing those resources, shows the new one; both are ids of the selected document.
+ * Returns 1; 0 for an unknown id, no page, or when the page's resources do not name the old
+ * image.
+ */
 ZARVEL_API int32_t ZarvelReplaceImage(int32_t id, int32_t originalImageID,
     int32_t newImageID) ZARVEL_NOEXCEPT;
+
+/*
+ * Inverts the colours of the selected image through its decode array (each use of it shows the
+ * change); reset 1 removes the decode array instead, undoing an inversion. Returns 1; 0 without
+ * a selected image, or when its colour space or an existing decode array cannot be inverted.
+ */
 ZARVEL_API int32_t ZarvelReverseImage(int32_t id, int32_t reset) ZARVEL_NOEXCEPT;
+
+/*
+ * Writes the bytes kept for the selected image to fileName (UTF-8), replacing it. Only images
+ * found by FindImages keep bytes (a BMP of the pixels, or a TIFF of fax data); for images added
+ * by the Add calls this returns 0. Returns 1; 0 without a selected image, without kept bytes, or
+ * when the file cannot be written.
+ */
 ZARVEL_API int32_t ZarvelSaveImageToFile(int32_t id, const char* fileName) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes image imageID of the selected document the selected image. Returns 1; 0 when the id
+ * names no image of the selected document.
+ */
 ZARVEL_API int32_t ZarvelSelectImage(int32_t id, int32_t imageID) ZARVEL_NOEXCEPT;
+
+/*
+ * The id of the selected image; 0 when none is selected or it is not in the selected document.
+ */
 ZARVEL_API int32_t ZarvelSelectedImage(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Turns the selected image, which must be grey, into a mask for other images
+ * (SetImageMaskFromImage): maskType 1 Stencil (stencil mask, from a 1-bit image), 2 SoftMask
+ * (soft mask: grey levels are opacities). Returns 1; 0 for another type, an image that is not
+ * grey, or a stencil from an image of more than 1 bit.
+ */
 ZARVEL_API int32_t ZarvelSetImageAsMask(int32_t id, int32_t maskType) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes colours of the selected image transparent: every pixel whose red, green and blue lie
+ * within fromRed..toRed, fromGreen..toGreen, fromBlue..toBlue (each 0 to 1, read as levels
+ * 0..255) is not painted. Replaces an earlier mask. Returns 1; 0 without a selected image.
+ */
 ZARVEL_API int32_t ZarvelSetImageMask(int32_t id, double fromRed, double fromGreen, double fromBlue,
     double toRed, double toGreen, double toBlue) ZARVEL_NOEXCEPT;
+
+/*
+ * As SetImageMask for a CMYK image: pixels with cyan, magenta, yellow and black within the
+ * ranges from..to (each 0 to 1) are not painted. Returns 1; 0 without a selected image.
+ */
 ZARVEL_API int32_t ZarvelSetImageMaskCMYK(int32_t id, double fromC, double fromM, double fromY,
     double fromK, double toC, double toM, double toY, double toK) ZARVEL_NOEXCEPT;
+
+/*
+ * Masks the selected image with image imageID of the selected document, made a mask by
+ * SetImageAsMask: a stencil decides per pixel whether it is painted, a soft mask sets its
+ * opacity. Returns 1; 0 when imageID names no image, is the selected image itself, or is not a
+ * mask.
+ */
 ZARVEL_API int32_t ZarvelSetImageMaskFromImage(int32_t id, int32_t imageID) ZARVEL_NOEXCEPT;
+
+/*
+ * Puts the selected image under the optional content group optionalContentGroupID of the
+ * selected document, so that it shows only while the group is visible. Returns 1; 0 without a
+ * selected image or for an unknown group.
+ */
 ZARVEL_API int32_t ZarvelSetImageOptional(int32_t id,
     int32_t optionalContentGroupID) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the quality of the JPEG pictures the rendering calls write, 1 (smallest) to 100 (best);
+ * values outside are clamped. Returns 1.
+ */
 ZARVEL_API int32_t ZarvelSetJPEGQuality(int32_t id, int32_t quality) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes the colour red, green, blue (each 0 to 255; only the low byte counts) transparent in the
+ * PNG pictures the rendering calls write afterwards. Returns 1.
+ */
 ZARVEL_API int32_t ZarvelSetPNGTransparencyColor(int32_t id, int32_t red, int32_t green,
     int32_t blue) ZARVEL_NOEXCEPT;
 
