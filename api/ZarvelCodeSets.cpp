@@ -10,10 +10,46 @@ namespace {
 constexpr TCode kRenderFormats[] = {
 #include "api/codes/ZarvelRenderFormats.inc"
 };
+constexpr TCode kKeyStrengths[] = {
+#include "api/codes/ZarvelKeyStrengths.inc"
+};
+constexpr TCode kFileOpErrors[] = {
+#include "api/codes/ZarvelFileOpErrors.inc"
+};
+constexpr TCode kSignResults[] = {
+#include "api/codes/ZarvelSignResults.inc"
+};
+constexpr TCode kDrawingOptions[] = {
+#include "api/codes/ZarvelDrawingOptions.inc"
+};
+constexpr TCode kPageScalings[] = {
+#include "api/codes/ZarvelPageScalings.inc"
+};
+constexpr TCode kPageBoxes[] = {
+#include "api/codes/ZarvelPageBoxes.inc"
+};
+constexpr TCode kPageLabelStyles[] = {
+#include "api/codes/ZarvelPageLabelStyles.inc"
+};
+constexpr TCode kJavaScriptModes[] = {
+#include "api/codes/ZarvelJavaScriptModes.inc"
+};
+constexpr TCode kDirectOpenErrors[] = {
+#include "api/codes/ZarvelDirectOpenErrors.inc"
+};
 #undef ZARVEL_CODE
 
 constexpr TCodeSet kCodeSets[] = {
     {"RenderFormat", kRenderFormats},
+    {"KeyStrength", kKeyStrengths},
+    {"FileOpError", kFileOpErrors},
+    {"SignResult", kSignResults},
+    {"DrawingOption", kDrawingOptions},
+    {"PageScaling", kPageScalings},
+    {"PageBox", kPageBoxes},
+    {"PageLabelStyle", kPageLabelStyles},
+    {"JavaScriptMode", kJavaScriptModes},
+    {"DirectOpenError", kDirectOpenErrors},
 };
 
 std::string CodeList(const TCodeSet& set) {
