@@ -17,14 +17,24 @@ TZarvelDirectFile::~TZarvelDirectFile() {
 
 namespace {
 
+// The codes callers read, from the list the public header's descriptions
+// name.
+enum class TDirectOpenError : int32_t {
+#define ZARVEL_CODE(Value, Name, Meaning) Name = Value,
+#include "api/codes/ZarvelDirectOpenErrors.inc"
+#undef ZARVEL_CODE
+};
+
 int32_t OpenErrorCode(TSmartPDFLink::TOpenError error) {
+  TDirectOpenError code;
   switch (error) {
-    case TSmartPDFLink::oeCouldNotOpen: return 401;
-    case TSmartPDFLink::oeBadPassword: return 404;
-    case TSmartPDFLink::oeBadStructure: return 409;
-    case TSmartPDFLink::oeFileNotFound: return 411;
+    case TSmartPDFLink::oeCouldNotOpen: code = TDirectOpenError::CouldNotOpen; break;
+    case TSmartPDFLink::oeBadPassword: code = TDirectOpenError::BadPassword; break;
+    case TSmartPDFLink::oeBadStructure: code = TDirectOpenError::BadStructure; break;
+    case TSmartPDFLink::oeFileNotFound: code = TDirectOpenError::FileNotFound; break;
     default: return 0;
   }
+  return static_cast<int32_t>(code);
 }
 
 }  // namespace

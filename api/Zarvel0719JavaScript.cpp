@@ -23,6 +23,18 @@ constexpr std::array<std::string_view, 5> kDocumentActions = {"WC", "WS", "DS", 
 // Page opened, page closed.
 constexpr std::array<std::string_view, 2> kPageActions = {"O", "C"};
 
+// The storage modes of new script text, from the list the public header's
+// descriptions name.
+bool IsJavaScriptMode(int32_t mode) {
+  switch (mode) {
+#define ZARVEL_CODE(Value, Name, Meaning) \
+  case Value: return true;
+#include "api/codes/ZarvelJavaScriptModes.inc"
+#undef ZARVEL_CODE
+  }
+  return false;
+}
+
 template <size_t N>
 bool Listed(const std::array<std::string_view, N>& names, std::string_view name) {
   for (std::string_view listed : names)
@@ -33,7 +45,7 @@ bool Listed(const std::array<std::string_view, N>& names, std::string_view name)
 }  // namespace
 
 int32_t TZarvel0719::SetJavaScriptMode(int32_t jsMode) {
-  SelectedDoc().JavaScriptMode = jsMode >= 0 && jsMode <= 2 ? jsMode : 0;
+  SelectedDoc().JavaScriptMode = IsJavaScriptMode(jsMode) ? jsMode : 0;
   return 1;
 }
 

@@ -4,7 +4,6 @@
 // checks the caller's numbers, converts measurements and keeps the page
 // selection consistent afterwards.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -24,14 +23,40 @@ namespace {
 constexpr int32_t kMaxNewPages = 99999;
 constexpr int32_t kMaxInsertedPages = 9999;
 
-constexpr std::array<std::string_view, 5> kBoxNames{"MediaBox", "CropBox", "BleedBox", "TrimBox", "ArtBox"};
-constexpr std::array<std::string_view, 6> kLabelStyles{"", "D", "R", "r", "A", "a"};
+// The numbering styles callers name, from the list the public header's
+// descriptions name.
+enum class TPageLabelStyle : int32_t {
+#define ZARVEL_CODE(Value, Name, Meaning) Name = Value,
+#include "api/codes/ZarvelPageLabelStyles.inc"
+#undef ZARVEL_CODE
+};
+
+// The /S name of a numbering style, empty for none; false for a value that
+// is no style.
+bool LabelStyleKey(int32_t style, std::string_view& key) {
+  switch (static_cast<TPageLabelStyle>(style)) {
+    case TPageLabelStyle::PrefixOnly: key = ""; return true;
+    case TPageLabelStyle::Decimal: key = "D"; return true;
+    case TPageLabelStyle::UpperRoman: key = "R"; return true;
+    case TPageLabelStyle::LowerRoman: key = "r"; return true;
+    case TPageLabelStyle::UpperLetters: key = "A"; return true;
+    case TPageLabelStyle::LowerLetters: key = "a"; return true;
+  }
+  return false;
+}
 
 int32_t Result(bool ok) { return ok ? 1 : 0; }
 
-// The box name of a box type, empty outside 1..5.
+// The box name of a box type (the codes callers pass, from the list the
+// public header's descriptions name), empty for any other value.
 std::string_view BoxName(int32_t boxType) {
-  return boxType >= 1 && boxType <= 5 ? kBoxNames[static_cast<size_t>(boxType - 1)] : std::string_view();
+  switch (boxType) {
+#define ZARVEL_CODE(Value, Name, Meaning) \
+  case Value: return #Name;
+#include "api/codes/ZarvelPageBoxes.inc"
+#undef ZARVEL_CODE
+  }
+  return {};
 }
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
@@ -262,9 +287,9 @@ int32_t TZarvel0719::SetPageTransparencyGroup(int32_t colorSpace, int32_t isolat
 // --------------------------------------------------------------- page labels
 
 int32_t TZarvel0719::AddPageLabels(int32_t start, int32_t style, int32_t offset, std::string_view prefix) {
-  if (style < 0 || style >= static_cast<int32_t>(kLabelStyles.size())) return 0;
-  return Result(zarvel::AddPageLabels(SelectedDoc(), start, kLabelStyles[static_cast<size_t>(style)], offset,
-                                      Utf8ToUnicode(prefix)));
+  std::string_view key;
+  if (!LabelStyleKey(style, key)) return 0;
+  return Result(zarvel::AddPageLabels(SelectedDoc(), start, key, offset, Utf8ToUnicode(prefix)));
 }
 
 int32_t TZarvel0719::ClearPageLabels() {

@@ -30,6 +30,14 @@ private:
   int32_t fPage;
 };
 
+// The settings SetGDIPlusOptions takes, from the list the public header's
+// descriptions name.
+enum class TDrawingOption : int32_t {
+#define ZARVEL_CODE(Value, Name, Meaning) Name = Value,
+#include "api/codes/ZarvelDrawingOptions.inc"
+#undef ZARVEL_CODE
+};
+
 bool KnownFormat(int32_t format) { return format >= 0 && format <= kLastRenderFormat; }
 
 // What every render carries: the resolution and the drawing settings.
@@ -120,12 +128,12 @@ int32_t TZarvel0719::SetGDIPlusFileName(std::string_view dllFileName) {
 int32_t TZarvel0719::SetGDIPlusOptions(int32_t optionID, int32_t newValue) {
   if (newValue != 0 && newValue != 1) return 0;
   const bool on = newValue == 1;
-  switch (optionID) {
-    case 0: GDIPlusSettings.UseGdiPlus = on; return 1;
-    case 1: GDIPlusSettings.AntiAlias = on; return 1;
-    case 2: GDIPlusSettings.ExtraOption = on; return 1;
-    default: return 0;
+  switch (static_cast<TDrawingOption>(optionID)) {
+    case TDrawingOption::FullCanvas: GDIPlusSettings.UseGdiPlus = on; return 1;
+    case TDrawingOption::AntiAlias: GDIPlusSettings.AntiAlias = on; return 1;
+    case TDrawingOption::Reserved: GDIPlusSettings.ExtraOption = on; return 1;
   }
+  return 0;
 }
 
 }  // namespace zarvel

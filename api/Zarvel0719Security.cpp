@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/ZarvelDocument.h"
+#include "core/ZarvelKeyStrength.h"
 
 namespace zarvel {
 
@@ -60,7 +61,7 @@ int32_t TZarvel0719::Encrypt(std::string_view ownerPassword, std::string_view us
     fLastErrorCode = kErrorAlreadyEncrypted;
     return 0;
   }
-  if (keyStrength < 0 || keyStrength > 2) {
+  if (!IsKeyStrength(keyStrength)) {
     fLastErrorCode = kErrorBadKeyStrength;
     return 0;
   }
@@ -72,7 +73,7 @@ int32_t TZarvel0719::Encrypt(std::string_view ownerPassword, std::string_view us
   const auto flags = static_cast<uint8_t>(word & 0x0F);
   const auto extendedFlags = static_cast<uint8_t>((word >> 4) & 0x0F);
   // AES in the standard handler (V 4) came with PDF 1.6.
-  if (keyStrength == 2) pdf.EnsureMinimumVersion("1.6");
+  if (keyStrength == static_cast<int32_t>(TKeyStrength::AESWith128Bits)) pdf.EnsureMinimumVersion("1.6");
   const bool encrypted = pdf.Encrypt(ownerPassword, userPassword, keyStrength, flags, extendedFlags);
   pdf.Rebuild();
   if (!encrypted) {

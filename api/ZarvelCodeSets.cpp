@@ -129,6 +129,36 @@ constexpr TCode kDestValueKey[] = {
 constexpr TCode kOutlineStyle[] = {
 #include "api/codes/ZarvelOutlineStyles.inc"
 };
+
+// Document, page, security, script, rendering, direct-access and file
+// operation families.
+constexpr TCode kKeyStrengths[] = {
+#include "api/codes/ZarvelKeyStrengths.inc"
+};
+constexpr TCode kFileOpErrors[] = {
+#include "api/codes/ZarvelFileOpErrors.inc"
+};
+constexpr TCode kSignResults[] = {
+#include "api/codes/ZarvelSignResults.inc"
+};
+constexpr TCode kDrawingOptions[] = {
+#include "api/codes/ZarvelDrawingOptions.inc"
+};
+constexpr TCode kPageScalings[] = {
+#include "api/codes/ZarvelPageScalings.inc"
+};
+constexpr TCode kPageBoxes[] = {
+#include "api/codes/ZarvelPageBoxes.inc"
+};
+constexpr TCode kPageLabelStyles[] = {
+#include "api/codes/ZarvelPageLabelStyles.inc"
+};
+constexpr TCode kJavaScriptModes[] = {
+#include "api/codes/ZarvelJavaScriptModes.inc"
+};
+constexpr TCode kDirectOpenErrors[] = {
+#include "api/codes/ZarvelDirectOpenErrors.inc"
+};
 #undef ZARVEL_CODE
 
 constexpr TCodeSet kCodeSets[] = {
@@ -173,6 +203,17 @@ constexpr TCodeSet kCodeSets[] = {
     {"EmbeddedFileIntProperty", kEmbeddedFileIntProperty},
     {"DestValueKey", kDestValueKey},
     {"OutlineStyle", kOutlineStyle},
+    // Document, page, security, script, rendering, direct-access and file
+    // operation families.
+    {"KeyStrength", kKeyStrengths},
+    {"FileOpError", kFileOpErrors},
+    {"SignResult", kSignResults},
+    {"DrawingOption", kDrawingOptions},
+    {"PageScaling", kPageScalings},
+    {"PageBox", kPageBoxes},
+    {"PageLabelStyle", kPageLabelStyles},
+    {"JavaScriptMode", kJavaScriptModes},
+    {"DirectOpenError", kDirectOpenErrors},
 };
 
 std::string CodeList(const TCodeSet& set) {

@@ -2,6 +2,7 @@
 //
 //   zarvel_exportgen header OUTPUT           the public header include/zarvel.h
 //   zarvel_exportgen version-script OUTPUT   the linker's list of exports
+//   zarvel_exportgen reference OUTPUT        the reference docs/api.md
 //
 // The output is rewritten only when its text changes, so an unchanged table
 // does not relink the library.
@@ -31,7 +32,7 @@ bool WriteFile(const char* path, const std::string& text) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::cerr << "usage: zarvel_exportgen header|version-script OUTPUT\n";
+    std::cerr << "usage: zarvel_exportgen header|version-script|reference OUTPUT\n";
     return 2;
   }
   const std::string_view what = argv[1];
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
     std::string text;
     if (what == "header")
       text = zarvel::PublicHeaderText();
+    else if (what == "reference")
+      text = zarvel::ReferenceText();
     else if (what == "version-script")
       text = zarvel::VersionScriptText();
     else {

@@ -130,7 +130,8 @@ std::string_view CType(std::string_view kind) {
   return "int32_t";
 }
 
-// A declaration, broken after a comma where it would pass the line width.
+}  // namespace
+
 std::string Declaration(const TExportEntry& entry) {
   std::vector<std::string> pieces;
   std::string head = "ZARVEL_API " + std::string(CType(entry.Result)) + " " + entry.Name + "(";
@@ -155,6 +156,8 @@ std::string Declaration(const TExportEntry& entry) {
   }
   return text + line + "\n";
 }
+
+namespace {
 
 // A C comment block of the text, words wrapped at the line width; "\n" in
 // the text starts a new paragraph.
@@ -280,6 +283,21 @@ std::string TExportEntry::KindList() const {
 const std::vector<TExportEntry>& ExportTable() {
   static const std::vector<TExportEntry> entries = ParseTable();
   return entries;
+}
+
+std::string HeaderConventionsText() {
+  // The introduction's paragraphs from "Types." on, without the comment marks.
+  std::string text;
+  std::string_view rest = kHeaderIntroduction.substr(kHeaderIntroduction.find(" * Types."));
+  rest = rest.substr(0, rest.find(" */"));
+  while (!rest.empty()) {
+    const size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    line.remove_prefix(std::min<size_t>(line.size(), line.starts_with(" * ") ? 3 : 2));
+    text += std::string(line) + "\n";
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  }
+  return text;
 }
 
 std::string PublicHeaderText() {

@@ -24,18 +24,9 @@ struct TSignRequest {
 };
 
 enum TSignResult : int32_t {
-  srSigned = 1,
-  srInputMissing = 2,
-  srInputUnreadable = 3,  // also: an encrypted input whose password fails
-  srInputNotPdf = 4,
-  srPfxMissing = 5,
-  srPfxUnreadable = 6,
-  srPfxImportFailed = 7,
-  srNotPfx = 8,
-  srNoPrivateKey = 9,
-  srWriteFailed = 10,  // also: the output names the input
-  srSignFailed = 11,   // no page for a new field, no signature, or one too long
-  srNoFieldName = 12,
+#define ZARVEL_CODE(Value, Name, Meaning) sr##Name = Value,
+#include "api/codes/ZarvelSignResults.inc"
+#undef ZARVEL_CODE
 };
 
 TSignResult SignFile(const TSignRequest& request);

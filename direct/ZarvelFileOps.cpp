@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/ZarvelKeyStrength.h"
 #include "core/ZarvelUnicode.h"
 #include "direct/ZarvelSmartDocument.h"
 #include "direct/ZarvelSmartInfo.h"
@@ -22,9 +23,12 @@ namespace zarvel {
 
 namespace {
 
-constexpr int32_t kMissingOrUnreadable = 401, kBadOutput = 402, kWriteFailed = 403, kBadPassword = 404,
-                  kNotEncrypted = 405, kAlreadyEncrypted = 406, kBadStrength = 407, kBadPermissions = 408,
-                  kBadStructure = 409, kEncryptedMerge = 410;
+// The error codes, from the list the public header's descriptions name.
+enum : int32_t {
+#define ZARVEL_CODE(Value, Name, Meaning) k##Name = Value,
+#include "api/codes/ZarvelFileOpErrors.inc"
+#undef ZARVEL_CODE
+};
 // Objects parsed into one store before it is freed: memory stays flat in
 // the object count.
 constexpr int32_t kStoreObjects = 100;
@@ -150,7 +154,7 @@ void RewriteObjects(TSmartInput& input, TSmartPDFWriter& writer, int32_t offset,
 }
 
 int32_t ChecksPermissionWord(int32_t strength, int32_t permissions) {
-  if (strength < 0 || strength > 2) return kBadStrength;
+  if (!IsKeyStrength(strength)) return kBadStrength;
   const auto word = static_cast<uint32_t>(permissions);
   if (((word >> 16) & 0xFF) != ((word & 0xFF) ^ 0xCD)) return kBadPermissions;
   return 0;
@@ -176,7 +180,7 @@ int32_t EncryptFile(const std::string& inputPath, const std::string& outputPath,
                                        static_cast<uint8_t>((word >> 4) & 0x0F), highest + 1);
   if (!encrypt) return kBadStructure;
   TSmartPDFWriter& writer = output.Writer();
-  writer.WriteHeader(HeaderVersion(input, strength == 2 ? "1.6" : "1.4"));
+  writer.WriteHeader(HeaderVersion(input, strength == static_cast<int32_t>(TKeyStrength::AESWith128Bits) ? "1.6" : "1.4"));
   TSmartPDFCrypt& crypt = input.Info->Crypt();
   RewriteObjects(input, writer, 0, false, [&](int32_t number, TPDFObject* obj) {
     crypt.Encrypt(obj, number, input.Reader->GetGeneration(number));

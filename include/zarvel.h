@@ -113,82 +113,467 @@ ZARVEL_API int32_t ZarvelStringResultLength(int32_t id) ZARVEL_NOEXCEPT;
 
 /* Documents: new, load, save, remove, select; file lists, temp path, options */
 
+/*
+ * An instance holds open documents, each with an id (a handle, not an index), and always has one
+ * selected: a new instance starts with a blank one-page document selected, and the last open
+ * document cannot be removed. Most functions act on the selected document and its selected page.
+ * A named file list is a list of file names kept by the instance for the merge functions; list
+ * names compare without regard to ASCII case.
+ */
+
+/*
+ * Appends fileName (UTF-8) to the file list listName, making the list when there is none of that
+ * name; the file is not opened. Returns 1.
+ */
 ZARVEL_API int32_t ZarvelAddToFileList(int32_t id, const char* listName,
     const char* fileName) ZARVEL_NOEXCEPT;
+
+/*
+ * Reads every object of the selected document into memory now rather than when first needed.
+ * Returns 1.
+ */
 ZARVEL_API int32_t ZarvelCheckObjects(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Forgets the file list listName. Returns 1; 0 when there is no list of that name.
+ */
 ZARVEL_API int32_t ZarvelClearFileList(int32_t id, const char* listName) ZARVEL_NOEXCEPT;
+
+/*
+ * The number of open documents of the instance, at least 1.
+ */
 ZARVEL_API int32_t ZarvelDocumentCount(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The number of file names in the file list listName; 0 when there is no list of that name.
+ */
 ZARVEL_API int32_t ZarvelFileListCount(int32_t id, const char* listName) ZARVEL_NOEXCEPT;
+
+/*
+ * The file name at index (1-based) of the file list listName, UTF-8 (characters beyond U+FFFF
+ * read as U+FFFD); "" when there is no such list or item.
+ */
 ZARVEL_API const char* ZarvelFileListItem(int32_t id, const char* listName,
     int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * The name of the file the selected document was loaded from by LoadFromFile, UTF-8; "" for a
+ * new document and one loaded from a string.
+ */
 ZARVEL_API const char* ZarvelGetDocumentFileName(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The id of the open document at index (1-based, in the order documents were opened); 0 for an
+ * index out of range.
+ */
 ZARVEL_API int32_t ZarvelGetDocumentID(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * One part of the selected document's file identifier (the trailer's ID array): part 0 is the
+ * permanent identifier, part 1 the one that changes with each revision. options 0 gives the raw
+ * bytes, 1 the bytes as upper-case hexadecimal. "" when the document has no identifier, part is
+ * not 0 or 1 (or the array has no such element), or options is neither 0 nor 1.
+ */
 ZARVEL_API const char* ZarvelGetDocumentIdentifier(int32_t id, int32_t part,
     int32_t options) ZARVEL_NOEXCEPT;
+
+/*
+ * The kinds of resources (the keys of each page's resource dictionary: Font, XObject, ExtGState,
+ * ...) used by the pages of the selected document, each once in order of first use, one per line
+ * ("
+ * " after each).
+ */
 ZARVEL_API const char* ZarvelGetDocumentResourceList(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The number of indirect objects the selected document holds, as its cross-reference counts
+ * them.
+ */
 ZARVEL_API int32_t ZarvelGetObjectCount(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The PDF source text of the selected document's object objectNumber (generation 0), without the
+ * "obj"/"endobj" frame; content drawn but not yet written is written first. "" when there is no
+ * such object.
+ */
 ZARVEL_API const char* ZarvelGetObjectSource(int32_t id, int32_t objectNumber) ZARVEL_NOEXCEPT;
+
+/*
+ * The instance's temp folder, UTF-8; it ends in "/" when set by SetTempPath. It starts as the
+ * system's temp folder.
+ */
 ZARVEL_API const char* ZarvelGetTempPath(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The error code left by the last function that reports errors (0 when it succeeded); the
+ * functions that leave codes say which. Functions that report no errors leave the code as it
+ * was.
+ */
 ZARVEL_API int32_t ZarvelLastErrorCode(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The library's version, the same text as ZARVEL_VERSION. Clears the error code.
+ */
 ZARVEL_API const char* ZarvelLibraryVersion(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * 1 when the selected document was loaded from a file laid out for reading page by page over the
+ * web (linearized), 0 otherwise. Clears the error code.
+ */
 ZARVEL_API int32_t ZarvelLinearized(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Loads the PDF file fileName (UTF-8) as a new open document, which becomes the selected one. A
+ * password set before with SetAdvancePassword opens an encrypted file. Returns 1 on success; 2
+ * when the file is encrypted and the password was not accepted, or the file is too damaged to
+ * load (the document is not added); 0 when the file does not exist, cannot be read or is not
+ * PDF. Clears the error code.
+ */
 ZARVEL_API int32_t ZarvelLoadFromFile(int32_t id, const char* fileName) ZARVEL_NOEXCEPT;
+
+/*
+ * Loads a whole PDF file from source (pass it in a buffer: a PDF file may hold zero bytes) as a
+ * new open document, which becomes the selected one. Returns 1; 0 on failure, including an
+ * encrypted file whose password was not accepted (which LoadFromFile tells apart with 2). Clears
+ * the error code.
+ */
 ZARVEL_API int32_t ZarvelLoadFromString(int32_t id, const char* source) ZARVEL_NOEXCEPT;
+
+/*
+ * Restores the graphics state of the selected page's drawing (colours, line style, clipping)
+ * saved by the matching SaveState, writing the PDF "Q" operator. Returns 1, also when nothing is
+ * open to draw on.
+ */
 ZARVEL_API int32_t ZarvelLoadState(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Appends the pages of the open document documentID to the selected document, with their fields
+ * and outlines, then removes documentID from the instance and stamps the library as Producer.
+ * Returns 1; 0 when documentID names no open document or the selected one, or the merge fails; 0
+ * with error code 2 when documentID is encrypted and its password was not accepted.
+ */
 ZARVEL_API int32_t ZarvelMergeDocument(int32_t id, int32_t documentID) ZARVEL_NOEXCEPT;
+
+/*
+ * Merges the files of the file list listName, in list order, into one document written to
+ * outputFileName (UTF-8); the open documents are not touched. All files are read in memory and
+ * the output is written only when every merge succeeded. Returns the number of files merged: the
+ * list's count on success; on failure the count merged before the file that could not be read,
+ * loaded (encrypted files are refused) or merged, 0 when the first one failed, which leaves no
+ * output. 0 when the list is missing or has fewer than two files. Clears the error code; a
+ * failed write of the output is not reported.
+ */
 ZARVEL_API int32_t ZarvelMergeFileList(int32_t id, const char* listName,
     const char* outputFileName) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes a new document with one blank page, sets its Producer, Creator and dates, and selects it
+ * and its page. Returns the new document's id; 0 when no id can be had.
+ */
 ZARVEL_API int32_t ZarvelNewDocument(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Closes the open document documentID without saving it. When it was selected, the document
+ * opened before it (or, for the first, the next one) becomes selected. Returns 1; 0 when
+ * documentID names no open document or it is the only one.
+ */
 ZARVEL_API int32_t ZarvelRemoveDocument(int32_t id, int32_t documentID) ZARVEL_NOEXCEPT;
+
+/*
+ * Saves the graphics state of the selected page's drawing (writes the PDF "q" operator);
+ * LoadState restores it. Pairs nest. Returns 1, also when nothing is open to draw on.
+ */
 ZARVEL_API int32_t ZarvelSaveState(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Writes the selected document as a whole PDF file to fileName (UTF-8), replacing it, after
+ * setting its ModDate to now. An encrypted document is written encrypted. Returns 1; 0 when the
+ * file cannot be written. Clears the error code.
+ */
 ZARVEL_API int32_t ZarvelSaveToFile(int32_t id, const char* fileName) ZARVEL_NOEXCEPT;
+
+/*
+ * The selected document as the bytes of a whole PDF file (use StringResultLength: the file holds
+ * zero bytes), after setting its ModDate to now. "" on failure, with error code 999.
+ */
 ZARVEL_API const char* ZarvelSaveToString(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Selects the open document documentID; its own selected page, font and text settings come back,
+ * and its first image becomes the selected image. Returns 1; 0 when documentID names no open
+ * document.
+ */
 ZARVEL_API int32_t ZarvelSelectDocument(int32_t id, int32_t documentID) ZARVEL_NOEXCEPT;
+
+/*
+ * The id of the selected document.
+ */
 ZARVEL_API int32_t ZarvelSelectedDocument(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets baseURL as the base URL (Base in the catalog's URI dictionary) against which relative
+ * links of the selected document resolve; not for an encrypted document whose strings cannot be
+ * written. Returns 0 in every case, also on success.
+ */
 ZARVEL_API int32_t ZarvelSetBaseURL(int32_t id, const char* baseURL) ZARVEL_NOEXCEPT;
+
+/*
+ * Turns an instance-wide compatibility item on (compatibilityMode 1) or off (0).
+ * compatibilityItem runs from 100 to 199; only 100 has an effect now: while on, table heights
+ * are returned in points rather than the current measurement units. Returns 1; 0 when
+ * compatibilityItem is out of range or compatibilityMode is neither 0 nor 1.
+ */
 ZARVEL_API int32_t ZarvelSetCompatibility(int32_t id, int32_t compatibilityItem,
     int32_t compatibilityMode) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes fileName (UTF-8) the work file of the selected document: large objects are swapped out
+ * to it to keep memory low, and it is deleted when the document is closed. An existing file of
+ * that name is deleted first. Returns 1; 0 when fileName is "" or the file cannot be made;
+ * either way a work file set before is dropped.
+ */
 ZARVEL_API int32_t ZarvelSetTempFile(int32_t id, const char* fileName) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the instance's temp folder to path (UTF-8; a "/" is appended when missing) after checking
+ * that it exists and a file written there reads back. Returns 1; 0 when the check fails, and the
+ * folder stays as it was. Only TestTempPath uses the folder now.
+ */
 ZARVEL_API int32_t ZarvelSetTempPath(int32_t id, const char* path) ZARVEL_NOEXCEPT;
+
+/*
+ * Checks the instance's temp folder: writes a new file of a random name with two bytes, reads
+ * them back and deletes it. Returns 1 when that worked; 0 when the folder is missing or the file
+ * cannot be made, written or read.
+ */
 ZARVEL_API int32_t ZarvelTestTempPath(int32_t id) ZARVEL_NOEXCEPT;
 
 /* Pages: selection, add, insert, delete, move, clone, sizes, boxes, rotation, labels */
 
+/*
+ * Pages are numbered from 1. Most functions act on the selected page of the selected document
+ * (SelectPage); a new document's page and a loaded document's first page start selected. Sizes
+ * and positions are in the current measurement units (SetMeasurementUnits, SetScale; points by
+ * default, 72 to the inch) and positions are measured from the current origin (SetOrigin; the
+ * bottom left corner by default). A document always keeps at least one page. Page boxes: 1
+ * MediaBox (the whole sheet), 2 CropBox (the part shown and printed), 3 BleedBox (the part kept
+ * for production, with bleed), 4 TrimBox (the finished page after trimming), 5 ArtBox (the
+ * meaningful content).
+ * A range list names pages of a source document: numbers and ranges separated by commas, such as
+ * "1-3,7,5". Other characters are ignored; a range runs from the number before the "-" up to the
+ * one after it, cut at the last page, and a reversed range gives nothing. Pages may repeat. A
+ * listed number that names no page gives a blank page of 612 by 792 points.
+ */
+
+/*
+ * Starts a range of page labels (the page names viewers show) at page `start` (1-based) of the
+ * selected document: each page from there to the next range is labelled prefix (UTF-8, may be
+ * "") followed by its number in style `style` (0 PrefixOnly (no number, the prefix alone), 1
+ * Decimal (1, 2, 3), 2 UpperRoman (I, II, III), 3 LowerRoman (i, ii, iii), 4 UpperLetters (A to
+ * Z, then AA, BB, ...), 5 LowerLetters (a to z, then aa, bb, ...)), counting from offset on the
+ * range's first page (offset < 1 counts from 1). A range that starts on the same page is
+ * replaced. Returns 1; 0 when start < 1 or style is no code.
+ */
 ZARVEL_API int32_t ZarvelAddPageLabels(int32_t id, int32_t start, int32_t style, int32_t offset,
     const char* prefix) ZARVEL_NOEXCEPT;
+
+/*
+ * Removes all page labels of the selected document, so pages are labelled by their numbers.
+ * Returns 1.
+ */
 ZARVEL_API int32_t ZarvelClearPageLabels(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Appends repeatCount copies of pages startPage to endPage (1-based) of the selected document
+ * after its last page. A copy shares its source's content; drawing on it goes into a new layer
+ * of its own. The first copy is selected. Returns 1 (also when repeatCount < 1, which copies
+ * nothing); 0 when the range is not within the document, startPage > endPage or the copies would
+ * pass a limit of the library.
+ */
 ZARVEL_API int32_t ZarvelClonePages(int32_t id, int32_t startPage, int32_t endPage,
     int32_t repeatCount) ZARVEL_NOEXCEPT;
+
+/*
+ * Compresses (Flate) the content streams of the selected page that are not compressed yet.
+ * Returns 1.
+ */
 ZARVEL_API int32_t ZarvelCompressPage(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Appends copies of the pages of the range list rangeList of the open document documentID to the
+ * selected document, after its last page, with their resources, annotations and the form fields
+ * whose widgets they hold. Links to pages not copied lead nowhere. The source is not changed.
+ * Returns 1; 0 when documentID names no open document or the selected one, or the copy fails; 0
+ * with error code 2 when documentID is encrypted and its password was not accepted. Clears the
+ * error code.
+ */
 ZARVEL_API int32_t ZarvelCopyPageRanges(int32_t id, int32_t documentID,
     const char* rangeList) ZARVEL_NOEXCEPT;
+
+/*
+ * Deletes pageCount pages of the selected document from startPage (1-based); a count past the
+ * end is cut there, and when the pages asked for are all of the document's, the last one stays.
+ * Objects the pages used stay in the file. Page 1 is selected afterwards. Returns the new page
+ * count; 0 when startPage is not a page of the document or pageCount < 1.
+ */
 ZARVEL_API int32_t ZarvelDeletePages(int32_t id, int32_t startPage,
     int32_t pageCount) ZARVEL_NOEXCEPT;
+
+/*
+ * Replaces the selected document by a new one holding copies of the pages of rangeList, taken
+ * from it: the new document (with only what its pages reach) becomes selected under a new id,
+ * and the old one stays open beside it. Returns 1; 0 on failure; 0 with error code 2 when the
+ * document is encrypted and its password was not accepted. Clears the error code.
+ */
 ZARVEL_API int32_t ZarvelExtractPageRanges(int32_t id, const char* rangeList) ZARVEL_NOEXCEPT;
+
+/*
+ * As ExtractPageRanges for the pageCount pages from startPage (1-based; startPage is cut to the
+ * page count).
+ */
 ZARVEL_API int32_t ZarvelExtractPages(int32_t id, int32_t startPage,
     int32_t pageCount) ZARVEL_NOEXCEPT;
+
+/*
+ * A measure of box boxType (1 MediaBox (the whole sheet), 2 CropBox (the part shown and
+ * printed), 3 BleedBox (the part kept for production, with bleed), 4 TrimBox (the finished page
+ * after trimming), 5 ArtBox (the meaningful content)) of the selected page, in the current
+ * units: dimension 0 left, 1 top, 2 width, 3 height, 4 right, 5 bottom, the edges measured from
+ * the current origin. A box the page lacks (itself or inherited) is read as the crop box, and
+ * that as the media box. 0 for a boxType or dimension that is no code, or a page without a
+ * usable box.
+ */
 ZARVEL_API double ZarvelGetPageBox(int32_t id, int32_t boxType, int32_t dimension) ZARVEL_NOEXCEPT;
+
+/*
+ * The label of page `page` (1-based) of the selected document, as viewers show it (UTF-8): its
+ * prefix and number in the style of its label range; the decimal page number when the document
+ * has no labels. The page is not checked against the page count.
+ */
 ZARVEL_API const char* ZarvelGetPageLabel(int32_t id, int32_t page) ZARVEL_NOEXCEPT;
+
+/*
+ * Whether the selected page has box boxType (1 MediaBox (the whole sheet), 2 CropBox (the part
+ * shown and printed), 3 BleedBox (the part kept for production, with bleed), 4 TrimBox (the
+ * finished page after trimming), 5 ArtBox (the meaningful content)): 1 when the page holds it or
+ * inherits it from the page tree; 0 when it has none, or boxType is no code.
+ */
 ZARVEL_API int32_t ZarvelHasPageBox(int32_t id, int32_t boxType) ZARVEL_NOEXCEPT;
+
+/*
+ * Takes the selected page out of the selected document's page tree: its objects stay in the file
+ * but no page shows it. The page that takes its number is selected (the new last page when it
+ * was last). Returns 1; 0 when the document has only one page.
+ */
 ZARVEL_API int32_t ZarvelHidePage(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Inserts pageCount blank pages, the size of the selected page, before page startPage of the
+ * selected document (startPage = page count + 1 appends them) and selects the first of them.
+ * Returns the new page count; 0 when pageCount is out of 1 to 9999 or startPage is out of 1 to
+ * page count + 1.
+ */
 ZARVEL_API int32_t ZarvelInsertPages(int32_t id, int32_t startPage,
     int32_t pageCount) ZARVEL_NOEXCEPT;
+
+/*
+ * Moves the selected page so that it becomes page newPosition (1-based); it stays selected under
+ * its new number. Returns 1; 0 when newPosition is out of range or is the page's own number.
+ */
 ZARVEL_API int32_t ZarvelMovePage(int32_t id, int32_t newPosition) ZARVEL_NOEXCEPT;
+
+/*
+ * Appends a blank page, the size of the selected page, to the selected document and selects it.
+ * Returns the new page count, which is its number; 0 when no page could be added.
+ */
 ZARVEL_API int32_t ZarvelNewPage(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Appends pageCount blank pages (1 to 99999), the size of the selected page, to the selected
+ * document and selects the first of them. Returns the new page count; 0 for a count out of
+ * range.
+ */
 ZARVEL_API int32_t ZarvelNewPages(int32_t id, int32_t pageCount) ZARVEL_NOEXCEPT;
+
+/*
+ * The number of pages of the selected document.
+ */
 ZARVEL_API int32_t ZarvelPageCount(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The height of the selected page (its media box) in the current units.
+ */
 ZARVEL_API double ZarvelPageHeight(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The rotation of the selected page as its own Rotate entry gives it: a multiple of 90 degrees,
+ * clockwise; 0 when the page has none (an inherited rotation is not read) or the value does not
+ * fit 32 bits.
+ */
 ZARVEL_API int32_t ZarvelPageRotation(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The width of the selected page (its media box) in the current units.
+ */
 ZARVEL_API double ZarvelPageWidth(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the rotation of the selected page to angle, a multiple of 90 degrees, clockwise, as
+ * viewers turn the page for showing and printing; the content is not changed. Returns 1; 0 when
+ * angle is no multiple of 90.
+ */
 ZARVEL_API int32_t ZarvelRotatePage(int32_t id, int32_t angle) ZARVEL_NOEXCEPT;
+
+/*
+ * Selects page pageNumber (1-based) of the selected document for the page functions and drawing.
+ * Returns 1; 0 when there is no such page, and the selected page stays.
+ */
 ZARVEL_API int32_t ZarvelSelectPage(int32_t id, int32_t pageNumber) ZARVEL_NOEXCEPT;
+
+/*
+ * The number of the selected page of the selected document.
+ */
 ZARVEL_API int32_t ZarvelSelectedPage(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the crop box of the selected page to the rectangle left, top, width, height (current
+ * units, edges from the current origin). Returns 1.
+ */
 ZARVEL_API int32_t ZarvelSetCropBox(int32_t id, double left, double top, double width,
     double height) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets box boxType (1 MediaBox (the whole sheet), 2 CropBox (the part shown and printed), 3
+ * BleedBox (the part kept for production, with bleed), 4 TrimBox (the finished page after
+ * trimming), 5 ArtBox (the meaningful content)) of the selected page to the rectangle left, top,
+ * width, height (current units, edges from the current origin). A box the page inherits from the
+ * page tree is changed where it is held, so the pages sharing it change too. Returns 1; 0 when
+ * boxType is no code.
+ */
 ZARVEL_API int32_t ZarvelSetPageBox(int32_t id, int32_t boxType, double left, double top,
     double width, double height) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the size of the selected page to width by height (current units); its media box and crop
+ * box become that rectangle from (0, 0). Returns 1; 0 when the size is not a finite number the
+ * box can hold, and the boxes stay as they were.
+ */
 ZARVEL_API int32_t ZarvelSetPageDimensions(int32_t id, double width, double height) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the size of the selected page to the named paper size (media box and crop box from (0,
+ * 0)). paperName, in any case: LETTER, LEGAL, STATEMENT, TABLOID, LEDGER (landscape already),
+ * EXECUTIVE, FOLIO, A0 to A10, B0 to B10, ISOB0 to ISOB10, C0 to C7, DL; with the word LANDSCAPE
+ * in it (as in "A4 LANDSCAPE") the sides are swapped. Returns 1; 0 for a name that is no paper
+ * size.
+ */
 ZARVEL_API int32_t ZarvelSetPageSize(int32_t id, const char* paperName) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes the selected image the thumbnail picture of the selected page. Returns 1; 0 when there
+ * is no selected image, it is no image of the document (a drawing captured as a form, for
+ * example), or no page is selected.
+ */
 ZARVEL_API int32_t ZarvelSetPageThumbnail(int32_t id) ZARVEL_NOEXCEPT;
 
 /* Document information, custom data, metadata, viewer preferences, open action, embedded files */
@@ -491,20 +876,112 @@ ZARVEL_API int32_t ZarvelStoreCustomDataFromString(int32_t id, const char* key,
 
 /* Security: encryption, passwords and permissions */
 
+/*
+ * The selected document's encryption with the standard password handler. A permission word, as
+ * Encrypt and EncryptFile take it, is made by EncodePermissions: its low byte holds the
+ * permissions and bits 16 to 23 a check byte (the low byte XOR 0xCD) that guards against passing
+ * a raw PDF permission value. Key strengths: 0 RC4With40Bits (RC4 with a 40-bit key, PDF 1.4
+ * readers and older), 1 RC4With128Bits (RC4 with a 128-bit key), 2 AESWith128Bits (AES with a
+ * 128-bit key; the file becomes PDF 1.6).
+ */
+
+/*
+ * Takes the encryption off the selected document: every object is deciphered and the Encrypt
+ * dictionary removed, so the document is saved in clear; the selected page's content is read
+ * again. Returns 1; 0 when the document is not encrypted with a handler the library reads, or no
+ * password was accepted for it.
+ */
 ZARVEL_API int32_t ZarvelDecrypt(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The permission word for Encrypt and EncryptFile. Each argument allows its action when it is 1
+ * (any other value forbids it): canPrint printing, canCopy copying text and images, canChange
+ * changing the document, canAnnotate adding annotations, canFillInFormFields filling form
+ * fields, canCopyForAccessibility copying for accessibility, canAssemble assembling (inserting,
+ * rotating, deleting pages) and canPrintFull printing at full quality. The last four are written
+ * only with a 128-bit key; with a 40-bit key readers allow them. The result carries its check
+ * byte; it is never 0.
+ */
 ZARVEL_API int32_t ZarvelEncodePermissions(int32_t id, int32_t canPrint, int32_t canCopy,
     int32_t canChange, int32_t canAnnotate, int32_t canFillInFormFields,
     int32_t canCopyForAccessibility, int32_t canAssemble, int32_t canPrintFull) ZARVEL_NOEXCEPT;
+
+/*
+ * Encrypts the selected document, to be written encrypted by the save functions. ownerPassword
+ * opens it with every right, userPassword (may be "") opens it with the rights of the permission
+ * word permissions (from EncodePermissions). keyStrength: 0 RC4With40Bits (RC4 with a 40-bit
+ * key, PDF 1.4 readers and older), 1 RC4With128Bits (RC4 with a 128-bit key), 2 AESWith128Bits
+ * (AES with a 128-bit key; the file becomes PDF 1.6). Returns 1; 0 with error code 103 when the
+ * document is already encrypted, 101 when keyStrength is no code, 102 when permissions lacks its
+ * check byte, 104 when encrypting failed. Error code 0 on success.
+ */
 ZARVEL_API int32_t ZarvelEncrypt(int32_t id, const char* ownerPassword, const char* userPassword,
     int32_t keyStrength, int32_t permissions) ZARVEL_NOEXCEPT;
+
+/*
+ * Encrypts the selected document with the key and passwords of the fingerprint text made by
+ * GetEncryptionFingerprint of another document, as if encrypted with the same passwords and
+ * permissions; the first part of the file identifier is taken from the fingerprint (the key
+ * depends on it), the second is made new. Returns 1; 0 when the fingerprint is not one the
+ * library made or its key does not match, and 0 with error code 103 when the document is already
+ * encrypted.
+ */
 ZARVEL_API int32_t ZarvelEncryptWithFingerprint(int32_t id,
     const char* fingerprint) ZARVEL_NOEXCEPT;
+
+/*
+ * The cipher of the selected document's encryption: 1 RC4, 2 AES; 0 when it is not encrypted or
+ * encrypted with a handler the library does not read.
+ */
 ZARVEL_API int32_t ZarvelEncryptionAlgorithm(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Whether the selected document is encrypted: 0 no, 1 with the standard password handler in a
+ * form the library reads, 2 with another handler or form, whose objects cannot be read.
+ */
 ZARVEL_API int32_t ZarvelEncryptionStatus(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The key length in bits of the selected document's encryption (40 or 128); 0 when it is not
+ * encrypted with a handler the library reads.
+ */
 ZARVEL_API int32_t ZarvelEncryptionStrength(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * A text that holds the selected document's encryption: its passwords' hashes, permissions,
+ * identifier and file key, itself enciphered with a key of the library. EncryptWithFingerprint
+ * applies it to another document, so that a document is encrypted the same way without the
+ * passwords. "" when the document is not encrypted or no password was accepted for it. Treat the
+ * text as a secret: it opens the document.
+ */
 ZARVEL_API const char* ZarvelGetEncryptionFingerprint(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * A fact of the selected document's security, by securityItem: 0 encrypted (1 yes, 0 no); 1 the
+ * user password and 2 the owner password (2 empty or not needed, 3 needed); 3 printing (4
+ * allowed, 10 only at low quality, 5 not allowed); 4 changing, 5 copying, 6 annotating, 7
+ * filling forms, 8 copying for accessibility, 9 assembling (6 allowed, 5 not; items 7 to 9 count
+ * only with a 128-bit key, else 5); 10 the cipher (7 RC4 40-bit, 8 RC4 128-bit, 12 AES 128-bit).
+ * An unencrypted document gives 0, 2, 2, 4, then 6 for items 4 to 9 and 11 for item 10. 11 for
+ * an item out of range; 9 for every item when the document is encrypted with a handler the
+ * library does not read. Clears the error code.
+ */
 ZARVEL_API int32_t ZarvelSecurityInfo(int32_t id, int32_t securityItem) ZARVEL_NOEXCEPT;
+
+/*
+ * Keeps password for the next loads of the instance (LoadFromFile, LoadFromString, and the loads
+ * of the merge and extract functions): a file it opens as user or owner is loaded decrypted, so
+ * it is saved in clear. A file whose empty user password opens it is loaded readable but stays
+ * encrypted when no advance password was set. Returns 1.
+ */
 ZARVEL_API int32_t ZarvelSetAdvancePassword(int32_t id, const char* password) ZARVEL_NOEXCEPT;
+
+/*
+ * Offers password for the selected, already loaded document. Returns 1 when it is the user
+ * password, 2 the owner password, 5 both; 3 when the document is not encrypted, 4 when it is
+ * encrypted with a handler the library does not read; 0 when the password was not accepted, and
+ * the one accepted before stays.
+ */
 ZARVEL_API int32_t ZarvelSetPassword(int32_t id, const char* password) ZARVEL_NOEXCEPT;
 
 /* Outlines and destinations */
@@ -779,24 +1256,101 @@ ZARVEL_API int32_t ZarvelSetOutlineWebLink(int32_t id, int32_t outlineID,
 
 /* JavaScript */
 
+/*
+ * Scripts are stored in the selected document for viewers to run; the library runs none. Script
+ * text is UTF-8. Document triggers (actionType of DocJavaScriptAction): "WC" before the document
+ * closes, "WS" before it is saved, "DS" after it is saved, "WP" before it is printed, "DP" after
+ * it is printed. Page triggers (PageJavaScriptAction): "O" when the page opens, "C" when it
+ * closes. Names compare with case.
+ */
+
+/*
+ * Adds the document-level script javaScript named packageName (UTF-8), which viewers run when
+ * the document opens, or replaces the text of the script of that name. Returns 1; 0 when
+ * packageName is "", or the document's script names are split over several nodes, which the
+ * library does not extend.
+ */
 ZARVEL_API int32_t ZarvelAddGlobalJavaScript(int32_t id, const char* packageName,
     const char* javaScript) ZARVEL_NOEXCEPT;
+
+/*
+ * Adds a link to the selected page that runs javaScript when clicked, over the rectangle left,
+ * top, width, height (current units, edges from the current origin). options 1 (bit 0) draws a
+ * thin border around it; other bits are ignored. Returns 1; 0 when the page cannot take
+ * annotations.
+ */
 ZARVEL_API int32_t ZarvelAddLinkToJavaScript(int32_t id, double left, double top, double width,
     double height, const char* javaScript, int32_t options) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets javaScript as the script the document trigger actionType runs ("WC", "WS", "DS", "WP",
+ * "DP"), replacing the one set before. Returns 1; 0 for another actionType.
+ */
 ZARVEL_API int32_t ZarvelDocJavaScriptAction(int32_t id, const char* actionType,
     const char* javaScript) ZARVEL_NOEXCEPT;
+
+/*
+ * The script the document trigger actionType runs; "" when there is none.
+ */
 ZARVEL_API const char* ZarvelGetDocJavaScript(int32_t id, const char* actionType) ZARVEL_NOEXCEPT;
+
+/*
+ * The text of the document-level script named packageName; "" when there is none.
+ */
 ZARVEL_API const char* ZarvelGetGlobalJavaScript(int32_t id,
     const char* packageName) ZARVEL_NOEXCEPT;
+
+/*
+ * The script the document runs when it opens (its open action); "" when the open action is no
+ * script, or there is none.
+ */
 ZARVEL_API const char* ZarvelGetOpenActionJavaScript(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The script that page trigger actionType ("O" or "C") of the selected page runs; "" when there
+ * is none.
+ */
 ZARVEL_API const char* ZarvelGetPageJavaScript(int32_t id, const char* actionType) ZARVEL_NOEXCEPT;
+
+/*
+ * The number of document-level scripts.
+ */
 ZARVEL_API int32_t ZarvelGlobalJavaScriptCount(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The name of the document-level script at index (1-based, in the order of names); "" for an
+ * index out of range.
+ */
 ZARVEL_API const char* ZarvelGlobalJavaScriptPackageName(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets javaScript as the script that page trigger actionType ("O" when the page opens, "C" when
+ * it closes) of the selected page runs, replacing the script of an action already there. Returns
+ * 1; 0 for another actionType or when no page is selected.
+ */
 ZARVEL_API int32_t ZarvelPageJavaScriptAction(int32_t id, const char* actionType,
     const char* javaScript) ZARVEL_NOEXCEPT;
+
+/*
+ * Removes the document-level script named packageName; its action object stays in the file,
+ * emptied. Returns 1; 0 when there is no script of that name, packageName is "" or the names are
+ * split over several nodes.
+ */
 ZARVEL_API int32_t ZarvelRemoveGlobalJavaScript(int32_t id,
     const char* packageName) ZARVEL_NOEXCEPT;
+
+/*
+ * Chooses how the selected document stores script text set from now on. jsMode: 0 TextString (a
+ * text string in the action), 1 Stream (a text stream of its own, uncompressed), 2
+ * CompressedStream (a text stream of its own, Flate-compressed). A value that is no code chooses
+ * 0. Returns 1.
+ */
 ZARVEL_API int32_t ZarvelSetJavaScriptMode(int32_t id, int32_t jsMode) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes the selected document run javaScript when it opens, replacing its open action (a
+ * destination shown on opening is lost). Returns 1.
+ */
 ZARVEL_API int32_t ZarvelSetOpenActionJavaScript(int32_t id,
     const char* javaScript) ZARVEL_NOEXCEPT;
 
@@ -2356,20 +2910,117 @@ ZARVEL_API int32_t ZarvelSetAnnotStrProperty(int32_t id, int32_t index, int32_t 
 
 /* Rendering: pages as images, metafiles and EPS, in files, in memory and on canvas device contexts, printing, and the drawing settings. The GDI+ file name is kept but selects nothing on Linux: the drawing is built in. Printers are CUPS destinations, named in UTF-8 */
 
+/*
+ * Rendering draws a page of the selected document as it shows (its visible area, rotated as the
+ * page says) with the library's own renderer; the selected page is selected again afterwards. A
+ * resolution is in dots per inch: a page of 612 by 792 points at 72 dpi is 612 by 792 pixels.
+ * Output formats: 0 BMP (Windows bitmap), 1 JPEG, 2 WMF (Windows metafile), 3 EMF (enhanced
+ * metafile), 4 EPS (Encapsulated PostScript), 5 PNG, 6 GIF, 7 TIFF, 8 ImageTarget (enhanced
+ * metafile of the rotated page, framed as the bitmap is). The settings SetGDIPlusOptions keeps
+ * are carried by every render and print of the instance. A render that is refused or that met a
+ * problem leaves a message for LastRenderError.
+ * Printing goes to CUPS destinations. The choice of printer and its settings is shared by the
+ * whole process, and a print request holds it while it runs. A print options word (PrintOptions)
+ * holds the page scaling in bits 0 to 3 (0 ActualSize (the page at its own size, from the
+ * paper's top left corner), 1 FitToPaper (scaled up or down to fit the printable area, centred),
+ * 2 ShrinkToFit (scaled down to fit when larger than the printable area, never enlarged,
+ * centred)), auto-rotation in bit 4 (turns a page to the paper's orientation) and a job title's
+ * index in bits 8 to 23.
+ */
+
+/*
+ * The name of the system's default print destination; "" when there is none.
+ */
 ZARVEL_API const char* ZarvelGetDefaultPrinterName(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The paper sources (input trays) of the printer printerName (a destination name or a custom
+ * printer's name from NewCustomPrinter), one per line as `number,"name"` followed by "
+ * ", numbered from 1 in the order the printer lists them. "" when the printer has no sources,
+ * cannot be read, or a print request runs. An unknown name is selected all the same and gives
+ * "".
+ */
 ZARVEL_API const char* ZarvelGetPrinterBins(int32_t id, const char* printerName) ZARVEL_NOEXCEPT;
+
+/*
+ * The names of the print destinations, each in double quotes, separated by commas, as
+ * `"office","photo"`; "" when there are none.
+ */
 ZARVEL_API const char* ZarvelGetPrinterNames(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The message the last render or print of the instance left: why a render was refused (a
+ * resolution below 1 dpi, a picture over 32767 pixels a side or over 134217728 pixels) or what
+ * the renderer could not draw. "" when there is none; each render clears it.
+ */
 ZARVEL_API const char* ZarvelLastRenderError(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes a custom printer over the destination realPrinterName (not checked now) that
+ * SetupCustomPrinter gives settings to, and returns its name, 32 hexadecimal digits, to pass as
+ * a printer name to the print functions and GetPrinterBins. The custom printers live as long as
+ * the instance.
+ */
 ZARVEL_API const char* ZarvelNewCustomPrinter(int32_t id,
     const char* realPrinterName) ZARVEL_NOEXCEPT;
+
+/*
+ * Prints pages startPage to endPage (1-based; clamped to 1 and the page count; an endPage before
+ * startPage prints one page) of the selected document on printerName (a destination name, or a
+ * custom printer's name, whose settings are applied). options is a print options word from
+ * PrintOptions, or just a 0 ActualSize (the page at its own size, from the paper's top left
+ * corner), 1 FitToPaper (scaled up or down to fit the printable area, centred), 2 ShrinkToFit
+ * (scaled down to fit when larger than the printable area, never enlarged, centred) code.
+ * Returns 1 when the job was handed to the spooler; 0 when it could not be, or another print
+ * request runs. The selected page is selected again. While RequestPrinterStatus tracks jobs, the
+ * job can be followed.
+ */
 ZARVEL_API int32_t ZarvelPrintDocument(int32_t id, const char* printerName, int32_t startPage,
     int32_t endPage, int32_t options) ZARVEL_NOEXCEPT;
+
+/*
+ * Prints pages startPage to endPage with the options word options as PrintDocument does, with
+ * the settings of printerName, but writes the job's PDF to the file fileName (UTF-8) instead of
+ * sending it to the spooler. Returns 1; 0 when fileName is "" or the job fails.
+ */
 ZARVEL_API int32_t ZarvelPrintDocumentToFile(int32_t id, const char* printerName, int32_t startPage,
     int32_t endPage, int32_t options, const char* fileName) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes a print options word: pageScaling (0 ActualSize (the page at its own size, from the
+ * paper's top left corner), 1 FitToPaper (scaled up or down to fit the printable area, centred),
+ * 2 ShrinkToFit (scaled down to fit when larger than the printable area, never enlarged,
+ * centred); only its low 4 bits are kept), autoRotate 1 to turn each page to the paper's
+ * orientation (other values do not), and the job title `title` (UTF-8; "" for none), kept by the
+ * instance for as long as it lives. Returns the word; past 65086 titles the title is no longer
+ * kept and the word carries none.
+ */
 ZARVEL_API int32_t ZarvelPrintOptions(int32_t id, int32_t pageScaling, int32_t autoRotate,
     const char* title) ZARVEL_NOEXCEPT;
+
+/*
+ * Renders pages startPage to endPage of the selected document (swapped when reversed, clamped to
+ * the page count) at dpi dots per inch, each to its own file in the format options (0 BMP
+ * (Windows bitmap), 1 JPEG, 2 WMF (Windows metafile), 3 EMF (enhanced metafile), 4 EPS
+ * (Encapsulated PostScript), 5 PNG, 6 GIF, 7 TIFF, 8 ImageTarget (enhanced metafile of the
+ * rotated page, framed as the bitmap is)), on several threads. The file name fileName (UTF-8) is
+ * a pattern: each "%p" in it becomes the page number, or, when it has none, the page number goes
+ * before the extension ("page.png" gives "page1.png", "page2.png", ...). PNG files take the
+ * transparent colour of SetPNGTransparencyColor. Returns 1 when every file was written; 0 when
+ * no document has pages, options names no format, fileName is "", or a file cannot be written
+ * (the rest are not written). A page the renderer refuses (dpi < 1, a picture too large) is
+ * written as an empty file and still counts as written; LastRenderError then holds the last
+ * page's message.
+ */
 ZARVEL_API int32_t ZarvelRenderDocumentToFile(int32_t id, int32_t dpi, int32_t startPage,
     int32_t endPage, int32_t options, const char* fileName) ZARVEL_NOEXCEPT;
+
+/*
+ * Renders page `page` (1-based, clamped to the document) of the selected document at dpi dots
+ * per inch onto the canvas device context dc from GetCanvasDC. Returns 1; 0 when dc names no
+ * canvas of the instance, the document has no pages, or the render is refused (LastRenderError
+ * says why).
+ */
 ZARVEL_API int32_t ZarvelRenderPageToDC(int32_t id, int32_t dpi, int32_t page,
     int32_t dc) ZARVEL_NOEXCEPT;
 
@@ -2385,108 +3036,497 @@ ZARVEL_API int32_t ZarvelRenderPageToDC(int32_t id, int32_t dpi, int32_t page,
  */
 ZARVEL_API int32_t ZarvelRenderPageToFile(int32_t id, int32_t dpi, int32_t page, int32_t options,
     const char* fileName) ZARVEL_NOEXCEPT;
+
+/*
+ * Renders page `page` (1-based, clamped to the first or last page) of the selected document at
+ * dpi dots per inch and returns the picture's bytes in the format options (0 BMP (Windows
+ * bitmap), 1 JPEG, 2 WMF (Windows metafile), 3 EMF (enhanced metafile), 4 EPS (Encapsulated
+ * PostScript), 5 PNG, 6 GIF, 7 TIFF, 8 ImageTarget (enhanced metafile of the rotated page,
+ * framed as the bitmap is)); use StringResultLength for their length. JPEG takes the quality
+ * SetJPEGQuality set. "" when options names no format, the document has no pages, or the render
+ * is refused (LastRenderError says why).
+ */
 ZARVEL_API const char* ZarvelRenderPageToString(int32_t id, int32_t dpi, int32_t page,
     int32_t options) ZARVEL_NOEXCEPT;
+
+/*
+ * Controls and reads the tracking of print jobs. statusCommand: 100 stop tracking, 101 track the
+ * next jobs, 102 whether tracking is on (1/0), 103 track and hold the next job paused at the
+ * spooler, 104 stop holding, 105 whether holding is on; these return 1 (or the answer). With
+ * tracking on, about the last job printed: 200 1 when the job can be read, 201 its job id, 202
+ * its priority, 203 its place in the queue, 204 its pages (impressions), 205 the pages printed,
+ * 206 the milliseconds since it was made, 207 its data type (1 raw, 3 text, 0 other), 300 its
+ * status bits, 301 to 314 one status bit each (1 paused, 2 error, 3 deleting, 4 spooling, 5
+ * printing, 6 offline, 7 paper out, 8 printed, 9 deleted, 10 blocked, 11 user intervention, 12
+ * restart, 13 complete, 14 retained; 1 set, 0 not); 401 hold, 402 release, 403 cancel the job (1
+ * done). 0 for any other code, when tracking is off, or when the job cannot be read.
+ */
 ZARVEL_API int32_t ZarvelRequestPrinterStatus(int32_t id, int32_t statusCommand) ZARVEL_NOEXCEPT;
+
+/*
+ * Kept for callers that name a drawing library file: the drawing is built in and nothing is
+ * loaded. Stores dllFileName (UTF-8) when the file exists. Returns 1; 0 when dllFileName is ""
+ * or names no file.
+ */
 ZARVEL_API int32_t ZarvelSetGDIPlusFileName(int32_t id, const char* dllFileName) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets a drawing setting of the instance's renders and prints. optionID: 0 FullCanvas (draw at
+ * fractional positions (on) or at positions rounded to whole pixels without anti-aliasing (off);
+ * on by default), 1 AntiAlias (smooth edges and scaled images while FullCanvas is on; on by
+ * default), 2 Reserved (kept and returned but changes nothing). newValue 1 turns it on, 0 off.
+ * Returns 1; 0 when optionID is no setting or newValue is neither 0 nor 1.
+ */
 ZARVEL_API int32_t ZarvelSetGDIPlusOptions(int32_t id, int32_t optionID,
     int32_t newValue) ZARVEL_NOEXCEPT;
+
+/*
+ * Gives the custom printer customPrinterName (from NewCustomPrinter) a setting, applied when it
+ * prints. setting and its range: 1 paper size code (1 to 68), 2 paper length and 3 paper width
+ * (tenths of a millimetre, from 1; they override that side of the paper size), 4 copies (from
+ * 1), 5 quality (1 high to 4 draft), 6 colour (1 monochrome, 2 colour), 7 sides (1 one-sided, 2
+ * two-sided on the long edge, 3 on the short edge), 8 collate (0 or 1), 9 paper source (1-based,
+ * as GetPrinterBins numbers them), 10 media type (1-based, in the printer's list), 11
+ * orientation (1 portrait, 2 landscape). Returns 1; 0 when the name names no custom printer,
+ * setting is out of 1 to 11 or newValue out of its range.
+ */
 ZARVEL_API int32_t ZarvelSetupCustomPrinter(int32_t id, const char* customPrinterName,
     int32_t setting, int32_t newValue) ZARVEL_NOEXCEPT;
 
 /* Direct access to files: open, pages, information, form fields, captured pages, page text, images, rendering, append and save as */
 
+/*
+ * Direct access works on a PDF file without loading it whole: objects are read when needed and
+ * changes are kept in memory until DAAppendFile adds them to the file as an update or
+ * DASaveAsFile writes a new file. The open documents of the instance are not touched. A file
+ * handle (from DAOpenFile) names an open file; a page reference (from DAFindPage, DANewPage)
+ * names a page of that file and stays valid while the file is open, whatever pages move;
+ * captured pages and image lists have handles of their own. All handles belong to the file and
+ * end when it is closed, appended or saved. Sizes and positions are in points (72 to the inch)
+ * in the page's own coordinates, from its bottom left corner. Page text options are those of
+ * GetPageText (0 to 4; 1 gives the records of 2).
+ */
+
+/*
+ * Appends the changes of the file fileHandle to the file itself as an incremental update (after
+ * setting its ModDate) and closes it. Returns 1; 2 when the file is open read-only (it stays
+ * open); 0 when fileHandle names no open file or the update cannot be written (the file stays
+ * open).
+ */
 ZARVEL_API int32_t ZarvelDAAppendFile(int32_t id, int32_t fileHandle) ZARVEL_NOEXCEPT;
+
+/*
+ * As DACapturePageEx with boxOption 0: captures page pageRef of the file fileHandle framed by
+ * its media box.
+ */
 ZARVEL_API int32_t ZarvelDACapturePage(int32_t id, int32_t fileHandle,
     int32_t pageRef) ZARVEL_NOEXCEPT;
+
+/*
+ * Turns page pageRef of the file fileHandle into a captured page, a drawing that
+ * DADrawCapturedPage places on other pages: the page's content and resources become a form
+ * object framed by its media box (boxOption 0) or crop box (1; the media box when it has none).
+ * The page's content is then emptied and the page taken out of the page tree. Returns the
+ * captured page's handle; 0 when fileHandle or pageRef names nothing.
+ */
 ZARVEL_API int32_t ZarvelDACapturePageEx(int32_t id, int32_t fileHandle, int32_t pageRef,
     int32_t boxOption) ZARVEL_NOEXCEPT;
+
+/*
+ * Closes the file fileHandle, dropping the changes not appended or saved. Returns 1; 0 when it
+ * names no open file.
+ */
 ZARVEL_API int32_t ZarvelDACloseFile(int32_t id, int32_t fileHandle) ZARVEL_NOEXCEPT;
+
+/*
+ * Draws the captured page capturedPage of the file fileHandle on page destPageRef of the same
+ * file, scaled into the rectangle whose bottom left corner is left, bottom, width by height
+ * points wide and high (a negative size mirrors it). The drawing is added after the page's
+ * content. Returns 1; 0 when a handle names nothing or a number is not finite.
+ */
 ZARVEL_API int32_t ZarvelDADrawCapturedPage(int32_t id, int32_t fileHandle, int32_t capturedPage,
     int32_t destPageRef, double left, double bottom, double width, double height) ZARVEL_NOEXCEPT;
+
+/*
+ * The text of page pageRef of the file fileHandle, UTF-8, in the form options selects (as
+ * GetPageText, 0 to 4). "" when a handle names nothing, the page has no content, or options is
+ * no mode.
+ */
 ZARVEL_API const char* ZarvelDAExtractPageText(int32_t id, int32_t fileHandle, int32_t pageRef,
     int32_t options) ZARVEL_NOEXCEPT;
+
+/*
+ * The page reference of page `page` (1-based, in the file's current order) of the file
+ * fileHandle; the same page gives the same reference. 0 when there is no such page.
+ */
 ZARVEL_API int32_t ZarvelDAFindPage(int32_t id, int32_t fileHandle, int32_t page) ZARVEL_NOEXCEPT;
+
+/*
+ * The number of top-level form fields of the file fileHandle (the entries of its form's field
+ * list).
+ */
 ZARVEL_API int32_t ZarvelDAGetFormFieldCount(int32_t id, int32_t fileHandle) ZARVEL_NOEXCEPT;
+
+/*
+ * The full title (the titles of the field and its parents joined by ".") of top-level field
+ * fieldIndex (1-based) of the file fileHandle, UTF-8; "" for an index out of range.
+ */
 ZARVEL_API const char* ZarvelDAGetFormFieldTitle(int32_t id, int32_t fileHandle,
     int32_t fieldIndex) ZARVEL_NOEXCEPT;
+
+/*
+ * The value of top-level field fieldIndex (1-based) of the file fileHandle as text (UTF-8),
+ * inherited from its parents when it has none; "" when the value is not text (a check box's
+ * state name, for example) or the index is out of range.
+ */
 ZARVEL_API const char* ZarvelDAGetFormFieldValue(int32_t id, int32_t fileHandle,
     int32_t fieldIndex) ZARVEL_NOEXCEPT;
+
+/*
+ * The bytes of image imageIndex (1-based) of the image list imageListHandle of the file
+ * fileHandle: a BMP file of the decoded image, or a TIFF file holding the CCITT fax data of a
+ * fax image (DAGetImageIntProperty 400 tells which). "" for a handle or index that names
+ * nothing.
+ */
 ZARVEL_API const char* ZarvelDAGetImageDataToString(int32_t id, int32_t fileHandle,
     int32_t imageListHandle, int32_t imageIndex) ZARVEL_NOEXCEPT;
+
+/*
+ * A corner of image imageIndex (1-based) of the image list imageListHandle of the file
+ * fileHandle as the page draws it, in points: propertyID 501 and 502 the x and y of the top left
+ * corner, 503/504 top right, 505/506 bottom right, 507/508 bottom left (corners of the image as
+ * drawn; a rotated image has them turned). 0.0 for another propertyID or a handle or index that
+ * names nothing.
+ */
 ZARVEL_API double ZarvelDAGetImageDblProperty(int32_t id, int32_t fileHandle,
     int32_t imageListHandle, int32_t imageIndex, int32_t propertyID) ZARVEL_NOEXCEPT;
+
+/*
+ * A fact of image imageIndex (1-based) of the image list imageListHandle of the file fileHandle:
+ * propertyID 400 the kind of its data (2 BMP, 3 TIFF with fax data), 401 its width and 402 its
+ * height in pixels. 0 for another propertyID or a handle or index that names nothing.
+ */
 ZARVEL_API int32_t ZarvelDAGetImageIntProperty(int32_t id, int32_t fileHandle,
     int32_t imageListHandle, int32_t imageIndex, int32_t propertyID) ZARVEL_NOEXCEPT;
+
+/*
+ * The number of images in the image list imageListHandle of the file fileHandle; 0 when a handle
+ * names nothing.
+ */
 ZARVEL_API int32_t ZarvelDAGetImageListCount(int32_t id, int32_t fileHandle,
     int32_t imageListHandle) ZARVEL_NOEXCEPT;
+
+/*
+ * The value of the document information entry key (such as Title, Author, Subject, Keywords,
+ * Creator, Producer, CreationDate, ModDate; names compare with case) of the file fileHandle as
+ * text, UTF-8; "" when there is none.
+ */
 ZARVEL_API const char* ZarvelDAGetInformation(int32_t id, int32_t fileHandle,
     const char* key) ZARVEL_NOEXCEPT;
+
+/*
+ * The highest object number of the file fileHandle, new objects included; objects are numbered 1
+ * to this.
+ */
 ZARVEL_API int32_t ZarvelDAGetObjectCount(int32_t id, int32_t fileHandle) ZARVEL_NOEXCEPT;
+
+/*
+ * The PDF source text of object objectNumber of the file fileHandle as it would be written now
+ * (changes included), without its "obj" frame; "" when there is no such object.
+ */
 ZARVEL_API const char* ZarvelDAGetObjectSource(int32_t id, int32_t fileHandle,
     int32_t objectNumber) ZARVEL_NOEXCEPT;
+
+/*
+ * The decoded content of page pageRef of the file fileHandle: its content streams joined (the
+ * drawing operators). "" when a handle names nothing or the page has no content.
+ */
 ZARVEL_API const char* ZarvelDAGetPageContent(int32_t id, int32_t fileHandle,
     int32_t pageRef) ZARVEL_NOEXCEPT;
+
+/*
+ * The number of pages of the file fileHandle; 0 when it names no open file.
+ */
 ZARVEL_API int32_t ZarvelDAGetPageCount(int32_t id, int32_t fileHandle) ZARVEL_NOEXCEPT;
+
+/*
+ * The height in points of the media box of page pageRef of the file fileHandle (as it has or
+ * inherits it); 0.0 when a handle names nothing.
+ */
 ZARVEL_API double ZarvelDAGetPageHeight(int32_t id, int32_t fileHandle,
     int32_t pageRef) ZARVEL_NOEXCEPT;
+
+/*
+ * Renders page pageRef of the file fileHandle to find the images it draws, and returns the
+ * handle of a list of them, read with DAGetImageListCount and the DAGetImage functions; 0 when a
+ * handle names nothing.
+ */
 ZARVEL_API int32_t ZarvelDAGetPageImageList(int32_t id, int32_t fileHandle,
     int32_t pageRef) ZARVEL_NOEXCEPT;
+
+/*
+ * The width in points of the media box of page pageRef of the file fileHandle (as it has or
+ * inherits it); 0.0 when a handle names nothing.
+ */
 ZARVEL_API double ZarvelDAGetPageWidth(int32_t id, int32_t fileHandle,
     int32_t pageRef) ZARVEL_NOEXCEPT;
+
+/*
+ * Takes page pageRef out of the page tree of the file fileHandle; its objects stay. Returns 1; 0
+ * when a handle names nothing.
+ */
 ZARVEL_API int32_t ZarvelDAHidePage(int32_t id, int32_t fileHandle,
     int32_t pageRef) ZARVEL_NOEXCEPT;
+
+/*
+ * Moves page pageRef of the file fileHandle next to page targetPageRef: before it when options
+ * is 0, after it for any other value. Returns 1; 0 when a handle names nothing or both name the
+ * same page.
+ */
 ZARVEL_API int32_t ZarvelDAMovePage(int32_t id, int32_t fileHandle, int32_t pageRef,
     int32_t targetPageRef, int32_t options) ZARVEL_NOEXCEPT;
+
+/*
+ * Appends a blank page of 612 by 792 points to the file fileHandle. Returns its page reference;
+ * 0 when fileHandle names no open file or the page tree cannot be changed.
+ */
 ZARVEL_API int32_t ZarvelDANewPage(int32_t id, int32_t fileHandle) ZARVEL_NOEXCEPT;
+
+/*
+ * Appends pageCount blank pages of 612 by 792 points to the file fileHandle (none when pageCount
+ * < 1). Returns the file's page count afterwards; 0 when fileHandle names no open file.
+ */
 ZARVEL_API int32_t ZarvelDANewPages(int32_t id, int32_t fileHandle,
     int32_t pageCount) ZARVEL_NOEXCEPT;
+
+/*
+ * Opens the PDF file fileName (UTF-8) for direct access, for reading and writing (no other
+ * program may write it meanwhile), with password, the user or owner password of an encrypted
+ * file ("" for none). When the file cannot be opened for writing, it is opened read-only without
+ * saying so. Returns the file handle; 0 on failure, with the error code: 401 CouldNotOpen (the
+ * file cannot be opened), 404 BadPassword (the file is encrypted and the password was not
+ * accepted, or its encryption is not one the library reads), 409 BadStructure (the file is not
+ * PDF or its cross-reference cannot be read), 411 FileNotFound (there is no file of that name).
+ */
 ZARVEL_API int32_t ZarvelDAOpenFile(int32_t id, const char* fileName,
     const char* password) ZARVEL_NOEXCEPT;
+
+/*
+ * As DAOpenFile (fileName, password), but read-only: the file is shared with other readers and
+ * DAAppendFile refuses it (DASaveAsFile works).
+ */
 ZARVEL_API int32_t ZarvelDAOpenFileReadOnly(int32_t id, const char* fileName,
     const char* password) ZARVEL_NOEXCEPT;
+
+/*
+ * The rotation of page pageRef of the file fileHandle in degrees as it has or inherits it; 0
+ * when it has none or a handle names nothing.
+ */
 ZARVEL_API int32_t ZarvelDAPageRotation(int32_t id, int32_t fileHandle,
     int32_t pageRef) ZARVEL_NOEXCEPT;
+
+/*
+ * Renders page pageRef of the file fileHandle at dpi dots per inch onto the canvas device
+ * context dc from GetCanvasDC. Returns 1; 0 when a handle names nothing or the render is refused
+ * (LastRenderError says why).
+ */
 ZARVEL_API int32_t ZarvelDARenderPageToDC(int32_t id, int32_t fileHandle, int32_t pageRef,
     int32_t dpi, int32_t dc) ZARVEL_NOEXCEPT;
+
+/*
+ * Renders page pageRef of the file fileHandle at dpi dots per inch and writes it to the file
+ * fileName (UTF-8) in the format options: 0 BMP (Windows bitmap), 1 JPEG, 2 WMF (Windows
+ * metafile), 3 EMF (enhanced metafile), 4 EPS (Encapsulated PostScript), 5 PNG, 6 GIF, 7 TIFF, 8
+ * ImageTarget (enhanced metafile of the rotated page, framed as the bitmap is). JPEG takes the
+ * quality SetJPEGQuality set. Returns 1; 0 when fileName is "", a handle names nothing, options
+ * names no format, the render is refused (LastRenderError says why) or the file cannot be
+ * written.
+ */
 ZARVEL_API int32_t ZarvelDARenderPageToFile(int32_t id, int32_t fileHandle, int32_t pageRef,
     int32_t options, int32_t dpi, const char* fileName) ZARVEL_NOEXCEPT;
+
+/*
+ * Renders page pageRef of the file fileHandle at dpi dots per inch and returns the picture's
+ * bytes in the format options (0 BMP (Windows bitmap), 1 JPEG, 2 WMF (Windows metafile), 3 EMF
+ * (enhanced metafile), 4 EPS (Encapsulated PostScript), 5 PNG, 6 GIF, 7 TIFF, 8 ImageTarget
+ * (enhanced metafile of the rotated page, framed as the bitmap is)); "" on failure
+ * (LastRenderError says why a render was refused).
+ */
 ZARVEL_API const char* ZarvelDARenderPageToString(int32_t id, int32_t fileHandle, int32_t pageRef,
     int32_t options, int32_t dpi) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the rotation of page pageRef of the file fileHandle to angle degrees (a multiple of 90,
+ * clockwise). relative is ignored: the angle is always absolute. Returns 1; 0 when angle is no
+ * multiple of 90 or a handle names nothing.
+ */
 ZARVEL_API int32_t ZarvelDARotatePage(int32_t id, int32_t fileHandle, int32_t pageRef,
     int32_t angle, int32_t relative) ZARVEL_NOEXCEPT;
+
+/*
+ * Writes the file fileHandle with its changes (after setting its ModDate) as a whole new file
+ * outputFileName (UTF-8) and closes it. The output is written beside its place and takes its
+ * name when complete; it may not name the open file. Returns 1; 0 with error code 501 when
+ * fileHandle names no open file, 402 when the output names the open file or cannot be replaced,
+ * 403 when writing failed (the file then stays open). Error code 0 on success.
+ */
 ZARVEL_API int32_t ZarvelDASaveAsFile(int32_t id, int32_t fileHandle,
     const char* outputFileName) ZARVEL_NOEXCEPT;
+
+/*
+ * Writes the bytes DAGetImageDataToString gives for image imageIndex of the image list
+ * imageListHandle of the file fileHandle to the file imageFileName (UTF-8), replacing it.
+ * Returns 1; 0 when a handle or index names nothing, imageFileName is "", or the file cannot be
+ * written.
+ */
 ZARVEL_API int32_t ZarvelDASaveImageDataToFile(int32_t id, int32_t fileHandle,
     int32_t imageListHandle, int32_t imageIndex, const char* imageFileName) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the document information entry key (such as Title or Author) of the file fileHandle to
+ * newValue (UTF-8); the file gets an information dictionary when it has none. Returns 1; 0 when
+ * fileHandle names no open file.
+ */
 ZARVEL_API int32_t ZarvelDASetInformation(int32_t id, int32_t fileHandle, const char* key,
     const char* newValue) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the media box and crop box of page pageRef of the file fileHandle to width by height
+ * points from (0, 0). Returns 1; 0 when a size is not a positive finite number or a handle names
+ * nothing.
+ */
 ZARVEL_API int32_t ZarvelDASetPageSize(int32_t id, int32_t fileHandle, int32_t pageRef,
     double width, double height) ZARVEL_NOEXCEPT;
 
 /* File-to-file operations and signing: encrypt, decrypt, analyse, merge, extract pages, sign */
 
+/*
+ * These functions work from file to file without loading a document: the open documents are not
+ * touched. File names are UTF-8. An output is written to a work file beside it and takes the
+ * output's name only when complete, so a failure leaves an existing file as it was; an output
+ * that names an input is refused. They leave error codes for LastErrorCode: 401
+ * MissingOrUnreadable (an input file is missing or cannot be read), 402 BadOutput (the output
+ * names an input or cannot be replaced), 403 WriteFailed (writing the output failed), 404
+ * BadPassword (the password was not accepted), 405 NotEncrypted (the input is not encrypted),
+ * 406 AlreadyEncrypted (the input is already encrypted), 407 BadStrength (the key strength is no
+ * KeyStrength code), 408 BadPermissions (the permission word lacks its check byte), 409
+ * BadStructure (the input is not PDF or its structure is damaged), 410 EncryptedMerge (a file to
+ * merge is encrypted).
+ */
+
+/*
+ * Reads the facts of the file inputFileName, opened with password (user or owner; "" for an
+ * unencrypted file), and keeps them as an analysis, read with GetAnalysisInfo. Returns the
+ * analysis id; 0 on failure, with error code 401, 409 or 404.
+ */
 ZARVEL_API int32_t ZarvelAnalyseFile(int32_t id, const char* inputFileName,
     const char* password) ZARVEL_NOEXCEPT;
+
+/*
+ * Writes the encrypted file inputFileName, opened with password (user or owner), to
+ * outputFileName without encryption. Returns 1; 0 on failure, with the error code (405 when the
+ * input is not encrypted, 404 for a wrong password).
+ */
 ZARVEL_API int32_t ZarvelDecryptFile(int32_t id, const char* inputFileName,
     const char* outputFileName, const char* password) ZARVEL_NOEXCEPT;
+
+/*
+ * Frees the analysis analysisID. Returns 1; 0 when it names no analysis of the instance.
+ */
 ZARVEL_API int32_t ZarvelDeleteAnalysis(int32_t id, int32_t analysisID) ZARVEL_NOEXCEPT;
+
+/*
+ * Writes the unencrypted file inputFileName to outputFileName encrypted with ownerPassword and
+ * userPassword (either may be ""), the key strength strength (0 RC4With40Bits (RC4 with a 40-bit
+ * key, PDF 1.4 readers and older), 1 RC4With128Bits (RC4 with a 128-bit key), 2 AESWith128Bits
+ * (AES with a 128-bit key; the file becomes PDF 1.6)) and the permission word permissions from
+ * EncodePermissions. Returns 1; 0 on failure, with the error code (406 when the input is
+ * encrypted, 407, 408).
+ */
 ZARVEL_API int32_t ZarvelEncryptFile(int32_t id, const char* inputFileName,
     const char* outputFileName, const char* ownerPassword, const char* userPassword,
     int32_t strength, int32_t permissions) ZARVEL_NOEXCEPT;
+
+/*
+ * The decoded content stream of page `page` (1-based) of the file inputFileName, opened with
+ * password: the page's drawing operators, its content streams joined. "" when there is no such
+ * page or it has no content, and on failure with error code 401, 409 or 404.
+ */
 ZARVEL_API const char* ZarvelExtractFilePageContent(int32_t id, const char* inputFileName,
     const char* password, int32_t page) ZARVEL_NOEXCEPT;
+
+/*
+ * The text of page `page` (1-based) of the file inputFileName, opened with password, UTF-8, in
+ * the form options selects as for GetPageText (0 to 4; 1 gives the records of 2). "" when there
+ * is no such page or it has no content, and on failure with error code 401, 409 or 404.
+ */
 ZARVEL_API const char* ZarvelExtractFilePageText(int32_t id, const char* inputFileName,
     const char* password, int32_t page, int32_t options) ZARVEL_NOEXCEPT;
+
+/*
+ * Writes the pages of rangeText (page numbers and ranges of the file inputFileName, such as
+ * "1-3,7") to the new file outputFileName with what they need; the document's other objects are
+ * left out. An encrypted input is copied as stored and stays encrypted. Returns 1; 0 on failure,
+ * with the error code (409 for a range list that selects no page or a damaged file; 404 for an
+ * encrypted input whose empty user password does not open it and whose objects sit in object
+ * streams).
+ */
 ZARVEL_API int32_t ZarvelExtractFilePages(int32_t id, const char* inputFileName,
     const char* outputFileName, const char* rangeText) ZARVEL_NOEXCEPT;
+
+/*
+ * One fact of the analysis analysisID, by item: 0 the file's full path, 1 its size in bytes, 2
+ * Author, 3 Title, 4 Subject, 5 Keywords, 6 Creator, 7 Producer, 8 the PDF version, 9 the page
+ * count, 10 CreationDate, 11 ModDate, 13 the password used ("None", "Owner" or "User"), 14
+ * whether the file grants usage rights ("Yes"/"No"), 15 the name of the usage rights, 20 to 30
+ * the SecurityInfo answers for items 0 to 10 as decimal text, 31 the form field count. Items 12
+ * and 16 to 19 are "". "" for item out of 0 to 31 or an id that names no analysis.
+ */
 ZARVEL_API const char* ZarvelGetAnalysisInfo(int32_t id, int32_t analysisID,
     int32_t item) ZARVEL_NOEXCEPT;
+
+/*
+ * The XML metadata (XMP) of the document in the file inputFileName, deciphered when the empty
+ * user password opens it. "" when there is none, and on failure with error code 401, 409 or 404.
+ */
 ZARVEL_API const char* ZarvelGetFileMetadata(int32_t id, const char* inputFileName) ZARVEL_NOEXCEPT;
+
+/*
+ * Joins the files of the file list listName, in list order, into outputFileName, object by
+ * object (pages, form fields and their fonts; outlines are not joined). Files that are missing,
+ * unreadable, encrypted or damaged are left out. A message per listed file (such as "File merged
+ * successfully, 3 pages" or "File is encrypted or may be corrupt") is put in the file list named
+ * listName followed by "Result", made anew. Returns the number of files merged; 0 when fewer
+ * than two are usable (nothing is written), the list is missing, or the writing failed (error
+ * code 401, 402 or 403).
+ */
 ZARVEL_API int32_t ZarvelMergeFileListFast(int32_t id, const char* listName,
     const char* outputFileName) ZARVEL_NOEXCEPT;
+
+/*
+ * Writes the pages of secondFileName after those of firstFileName to outputFileName, with the
+ * form fields and outlines of both. Returns 1; 0 on failure, with the error code (410 when
+ * either input is encrypted).
+ */
 ZARVEL_API int32_t ZarvelMergeFiles(int32_t id, const char* firstFileName,
     const char* secondFileName, const char* outputFileName) ZARVEL_NOEXCEPT;
+
+/*
+ * Signs the file inputFileName (opened with inputPassword) with the certificate and private key
+ * of the PKCS#12 file pfxFileName (opened with pfxPassword) and writes it, with the signature
+ * appended as an incremental update, to outputFileName. The signature goes in the signature
+ * field fieldName (UTF-8), which is made, invisible on page 1, when there is none; reason,
+ * location and contactInfo are written in the signature. The signature is PKCS#7 over the SHA-1
+ * digest (adbe.pkcs7.sha1). Returns a result code, not 1/0: 1 Signed (signed and written), 2
+ * InputMissing (the input file is missing), 3 InputUnreadable (the input cannot be read, or its
+ * password was not accepted), 4 InputNotPdf (the input is not PDF), 5 PfxMissing (the PFX file
+ * is missing), 6 PfxUnreadable (the PFX file cannot be read), 7 PfxImportFailed (the PFX file
+ * cannot be opened with its password), 8 NotPfx (the PFX file holds no PKCS#12 data), 9
+ * NoPrivateKey (the PFX file holds no private key with its certificate), 10 WriteFailed (the
+ * output cannot be written, or names the input), 11 SignFailed (no page for a new field, no
+ * signature made, or the signature too long), 12 NoFieldName (the field name is empty). Leaves
+ * no error code.
+ */
 ZARVEL_API int32_t ZarvelSignFile(int32_t id, const char* inputFileName, const char* inputPassword,
     const char* fieldName, const char* outputFileName, const char* pfxFileName,
     const char* pfxPassword, const char* reason, const char* location,

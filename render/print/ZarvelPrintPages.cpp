@@ -11,9 +11,16 @@ namespace zarvel {
 
 namespace {
 
+// The page scaling in the low four bits of the options; a value that is no
+// scaling prints at actual size.
 uint8_t ScaleModeOf(int32_t options) {
-  const int32_t mode = options & 15;
-  return mode == 1 || mode == 2 ? uint8_t(mode) : uint8_t(0);
+  switch (options & 15) {
+#define ZARVEL_CODE(Value, Name, Meaning) \
+  case Value: return uint8_t(Value);
+#include "api/codes/ZarvelPageScalings.inc"
+#undef ZARVEL_CODE
+  }
+  return 0;
 }
 
 }  // namespace

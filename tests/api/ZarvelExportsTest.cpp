@@ -150,4 +150,47 @@ TEST(ExportTable, PublicHeaderIsTheGeneratedOne) {
          "`cmake --build BUILD_DIR --target zarvel_header`";
 }
 
+// A described export names each of its arguments, so that none goes
+// unexplained; the id is the header introduction's.
+TEST(ExportTable, DescriptionsNameEveryArgument) {
+  const auto isWordCharacter = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  const auto namesWord = [&](const std::string& text, const std::string& word) {
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+      const bool startsWord = at == 0 || !isWordCharacter(text[at - 1]);
+      const bool endsWord = at + word.size() == text.size() || !isWordCharacter(text[at + word.size()]);
+      if (startsWord && endsWord) return true;
+    }
+    return false;
+  };
+  for (const TExportEntry& entry : ExportTable()) {
+    if (entry.Description.empty()) continue;
+    for (const TExportArgument& argument : entry.Arguments) {
+      if (argument.Kind == "id") continue;
+      EXPECT_TRUE(namesWord(entry.Description, argument.Name)) << entry.Name << " " << argument.Name;
+    }
+  }
+}
+
+TEST(ExportTable, ReferenceIsTheGeneratedOne) {
+  EXPECT_EQ(ReadWholeFile(ZARVEL_SOURCE_DIR "/docs/api.md"), ReferenceText())
+      << "docs/api.md differs from the export table: run "
+         "`cmake --build BUILD_DIR --target zarvel_reference`";
+}
+
+TEST(ExportTable, ReferenceHeadsEveryFamilyAndExportWithItsPrototype) {
+  const std::string reference = ReferenceText();
+  std::set<std::string> families;
+  for (const TExportEntry& entry : ExportTable()) {
+    if (families.insert(entry.Family).second) {
+      EXPECT_NE(reference.find("\n## " + entry.Family + ": "), std::string::npos) << entry.Family;
+      // A family's link in the contents leads to its heading's anchor.
+      EXPECT_NE(reference.find("](#" + entry.Family + "-"), std::string::npos) << entry.Family;
+    }
+    EXPECT_NE(reference.find("\n### " + entry.Name + "\n\n```c\n" + Declaration(entry) + "```\n"), std::string::npos)
+        << entry.Name;
+  }
+}
+
 }  // namespace
