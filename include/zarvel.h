@@ -663,14 +663,14 @@ ZARVEL_API const char* ZarvelGetEmbeddedFileContentToString(int32_t id,
     int32_t index) ZARVEL_NOEXCEPT;
 
 /*
- * A number property of attachment index: 5 Size (size in bytes); 0 for other tags or an index
- * out of range.
+ * A number property of attachment index, by tag: 5 Size (size in bytes); 0 for other tags or an
+ * index out of range.
  */
 ZARVEL_API int32_t ZarvelGetEmbeddedFileIntProperty(int32_t id, int32_t index,
     int32_t tag) ZARVEL_NOEXCEPT;
 
 /*
- * A text property of attachment index: 1 FileName (file name), 2 MimeType (MIME type), 3
+ * A text property of attachment index, by tag: 1 FileName (file name), 2 MimeType (MIME type), 3
  * CreationDate (creation date), 4 ModDate (modification date), 5 Title (title, its key among the
  * attachments); dates as the file stores them. Empty for other tags, a property the file lacks
  * or an index out of range.
@@ -857,8 +857,8 @@ ZARVEL_API int32_t ZarvelSetViewerPreferences(int32_t id, int32_t option,
     int32_t newValue) ZARVEL_NOEXCEPT;
 
 /*
- * As StoreCustomDataFromString, with the bytes of the file fileName (UTF-8 path). Returns 0 also
- * when the file cannot be read.
+ * As StoreCustomDataFromString (key, location and options as there), with the bytes of the file
+ * fileName (UTF-8 path). Returns 0 also when the file cannot be read.
  */
 ZARVEL_API int32_t ZarvelStoreCustomDataFromFile(int32_t id, const char* key, const char* fileName,
     int32_t location, int32_t options) ZARVEL_NOEXCEPT;
@@ -1210,9 +1210,10 @@ ZARVEL_API int32_t ZarvelSetOutlineDestinationFull(int32_t id, int32_t outlineID
     double bottom) ZARVEL_NOEXCEPT;
 
 /*
- * As SetOutlineDestination with a zoom: -1 the whole page, -2 the page width at destPosition, 0
- * to 1600 that percentage with destPosition at the top (0 keeps the reader's zoom). Returns 1; 0
- * for a zoom outside -2..1600, an unknown id or a page the document does not have.
+ * As SetOutlineDestination (outlineID, destPage, destPosition as there) with a zoom: -1 the
+ * whole page, -2 the page width at destPosition, 0 to 1600 that percentage with destPosition at
+ * the top (0 keeps the reader's zoom). Returns 1; 0 for a zoom outside -2..1600, an unknown id
+ * or a page the document does not have.
  */
 ZARVEL_API int32_t ZarvelSetOutlineDestinationZoom(int32_t id, int32_t outlineID, int32_t destPage,
     double destPosition, int32_t zoom) ZARVEL_NOEXCEPT;
@@ -1483,19 +1484,20 @@ ZARVEL_API int32_t ZarvelClearTextFormatting(int32_t id) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelCompressFonts(int32_t id, int32_t compress) ZARVEL_NOEXCEPT;
 
 /*
- * Draws markup text (UTF-8) on the selected page, wrapped to width units, starting at (left,
- * top). The text state is cleared for the call and restored after it. Tags: b, strong, i, em, u,
- * sup, sub, br, p (align center, right, justified, forcejustified, lastjustified), span, font,
- * a, ul, ol, li; the fonts are those SetHTMLNormalFont and its siblings chose. Returns 1 (empty
- * text draws nothing); 0 when width is not above 0, a number is not finite or there is no page.
+ * Draws the markup text htmlText (UTF-8) on the selected page, wrapped to width units, starting
+ * at (left, top). The text state is cleared for the call and restored after it. Tags: b, strong,
+ * i, em, u, sup, sub, br, p (align center, right, justified, forcejustified, lastjustified),
+ * span, font, a, ul, ol, li; the fonts are those SetHTMLNormalFont and its siblings chose.
+ * Returns 1 (empty text draws nothing); 0 when width is not above 0, a number is not finite or
+ * there is no page.
  */
 ZARVEL_API int32_t ZarvelDrawHTMLText(int32_t id, double left, double top, double width,
     const char* htmlText) ZARVEL_NOEXCEPT;
 
 /*
- * As DrawHTMLText, but only the lines that fit in height units below top are drawn. Returns the
- * markup not drawn, to go on with in another box; empty when everything was drawn, and on
- * failure (width not above 0, a number not finite, no page).
+ * As DrawHTMLText (left, top, width, htmlText as there), but only the lines that fit in height
+ * units below top are drawn. Returns the markup not drawn, to go on with in another box; empty
+ * when everything was drawn, and on failure (width not above 0, a number not finite, no page).
  */
 ZARVEL_API const char* ZarvelDrawHTMLTextBox(int32_t id, double left, double top, double width,
     double height, const char* htmlText) ZARVEL_NOEXCEPT;
@@ -1518,12 +1520,12 @@ ZARVEL_API int32_t ZarvelDrawRotatedText(int32_t id, double left, double top, do
     const char* text) ZARVEL_NOEXCEPT;
 
 /*
- * As DrawTextBox, with the box turned by angle degrees counter-clockwise about its top-left
- * corner (left, top). options: 0 Middle (lines centred in the height), 1 Top (lines from the
- * top), 2 Bottom (lines down to the bottom), 3 MiddleOneLine (one line only, centred), 4
- * TopOneLine (one line only, at the top), 5 BottomOneLine (one line only, at the bottom).
- * Returns the number of lines drawn; 0 for other options, a width below that of "W", no page or
- * font, or a number that is not finite.
+ * As DrawTextBox (left, top, width, height, text as there), with the box turned by angle degrees
+ * counter-clockwise about its top-left corner (left, top). options: 0 Middle (lines centred in
+ * the height), 1 Top (lines from the top), 2 Bottom (lines down to the bottom), 3 MiddleOneLine
+ * (one line only, centred), 4 TopOneLine (one line only, at the top), 5 BottomOneLine (one line
+ * only, at the bottom). Returns the number of lines drawn; 0 for other options, a width below
+ * that of "W", no page or font, or a number that is not finite.
  */
 ZARVEL_API int32_t ZarvelDrawRotatedTextBox(int32_t id, double left, double top, double width,
     double height, double angle, const char* text, int32_t options) ZARVEL_NOEXCEPT;
@@ -1587,23 +1589,24 @@ ZARVEL_API int32_t ZarvelDrawWrappedText(int32_t id, double left, double top, do
 ZARVEL_API int32_t ZarvelFindFonts(int32_t id) ZARVEL_NOEXCEPT;
 
 /*
- * As FitTextBox, with the box turned by angle degrees counter-clockwise about its top-left
- * corner (left, top). options: 0 Middle (lines centred in the height), 1 Top (lines from the
- * top), 2 Bottom (lines down to the bottom), 100 MiddleWholeWords (as 0, and small enough that
- * no word is split), 101 TopWholeWords (as 1, and small enough that no word is split), 102
- * BottomWholeWords (as 2, and small enough that no word is split). Returns 1; 0 for other
- * options, no page or font, or a number that is not finite.
+ * As FitTextBox (left, top, width, height, text as there), with the box turned by angle degrees
+ * counter-clockwise about its top-left corner (left, top). options: 0 Middle (lines centred in
+ * the height), 1 Top (lines from the top), 2 Bottom (lines down to the bottom), 100
+ * MiddleWholeWords (as 0, and small enough that no word is split), 101 TopWholeWords (as 1, and
+ * small enough that no word is split), 102 BottomWholeWords (as 2, and small enough that no word
+ * is split). Returns 1; 0 for other options, no page or font, or a number that is not finite.
  */
 ZARVEL_API int32_t ZarvelFitRotatedTextBox(int32_t id, double left, double top, double width,
     double height, double angle, const char* text, int32_t options) ZARVEL_NOEXCEPT;
 
 /*
- * Draws text in the box as DrawTextBox does, at the largest size not above the current text size
- * at which all of it fits; the text size is kept as it was afterwards. options: 0 Middle (lines
- * centred in the height), 1 Top (lines from the top), 2 Bottom (lines down to the bottom), 100
- * MiddleWholeWords (as 0, and small enough that no word is split), 101 TopWholeWords (as 1, and
- * small enough that no word is split), 102 BottomWholeWords (as 2, and small enough that no word
- * is split). Returns 1; 0 for other options, no page or font, or a number that is not finite.
+ * Draws text in the box of width by height units at (left, top) as DrawTextBox does, at the
+ * largest size not above the current text size at which all of it fits; the text size is kept as
+ * it was afterwards. options: 0 Middle (lines centred in the height), 1 Top (lines from the
+ * top), 2 Bottom (lines down to the bottom), 100 MiddleWholeWords (as 0, and small enough that
+ * no word is split), 101 TopWholeWords (as 1, and small enough that no word is split), 102
+ * BottomWholeWords (as 2, and small enough that no word is split). Returns 1; 0 for other
+ * options, no page or font, or a number that is not finite.
  */
 ZARVEL_API int32_t ZarvelFitTextBox(int32_t id, double left, double top, double width,
     double height, const char* text, int32_t options) ZARVEL_NOEXCEPT;
@@ -1664,23 +1667,23 @@ ZARVEL_API int32_t ZarvelGetFontID(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelGetFontObjectNumber(int32_t id) ZARVEL_NOEXCEPT;
 
 /*
- * The height in units that markup text (as DrawHTMLText takes it) would take when wrapped to
- * width units, in the current text state; nothing is drawn. 0 when width is not above 0 or there
- * is no page.
+ * The height in units that the markup text htmlText (as DrawHTMLText takes it) would take when
+ * wrapped to width units, in the current text state; nothing is drawn. 0 when width is not above
+ * 0 or there is no page.
  */
 ZARVEL_API double ZarvelGetHTMLTextHeight(int32_t id, double width,
     const char* htmlText) ZARVEL_NOEXCEPT;
 
 /*
- * The number of lines markup text would take when wrapped to width units; nothing is drawn. 0
- * when width is not above 0 or there is no page.
+ * The number of lines the markup text htmlText would take when wrapped to width units; nothing
+ * is drawn. 0 when width is not above 0 or there is no page.
  */
 ZARVEL_API int32_t ZarvelGetHTMLTextLineCount(int32_t id, double width,
     const char* htmlText) ZARVEL_NOEXCEPT;
 
 /*
- * The width in units that markup text takes when wrapped to width units; nothing is drawn. 0
- * when width is not above 0 or there is no page.
+ * The width in units that the markup text htmlText takes when wrapped to width units; nothing is
+ * drawn. 0 when width is not above 0 or there is no page.
  */
 ZARVEL_API double ZarvelGetHTMLTextWidth(int32_t id, double width,
     const char* htmlText) ZARVEL_NOEXCEPT;
@@ -1759,8 +1762,8 @@ ZARVEL_API const char* ZarvelGetWrappedText(int32_t id, double width, const char
     const char* text) ZARVEL_NOEXCEPT;
 
 /*
- * As GetWrappedText, and a line that ended at a break string of the text keeps it
- * (SetBreakString) before the delimiter.
+ * As GetWrappedText (width, delimiter, text as there), and a line that ended at a break string
+ * of the text keeps it (SetBreakString) before the delimiter.
  */
 ZARVEL_API const char* ZarvelGetWrappedTextBreakString(int32_t id, double width,
     const char* delimiter, const char* text) ZARVEL_NOEXCEPT;
@@ -1825,8 +1828,8 @@ ZARVEL_API int32_t ZarvelSelectFont(int32_t id, int32_t fontID) ZARVEL_NOEXCEPT;
 ZARVEL_API int32_t ZarvelSelectedFont(int32_t id) ZARVEL_NOEXCEPT;
 
 /*
- * Sets the selected document's break string, at which the wrapping calls and text boxes always
- * start a new line; CR LF at first. An empty string breaks nowhere. Returns 1.
+ * Sets the selected document's break string to newBreakString, at which the wrapping calls and
+ * text boxes always start a new line; CR LF at first. An empty string breaks nowhere. Returns 1.
  */
 ZARVEL_API int32_t ZarvelSetBreakString(int32_t id, const char* newBreakString) ZARVEL_NOEXCEPT;
 
@@ -1850,8 +1853,9 @@ ZARVEL_API int32_t ZarvelSetFontEncoding(int32_t id, int32_t encoding) ZARVEL_NO
 
 /*
  * Sets the flags of the selected font's descriptor, each argument 0 off or any other value on:
- * fixed width, serif, symbolic, script, italic, all capitals, small capitals, force bold.
- * Returns 1 when a font is selected (a font without a descriptor is left as it is); 0 otherwise.
+ * fixedWidth, serif, symbolic, script, italic, allCap (all capitals), smallCap (small capitals),
+ * forceBold. Returns 1 when a font is selected (a font without a descriptor is left as it is); 0
+ * otherwise.
  */
 ZARVEL_API int32_t ZarvelSetFontFlags(int32_t id, int32_t fixedWidth, int32_t serif,
     int32_t symbolic, int32_t script, int32_t italic, int32_t allCap, int32_t smallCap,
@@ -1894,17 +1898,17 @@ ZARVEL_API int32_t ZarvelSetKerning(int32_t id, const char* charPair,
     int32_t adjustment) ZARVEL_NOEXCEPT;
 
 /*
- * Sets how text lines align: 0 Left (left), 1 Centre (centred), 2 Right (right), 3 Justified
- * (justified but for the last line and lines ending at a break), 4 ForceJustified (every line
- * justified), 5 LastJustified (justified but for lines ending at a break). Other values mean 0.
- * One-line text aligns about its left argument; 3 to 5 justify only wrapped text and boxes.
- * Returns 1; 0 when the document has no page.
+ * Sets how text lines align, textAlign: 0 Left (left), 1 Centre (centred), 2 Right (right), 3
+ * Justified (justified but for the last line and lines ending at a break), 4 ForceJustified
+ * (every line justified), 5 LastJustified (justified but for lines ending at a break). Other
+ * values mean 0. One-line text aligns about its left argument; 3 to 5 justify only wrapped text
+ * and boxes. Returns 1; 0 when the document has no page.
  */
 ZARVEL_API int32_t ZarvelSetTextAlign(int32_t id, int32_t textAlign) ZARVEL_NOEXCEPT;
 
 /*
- * Sets the extra space added after every character, in units (0 none; negative tightens).
- * Returns 1; 0 when the document has no page.
+ * Sets charSpacing, the extra space added after every character, in units (0 none; negative
+ * tightens). Returns 1; 0 when the document has no page.
  */
 ZARVEL_API int32_t ZarvelSetTextCharSpacing(int32_t id, double charSpacing) ZARVEL_NOEXCEPT;
 
@@ -1931,9 +1935,9 @@ ZARVEL_API int32_t ZarvelSetTextColorSep(int32_t id, const char* colorName,
     double tint) ZARVEL_NOEXCEPT;
 
 /*
- * Sets the box drawn behind one-line text, wrapped text and text boxes: 0 None (none), 1 Box
- * (box), 2 RoundedBox (box with rounded corners). Other values mean 0. Returns 1; 0 when the
- * document has no page.
+ * Sets the box drawn behind one-line text, wrapped text and text boxes, highlight: 0 None
+ * (none), 1 Box (box), 2 RoundedBox (box with rounded corners). Other values mean 0. Returns 1;
+ * 0 when the document has no page.
  */
 ZARVEL_API int32_t ZarvelSetTextHighlight(int32_t id, int32_t highlight) ZARVEL_NOEXCEPT;
 
@@ -1960,9 +1964,9 @@ ZARVEL_API int32_t ZarvelSetTextHighlightColorSep(int32_t id, const char* colorN
     double tint) ZARVEL_NOEXCEPT;
 
 /*
- * Sets how glyphs are painted: 0 Fill (filled), 1 Stroke (outlined), 2 FillStroke (filled and
- * outlined), 3 Invisible (not painted), 4 FillClip (filled, then added to the clip), 5
- * StrokeClip (outlined, then added to the clip), 6 FillStrokeClip (filled and outlined, then
+ * Sets how glyphs are painted, textMode: 0 Fill (filled), 1 Stroke (outlined), 2 FillStroke
+ * (filled and outlined), 3 Invisible (not painted), 4 FillClip (filled, then added to the clip),
+ * 5 StrokeClip (outlined, then added to the clip), 6 FillStrokeClip (filled and outlined, then
  * added to the clip), 7 Clip (added to the clip only). Other values mean 0. The stroking modes
  * use the line colour, width and dash of the draw family. Returns 1; 0 when the document has no
  * page.
@@ -1995,8 +1999,8 @@ ZARVEL_API int32_t ZarvelSetTextShader(int32_t id, const char* shaderName) ZARVE
 ZARVEL_API int32_t ZarvelSetTextSize(int32_t id, double textSize) ZARVEL_NOEXCEPT;
 
 /*
- * Sets the extra space between the lines of multi-line, wrapped and box text, in units (0 none).
- * Returns 1; 0 when the document has no page.
+ * Sets spacing, the extra space between the lines of multi-line, wrapped and box text, in units
+ * (0 none). Returns 1; 0 when the document has no page.
  */
 ZARVEL_API int32_t ZarvelSetTextSpacing(int32_t id, double spacing) ZARVEL_NOEXCEPT;
 
@@ -2039,8 +2043,8 @@ ZARVEL_API int32_t ZarvelSetTextUnderlineDash(int32_t id, double dashOn,
     double dashOff) ZARVEL_NOEXCEPT;
 
 /*
- * Sets the extra space added after every space character, in units (0 none). Returns 1; 0 when
- * the document has no page.
+ * Sets wordSpacing, the extra space added after every space character, in units (0 none).
+ * Returns 1; 0 when the document has no page.
  */
 ZARVEL_API int32_t ZarvelSetTextWordSpacing(int32_t id, double wordSpacing) ZARVEL_NOEXCEPT;
 
@@ -2243,12 +2247,12 @@ ZARVEL_API double ZarvelDrawTableRows(int32_t id, int32_t tableID, double left, 
     double height, int32_t firstRow, int32_t lastRow) ZARVEL_NOEXCEPT;
 
 /*
- * A number property of cell (row, column) of table tableID: 101 DrawnLeft (left of the drawn
- * rectangle), 102 DrawnTop (top of the drawn rectangle), 103 DrawnWidth (width of the drawn
- * rectangle), 104 DrawnHeight (height of the drawn rectangle), 105 TextSize (text size in
- * points, 0 for the default), 106 Background1 (background colour component 1), 107 Background2
- * (background colour component 2), 108 Background3 (background colour component 3), 109
- * Background4 (background colour component 4), 110 TextColor1 (text colour component 1), 111
+ * A number property of cell (row, column) of table tableID, by propertyCode: 101 DrawnLeft (left
+ * of the drawn rectangle), 102 DrawnTop (top of the drawn rectangle), 103 DrawnWidth (width of
+ * the drawn rectangle), 104 DrawnHeight (height of the drawn rectangle), 105 TextSize (text size
+ * in points, 0 for the default), 106 Background1 (background colour component 1), 107
+ * Background2 (background colour component 2), 108 Background3 (background colour component 3),
+ * 109 Background4 (background colour component 4), 110 TextColor1 (text colour component 1), 111
  * TextColor2 (text colour component 2), 112 TextColor3 (text colour component 3), 113 TextColor4
  * (text colour component 4), 114 LeftBorderColor1 (left border colour component 1), 115
  * TopBorderColor1 (top border colour component 1), 116 RightBorderColor1 (right border colour
@@ -2272,9 +2276,9 @@ ZARVEL_API double ZarvelGetTableCellDblProperty(int32_t id, int32_t tableID, int
     int32_t column, int32_t propertyCode) ZARVEL_NOEXCEPT;
 
 /*
- * A whole-number property of cell (row, column) of table tableID: 201 Alignment (alignment
- * code), 202 RowSpan (rows the cell spans), 203 ColumnSpan (columns the cell spans), 204
- * BackgroundComponents (components of the background colour: 0 none, 3 RGB, 4 CMYK), 205
+ * A whole-number property of cell (row, column) of table tableID, by propertyCode: 201 Alignment
+ * (alignment code), 202 RowSpan (rows the cell spans), 203 ColumnSpan (columns the cell spans),
+ * 204 BackgroundComponents (components of the background colour: 0 none, 3 RGB, 4 CMYK), 205
  * TextColorComponents (components of the text colour), 206 LeftBorderComponents (components of
  * the left border colour), 207 TopBorderComponents (components of the top border colour), 208
  * RightBorderComponents (components of the right border colour), 209 BottomBorderComponents
@@ -2284,8 +2288,8 @@ ZARVEL_API int32_t ZarvelGetTableCellIntProperty(int32_t id, int32_t tableID, in
     int32_t column, int32_t propertyCode) ZARVEL_NOEXCEPT;
 
 /*
- * A text property of cell (row, column) of table tableID: 301 Content (the markup text). Empty
- * for other codes or a cell outside the grid.
+ * A text property of cell (row, column) of table tableID, by propertyCode: 301 Content (the
+ * markup text). Empty for other codes or a cell outside the grid.
  */
 ZARVEL_API const char* ZarvelGetTableCellStrProperty(int32_t id, int32_t tableID, int32_t row,
     int32_t column, int32_t propertyCode) ZARVEL_NOEXCEPT;
@@ -2325,9 +2329,10 @@ ZARVEL_API int32_t ZarvelInsertTableRows(int32_t id, int32_t tableID, int32_t po
     int32_t count) ZARVEL_NOEXCEPT;
 
 /*
- * Merges the range of cells of table tableID into one: the first cell spans the range and the
- * others are hidden. Merged blocks the range cuts into or holds are undone first; a one-cell
- * range only undoes the block there. Returns 1; 0 for a range outside the grid or an unknown id.
+ * Merges the range firstRow..lastRow by firstColumn..lastColumn of cells of table tableID into
+ * one: the first cell spans the range and the others are hidden. Merged blocks the range cuts
+ * into or holds are undone first; a one-cell range only undoes the block there. Returns 1; 0 for
+ * a range outside the grid or an unknown id.
  */
 ZARVEL_API int32_t ZarvelMergeTableCells(int32_t id, int32_t tableID, int32_t firstRow,
     int32_t firstColumn, int32_t lastRow, int32_t lastColumn) ZARVEL_NOEXCEPT;
@@ -2357,26 +2362,29 @@ ZARVEL_API int32_t ZarvelSetTableBorderWidth(int32_t id, int32_t tableID, int32_
     double width) ZARVEL_NOEXCEPT;
 
 /*
- * Sets where the content sits in each cell of the range of table tableID: 0 TopLeft (top left),
- * 1 TopCentre (top centre), 2 TopRight (top right), 3 MiddleLeft (middle left), 4 MiddleCentre
- * (middle centre), 5 MiddleRight (middle right), 6 BottomLeft (bottom left), 7 BottomCentre
- * (bottom centre), 8 BottomRight (bottom right). Returns 1; 0 for another code, a range outside
- * the grid or an unknown id.
+ * Sets where the content sits in each cell of the range firstRow..lastRow by
+ * firstColumn..lastColumn of table tableID, alignment: 0 TopLeft (top left), 1 TopCentre (top
+ * centre), 2 TopRight (top right), 3 MiddleLeft (middle left), 4 MiddleCentre (middle centre), 5
+ * MiddleRight (middle right), 6 BottomLeft (bottom left), 7 BottomCentre (bottom centre), 8
+ * BottomRight (bottom right). Returns 1; 0 for another code, a range outside the grid or an
+ * unknown id.
  */
 ZARVEL_API int32_t ZarvelSetTableCellAlignment(int32_t id, int32_t tableID, int32_t firstRow,
     int32_t firstColumn, int32_t lastRow, int32_t lastColumn, int32_t alignment) ZARVEL_NOEXCEPT;
 
 /*
- * Fills each cell of the range of table tableID with red, green, blue. Returns 1; 0 for a range
- * outside the grid, a number that is not finite or an unknown id.
+ * Fills each cell of the range firstRow..lastRow by firstColumn..lastColumn of table tableID
+ * with red, green, blue. Returns 1; 0 for a range outside the grid, a number that is not finite
+ * or an unknown id.
  */
 ZARVEL_API int32_t ZarvelSetTableCellBackgroundColor(int32_t id, int32_t tableID, int32_t firstRow,
     int32_t firstColumn, int32_t lastRow, int32_t lastColumn, double red, double green,
     double blue) ZARVEL_NOEXCEPT;
 
 /*
- * Fills each cell of the range of table tableID with cyan c, magenta m, yellow y, black k.
- * Returns 1; 0 for a range outside the grid, a number that is not finite or an unknown id.
+ * Fills each cell of the range firstRow..lastRow by firstColumn..lastColumn of table tableID
+ * with cyan c, magenta m, yellow y, black k. Returns 1; 0 for a range outside the grid, a number
+ * that is not finite or an unknown id.
  */
 ZARVEL_API int32_t ZarvelSetTableCellBackgroundColorCMYK(int32_t id, int32_t tableID,
     int32_t firstRow, int32_t firstColumn, int32_t lastRow, int32_t lastColumn, double c, double m,
@@ -2384,9 +2392,9 @@ ZARVEL_API int32_t ZarvelSetTableCellBackgroundColorCMYK(int32_t id, int32_t tab
 
 /*
  * Sets the colour of borders borderIndex (0 All (all four sides), 1 Left (left), 2 Top (top), 3
- * Right (right), 4 Bottom (bottom)) of each cell of the range of table tableID to red, green,
- * blue. Returns 1; 0 for another index, a range outside the grid, a number that is not finite or
- * an unknown id.
+ * Right (right), 4 Bottom (bottom)) of each cell of the range firstRow..lastRow by
+ * firstColumn..lastColumn of table tableID to red, green, blue. Returns 1; 0 for another index,
+ * a range outside the grid, a number that is not finite or an unknown id.
  */
 ZARVEL_API int32_t ZarvelSetTableCellBorderColor(int32_t id, int32_t tableID, int32_t firstRow,
     int32_t firstColumn, int32_t lastRow, int32_t lastColumn, int32_t borderIndex, double red,
@@ -2394,9 +2402,9 @@ ZARVEL_API int32_t ZarvelSetTableCellBorderColor(int32_t id, int32_t tableID, in
 
 /*
  * Sets the colour of borders borderIndex (0 All (all four sides), 1 Left (left), 2 Top (top), 3
- * Right (right), 4 Bottom (bottom)) of each cell of the range of table tableID to cyan c,
- * magenta m, yellow y, black k. Returns 1; 0 for another index, a range outside the grid, a
- * number that is not finite or an unknown id.
+ * Right (right), 4 Bottom (bottom)) of each cell of the range firstRow..lastRow by
+ * firstColumn..lastColumn of table tableID to cyan c, magenta m, yellow y, black k. Returns 1; 0
+ * for another index, a range outside the grid, a number that is not finite or an unknown id.
  */
 ZARVEL_API int32_t ZarvelSetTableCellBorderColorCMYK(int32_t id, int32_t tableID, int32_t firstRow,
     int32_t firstColumn, int32_t lastRow, int32_t lastColumn, int32_t borderIndex, double c,
@@ -2404,52 +2412,53 @@ ZARVEL_API int32_t ZarvelSetTableCellBorderColorCMYK(int32_t id, int32_t tableID
 
 /*
  * Sets the width in units of borders borderIndex (0 All (all four sides), 1 Left (left), 2 Top
- * (top), 3 Right (right), 4 Bottom (bottom)) of each cell of the range of table tableID; 0 hides
- * them. Returns 1; 0 for another index, a range outside the grid, a width that is not finite or
- * an unknown id.
+ * (top), 3 Right (right), 4 Bottom (bottom)) of each cell of the range firstRow..lastRow by
+ * firstColumn..lastColumn of table tableID; 0 hides them. Returns 1; 0 for another index, a
+ * range outside the grid, a width that is not finite or an unknown id.
  */
 ZARVEL_API int32_t ZarvelSetTableCellBorderWidth(int32_t id, int32_t tableID, int32_t firstRow,
     int32_t firstColumn, int32_t lastRow, int32_t lastColumn, int32_t borderIndex,
     double width) ZARVEL_NOEXCEPT;
 
 /*
- * Sets the markup text (UTF-8, the tags of DrawHTMLText) of cell (row, column) of table tableID,
- * replacing what it held. Returns 1; 0 for a cell outside the grid or an unknown id.
+ * Sets content, the markup text (UTF-8, the tags of DrawHTMLText) of cell (row, column) of table
+ * tableID, replacing what it held. Returns 1; 0 for a cell outside the grid or an unknown id.
  */
 ZARVEL_API int32_t ZarvelSetTableCellContent(int32_t id, int32_t tableID, int32_t row,
     int32_t column, const char* content) ZARVEL_NOEXCEPT;
 
 /*
  * Sets the space in units between the content and borders borderIndex (0 All (all four sides), 1
- * Left (left), 2 Top (top), 3 Right (right), 4 Bottom (bottom)) of each cell of the range of
- * table tableID. Returns 1; 0 for another index, a range outside the grid, a padding that is not
- * finite or an unknown id.
+ * Left (left), 2 Top (top), 3 Right (right), 4 Bottom (bottom)) of each cell of the range
+ * firstRow..lastRow by firstColumn..lastColumn of table tableID. Returns 1; 0 for another index,
+ * a range outside the grid, a padding that is not finite or an unknown id.
  */
 ZARVEL_API int32_t ZarvelSetTableCellPadding(int32_t id, int32_t tableID, int32_t firstRow,
     int32_t firstColumn, int32_t lastRow, int32_t lastColumn, int32_t borderIndex,
     double padding) ZARVEL_NOEXCEPT;
 
 /*
- * Sets the text colour of each cell of the range of table tableID to red, green, blue, each 0 to
- * 1. Returns 1; 0 for a component outside 0..1, a range outside the grid or an unknown id.
+ * Sets the text colour of each cell of the range firstRow..lastRow by firstColumn..lastColumn of
+ * table tableID to red, green, blue, each 0 to 1. Returns 1; 0 for a component outside 0..1, a
+ * range outside the grid or an unknown id.
  */
 ZARVEL_API int32_t ZarvelSetTableCellTextColor(int32_t id, int32_t tableID, int32_t firstRow,
     int32_t firstColumn, int32_t lastRow, int32_t lastColumn, double red, double green,
     double blue) ZARVEL_NOEXCEPT;
 
 /*
- * Sets the text colour of each cell of the range of table tableID to cyan c, magenta m, yellow
- * y, black k, each 0 to 1. Returns 1; 0 for a component outside 0..1, a range outside the grid
- * or an unknown id.
+ * Sets the text colour of each cell of the range firstRow..lastRow by firstColumn..lastColumn of
+ * table tableID to cyan c, magenta m, yellow y, black k, each 0 to 1. Returns 1; 0 for a
+ * component outside 0..1, a range outside the grid or an unknown id.
  */
 ZARVEL_API int32_t ZarvelSetTableCellTextColorCMYK(int32_t id, int32_t tableID, int32_t firstRow,
     int32_t firstColumn, int32_t lastRow, int32_t lastColumn, double c, double m, double y,
     double k) ZARVEL_NOEXCEPT;
 
 /*
- * Sets the text size in points of each cell of the range of table tableID; 0 means the markup's
- * default size. Returns 1; 0 for a size that is not finite, a range outside the grid or an
- * unknown id.
+ * Sets textSize, the text size in points of each cell of the range firstRow..lastRow by
+ * firstColumn..lastColumn of table tableID; 0 means the markup's default size. Returns 1; 0 for
+ * a size that is not finite, a range outside the grid or an unknown id.
  */
 ZARVEL_API int32_t ZarvelSetTableCellTextSize(int32_t id, int32_t tableID, int32_t firstRow,
     int32_t firstColumn, int32_t lastRow, int32_t lastColumn, double textSize) ZARVEL_NOEXCEPT;
@@ -2498,16 +2507,18 @@ ZARVEL_API int32_t ZarvelAddImageFromFile(int32_t id, const char* fileName,
     int32_t options) ZARVEL_NOEXCEPT;
 
 /*
- * As AddImageFromFile, taking the dataLength bytes that start at byte offset of fileName (an
- * image inside a bigger file). Returns the image id; 0 when offset < 0, dataLength < 1, the
- * range passes the end of the file, or the bytes hold no image the library reads.
+ * As AddImageFromFile (options as there), taking the dataLength bytes that start at byte offset
+ * of fileName (an image inside a bigger file). Returns the image id; 0 when offset < 0,
+ * dataLength < 1, the range passes the end of the file, or the bytes hold no image the library
+ * reads.
  */
 ZARVEL_API int32_t ZarvelAddImageFromFileOffset(int32_t id, const char* fileName, int32_t offset,
     int32_t dataLength, int32_t options) ZARVEL_NOEXCEPT;
 
 /*
- * As AddImageFromFile, with the image file's bytes in source (pass a buffer for binary data).
- * Returns the image id; 0 for empty source or bytes that hold no image the library reads.
+ * As AddImageFromFile (options as there), with the image file's bytes in source (pass a buffer
+ * for binary data). Returns the image id; 0 for empty source or bytes that hold no image the
+ * library reads.
  */
 ZARVEL_API int32_t ZarvelAddImageFromString(int32_t id, const char* source,
     int32_t options) ZARVEL_NOEXCEPT;
@@ -2675,8 +2686,9 @@ ZARVEL_API int32_t ZarvelSetImageMask(int32_t id, double fromRed, double fromGre
     double toRed, double toGreen, double toBlue) ZARVEL_NOEXCEPT;
 
 /*
- * As SetImageMask for a CMYK image: pixels with cyan, magenta, yellow and black within the
- * ranges from..to (each 0 to 1) are not painted. Returns 1; 0 without a selected image.
+ * As SetImageMask for a CMYK image: pixels with cyan, magenta, yellow and black within
+ * fromC..toC, fromM..toM, fromY..toY and fromK..toK (each 0 to 1) are not painted. Returns 1; 0
+ * without a selected image.
  */
 ZARVEL_API int32_t ZarvelSetImageMaskCMYK(int32_t id, double fromC, double fromM, double fromY,
     double fromK, double toC, double toM, double toY, double toK) ZARVEL_NOEXCEPT;
