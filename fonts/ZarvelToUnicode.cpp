@@ -164,9 +164,15 @@ void ReadRangeSection(std::string_view body, TPDFCMap& map) {
     const TToken destination = reader.Next();
     if (destination.Kind == TTokenKind::ArrayStart) {
       // A short array takes its missing destinations from the tokens after
-      // it, and maps the codes past the section's last token to FFFF.
+      // it, and maps the codes past the section's last token to FFFF, all
+      // of them in one entry.
       for (int64_t code = first; code <= last && map.Count() < kMaxEntries; ++code) {
-        const std::optional<std::u16string> text = Destination(reader.Next());
+        const TToken token = reader.Next();
+        if (token.Kind == TTokenKind::Failed) {
+          map.AddRepeated(static_cast<uint16_t>(code), static_cast<uint16_t>(last), kNoCharacter.back());
+          break;
+        }
+        const std::optional<std::u16string> text = Destination(token);
         map.Add(static_cast<uint16_t>(code), static_cast<uint16_t>(code), text ? *text : kNoCharacter);
       }
       continue;
@@ -263,8 +269,14 @@ bool TPDFCMap::Add(uint16_t first, uint16_t last, std::u16string_view text) {
   return true;
 }
 
+bool TPDFCMap::AddRepeated(uint16_t first, uint16_t last, char16_t unit) {
+  if (first > last) return false;
+  fRanges.push_back({first, last, unit, 0, true});
+  return true;
+}
+
 std::u16string TPDFCMap::TextOf(const TPDFCMapRange& range, uint32_t code) const {
-  const auto step = static_cast<char16_t>(code - range.First);
+  const auto step = range.Repeated ? char16_t{0} : static_cast<char16_t>(code - range.First);
   if (range.Text == 0) return std::u16string(1, static_cast<char16_t>(range.Value + step));
   std::u16string text = fTexts[range.Text - 1];
   if (!text.empty()) text.back() = static_cast<char16_t>(text.back() + step);
