@@ -180,6 +180,10 @@ struct TZarvelFileList {
 // What "Producer" and "Creator" of the documents the library makes say.
 inline constexpr std::string_view kProductString = "Zarvel PDF Library 7.19";
 
+// The most blank pages one call adds, in a document being edited or in a
+// file under direct access.
+inline constexpr int32_t kMaxNewPages = 99999;
+
 class TZarvel0719 {
 public:
   // Starts with one new document, selected, its page 1 selected.

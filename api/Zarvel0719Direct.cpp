@@ -144,7 +144,7 @@ int32_t TZarvel0719::DANewPage(int32_t fileHandle) {
 
 int32_t TZarvel0719::DANewPages(int32_t fileHandle, int32_t pageCount) {
   TSmartPDFLink* link = FindDirectFile(fileHandle);
-  if (!link) return 0;
+  if (!link || pageCount > kMaxNewPages) return 0;
   link->Document().NewPages(pageCount);
   return link->Document().PageCount();
 }

@@ -20,7 +20,6 @@ namespace zarvel {
 
 namespace {
 
-constexpr int32_t kMaxNewPages = 99999;
 constexpr int32_t kMaxInsertedPages = 9999;
 
 // The numbering styles callers name, from the list the public header's

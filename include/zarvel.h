@@ -3306,7 +3306,8 @@ ZARVEL_API int32_t ZarvelDANewPage(int32_t id, int32_t fileHandle) ZARVEL_NOEXCE
 
 /*
  * Appends pageCount blank pages of 612 by 792 points to the file fileHandle (none when pageCount
- * < 1). Returns the file's page count afterwards; 0 when fileHandle names no open file.
+ * < 1). Returns the file's page count afterwards; 0, nothing added, when fileHandle names no
+ * open file or pageCount is above 99999.
  */
 ZARVEL_API int32_t ZarvelDANewPages(int32_t id, int32_t fileHandle,
     int32_t pageCount) ZARVEL_NOEXCEPT;

@@ -107,6 +107,9 @@ TEST(DirectApiTest, EdgeCases) {
   EXPECT_EQ(Result(id, ZarvelDAGetPageContent(id, third, added)), "");
   EXPECT_EQ(ZarvelDANewPages(id, third, 1), 4);
   EXPECT_EQ(ZarvelDANewPages(id, third, 0), 4);
+  // A count past the cap is refused, not allocated.
+  EXPECT_EQ(ZarvelDANewPages(id, third, INT32_MAX), 0);
+  EXPECT_EQ(ZarvelDAGetPageCount(id, third), 4);
   EXPECT_EQ(ZarvelDASaveAsFile(id, third, dir.File("out.pdf").c_str()), 1);
   EXPECT_EQ(ZarvelLastErrorCode(id), 0);
   EXPECT_EQ(ZarvelDAGetPageCount(id, third), 0);
