@@ -23,26 +23,20 @@ namespace zarvel {
 namespace {
 
 // The codes the descriptions name, and no others.
-constexpr int32_t kHAligns[] = {
 #define ZARVEL_CODE(Value, Name, Meaning) Value,
+constexpr int32_t kHAligns[] = {
 #include "api/codes/ZarvelFitImageHAlign.inc"
-#undef ZARVEL_CODE
 };
 constexpr int32_t kVAligns[] = {
-#define ZARVEL_CODE(Value, Name, Meaning) Value,
 #include "api/codes/ZarvelFitImageVAlign.inc"
-#undef ZARVEL_CODE
 };
 constexpr int32_t kTurns[] = {
-#define ZARVEL_CODE(Value, Name, Meaning) Value,
 #include "api/codes/ZarvelFitImageRotate.inc"
-#undef ZARVEL_CODE
 };
 constexpr int32_t kMaskTypes[] = {
-#define ZARVEL_CODE(Value, Name, Meaning) Value,
 #include "api/codes/ZarvelImageMaskTypes.inc"
-#undef ZARVEL_CODE
 };
+#undef ZARVEL_CODE
 
 bool Finite(std::initializer_list<double> values) {
   return std::all_of(values.begin(), values.end(), [](double value) { return std::isfinite(value); });

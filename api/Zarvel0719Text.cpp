@@ -37,26 +37,20 @@ constexpr int32_t kHelvetica = 4;  // 0-based standard font number
 constexpr double kDefaultTextSize = 12;
 
 // The codes the descriptions name, and no others.
-constexpr int32_t kArcOptions[] = {
 #define ZARVEL_CODE(Value, Name, Meaning) Value,
+constexpr int32_t kArcOptions[] = {
 #include "api/codes/ZarvelTextArcOptions.inc"
-#undef ZARVEL_CODE
 };
 constexpr int32_t kKerningModes[] = {
-#define ZARVEL_CODE(Value, Name, Meaning) Value,
 #include "api/codes/ZarvelKerning.inc"
-#undef ZARVEL_CODE
 };
 constexpr int32_t kCJKFonts[] = {
-#define ZARVEL_CODE(Value, Name, Meaning) Value,
 #include "api/codes/ZarvelCJKFonts.inc"
-#undef ZARVEL_CODE
 };
 constexpr int32_t kSubsetCharsets[] = {
-#define ZARVEL_CODE(Value, Name, Meaning) Value,
 #include "api/codes/ZarvelSubsetCharsets.inc"
-#undef ZARVEL_CODE
 };
+#undef ZARVEL_CODE
 
 int32_t Result(bool ok) { return ok ? 1 : 0; }
 

@@ -23,16 +23,14 @@ namespace {
 int32_t Result(bool ok) { return ok ? 1 : 0; }
 
 // The box options the descriptions name, and no others.
-constexpr int32_t kBoxOptions[] = {
 #define ZARVEL_CODE(Value, Name, Meaning) Value,
+constexpr int32_t kBoxOptions[] = {
 #include "api/codes/ZarvelTextBoxOptions.inc"
-#undef ZARVEL_CODE
 };
 constexpr int32_t kFitOptions[] = {
-#define ZARVEL_CODE(Value, Name, Meaning) Value,
 #include "api/codes/ZarvelFitTextBoxOptions.inc"
-#undef ZARVEL_CODE
 };
+#undef ZARVEL_CODE
 
 bool BoxOptions(int32_t options) { return IsListedCode(kBoxOptions, options); }
 

@@ -14,16 +14,14 @@ namespace {
 
 // The alignment codes and side selectors the public descriptions name, and
 // no others; a side selector 1..4 is the side index + 1.
-constexpr int32_t kCellAlignments[] = {
 #define ZARVEL_CODE(Value, Name, Meaning) Value,
+constexpr int32_t kCellAlignments[] = {
 #include "api/codes/ZarvelTableCellAlignments.inc"
-#undef ZARVEL_CODE
 };
 constexpr int32_t kSideSelectors[] = {
-#define ZARVEL_CODE(Value, Name, Meaning) Value,
 #include "api/codes/ZarvelTableBorderSides.inc"
-#undef ZARVEL_CODE
 };
+#undef ZARVEL_CODE
 static_assert(IsConsecutiveFrom(kSideSelectors, 0) && std::size(kSideSelectors) == 5);
 
 constexpr double kDarkGrey = 0.5;

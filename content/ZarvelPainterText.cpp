@@ -29,26 +29,20 @@ double Clamp01(double value) {
 }
 
 // The text state codes the public descriptions name; any other means 0.
-constexpr int32_t kTextAligns[] = {
 #define ZARVEL_CODE(Value, Name, Meaning) Value,
+constexpr int32_t kTextAligns[] = {
 #include "api/codes/ZarvelTextAlign.inc"
-#undef ZARVEL_CODE
 };
 constexpr int32_t kUnderlines[] = {
-#define ZARVEL_CODE(Value, Name, Meaning) Value,
 #include "api/codes/ZarvelTextUnderline.inc"
-#undef ZARVEL_CODE
 };
 constexpr int32_t kHighlights[] = {
-#define ZARVEL_CODE(Value, Name, Meaning) Value,
 #include "api/codes/ZarvelTextHighlight.inc"
-#undef ZARVEL_CODE
 };
 constexpr int32_t kTextModes[] = {
-#define ZARVEL_CODE(Value, Name, Meaning) Value,
 #include "api/codes/ZarvelTextModes.inc"
-#undef ZARVEL_CODE
 };
+#undef ZARVEL_CODE
 
 int32_t CodeOrZero(std::span<const int32_t> codes, int32_t code) { return IsListedCode(codes, code) ? code : 0; }
 
