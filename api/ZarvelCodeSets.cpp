@@ -159,6 +159,74 @@ constexpr TCode kJavaScriptModes[] = {
 constexpr TCode kDirectOpenErrors[] = {
 #include "api/codes/ZarvelDirectOpenErrors.inc"
 };
+
+// Drawing and annotation families.
+constexpr TCode kMeasurementUnits[] = {
+#include "api/codes/ZarvelMeasurementUnits.inc"
+};
+constexpr TCode kOrigins[] = {
+#include "api/codes/ZarvelOrigins.inc"
+};
+constexpr TCode kShapeDrawOptions[] = {
+#include "api/codes/ZarvelShapeDrawOptions.inc"
+};
+constexpr TCode kArcDrawOptions[] = {
+#include "api/codes/ZarvelArcDrawOptions.inc"
+};
+constexpr TCode kLineCaps[] = {
+#include "api/codes/ZarvelLineCaps.inc"
+};
+constexpr TCode kLineJoins[] = {
+#include "api/codes/ZarvelLineJoins.inc"
+};
+constexpr TCode kBlendModes[] = {
+#include "api/codes/ZarvelBlendModes.inc"
+};
+constexpr TCode kGroupColorSpaces[] = {
+#include "api/codes/ZarvelGroupColorSpaces.inc"
+};
+constexpr TCode kCaptureBoxes[] = {
+#include "api/codes/ZarvelCaptureBoxes.inc"
+};
+constexpr TCode kBarcodeTypes[] = {
+#include "api/codes/ZarvelBarcodeTypes.inc"
+};
+constexpr TCode kEAN13Options[] = {
+#include "api/codes/ZarvelEAN13Options.inc"
+};
+constexpr TCode kInterleaved2of5Options[] = {
+#include "api/codes/ZarvelInterleaved2of5Options.inc"
+};
+constexpr TCode kDataMatrixSizes[] = {
+#include "api/codes/ZarvelDataMatrixSizes.inc"
+};
+constexpr TCode kMetafileModes[] = {
+#include "api/codes/ZarvelMetafileModes.inc"
+};
+constexpr TCode kNoteIcons[] = {
+#include "api/codes/ZarvelNoteIcons.inc"
+};
+constexpr TCode kLinkOptions[] = {
+#include "api/codes/ZarvelLinkOptions.inc"
+};
+constexpr TCode kAttachmentIcons[] = {
+#include "api/codes/ZarvelAttachmentIcons.inc"
+};
+constexpr TCode kU3DOptions[] = {
+#include "api/codes/Zarvel3DOptions.inc"
+};
+constexpr TCode kBarcodeErrors[] = {
+#include "api/codes/ZarvelBarcodeErrors.inc"
+};
+constexpr TCode kAnnotStrProperties[] = {
+#include "api/codes/ZarvelAnnotStrProperties.inc"
+};
+constexpr TCode kAnnotIntProperties[] = {
+#include "api/codes/ZarvelAnnotIntProperties.inc"
+};
+constexpr TCode kAnnotDblProperties[] = {
+#include "api/codes/ZarvelAnnotDblProperties.inc"
+};
 #undef ZARVEL_CODE
 
 constexpr TCodeSet kCodeSets[] = {
@@ -214,6 +282,29 @@ constexpr TCodeSet kCodeSets[] = {
     {"PageLabelStyle", kPageLabelStyles},
     {"JavaScriptMode", kJavaScriptModes},
     {"DirectOpenError", kDirectOpenErrors},
+    // Drawing and annotation families.
+    {"MeasurementUnit", kMeasurementUnits},
+    {"Origin", kOrigins},
+    {"ShapeDrawOption", kShapeDrawOptions},
+    {"ArcDrawOption", kArcDrawOptions},
+    {"LineCap", kLineCaps},
+    {"LineJoin", kLineJoins},
+    {"BlendMode", kBlendModes},
+    {"GroupColorSpace", kGroupColorSpaces},
+    {"CaptureBox", kCaptureBoxes},
+    {"BarcodeType", kBarcodeTypes},
+    {"EAN13Option", kEAN13Options},
+    {"Interleaved2of5Option", kInterleaved2of5Options},
+    {"DataMatrixSize", kDataMatrixSizes},
+    {"MetafileMode", kMetafileModes},
+    {"NoteIcon", kNoteIcons},
+    {"LinkOption", kLinkOptions},
+    {"AttachmentIcon", kAttachmentIcons},
+    {"U3DOption", kU3DOptions},
+    {"BarcodeError", kBarcodeErrors},
+    {"AnnotStrProperty", kAnnotStrProperties},
+    {"AnnotIntProperty", kAnnotIntProperties},
+    {"AnnotDblProperty", kAnnotDblProperties},
 };
 
 std::string CodeList(const TCodeSet& set) {
