@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "api/Zarvel0719.h"
+#include "api/codes/ZarvelCodeValues.h"
 #include "content/ZarvelBarcode.h"
 #include "content/ZarvelPageTree.h"
 #include "content/ZarvelPainter.h"
@@ -18,11 +19,26 @@ namespace {
 
 constexpr int32_t kHelvetica = 4;  // 0-based standard font number
 constexpr int32_t kReduceBarsOption = 10;
-constexpr int32_t kErrorOption = 301;
-constexpr int32_t kErrorEANNotDigits = 302;
-constexpr int32_t kErrorEANCheckDigit = 303;
-// Interleaved 2 of 5 options: bit 0 adds a check digit, bit 1 bearer bars.
-constexpr int32_t kAddCheckDigit = 1;
+#define ZARVEL_CODE(Value, Name, Meaning) constexpr int32_t kError##Name = Value;
+#include "api/codes/ZarvelBarcodeErrors.inc"
+#undef ZARVEL_CODE
+// Interleaved 2 of 5 options: bits that add a check digit and bearer bars.
+#define ZARVEL_CODE(Value, Name, Meaning) constexpr int32_t kI2of5##Name = Value;
+#include "api/codes/ZarvelInterleaved2of5Options.inc"
+#undef ZARVEL_CODE
+constexpr int32_t kAddCheckDigit = kI2of5CheckDigit;
+constexpr int32_t kI2of5AllBits = kI2of5CheckDigit | kI2of5BearerBars;
+constexpr int32_t kEAN13Options[] = {
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+#include "api/codes/ZarvelEAN13Options.inc"
+#undef ZARVEL_CODE
+};
+// Data Matrix sizes callers may fix; 0 chooses.
+constexpr int32_t kDataMatrixSizes[] = {
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+#include "api/codes/ZarvelDataMatrixSizes.inc"
+#undef ZARVEL_CODE
+};
 // GetBarcodeWidth checks texts as no drawing option would.
 constexpr int32_t kMeasuring = -1;
 
@@ -45,8 +61,8 @@ bool OptionAllowed(int32_t barcode, int32_t options) {
     case kBarcodeCode39:
     case kBarcodeCode128:
     case kBarcodePostnet: return options == 0;
-    case kBarcodeEAN13:
-    case kBarcodeInterleaved2of5: return options >= 0 && options <= 3;
+    case kBarcodeEAN13: return IsListedCode(kEAN13Options, options);
+    case kBarcodeInterleaved2of5: return options >= 0 && (options & ~kI2of5AllBits) == 0;
     default: return false;
   }
 }
@@ -116,7 +132,7 @@ int32_t TZarvel0719::DrawBarcode(double left, double top, double width, double h
   const TSettingsKeeper keeper(*painter);
   if (!Selected().FillColorChosen) painter->SetFillColor(0, 0, 0);
   if (!OptionAllowed(barcode, options)) {
-    fLastErrorCode = kErrorOption;
+    fLastErrorCode = kErrorBadOption;
     return 0;
   }
   int32_t errorCode = 0;
@@ -147,7 +163,7 @@ int32_t TZarvel0719::DrawDataMatrixSymbol(double left, double top, double module
                                           int32_t encoding, int32_t symbolSize, int32_t options) {
   if (SelectedFontObject() == nullptr) AddStandardFont(kHelvetica);
   // Size 30 (144 x 144) is reached only by the automatic choice.
-  if (encoding != 1 || symbolSize < 0 || symbolSize > 29 || options != 0) return 0;
+  if (encoding != 1 || !IsListedCode(kDataMatrixSizes, symbolSize) || options != 0) return 0;
   TPDFPainter* painter = SelectedPainter();
   if (painter == nullptr) return 0;
   const TSettingsKeeper keeper(*painter);

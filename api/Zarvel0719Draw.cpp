@@ -4,10 +4,12 @@
 // reach the painter as points.
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "api/Zarvel0719.h"
+#include "api/codes/ZarvelCodeValues.h"
 #include "content/ZarvelPageTree.h"
 #include "core/ZarvelNumbers.h"
 #include "core/ZarvelStrings.h"
@@ -16,10 +18,27 @@ namespace zarvel {
 
 namespace {
 
-constexpr int32_t kStroke = 0;
-constexpr int32_t kFill = 1;
-constexpr int32_t kFillStroke = 2;
-constexpr int32_t kFillStrokeClose = 3;
+#define ZARVEL_CODE(Value, Name, Meaning) constexpr int32_t kDraw##Name = Value;
+#include "api/codes/ZarvelArcDrawOptions.inc"
+#undef ZARVEL_CODE
+constexpr int32_t kStroke = kDrawOutline;
+constexpr int32_t kFill = kDrawFill;
+constexpr int32_t kFillStroke = kDrawFillOutline;
+constexpr int32_t kFillStrokeClose = kDrawFillOutlineClosed;
+
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+// The shapes take the first arc options, the ones that leave the outline open.
+constexpr int32_t kShapeOptions[] = {
+#include "api/codes/ZarvelShapeDrawOptions.inc"
+};
+constexpr int32_t kLineCaps[] = {
+#include "api/codes/ZarvelLineCaps.inc"
+};
+constexpr int32_t kLineJoins[] = {
+#include "api/codes/ZarvelLineJoins.inc"
+};
+#undef ZARVEL_CODE
+static_assert(IsConsecutiveFrom(kShapeOptions, kStroke) && std::size(kShapeOptions) == kFillStroke + 1);
 
 bool Fills(int32_t options) { return options == kFill || options == kFillStroke || options == kFillStrokeClose; }
 bool Strokes(int32_t options) {
@@ -27,8 +46,8 @@ bool Strokes(int32_t options) {
 }
 
 // The path painters take only 0..2: other codes paint nothing.
-bool PathFills(int32_t options) { return options == kFill || options == kFillStroke; }
-bool PathStrokes(int32_t options) { return options == kStroke || options == kFillStroke; }
+bool PathFills(int32_t options) { return IsListedCode(kShapeOptions, options) && Fills(options); }
+bool PathStrokes(int32_t options) { return IsListedCode(kShapeOptions, options) && Strokes(options); }
 
 int32_t Result(bool ok) { return ok ? 1 : 0; }
 
@@ -203,14 +222,14 @@ int32_t TZarvel0719::SetLineWidth(double lineWidth) {
 
 int32_t TZarvel0719::SetLineCap(int32_t lineCap) {
   TPDFPainter* painter = SelectedPainter();
-  if (!painter || lineCap < 0 || lineCap > 3) return 0;
+  if (!painter || !IsListedCode(kLineCaps, lineCap)) return 0;
   painter->SetLineCap(lineCap);
   return 1;
 }
 
 int32_t TZarvel0719::SetLineJoin(int32_t lineJoin) {
   TPDFPainter* painter = SelectedPainter();
-  if (!painter || lineJoin < 0 || lineJoin > 3) return 0;
+  if (!painter || !IsListedCode(kLineJoins, lineJoin)) return 0;
   painter->SetLineJoin(lineJoin);
   return 1;
 }

@@ -20,6 +20,10 @@ namespace zarvel {
 namespace {
 
 constexpr int32_t kHelvetica = 4;  // 0-based standard font number
+// How ImportEMFFromFile keeps a metafile: kMetafileVector, kMetafileBitmap.
+#define ZARVEL_CODE(Value, Name, Meaning) [[maybe_unused]] constexpr int32_t kMetafile##Name = Value;
+#include "api/codes/ZarvelMetafileModes.inc"
+#undef ZARVEL_CODE
 // The reference device of a canvas recording.
 constexpr double kCanvasDpi = 96;
 
@@ -82,8 +86,9 @@ int32_t TZarvel0719::ImportEMFFromFile(std::string_view fileName, int32_t /*font
   std::unique_ptr<TPDFImage> image = images->NewImage();
   if (image == nullptr) return 0;
   image->CompressionOption = 1;
-  if (graphicsOptions == 1) image->GDIPlusSettings = GDIPlusSettings;
-  if (!image->LoadMetafile(bytes, graphicsOptions == 1 ? 1 : 0)) return 0;
+  const bool bitmap = graphicsOptions == kMetafileBitmap;
+  if (bitmap) image->GDIPlusSettings = GDIPlusSettings;
+  if (!image->LoadMetafile(bytes, bitmap ? 1 : 0)) return 0;
   if (images->Append(std::move(image)) == nullptr) return 0;
   fSelectedImage = images->IdAt(images->ImageCount() - 1);
   return fSelectedImage;

@@ -58,6 +58,18 @@ std::string_view BoxName(int32_t boxType) {
   return {};
 }
 
+// The blending colour space of a transparency group code, empty for any
+// other value.
+std::string_view GroupColorSpaceName(int32_t colorSpace) {
+  switch (colorSpace) {
+#define ZARVEL_CODE(Value, Name, Meaning) \
+  case Value: return #Name;
+#include "api/codes/ZarvelGroupColorSpaces.inc"
+#undef ZARVEL_CODE
+  }
+  return {};
+}
+
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 // The paper name upper-cased and, when it asks for LANDSCAPE, without that
@@ -278,8 +290,9 @@ int32_t TZarvel0719::CompressPage() {
 
 int32_t TZarvel0719::SetPageTransparencyGroup(int32_t colorSpace, int32_t isolated, int32_t knockout) {
   TPDFPageTree* tree = SelectedPageTree();
-  if (tree == nullptr || (colorSpace != 1 && colorSpace != 2)) return 0;
-  tree->SetPageTransparencyGroup(colorSpace == 1 ? "DeviceRGB" : "DeviceCMYK", isolated == 1, knockout == 1);
+  const std::string_view space = GroupColorSpaceName(colorSpace);
+  if (tree == nullptr || space.empty()) return 0;
+  tree->SetPageTransparencyGroup(space, isolated == 1, knockout == 1);
   return 1;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "api/Zarvel0719.h"
+#include "api/codes/ZarvelCodeValues.h"
 #include "content/ZarvelPageTree.h"
 #include "core/ZarvelDigest.h"
 #include "core/ZarvelStrings.h"
@@ -16,7 +17,11 @@ namespace zarvel {
 
 namespace {
 
-constexpr int32_t kBlendModeCount = 16;
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+constexpr int32_t kBlendModes[] = {
+#include "api/codes/ZarvelBlendModes.inc"
+};
+#undef ZARVEL_CODE
 
 }  // namespace
 
@@ -33,7 +38,7 @@ int32_t TZarvel0719::SetTransparency(int32_t transparency) {
 
 int32_t TZarvel0719::SetBlendMode(int32_t blendMode) {
   TPDFPageTree* tree = SelectedPageTree();
-  if (blendMode < 0 || blendMode >= kBlendModeCount || tree == nullptr) return 0;
+  if (!IsListedCode(kBlendModes, blendMode) || tree == nullptr) return 0;
   TPDFDocument& document = SelectedDoc();
   const TPDFBlendModeGS state = document.BlendModeState(static_cast<uint8_t>(blendMode));
   tree->AddExtGStateResource(state.ResourceName, document.ResourceRef(state.ObjectNumber, state.Generation));

@@ -1,8 +1,10 @@
 // Document and page selection, the units and origin of the caller's
 // measurements, and the conversions every family that takes measurements uses.
 #include <cmath>
+#include <iterator>
 
 #include "api/Zarvel0719.h"
+#include "api/codes/ZarvelCodeValues.h"
 #include "content/ZarvelPageTree.h"
 #include "core/ZarvelHandles.h"
 
@@ -10,13 +12,23 @@ namespace zarvel {
 
 namespace {
 
-// User units per PDF point: points, millimetres (25.4 / 72), inches (1 / 72).
+// User units per PDF point, indexed by the unit code: points, millimetres
+// (25.4 / 72), inches (1 / 72).
 constexpr double kUnitsFactors[] = {1.0, 0.3527777777777778, 0.013888888888888888};
 
-constexpr int32_t kOriginBottomLeft = 0;
-constexpr int32_t kOriginTopLeft = 1;
-constexpr int32_t kOriginTopRight = 2;
-constexpr int32_t kOriginBottomRight = 3;
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+constexpr int32_t kUnitCodes[] = {
+#include "api/codes/ZarvelMeasurementUnits.inc"
+};
+constexpr int32_t kOriginCodes[] = {
+#include "api/codes/ZarvelOrigins.inc"
+};
+#undef ZARVEL_CODE
+static_assert(IsConsecutiveFrom(kUnitCodes, 0) && std::size(kUnitCodes) == std::size(kUnitsFactors));
+
+#define ZARVEL_CODE(Value, Name, Meaning) constexpr int32_t kOrigin##Name = Value;
+#include "api/codes/ZarvelOrigins.inc"
+#undef ZARVEL_CODE
 
 bool CountsFromRight(int32_t origin) {
   return origin == kOriginTopRight || origin == kOriginBottomRight;
@@ -104,7 +116,7 @@ double TZarvel0719::PageHeight() {
 // ----------------------------------------------------------- units and origin
 
 int32_t TZarvel0719::SetMeasurementUnits(int32_t units) {
-  if (units < 0 || units > 2) units = 0;
+  if (!IsListedCode(kUnitCodes, units)) units = 0;
   SelectedDoc().UnitsFactor = kUnitsFactors[units];
   return 1;
 }
@@ -119,7 +131,7 @@ int32_t TZarvel0719::SetScale(double scale) {
 }
 
 int32_t TZarvel0719::SetOrigin(int32_t origin) {
-  if (origin < kOriginBottomLeft || origin > kOriginBottomRight) origin = kOriginBottomLeft;
+  if (!IsListedCode(kOriginCodes, origin)) origin = kOriginBottomLeft;
   SelectedDoc().Origin = origin;
   return 1;
 }

@@ -14,12 +14,11 @@
 
 namespace zarvel {
 
-// Type codes of the symbologies, as callers pass them.
-inline constexpr int32_t kBarcodeCode39 = 1;
-inline constexpr int32_t kBarcodeEAN13 = 2;
-inline constexpr int32_t kBarcodeCode128 = 3;
-inline constexpr int32_t kBarcodePostnet = 4;
-inline constexpr int32_t kBarcodeInterleaved2of5 = 5;
+// Type codes of the symbologies, as callers pass them: kBarcodeCode39,
+// kBarcodeEAN13, kBarcodeCode128, kBarcodePostnet, kBarcodeInterleaved2of5.
+#define ZARVEL_CODE(Value, Name, Meaning) inline constexpr int32_t kBarcode##Name = Value;
+#include "api/codes/ZarvelBarcodeTypes.inc"
+#undef ZARVEL_CODE
 
 // One element of a symbol. POSTNET elements are all bars: IsBar marks a tall
 // one, and their width stays 0 (the painter draws them at a fixed pitch).

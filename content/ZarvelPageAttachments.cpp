@@ -17,7 +17,13 @@ namespace zarvel {
 namespace {
 
 constexpr int32_t kIconSize = 28;
-constexpr int32_t kIconOptionDrawn = 1;
+#define ZARVEL_CODE(Value, Name, Meaning) [[maybe_unused]] constexpr int32_t kIconOption##Name = Value;
+#include "api/codes/ZarvelAttachmentIcons.inc"
+#undef ZARVEL_CODE
+// The option bit that marks a 3D scene interactive.
+#define ZARVEL_CODE(Value, Name, Meaning) constexpr int32_t k3D##Name = Value;
+#include "api/codes/Zarvel3DOptions.inc"
+#undef ZARVEL_CODE
 // Printed.
 constexpr int32_t kPrintFlag = 4;
 // The field flag of a push button.
@@ -94,7 +100,7 @@ bool TPDFPageTree::AddLinkToEmbeddedFile(int32_t embeddedFileId, std::u16string_
   TPDFDictionary* annot = NewAnnotation("FileAttachment", left, top, width, height);
   annot->SetValue("FS", fileSpec);
   annot->SetValue("Contents", NewText(store, title));
-  if (iconOption == kIconOptionDrawn) {
+  if (iconOption == kIconOptionDrawnIcon) {
     TPDFStream* icon = store.NewStream(IconContent(), true);
     icon->Dictionary()->SetValue("Subtype", store.NewName("Form"));
     const std::array<int32_t, 4> box{0, 0, 10, 10};
@@ -165,7 +171,7 @@ bool TPDFPageTree::AddU3DAnnotation(std::string_view u3d, double left, double to
   annot->SetValue("Border", store.NewIntegerArray(border));
   annot->SetValue("F", store.NewNumeric(kPrintFlag));
   annot->SetValue("3DA", store.ParseObject("<</A/PO/DIS/I>>"));
-  annot->SetValue("3DI", store.NewBoolean((options & 1) != 0));
+  annot->SetValue("3DI", store.NewBoolean((options & k3DInteractive) != 0));
   annot->SetValue("3DD", modelRef);
   TPDFDictionary* appearance = store.NewDictionary();
   appearance->SetValue("N", appearanceRef);

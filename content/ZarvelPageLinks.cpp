@@ -2,9 +2,11 @@
 // popups, added to the current page.
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
+#include "api/codes/ZarvelCodeValues.h"
 #include "content/ZarvelPageTree.h"
 #include "core/ZarvelDates.h"
 #include "core/ZarvelDocument.h"
@@ -21,6 +23,8 @@ struct TNoteIcon {
   double Height;
 };
 
+// In the order of the icon codes callers pass; the names are held to the
+// code list below.
 constexpr std::array<TNoteIcon, 7> kNoteIcons{{
     {"Note", 20, 24},
     {"Comment", 22, 24},
@@ -30,6 +34,29 @@ constexpr std::array<TNoteIcon, 7> kNoteIcons{{
     {"NewParagraph", 22, 24},
     {"Paragraph", 22, 24},
 }};
+
+constexpr std::string_view kNoteIconNames[] = {
+#define ZARVEL_CODE(Value, Name, Meaning) #Name,
+#include "api/codes/ZarvelNoteIcons.inc"
+#undef ZARVEL_CODE
+};
+constexpr int32_t kNoteIconCodes[] = {
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+#include "api/codes/ZarvelNoteIcons.inc"
+#undef ZARVEL_CODE
+};
+constexpr bool IconsFollowTheList() {
+  if (!IsConsecutiveFrom(kNoteIconCodes, 0) || std::size(kNoteIconNames) != kNoteIcons.size()) return false;
+  for (size_t i = 0; i < kNoteIcons.size(); ++i)
+    if (kNoteIcons[i].Name != kNoteIconNames[i]) return false;
+  return true;
+}
+static_assert(IconsFollowTheList());
+
+// The link option bit that draws a border.
+#define ZARVEL_CODE(Value, Name, Meaning) [[maybe_unused]] constexpr int32_t kLink##Name = Value;
+#include "api/codes/ZarvelLinkOptions.inc"
+#undef ZARVEL_CODE
 
 // The icon number that leaves out the note's modification date from here up.
 constexpr int32_t kNoDateIcons = 100;
@@ -77,7 +104,7 @@ TPDFDictionary* NewFileSpecification(TPDFStructure& store, std::u16string_view f
 bool TPDFPageTree::AddLink(TPDFDictionary* action, int32_t options, double left, double top, double width,
                            double height) {
   TPDFDictionary* link = NewAnnotation("Link", left, top, width, height);
-  const std::array<int32_t, 3> border{0, 0, (options & 1) != 0 ? 1 : 0};
+  const std::array<int32_t, 3> border{0, 0, (options & kLinkBorder) != 0 ? 1 : 0};
   link->SetValue("Border", fStore->NewIntegerArray(border));
   link->SetValue("A", action);
   return AppendAnnotation(link) != nullptr;

@@ -23,6 +23,14 @@ constexpr double kPostnetShort = 3.6;
 constexpr double kBearerThickness = 6;
 constexpr double kReduction = 0.1;
 
+// The option codes of EAN-13 and the option bits of Interleaved 2 of 5.
+#define ZARVEL_CODE(Value, Name, Meaning) [[maybe_unused]] constexpr int32_t kEAN13##Name = Value;
+#include "api/codes/ZarvelEAN13Options.inc"
+#undef ZARVEL_CODE
+#define ZARVEL_CODE(Value, Name, Meaning) [[maybe_unused]] constexpr int32_t kI2of5##Name = Value;
+#include "api/codes/ZarvelInterleaved2of5Options.inc"
+#undef ZARVEL_CODE
+
 struct TBarcodeFrame {
   double Angle = 0;
   double X = 0;
@@ -89,7 +97,8 @@ bool TPDFPainter::DrawBarcode(std::string_view text, int32_t barcodeType, double
   const double a = frame.Angle * kRadiansPerDegree;
   WriteNumbers({std::cos(a), std::sin(a), -std::sin(a), std::cos(a), frame.X, frame.Y}, "cm");
 
-  const bool eanDigits = barcodeType == kBarcodeEAN13 && (options == 2 || options == 3);
+  const bool eanDigits =
+      barcodeType == kBarcodeEAN13 && (options == kEAN13GuardsDigits || options == kEAN13GuardsDigitsMark);
   if (barcodeType == kBarcodePostnet) {
     double x = (W - (total * kPostnetPitch - 2.16)) / 2;
     const double bottom = H - (H - kPostnetTall) / 2 - kPostnetTall;
@@ -98,7 +107,9 @@ bool TPDFPainter::DrawBarcode(std::string_view text, int32_t barcodeType, double
       x += kPostnetPitch;
     }
   } else {
-    const bool longGuards = barcodeType == kBarcodeEAN13 && options >= 1 && options <= 3;
+    const bool longGuards =
+        barcodeType == kBarcodeEAN13 &&
+        (options == kEAN13LongGuards || options == kEAN13GuardsDigits || options == kEAN13GuardsDigitsMark);
     double x = 0;
     for (size_t i = 0; i < bars.size(); ++i) {
       const double w = bars[i].Width * module;
@@ -115,11 +126,11 @@ bool TPDFPainter::DrawBarcode(std::string_view text, int32_t barcodeType, double
   }
   WriteText("f", '\n');
 
-  if (barcodeType == kBarcodeInterleaved2of5 && (options == 2 || options == 3)) {
+  if (barcodeType == kBarcodeInterleaved2of5 && (options & kI2of5BearerBars) != 0) {
     WriteNumbers({0, H - kBearerThickness, W, kBearerThickness}, "re f");
     WriteNumbers({0, 0, W, kBearerThickness}, "re f");
   }
-  if (eanDigits) DrawEANDigits(*this, text, W, total, options == 3);
+  if (eanDigits) DrawEANDigits(*this, text, W, total, options == kEAN13GuardsDigitsMark);
   WriteText("Q", '\n');
   // "Q" put back the state from before "q": what was written inside (the
   // text state of the digits) no longer holds.

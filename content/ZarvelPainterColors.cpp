@@ -1,7 +1,10 @@
 // Colours, line style, dashes and the graphics-state operators of the painter.
 #include <cmath>
+#include <iterator>
 
 #include "content/ZarvelPainter.h"
+
+#include "api/codes/ZarvelCodeValues.h"
 
 namespace zarvel {
 
@@ -16,7 +19,19 @@ double Clamp01(double value) {
   return value > 1 ? 1 : value;
 }
 
-bool ValidLineCode(int32_t code) { return code >= 0 && code <= 3; }
+// The line end and corner codes the public descriptions name; any other
+// means 0.
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+constexpr int32_t kLineCaps[] = {
+#include "api/codes/ZarvelLineCaps.inc"
+};
+constexpr int32_t kLineJoins[] = {
+#include "api/codes/ZarvelLineJoins.inc"
+};
+#undef ZARVEL_CODE
+// The line style text writes each code as one digit.
+static_assert(IsConsecutiveFrom(kLineCaps, 0) && std::size(kLineCaps) <= 10);
+static_assert(IsConsecutiveFrom(kLineJoins, 0) && std::size(kLineJoins) <= 10);
 
 }  // namespace
 
@@ -102,12 +117,12 @@ void TPDFPainter::SetLineWidth(double width) {
 }
 
 void TPDFPainter::SetLineCap(int32_t cap) {
-  fLineCap = ValidLineCode(cap) ? cap : 0;
+  fLineCap = IsListedCode(kLineCaps, cap) ? cap : 0;
   RebuildLineStyle();
 }
 
 void TPDFPainter::SetLineJoin(int32_t join) {
-  fLineJoin = ValidLineCode(join) ? join : 0;
+  fLineJoin = IsListedCode(kLineJoins, join) ? join : 0;
   RebuildLineStyle();
 }
 

@@ -11,6 +11,10 @@ namespace zarvel {
 
 namespace {
 
+#define ZARVEL_CODE(Value, Name, Meaning) [[maybe_unused]] constexpr int32_t kCapture##Name = Value;
+#include "api/codes/ZarvelCaptureBoxes.inc"
+#undef ZARVEL_CODE
+
 // The decoded text of every content stream of the page, in order.
 std::string PageContentText(TPDFDictionary& page) {
   TPDFObject* contents = Resolved(page.GetValue("Contents"));
@@ -32,7 +36,7 @@ std::string PageContentText(TPDFDictionary& page) {
 int32_t TPDFDocument::CapturePage(int32_t boxChoice) {
   TPDFDictionary* page = fPageTree ? fPageTree->CurrentPage() : nullptr;
   if (!page) return 0;
-  auto* box = boxChoice == 1 ? As<TPDFArray>(FindInheritedPageKey(page, "CropBox")) : nullptr;
+  auto* box = boxChoice == kCaptureCropBox ? As<TPDFArray>(FindInheritedPageKey(page, "CropBox")) : nullptr;
   if (!box) box = As<TPDFArray>(FindInheritedPageKey(page, "MediaBox"));
   const TPDFRectangle rect(box);
   // A box without width or height could only be placed by dividing by zero.

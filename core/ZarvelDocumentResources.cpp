@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "api/codes/ZarvelCodeValues.h"
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelHandles.h"
 #include "core/ZarvelStructure.h"
@@ -18,12 +20,21 @@ namespace zarvel {
 
 namespace {
 
-constexpr std::array<std::string_view, 16> kBlendModeNames = {
-    "Normal",    "Multiply",  "Screen",     "Overlay",    "Darken", "Lighten",    "ColorDodge", "ColorBurn",
-    "HardLight", "SoftLight", "Difference", "Exclusion", "Hue",    "Saturation", "Color",      "Luminosity"};
+// Indexed by the blend mode code; each name is the code's name in the list.
+constexpr std::string_view kBlendModeNames[] = {
+#define ZARVEL_CODE(Value, Name, Meaning) #Name,
+#include "api/codes/ZarvelBlendModes.inc"
+#undef ZARVEL_CODE
+};
+constexpr int32_t kBlendModeCodes[] = {
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+#include "api/codes/ZarvelBlendModes.inc"
+#undef ZARVEL_CODE
+};
+static_assert(IsConsecutiveFrom(kBlendModeCodes, 0));
 
 std::string_view BlendModeName(uint8_t mode) {
-  return mode < kBlendModeNames.size() ? kBlendModeNames[mode] : kBlendModeNames[0];
+  return mode < std::size(kBlendModeNames) ? kBlendModeNames[mode] : kBlendModeNames[0];
 }
 
 }  // namespace

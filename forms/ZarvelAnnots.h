@@ -26,38 +26,15 @@ class TPDFIndRef;
 class TPDFObject;
 class TPDFPageTreeBase;
 
-// The property ids. 117 is not used.
+// The property ids (kAnnotSubtype, kAnnotLeft, kAnnotFlags, ...), made from
+// the lists the public descriptions name: text, number and whole-number
+// properties. 117 is not used.
 enum TAnnotTag : uint32_t {
-  kAnnotSubtype = 101,
-  kAnnotContents = 102,
-  kAnnotName = 103,
-  kAnnotModified = 104,
-  kAnnotLeft = 105,
-  kAnnotBottom = 106,
-  kAnnotWidth = 107,
-  kAnnotHeight = 108,
-  kAnnotFlags = 109,
-  kAnnotTitle = 110,
-  kAnnotURI = 111,
-  kAnnotActionType = 112,
-  kAnnotLaunchWinFile = 113,
-  kAnnotLaunchFile = 114,
-  kAnnotGoToRFile = 115,
-  kAnnotGoToRPage = 116,
-  kAnnotColorSpace = 118,
-  kAnnotGray = 119,
-  kAnnotRed = 120,
-  kAnnotGreen = 121,
-  kAnnotBlue = 122,
-  kAnnotCyan = 123,
-  kAnnotMagenta = 124,
-  kAnnotYellow = 125,
-  kAnnotBlack = 126,
-  kAnnotSubject = 127,
-  kAnnotInReplyTo = 128,
-  kAnnotLaunchUnicodeFile = 129,
-  kAnnotGoToRUnicodeFile = 130,
-  kAnnotGoToPage = 131,
+#define ZARVEL_CODE(Value, Name, Meaning) kAnnot##Name = Value,
+#include "api/codes/ZarvelAnnotStrProperties.inc"
+#include "api/codes/ZarvelAnnotDblProperties.inc"
+#include "api/codes/ZarvelAnnotIntProperties.inc"
+#undef ZARVEL_CODE
 };
 
 // Subtypes whose "T" is not reported (it is no author there).

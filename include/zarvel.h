@@ -2073,126 +2073,733 @@ ZARVEL_API int32_t ZarvelUseKerning(int32_t id, int32_t kerning) ZARVEL_NOEXCEPT
 
 /* Drawing: paths, shapes, colours, line style, units, origin, scale and layers */
 
+/*
+ * Drawing goes onto the selected page of the selected document. Positions and lengths are in the
+ * document's measurement units (SetMeasurementUnits: 0 Points (1/72 inch), 1 Millimetres
+ * (millimetres), 2 Inches (inches); SetScale and MultiplyScale give a unit any other length) and
+ * positions count from the corner SetOrigin chose: 0 BottomLeft (x to the right, y up from the
+ * bottom edge), 1 TopLeft (x to the right, y down from the top edge), 2 TopRight (x to the left
+ * from the right edge, y down from the top edge), 3 BottomRight (x to the left from the right
+ * edge, y up from the bottom edge). A new document counts points from the bottom-left corner.
+ * The corners are those of the page's own space, 0 to the media box's width across and 0 to its
+ * height up: on a page whose media box does not start at 0 0 they are not the box's corners.
+ * Angles are degrees as seen on the page, whatever the origin. Units, scale and origin belong to
+ * the document, stay when another page is selected, and hold for the text, image, table, form
+ * and annotation families too.
+ * The drawing state (fill colour, line colour, width, cap, join and dash, the path being built)
+ * is the selected page's painter. Selecting a page starts it afresh: fill colour white, line
+ * colour black, line width 1 point, solid lines. Colour components are 0 to 1; values outside
+ * are clamped. A setter only keeps the value, which is written into the page before the next
+ * shape that needs it; SetTransparency, SetBlendMode, SaveState and LoadState write at once. The
+ * state setters return 1, or 0 when the selected document has no page.
+ * A page's content is a list of streams, its layers, numbered from 1. Drawing goes into the
+ * selected layer. When a page is first drawn on (or a layer call reads its layers), drawing goes
+ * into its last layer if the library wrote it (LayerSafe), or any readable last layer after
+ * UseUnsafeLayers(1); otherwise a new layer is added after the others, and content the library
+ * did not write is first put between a save and a restore of the graphics state, so that what it
+ * leaves changed does not move what is drawn. A layer that another page shows as well is never
+ * drawn into.
+ * GetPageContent, ReplaceTag and SetLayerOptional set the last error code to 0, DrawBarcode and
+ * GetBarcodeWidth leave the barcode codes (301 BadOption (the type is unknown or does not take
+ * these options), 302 EANNotDigits (an EAN-13 text of 13 characters that are not all digits),
+ * 303 EANCheckDigit (an EAN-13 text whose last digit is not its check digit)); no other call of
+ * this family sets one.
+ */
+
+/*
+ * Adds to the path an arc around the centre (centerX, centerY) that starts at the path's current
+ * point (the end of the last element added) and turns totalAngle degrees, clockwise when
+ * positive; its radius is the distance from the centre. Returns 1; 0 when totalAngle is 0 or
+ * beyond 3600 either way, the current point lies on the centre, a number is not finite, or there
+ * is no page.
+ */
 ZARVEL_API int32_t ZarvelAddArcToPath(int32_t id, double centerX, double centerY,
     double totalAngle) ZARVEL_NOEXCEPT;
+
+/*
+ * Adds to the path a cubic Bezier curve from the current point to (endX, endY) with the control
+ * points (cPX1, cPY1) and (cPX2, cPY2). Returns 1; 0 when a number is not finite or there is no
+ * page.
+ */
 ZARVEL_API int32_t ZarvelAddCurveToPath(int32_t id, double cPX1, double cPY1, double cPX2,
     double cPY2, double endX, double endY) ZARVEL_NOEXCEPT;
+
+/*
+ * Adds the dictionary given as PDF text in dictionary ("<< /Type /LGI ... >>") to the selected
+ * page's LGI dictionaries, as an object of its own at the end of the list. Returns 1; 0 when the
+ * text is not exactly one dictionary or there is no page.
+ */
 ZARVEL_API int32_t ZarvelAddLGIDictToPage(int32_t id, const char* dictionary) ZARVEL_NOEXCEPT;
+
+/*
+ * Adds to the path a straight line from the current point to (endX, endY). Start the path with
+ * StartPath first: it drops what was added before it. Returns 1; 0 when a number is not finite
+ * or there is no page.
+ */
 ZARVEL_API int32_t ZarvelAddLineToPath(int32_t id, double endX, double endY) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes a spot colour (a Separation colour space) named colorName in the selected document; at
+ * full tint it is shown as the CMYK colour c, m, y, k (each 0 to 1, written as given). The name
+ * is the ink's name in the file. SetFillColorSep and SetLineColorSep select it by that name.
+ * options is not used. Returns 1; 0 for an empty name or one already added.
+ */
 ZARVEL_API int32_t ZarvelAddSeparationColor(int32_t id, const char* colorName, double c, double m,
     double y, double k, int32_t options) ZARVEL_NOEXCEPT;
+
+/*
+ * Opens a bracket around many drawing calls, closed by EndPageUpdate. The content is stored when
+ * it is next needed either way, so the bracket changes nothing in the result. Returns 1.
+ */
 ZARVEL_API int32_t ZarvelBeginPageUpdate(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * CapturePageEx(pageNumber, 0): captures page pageNumber of the selected document cut to its
+ * media box.
+ */
 ZARVEL_API int32_t ZarvelCapturePage(int32_t id, int32_t pageNumber) ZARVEL_NOEXCEPT;
+
+/*
+ * Turns page pageNumber (1-based) of the selected document into a captured page that
+ * DrawCapturedPage can place on other pages, as often as wanted, scaled and turned: its layers
+ * are joined and become one drawing, cut to the box options names (0 MediaBox (the media box), 1
+ * CropBox (the crop box, or the media box when the page has no crop box)). The page itself
+ * leaves the page tree, as HidePage does, and the page that takes its number is selected; its
+ * annotations and form fields are not part of the capture. Returns the capture id, which lives
+ * as long as the document; 0 when the document has fewer than 2 pages, pageNumber is outside
+ * 1..PageCount, or the box has no width or height.
+ */
 ZARVEL_API int32_t ZarvelCapturePageEx(int32_t id, int32_t pageNumber,
     int32_t options) ZARVEL_NOEXCEPT;
+
+/*
+ * Closes the current part of the path with a straight line back to its start. Returns 1, also
+ * when no path is open (nothing is added then); 0 when there is no page.
+ */
 ZARVEL_API int32_t ZarvelClosePath(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Joins the selected page's layers into one, the first, between a save and a restore of the
+ * graphics state; the other streams are emptied and leave the page (a stream other pages show as
+ * well keeps its text for them). The page is then selected again, so the drawing state starts
+ * afresh. Returns 1; 0 when there is no page.
+ */
 ZARVEL_API int32_t ZarvelCombineLayers(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Flate-compresses every content stream of every page of the selected document that is not
+ * compressed that way yet, leaving alone streams under a filter the library cannot undo. Each
+ * page is selected in turn and the page selected before is selected again at the end, so the
+ * drawing state starts afresh. Returns 1.
+ */
 ZARVEL_API int32_t ZarvelCompressContent(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Takes the selected layer out of the selected page; its stream is emptied unless another page
+ * or entry still shows it. Afterwards the layer before it is selected when it was the last or
+ * the last but one, otherwise the layer that took its number. Returns 1; 0 when the page has
+ * only one layer or there is no page.
+ */
 ZARVEL_API int32_t ZarvelDeleteLayer(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Takes the optional content group optionalContentGroupID out of the selected document's list of
+ * groups and of its configurations (shown, hidden, order, usage). Content and captured pages
+ * marked with it keep the mark; readers then show them always. Returns 1; 0 when the id names no
+ * group listed in the document.
+ */
 ZARVEL_API int32_t ZarvelDeleteOptionalContentGroup(int32_t id,
     int32_t optionalContentGroupID) ZARVEL_NOEXCEPT;
+
+/*
+ * Removes the index-th (1-based) LGI dictionary from the selected page; a page holding one
+ * dictionary loses it for index 1. Returns 1; 0 for an index outside 1..GetPageLGIDictCount or
+ * no page.
+ */
 ZARVEL_API int32_t ZarvelDeletePageLGIDict(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * Draws an arc of the circle of radius units centred at (x, y), from startAngle to endAngle, in
+ * degrees clockwise from the top of the circle (an end below the start runs anticlockwise). pie
+ * 1 adds straight lines from the centre to both ends (a pie slice); any other value draws the
+ * arc alone. drawOptions: 0 Outline (outline in the line colour), 1 Fill (filled in the fill
+ * colour), 2 FillOutline (filled and outlined), 3 FillOutlineClosed (filled and outlined, the
+ * arc closed by a chord). Returns 1 (also for an option that paints nothing); 0 when endAngle
+ * equals startAngle or lies more than 360 away, radius is 0, a number is not finite, or there is
+ * no page.
+ */
 ZARVEL_API int32_t ZarvelDrawArc(int32_t id, double x, double y, double radius, double startAngle,
     double endAngle, int32_t pie, int32_t drawOptions) ZARVEL_NOEXCEPT;
+
+/*
+ * Draws a one-dimensional barcode of text filling the box whose top-left corner is (left, top),
+ * width by height units, in the fill colour once SetFillColor or SetFillColorCMYK was called for
+ * the document, black before. barcode: 1 Code39 (Code 39: digits, letters (upper-cased), space
+ * and - . $ / + %; "*" only as the enclosing start and stop pair, added when missing), 2 EAN13
+ * (EAN-13: exactly 13 digits, the last the check digit), 3 Code128 (Code 128: characters
+ * 32..126), 4 Postnet (POSTNET: 5, 9 or 11 digits, other characters left out; the check digit is
+ * added), 5 Interleaved2of5 (Interleaved 2 of 5: digits, other characters left out). options: 0
+ * for Code 39, Code 128 and POSTNET; for EAN-13 0 BarsOnly (bars only), 1 LongGuards (the six
+ * guard bars run 5 modules below the box), 2 GuardsDigits (long guard bars and the digits below
+ * the box, the first left of it), 3 GuardsDigitsMark (as GuardsDigits, with a ">" right of the
+ * box); for Interleaved 2 of 5 the sum of 1 CheckDigit (a check digit is added: the text must
+ * then hold an odd number of digits, else an even number of at least 2), 2 BearerBars (bars 6
+ * points thick along the top and bottom edges of the box); adding 10 draws each bar 10 %
+ * narrower. POSTNET bars keep their standard size in points, centred in the box. A text ending
+ * in "/RC" turns the symbol 90 degrees clockwise, "/RA" anticlockwise, "/RU" upside down, within
+ * the same box (the suffix is not encoded). EAN-13 digits use the selected font; Helvetica is
+ * added and selected when no font is. The text state is as before afterwards. Returns 1; 0 when
+ * the text cannot be encoded, a number is not finite or there is no page. Sets the last error
+ * code: 0, or 301 BadOption (the type is unknown or does not take these options), 302
+ * EANNotDigits (an EAN-13 text of 13 characters that are not all digits), 303 EANCheckDigit (an
+ * EAN-13 text whose last digit is not its check digit).
+ */
 ZARVEL_API int32_t ZarvelDrawBarcode(int32_t id, double left, double top, double width,
     double height, const char* text, int32_t barcode, int32_t options) ZARVEL_NOEXCEPT;
+
+/*
+ * Draws the rectangle whose top-left corner is (left, top), width by height units (negative
+ * sizes extend it to the other side). drawOptions: 0 Outline (outline in the line colour), 1
+ * Fill (filled in the fill colour), 2 FillOutline (filled and outlined). Returns 1 (also for an
+ * option that paints nothing); 0 when a number is not finite or there is no page.
+ */
 ZARVEL_API int32_t ZarvelDrawBox(int32_t id, double left, double top, double width, double height,
     int32_t drawOptions) ZARVEL_NOEXCEPT;
+
+/*
+ * Draws the captured page captureID (from CapturePage of the selected document) on the selected
+ * page, its box stretched to width by height units with its top-left corner at (left, top); the
+ * proportions are not kept. Returns 1; 0 when captureID names no capture of the document, a
+ * number is not finite, or there is no page.
+ */
 ZARVEL_API int32_t ZarvelDrawCapturedPage(int32_t id, int32_t captureID, double left, double top,
     double width, double height) ZARVEL_NOEXCEPT;
+
+/*
+ * Draws the circle of radius units centred at (x, y). drawOptions: 0 Outline (outline in the
+ * line colour), 1 Fill (filled in the fill colour), 2 FillOutline (filled and outlined). Returns
+ * 1 (also for an option that paints nothing); 0 when radius is 0, a number is not finite, or
+ * there is no page.
+ */
 ZARVEL_API int32_t ZarvelDrawCircle(int32_t id, double x, double y, double radius,
     int32_t drawOptions) ZARVEL_NOEXCEPT;
+
+/*
+ * Draws text as a Data Matrix (ECC 200) symbol, black modules on a white ground, with the
+ * top-left corner of its quiet zone (one module wide all round) at (left, top); each module is
+ * moduleSize units square. The text's bytes are encoded as they are, each byte above 127 after
+ * an upper shift. encoding must be 1 (ASCII encodation), options 0. symbolSize: 0 Auto (the
+ * smallest size that holds the text), 1 S10x10 (10 x 10), 2 S12x12 (12 x 12), 3 S8x18 (8 x 18),
+ * 4 S14x14 (14 x 14), 5 S8x32 (8 x 32), 6 S16x16 (16 x 16), 7 S12x26 (12 x 26), 8 S18x18 (18 x
+ * 18), 9 S20x20 (20 x 20), 10 S12x36 (12 x 36), 11 S22x22 (22 x 22), 12 S16x36 (16 x 36), 13
+ * S24x24 (24 x 24), 14 S26x26 (26 x 26), 15 S16x48 (16 x 48), 16 S32x32 (32 x 32), 17 S36x36 (36
+ * x 36), 18 S40x40 (40 x 40), 19 S44x44 (44 x 44), 20 S48x48 (48 x 48), 21 S52x52 (52 x 52), 22
+ * S64x64 (64 x 64), 23 S72x72 (72 x 72), 24 S80x80 (80 x 80), 25 S88x88 (88 x 88), 26 S96x96 (96
+ * x 96), 27 S104x104 (104 x 104), 28 S120x120 (120 x 120), 29 S132x132 (132 x 132). Helvetica is
+ * added and selected when no font is. Returns 1; 0 for another encoding, options or symbolSize,
+ * a text that does not fit the size, a number that is not finite, or no page.
+ */
 ZARVEL_API int32_t ZarvelDrawDataMatrixSymbol(int32_t id, double left, double top,
     double moduleSize, const char* text, int32_t encoding, int32_t symbolSize,
     int32_t options) ZARVEL_NOEXCEPT;
+
+/*
+ * Draws the ellipse width by height units centred at (x, y). drawOptions: 0 Outline (outline in
+ * the line colour), 1 Fill (filled in the fill colour), 2 FillOutline (filled and outlined).
+ * Returns 1 (also for an option that paints nothing); 0 when width or height is 0, a number is
+ * not finite, or there is no page.
+ */
 ZARVEL_API int32_t ZarvelDrawEllipse(int32_t id, double x, double y, double width, double height,
     int32_t drawOptions) ZARVEL_NOEXCEPT;
+
+/*
+ * As DrawArc (startAngle, endAngle, pie and drawOptions as there) on the ellipse width by height
+ * units centred at (x, y): an angle names the point of the ellipse that lies in that direction
+ * from the centre. drawOptions: 0 Outline (outline in the line colour), 1 Fill (filled in the
+ * fill colour), 2 FillOutline (filled and outlined), 3 FillOutlineClosed (filled and outlined,
+ * the arc closed by a chord). Returns 1; 0 when the angles are equal or more than 360 apart,
+ * width or height is 0, a number is not finite, or there is no page.
+ */
 ZARVEL_API int32_t ZarvelDrawEllipticArc(int32_t id, double x, double y, double width,
     double height, double startAngle, double endAngle, int32_t pie,
     int32_t drawOptions) ZARVEL_NOEXCEPT;
+
+/*
+ * Draws a straight line from (startX, startY) to (endX, endY) in the line colour, width and
+ * dash. Returns 1; 0 when a number is not finite or there is no page.
+ */
 ZARVEL_API int32_t ZarvelDrawLine(int32_t id, double startX, double startY, double endX,
     double endY) ZARVEL_NOEXCEPT;
+
+/*
+ * Paints the path built since StartPath, filling by the nonzero winding rule, and ends it.
+ * pathFillMode: 0 Outline (outline in the line colour), 1 Fill (filled in the fill colour), 2
+ * FillOutline (filled and outlined); another value ends the path unpainted. Returns 1; 0 when no
+ * path is open or there is no page.
+ */
 ZARVEL_API int32_t ZarvelDrawPath(int32_t id, int32_t pathFillMode) ZARVEL_NOEXCEPT;
+
+/*
+ * As DrawPath (pathFillMode as there), filling by the even-odd rule: areas enclosed an even
+ * number of times stay empty. Returns 1; 0 when no path is open or there is no page.
+ */
 ZARVEL_API int32_t ZarvelDrawPathEvenOdd(int32_t id, int32_t pathFillMode) ZARVEL_NOEXCEPT;
+
+/*
+ * Places the PostScript piece xObjectID (from NewPostScriptXObject of the selected document) in
+ * the selected page's content. Only PostScript printers run it; viewers and the library's
+ * renderer show nothing for it. Returns 1; 0 when the id names no piece of the document or there
+ * is no page.
+ */
 ZARVEL_API int32_t ZarvelDrawPostScriptXObject(int32_t id, int32_t xObjectID) ZARVEL_NOEXCEPT;
+
+/*
+ * Draws the captured page captureID stretched to width by height units with its bottom-left
+ * corner at (left, bottom), turned angle degrees counter-clockwise about that corner. Strictly
+ * the point placed there is the captured page's space origin, which is its box's corner when the
+ * box starts at 0 0. Returns 1; 0 when captureID names no capture of the document, a number is
+ * not finite, or there is no page.
+ */
 ZARVEL_API int32_t ZarvelDrawRotatedCapturedPage(int32_t id, int32_t captureID, double left,
     double bottom, double width, double height, double angle) ZARVEL_NOEXCEPT;
+
+/*
+ * Draws the rectangle whose top-left corner is (left, top), width by height units, with corners
+ * rounded to radius units. The radius is not limited to half the sides: a larger one gives a
+ * twisted outline. drawOptions: 0 Outline (outline in the line colour), 1 Fill (filled in the
+ * fill colour), 2 FillOutline (filled and outlined). Returns 1 (also for an option that paints
+ * nothing); 0 when radius is 0, a number is not finite, or there is no page.
+ */
 ZARVEL_API int32_t ZarvelDrawRoundedBox(int32_t id, double left, double top, double width,
     double height, double radius, int32_t drawOptions) ZARVEL_NOEXCEPT;
+
+/*
+ * 1 when drawing writes into the selected layer itself; 0 when the next drawing goes into a new
+ * layer inserted after it (a layer under a filter other than Flate, or one that other pages show
+ * too), or there is no page.
+ */
 ZARVEL_API int32_t ZarvelEditableLayer(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Puts the selected layer's content between a save and a restore of the graphics state, so that
+ * what it changes (colours, transformation, clipping) does not reach the layers after it. The
+ * drawing state is written again before the next shape. Returns 1, also when there is no page.
+ */
 ZARVEL_API int32_t ZarvelEncapsulateLayer(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Closes the bracket BeginPageUpdate opened. Returns 1.
+ */
 ZARVEL_API int32_t ZarvelEndPageUpdate(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The width a barcode of text takes when its narrowest bar is nominalWidth units wide, in the
+ * same units; nothing is drawn. barcode: 1 Code39 (Code 39: digits, letters (upper-cased), space
+ * and - . $ / + %; "*" only as the enclosing start and stop pair, added when missing), 2 EAN13
+ * (EAN-13: exactly 13 digits, the last the check digit), 3 Code128 (Code 128: characters
+ * 32..126), 4 Postnet (POSTNET: 5, 9 or 11 digits, other characters left out; the check digit is
+ * added), 5 Interleaved2of5 (Interleaved 2 of 5: digits, other characters left out). For POSTNET
+ * it is the number of bars times nominalWidth, whatever the bars' fixed pitch. An Interleaved 2
+ * of 5 text with an odd number of digits is measured with its check digit added. 0 for a text
+ * the type cannot encode or another barcode; an EAN-13 text of 13 characters that is not valid
+ * also sets the last error code to 302 or 303 as DrawBarcode does, which is otherwise left as it
+ * was.
+ */
 ZARVEL_API double ZarvelGetBarcodeWidth(int32_t id, double nominalWidth, const char* text,
     int32_t barcode) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes a canvas device context, a drawing surface canvasWidth by canvasHeight pixels at 96 dpi
+ * that records what is drawn on it (RenderPageToDC and DARenderPageToDC draw pages onto it);
+ * LoadFromCanvasDC turns the recording into a document. The instance has one canvas: a new one
+ * replaces the one before, whose id then names nothing. Returns the canvas id; 0 when either
+ * size is below 1 or the surface cannot be made.
+ */
 ZARVEL_API int32_t ZarvelGetCanvasDC(int32_t id, int32_t canvasWidth,
     int32_t canvasHeight) ZARVEL_NOEXCEPT;
+
+/*
+ * The id of the index-th (1-based) optional content group of the selected document's list; the
+ * same group always gives the same id while the document lives. 0 for an index outside
+ * 1..OptionalContentGroupCount.
+ */
 ZARVEL_API int32_t ZarvelGetOptionalContentGroupID(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * The name of optional content group optionalContentGroupID as UTF-8; empty for an unknown id or
+ * a group without a name.
+ */
 ZARVEL_API const char* ZarvelGetOptionalContentGroupName(int32_t id,
     int32_t optionalContentGroupID) ZARVEL_NOEXCEPT;
+
+/*
+ * The selected document's origin code (SetOrigin): 0 BottomLeft (x to the right, y up from the
+ * bottom edge), 1 TopLeft (x to the right, y down from the top edge), 2 TopRight (x to the left
+ * from the right edge, y down from the top edge), 3 BottomRight (x to the left from the right
+ * edge, y up from the bottom edge).
+ */
 ZARVEL_API int32_t ZarvelGetOrigin(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The content of the selected layer of the selected page as its decoded operator text, what was
+ * drawn so far included; empty when there is no page. Sets the last error code to 0.
+ */
 ZARVEL_API const char* ZarvelGetPageContent(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The index-th (1-based) LGI dictionary of the selected page as PDF text; a page holding a
+ * single dictionary gives it for every index. Empty for an index outside the list or no page.
+ */
 ZARVEL_API const char* ZarvelGetPageLGIDictContent(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * The number of LGI dictionaries of the selected page; 0 without any or without a page.
+ */
 ZARVEL_API int32_t ZarvelGetPageLGIDictCount(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Adds the EMF or WMF metafile fileName (UTF-8 path) to the selected document as an image and
+ * selects it; draw it with DrawImage and its siblings of the image family. graphicsOptions: 0
+ * Vector (converted to PDF drawing operators), 1 Bitmap (drawn into a bitmap by the installed
+ * rasterizer, with the SetGDIPlusOptions settings). fontOptions is not used. Returns the image
+ * id; 0 when the file cannot be read or holds no metafile the library reads, or, for Bitmap,
+ * when no rasterizer is installed.
+ */
 ZARVEL_API int32_t ZarvelImportEMFFromFile(int32_t id, const char* fileName, int32_t fontOptions,
     int32_t graphicsOptions) ZARVEL_NOEXCEPT;
+
+/*
+ * The number of layers (content streams) of the selected page, counted after the layers were
+ * read as the family note says (which may add layers to a page the library did not write); 0
+ * without a page.
+ */
 ZARVEL_API int32_t ZarvelLayerCount(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * 1 when the selected layer of the selected page is one the library wrote (it marks its own
+ * streams); 0 for any other, or without a page.
+ */
 ZARVEL_API int32_t ZarvelLayerSafe(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Ends the recording of the canvas GetCanvasDC made and turns it into a new document, which
+ * becomes the selected one: one page of the canvas's size at dpi dots per inch (canvas pixels /
+ * dpi * 72 points each way), with Helvetica added and the recording added as its image
+ * (selected) and drawn over the whole page. options -1 draws the recording into a bitmap (with
+ * the SetGDIPlusOptions settings), any other value keeps it as vector drawing. The canvas is
+ * gone afterwards, also on failure. Returns 1; 0 when there is no canvas, dpi is not above 0 or
+ * not finite, or the recording cannot be read back. Sets the last error code to 0 when it makes
+ * the document.
+ */
 ZARVEL_API int32_t ZarvelLoadFromCanvasDC(int32_t id, double dpi, int32_t options) ZARVEL_NOEXCEPT;
+
+/*
+ * Moves layer fromLayer of the selected page to position toLayer (both 1-based), shifting the
+ * ones between. The page is then selected again: the drawing state starts afresh and drawing
+ * goes where the family note says. Returns 1; 0 when either number is outside 1..LayerCount or
+ * there is no page.
+ */
 ZARVEL_API int32_t ZarvelMoveLayer(int32_t id, int32_t fromLayer, int32_t toLayer) ZARVEL_NOEXCEPT;
+
+/*
+ * Starts a new part of the path at (newX, newY) without a line to it, keeping what the path
+ * holds; on its own it also opens a path, as StartPath does. Returns 1; 0 when a number is not
+ * finite or there is no page.
+ */
 ZARVEL_API int32_t ZarvelMovePath(int32_t id, double newX, double newY) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes the selected document's unit multiplier times as long (coordinates given afterwards are
+ * multiplied by it). Returns 1; 0 when multiplier is 0 or the new unit would not be a finite
+ * number above or below 0.
+ */
 ZARVEL_API int32_t ZarvelMultiplyScale(int32_t id, double multiplier) ZARVEL_NOEXCEPT;
+
+/*
+ * Adds an empty layer after the last one of the selected page and selects it for drawing.
+ * Returns its number (the new LayerCount); 0 when there is no page.
+ */
 ZARVEL_API int32_t ZarvelNewLayer(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes an optional content group (a layer a reader can show or hide) named groupName (UTF-8) in
+ * the selected document, visible and printable, listed last in the readers' layer panel; the
+ * document's version is raised to 1.5 at least. Content goes under it with SetLayerOptional,
+ * SetImageOptional, SetCapturedPageOptional and SetFormFieldOptional. Returns the group id; 0
+ * when the document has no catalog or no id is left.
+ */
 ZARVEL_API int32_t ZarvelNewOptionalContentGroup(int32_t id, const char* groupName) ZARVEL_NOEXCEPT;
+
+/*
+ * Stores the PostScript code postScript (trimmed, a line feed added, compressed) in the selected
+ * document as a PostScript piece that DrawPostScriptXObject places on pages. Returns its id,
+ * which lives as long as the document; 0 when no id is left.
+ */
 ZARVEL_API int32_t ZarvelNewPostScriptXObject(int32_t id, const char* postScript) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes in the selected document a shader named shaderName: an axial gradient from the colour
+ * startRed, startGreen, startBlue at (startX, startY) to endRed, endGreen, endBlue at (endX,
+ * endY), the colours 0 to 1, changing along the line between the points and constant across it.
+ * extend 1 carries the end colours on beyond both points; any other value leaves the area beyond
+ * them unpainted. The points are turned into page space now, with the selected page's size where
+ * the origin needs it. SetFillShader and SetLineShader select it by name. Returns 1; 0 for an
+ * empty name or one already used.
+ */
 ZARVEL_API int32_t ZarvelNewRGBAxialShader(int32_t id, const char* shaderName, double startX,
     double startY, double startRed, double startGreen, double startBlue, double endX, double endY,
     double endRed, double endGreen, double endBlue, int32_t extend) ZARVEL_NOEXCEPT;
+
+/*
+ * The number of optional content groups the selected document lists.
+ */
 ZARVEL_API int32_t ZarvelOptionalContentGroupCount(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Gives every page of the selected document its own copy of each content stream that another
+ * page (or the same page twice) also shows, as cloned pages do, so that drawing on one leaves
+ * the others alone. Returns 1 when there was such a stream; 0 when there was none or the
+ * document is encrypted.
+ */
 ZARVEL_API int32_t ZarvelRemoveSharedLayers(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Replaces each occurrence of the bytes tag in the selected layer of the selected page by
+ * newText, searching on after each replacement (a newText holding tag is not replaced again);
+ * the layer is written back uncompressed even when nothing was found. Returns the number of
+ * replacements; 0 also for an empty tag. Sets the last error code to 0.
+ */
 ZARVEL_API int32_t ZarvelReplaceTag(int32_t id, const char* tag,
     const char* newText) ZARVEL_NOEXCEPT;
+
+/*
+ * Selects layer layerNumber (1-based) of the selected page for drawing and reading: drawing
+ * writes into it when it is unfiltered or Flate-compressed and no other page shows it, otherwise
+ * into a new layer inserted after it (EditableLayer tells which). A number outside 1..LayerCount
+ * selects the nearest layer. Returns 1 when layerNumber itself was selected; 0 otherwise, also
+ * when a nearer layer was, and without a page.
+ */
 ZARVEL_API int32_t ZarvelSelectLayer(int32_t id, int32_t layerNumber) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets how what is drawn next mixes with what lies below it, writing a graphics state into the
+ * selected page at once. blendMode: 0 Normal, 1 Multiply, 2 Screen, 3 Overlay, 4 Darken, 5
+ * Lighten, 6 ColorDodge, 7 ColorBurn, 8 HardLight, 9 SoftLight, 10 Difference, 11 Exclusion, 12
+ * Hue, 13 Saturation, 14 Color, 15 Luminosity. It holds for everything drawn after it in the
+ * page's content until LoadState restores a state saved before it. Returns 1; 0 for another code
+ * or no page.
+ */
 ZARVEL_API int32_t ZarvelSetBlendMode(int32_t id, int32_t blendMode) ZARVEL_NOEXCEPT;
+
+/*
+ * Puts the captured page captureID under the optional content group optionalContentGroupID of
+ * the selected document: every placement of it shows only while the group is visible. Returns 1;
+ * 0 when either id names nothing in the document.
+ */
 ZARVEL_API int32_t ZarvelSetCapturedPageOptional(int32_t id, int32_t captureID,
     int32_t optionalContentGroupID) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes the open path (built since StartPath) the clipping path, intersected with the one
+ * before, by the nonzero winding rule; the path is not painted and ends. The clip holds until
+ * LoadState restores a state saved before it. Returns 1; 0 when no path is open or there is no
+ * page.
+ */
 ZARVEL_API int32_t ZarvelSetClippingPath(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * As SetClippingPath, with the inside decided by the even-odd rule. Returns 1; 0 when no path is
+ * open or there is no page.
+ */
 ZARVEL_API int32_t ZarvelSetClippingPathEvenOdd(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets a dash pattern for lines: dashPattern lists lengths in units, separated by commas,
+ * alternately dash and gap ("3,2", "6,2,1,2"); the list ends before the first item that is not a
+ * number above 0. dashPhase, in units, is how far into the pattern lines start. Returns 1; 0
+ * when the list has no usable item or there is no page.
+ */
 ZARVEL_API int32_t ZarvelSetCustomLineDash(int32_t id, const char* dashPattern,
     double dashPhase) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the fill colour of shapes and barcodes to red, green, blue (each 0 to 1). Text has its
+ * own colour (SetTextColor). Returns 1; 0 when there is no page.
+ */
 ZARVEL_API int32_t ZarvelSetFillColor(int32_t id, double red, double green,
     double blue) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the fill colour of shapes and barcodes to the CMYK colour c, m, y, k (each 0 to 1).
+ * Returns 1; 0 when there is no page.
+ */
 ZARVEL_API int32_t ZarvelSetFillColorCMYK(int32_t id, double c, double m, double y,
     double k) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the fill colour of shapes to the spot colour colorName (from AddSeparationColor of the
+ * selected document) at tint tint, 0 (no ink) to 1 (full ink). DrawBarcode still draws black
+ * when no SetFillColor or SetFillColorCMYK came before. Returns 1; 0 for an unknown name or no
+ * page.
+ */
 ZARVEL_API int32_t ZarvelSetFillColorSep(int32_t id, const char* colorName,
     double tint) ZARVEL_NOEXCEPT;
+
+/*
+ * Fills shapes with the shader shaderName (from NewRGBAxialShader of the selected document)
+ * instead of a colour. Returns 1; 0 for an unknown name or no page.
+ */
 ZARVEL_API int32_t ZarvelSetFillShader(int32_t id, const char* shaderName) ZARVEL_NOEXCEPT;
+
+/*
+ * Puts what the selected layer of the selected page holds so far under the optional content
+ * group optionalContentGroupID, so that it shows only while the group is visible; what is drawn
+ * into the layer afterwards is not under the group. Sets the last error code to 0. Returns 1; 0
+ * when the id names no group of the document or there is no page.
+ */
 ZARVEL_API int32_t ZarvelSetLayerOptional(int32_t id,
     int32_t optionalContentGroupID) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets how open line ends look. lineCap: 0 Butt (cut square at the end point), 1 Round (a half
+ * circle beyond the end point), 2 Square (cut square half a line width beyond the end point), 3
+ * Undefined (written into the content as 3, a value PDF does not define: readers may refuse the
+ * page). Returns 1; 0 for another code or no page.
+ */
 ZARVEL_API int32_t ZarvelSetLineCap(int32_t id, int32_t lineCap) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the colour of lines and outlines to red, green, blue (each 0 to 1). Returns 1; 0 when
+ * there is no page.
+ */
 ZARVEL_API int32_t ZarvelSetLineColor(int32_t id, double red, double green,
     double blue) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the colour of lines and outlines to the CMYK colour c, m, y, k (each 0 to 1). Returns 1;
+ * 0 when there is no page.
+ */
 ZARVEL_API int32_t ZarvelSetLineColorCMYK(int32_t id, double c, double m, double y,
     double k) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the colour of lines and outlines to the spot colour colorName (from AddSeparationColor)
+ * at tint tint, 0 (no ink) to 1 (full ink). Returns 1; 0 for an unknown name or no page.
+ */
 ZARVEL_API int32_t ZarvelSetLineColorSep(int32_t id, const char* colorName,
     double tint) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets dashed lines: dashes dashLength units long with gaps of noDashLength units. Either length
+ * below 0.1 point gives solid lines again. Returns 1; 0 when there is no page.
+ */
 ZARVEL_API int32_t ZarvelSetLineDash(int32_t id, double dashLength,
     double noDashLength) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets how lines meet at corners. lineJoin: 0 Miter (pointed), 1 Round (rounded), 2 Bevel (cut
+ * off), 3 Undefined (written into the content as 3, a value PDF does not define: readers may
+ * refuse the page). Returns 1; 0 for another code or no page.
+ */
 ZARVEL_API int32_t ZarvelSetLineJoin(int32_t id, int32_t lineJoin) ZARVEL_NOEXCEPT;
+
+/*
+ * Paints lines and outlines with the shader shaderName (from NewRGBAxialShader of the selected
+ * document) instead of a colour. Returns 1; 0 for an unknown name or no page.
+ */
 ZARVEL_API int32_t ZarvelSetLineShader(int32_t id, const char* shaderName) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the width of lines and outlines to lineWidth units; a value that is not finite is
+ * ignored. Returns 1; 0 when there is no page.
+ */
 ZARVEL_API int32_t ZarvelSetLineWidth(int32_t id, double lineWidth) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the unit of the selected document's positions and lengths. units: 0 Points (1/72 inch), 1
+ * Millimetres (millimetres), 2 Inches (inches); any other value means points. Replaces a scale
+ * set before. Returns 1.
+ */
 ZARVEL_API int32_t ZarvelSetMeasurementUnits(int32_t id, int32_t units) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets whether the content of optional content group optionalContentGroupID is printed:
+ * printable 1 yes, any other value no. Returns 1; 0 when the id names no group listed in the
+ * selected document.
+ */
 ZARVEL_API int32_t ZarvelSetOptionalContentGroupPrintable(int32_t id,
     int32_t optionalContentGroupID, int32_t printable) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets whether optional content group optionalContentGroupID shows when the document is opened:
+ * visible 1 shown, any other value hidden. Returns 1; 0 when the id names no group listed in the
+ * selected document.
+ */
 ZARVEL_API int32_t ZarvelSetOptionalContentGroupVisible(int32_t id, int32_t optionalContentGroupID,
     int32_t visible) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the corner the selected document's positions count from. origin: 0 BottomLeft (x to the
+ * right, y up from the bottom edge), 1 TopLeft (x to the right, y down from the top edge), 2
+ * TopRight (x to the left from the right edge, y down from the top edge), 3 BottomRight (x to
+ * the left from the right edge, y up from the bottom edge); any other value means BottomLeft.
+ * Returns 1.
+ */
 ZARVEL_API int32_t ZarvelSetOrigin(int32_t id, int32_t origin) ZARVEL_NOEXCEPT;
+
+/*
+ * Replaces the content of the selected layer of the selected page by text, PDF content operators
+ * as bytes, stored uncompressed (a layer other pages show as well is copied first, so they keep
+ * theirs). Drawing goes on after it. Returns 1, also when there is no page.
+ */
 ZARVEL_API int32_t ZarvelSetPageContent(int32_t id, const char* text) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes the selected page a transparency group, replacing any group it had. colorSpace is the
+ * blending space: 1 DeviceRGB (RGB), 2 DeviceCMYK (CMYK). isolated 1 blends the page's objects
+ * on a transparent ground rather than on what lies below; knockout 1 lets each object cover the
+ * ones before it instead of blending with them; other values mean no. Returns 1; 0 for another
+ * colorSpace or no page.
+ */
 ZARVEL_API int32_t ZarvelSetPageTransparencyGroup(int32_t id, int32_t colorSpace, int32_t isolated,
     int32_t knockout) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets how many decimals, precision 2 to 8 (4 at the start), numbers get that the selected
+ * document writes from now on, in page content and in its objects; further decimals are cut off.
+ * Returns 1; 0 outside 2..8.
+ */
 ZARVEL_API int32_t ZarvelSetPrecision(int32_t id, int32_t precision) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes the selected document's unit scale points long (replacing SetMeasurementUnits); a
+ * negative scale mirrors the coordinates. Returns 1; 0 for a scale of 0 or one whose inverse is
+ * not finite.
+ */
 ZARVEL_API int32_t ZarvelSetScale(int32_t id, double scale) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets how transparent what is drawn next is, writing a graphics state into the selected page at
+ * once: transparency 0 (opaque) to 100 (invisible), for fills, lines, text and images alike. It
+ * holds for everything drawn after it in the page's content until LoadState restores a state
+ * saved before it. Returns 1; 0 outside 0..100 or without a page.
+ */
 ZARVEL_API int32_t ZarvelSetTransparency(int32_t id, int32_t transparency) ZARVEL_NOEXCEPT;
+
+/*
+ * Starts a new path at (startX, startY), dropping a path built before that was not painted.
+ * AddLineToPath, AddCurveToPath, AddArcToPath, MovePath and ClosePath add to it; DrawPath,
+ * DrawPathEvenOdd or a clipping call ends it. Returns 1; 0 when a number is not finite or there
+ * is no page.
+ */
 ZARVEL_API int32_t ZarvelStartPath(int32_t id, double startX, double startY) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets for the selected document whether drawing may go into the last layer of a page even when
+ * the library did not write it (flag 1), or always into a layer of its own (flag 0, the start).
+ * When the selected page's layers were read and its selected layer is an empty last one, that
+ * layer is dropped and the one before it selected. Returns 1; 0 for another flag.
+ */
 ZARVEL_API int32_t ZarvelUseUnsafeLayers(int32_t id, int32_t flag) ZARVEL_NOEXCEPT;
 
 /* Tables of markup-text cells */
@@ -2888,35 +3495,190 @@ ZARVEL_API int32_t ZarvelUpdateAppearanceStream(int32_t id, int32_t index) ZARVE
 
 /* Annotations and links: the page's annotations by property tag, links, notes, SVG and 3D annotations */
 
+/*
+ * These calls act on the annotations of the selected page of the selected document: the entries
+ * of its annotation list (links, notes, popups, form field widgets, attachments and any others a
+ * loaded file holds), indexed from 1 in the list's order; AnnotationCount gives their number.
+ * Rectangles are given by their top-left corner, width and height in the document's current
+ * units and from its current origin (SetMeasurementUnits, SetScale, SetOrigin of the draw
+ * family); properties read back come in the same units. An adding call appends to the end of the
+ * list and returns 1, or 0 when the selected document has no page. Link options: 0 NoBorder (no
+ * border), 1 Border (a visible border 1 point wide, in a colour the reader chooses). Text
+ * arguments are UTF-8 unless a description says otherwise. None of these calls sets the last
+ * error code.
+ */
+
+/*
+ * Adds a file attachment annotation for the embedded file fileID (from AddEmbeddedFile of the
+ * selected document) in the rectangle whose top-left corner is (left, top), width by height
+ * units; contents is its text, which readers show as a tip. iconType: 0 ViewerIcon (no
+ * appearance: the viewer shows its own icon), 1 DrawnIcon (the library's picture of a sheet with
+ * a paper clip, scaled to the rectangle). Returns 1; 0 when fileID names no embedded file of the
+ * document or there is no page.
+ */
 ZARVEL_API int32_t ZarvelAddLinkToEmbeddedFile(int32_t id, double left, double top, double width,
     double height, int32_t fileID, const char* contents, int32_t iconType) ZARVEL_NOEXCEPT;
+
+/*
+ * Adds a link in the rectangle whose top-left corner is (left, top), width by height units, that
+ * opens page page (1-based) of the PDF file fileName, scrolled so that y position lies at the
+ * top of the window. position is in units from the origin, turned into points with the selected
+ * page's height where the origin counts from the top. newWindow 1 opens the file in a new
+ * window, any other value in the same. options: 0 NoBorder (no border), 1 Border (a visible
+ * border 1 point wide, in a colour the reader chooses). Returns 1; 0 when page is below 1 or
+ * there is no page.
+ */
 ZARVEL_API int32_t ZarvelAddLinkToFile(int32_t id, double left, double top, double width,
     double height, const char* fileName, int32_t page, double position, int32_t newWindow,
     int32_t options) ZARVEL_NOEXCEPT;
+
+/*
+ * Adds a link in the rectangle whose top-left corner is (left, top), width by height units, that
+ * asks the reader to open the file fileName with its application (a launch action). options: 0
+ * NoBorder (no border), 1 Border (a visible border 1 point wide, in a colour the reader
+ * chooses). Returns 1; 0 when there is no page.
+ */
 ZARVEL_API int32_t ZarvelAddLinkToLocalFile(int32_t id, double left, double top, double width,
     double height, const char* fileName, int32_t options) ZARVEL_NOEXCEPT;
+
+/*
+ * Adds a link in the rectangle whose top-left corner is (left, top), width by height units, to
+ * page page (1-based) of the selected document, scrolled so that y position lies at the top of
+ * the window, the zoom left as it is. position is in units from the origin, turned into points
+ * with the selected page's height (not the target's) where the origin counts from the top.
+ * options: 0 NoBorder (no border), 1 Border (a visible border 1 point wide, in a colour the
+ * reader chooses). Returns 1; 0 when the document has no page page or there is no selected page.
+ */
 ZARVEL_API int32_t ZarvelAddLinkToPage(int32_t id, double left, double top, double width,
     double height, int32_t page, double position, int32_t options) ZARVEL_NOEXCEPT;
+
+/*
+ * Adds a link in the rectangle whose top-left corner is (left, top), width by height units, that
+ * opens the web address link (stored as the bytes given; keep it ASCII). options: 0 NoBorder (no
+ * border), 1 Border (a visible border 1 point wide, in a colour the reader chooses). Returns 1;
+ * 0 when there is no page.
+ */
 ZARVEL_API int32_t ZarvelAddLinkToWeb(int32_t id, double left, double top, double width,
     double height, const char* link, int32_t options) ZARVEL_NOEXCEPT;
+
+/*
+ * Adds a note: an icon with its top-left corner at (left, top), in the icon's own size in
+ * points, and the popup window that shows its text, with its top-left corner at (popupLeft,
+ * popupTop) and popupWidth by popupHeight units. annotType: 0 Note, 1 Comment, 2 Help, 3 Insert,
+ * 4 Key, 5 NewParagraph, 6 Paragraph; any other code means Note, and 100 added to a code leaves
+ * out the note's modification date. title is the author shown, contents the text; red, green,
+ * blue (0 to 1) colour the icon and popup. open 1 shows the popup open when the page is opened.
+ * The note and its popup are two entries of the list, the note first. Returns 1; 0 when there is
+ * no page.
+ */
 ZARVEL_API int32_t ZarvelAddNoteAnnotation(int32_t id, double left, double top, int32_t annotType,
     double popupLeft, double popupTop, double popupWidth, double popupHeight, const char* title,
     const char* contents, double red, double green, double blue, int32_t open) ZARVEL_NOEXCEPT;
+
+/*
+ * Adds an annotation of the kind SVG in the rectangle whose top-left corner is (left, top),
+ * width by height units, embedding the SVG picture file fileName (UTF-8 path; only the name
+ * without its folder goes into the document). PDF defines no such kind: only readers that know
+ * it show the picture, others nothing. options is not used. Returns 1; 0 when the file is no
+ * regular file, cannot be read or is over 128 MiB, or there is no page.
+ */
 ZARVEL_API int32_t ZarvelAddSVGAnnotationFromFile(int32_t id, double left, double top, double width,
     double height, const char* fileName, int32_t options) ZARVEL_NOEXCEPT;
+
+/*
+ * Adds a 3D annotation in the rectangle whose top-left corner is (left, top), width by height
+ * units, holding the U3D scene of file fileName (UTF-8 path, compressed into the document);
+ * readers with 3D support start it when the page opens. It has an empty appearance, so other
+ * readers show nothing. options: 1 Interactive (the scene is marked interactive, for the reader
+ * to let the user turn it, rather than shown as a still); other bits change nothing. Returns 1;
+ * 0 when the file is no regular file, cannot be read or is over 128 MiB, or there is no page.
+ */
 ZARVEL_API int32_t ZarvelAddU3DAnnotationFromFile(int32_t id, double left, double top, double width,
     double height, const char* fileName, int32_t options) ZARVEL_NOEXCEPT;
+
+/*
+ * The number of entries of the selected page's annotation list; 0 without a page.
+ */
 ZARVEL_API int32_t ZarvelAnnotationCount(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Removes from the selected page's annotation list each reference to a dictionary that is not an
+ * annotation (its type says otherwise) or has no rectangle; other entries stay. Returns 1; 0
+ * when there is no page.
+ */
 ZARVEL_API int32_t ZarvelCheckPageAnnots(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Takes annotation index out of the selected page's list; the object stays in the file, so a
+ * note's popup and a form field the annotation belongs to remain. Returns 1; 0 for an index
+ * outside 1..AnnotationCount.
+ */
 ZARVEL_API int32_t ZarvelDeleteAnnotation(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * An id for the action of annotation index (a link's target), to read with GetActionType and the
+ * other action calls of the outline family. 0 when the annotation has no action, index names
+ * none, or there is no page.
+ */
 ZARVEL_API int32_t ZarvelGetAnnotActionID(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * A number property of annotation index: tag 105 Left (the left edge of its rectangle, in the
+ * current units from the current origin), 106 Bottom (the bottom edge of its rectangle, in the
+ * current units from the current origin), 107 Width (the rectangle's width, in the current
+ * units), 108 Height (the rectangle's height, in the current units), 119 Gray (the grey level of
+ * a one-component colour, 0 to 1), 120 Red (the red of an RGB colour, 0 to 1), 121 Green (the
+ * green of an RGB colour, 0 to 1), 122 Blue (the blue of an RGB colour, 0 to 1), 123 Cyan (the
+ * cyan of a CMYK colour, 0 to 1), 124 Magenta (the magenta of a CMYK colour, 0 to 1), 125 Yellow
+ * (the yellow of a CMYK colour, 0 to 1), 126 Black (the black of a CMYK colour, 0 to 1). 0 for a
+ * tag the annotation does not have, another tag, or an index that names no annotation.
+ */
 ZARVEL_API double ZarvelGetAnnotDblProperty(int32_t id, int32_t index, int32_t tag) ZARVEL_NOEXCEPT;
+
+/*
+ * A whole-number property of annotation index: tag 109 Flags (the annotation flags, the sum of 1
+ * invisible, 2 hidden, 4 print, 8 no zoom, 16 no rotate, 32 no view, 64 read-only, 128 locked
+ * and more), 116 GoToRPage (the target page of a GoToR action, 1-based), 128 InReplyTo (the
+ * index of the annotation this one replies to on the same page; 0 when that is not on the page),
+ * 131 GoToPage (the target page of a GoTo action, 1-based; 0 when it names no page of the
+ * document). 0 for a tag the annotation does not have, another tag, or an index that names no
+ * annotation.
+ */
 ZARVEL_API int32_t ZarvelGetAnnotIntProperty(int32_t id, int32_t index,
     int32_t tag) ZARVEL_NOEXCEPT;
+
+/*
+ * A text property of annotation index, as UTF-8: tag 101 Subtype (the kind, as Link, Text,
+ * Widget, FileAttachment), 102 Contents (the text the annotation shows or stands for), 103 Name
+ * (its unique name (NM)), 104 Modified (the modification date as stored, as D:20240131120000),
+ * 110 Title (the author (T); not reported for Link, Popup, Movie, Widget, Screen, PrinterMark
+ * and TrapNet annotations), 111 URI (the web address of a URI action), 112 ActionType (the
+ * action's kind, as URI, GoTo, GoToR, Launch, JavaScript), 113 LaunchWinFile (the Windows file
+ * name of a Launch action), 114 LaunchFile (the file name of a Launch action), 115 GoToRFile
+ * (the file name of a GoToR action), 118 ColorSpace (the colour's kind: Gray, RGB or CMYK), 127
+ * Subject (the subject (Subj)), 129 LaunchUnicodeFile (the Unicode file name of a Launch
+ * action), 130 GoToRUnicodeFile (the Unicode file name of a GoToR action). Empty for a tag the
+ * annotation does not have, another tag, or an index that names no annotation.
+ */
 ZARVEL_API const char* ZarvelGetAnnotStrProperty(int32_t id, int32_t index,
     int32_t tag) ZARVEL_NOEXCEPT;
+
+/*
+ * Replaces the text of annotation index by newContents and drops its rich text. The bytes are
+ * stored as given, not converted from UTF-8: for other than ASCII text pass the result of
+ * ToPDFUnicode. Returns 1; 0 when index names no annotation dictionary.
+ */
 ZARVEL_API int32_t ZarvelSetAnnotContents(int32_t id, int32_t index,
     const char* newContents) ZARVEL_NOEXCEPT;
+
+/*
+ * Writes a file name or web address of the action of annotation index: tag 111 (URI), 113
+ * (LaunchWinFile), 114 (LaunchFile) or 115 (GoToRFile) take newValue as Latin-1 (other
+ * characters are left out), 129 (LaunchUnicodeFile) and 130 (GoToRUnicodeFile) as Unicode. An
+ * annotation without an action gets one of the tag's kind; an existing action keeps its kind, so
+ * a value of another kind is stored but not used. Returns 1; 0 for another tag or an index that
+ * names no annotation dictionary.
+ */
 ZARVEL_API int32_t ZarvelSetAnnotStrProperty(int32_t id, int32_t index, int32_t tag,
     const char* newValue) ZARVEL_NOEXCEPT;
 

@@ -111,6 +111,33 @@ bool ReadsBack(int32_t code, const std::function<void(int32_t)>& set, const std:
   return get() == code;
 }
 
+// Drawing and annotation families: a shape or arc option is taken when the
+// page's content ends in a painting operator, not in the "n" that ends a
+// path unpainted.
+bool Paints(int32_t id) {
+  const std::string content = Result(id, ZarvelGetPageContent(id));
+  const size_t end = content.find_last_not_of(" \n");
+  const size_t start = content.find_last_of(" \n", end);
+  const std::string last = content.substr(start + 1, end - start);
+  return last == "S" || last == "f" || last == "B";
+}
+
+// A text each symbology encodes; others get one no type but Interleaved 2
+// of 5 takes.
+std::string BarcodeText(int32_t type) {
+  switch (type) {
+    case 1: return "ZARVEL-39";
+    case 2: return "4006381333931";
+    case 3: return "Zarvel 128";
+    case 4: return "12345";
+    default: return "123456";
+  }
+}
+
+bool DrawsBarcode(int32_t id, int32_t type, int32_t options, const std::string& text) {
+  return ZarvelDrawBarcode(id, 50, 700, 200, 60, text.c_str(), type, options) == 1;
+}
+
 const TCodeCase kCases[] = {
     {"TextBoxOptions", true, DrawsBox},
     {"FitTextBoxOptions", true, FitsBox},
@@ -150,6 +177,36 @@ const TCodeCase kCases[] = {
      [](int32_t id, int32_t code) { return ZarvelStoreCustomDataFromString(id, "ZarvelKey", "value", code, 0) == 1; }},
     {"CustomDataStorage", false,
      [](int32_t id, int32_t code) { return ZarvelStoreCustomDataFromString(id, "ZarvelKey", "value", 2, code) == 1; }},
+    // Drawing and annotation families.
+    {"MeasurementUnit", true,
+     [](int32_t id, int32_t code) {
+       const double points = ZarvelPageWidth(id);
+       ZarvelSetMeasurementUnits(id, code);
+       // Only Points leaves the width in points; an unlisted code means points.
+       return (ZarvelPageWidth(id) == points) == (code == 0);
+     }},
+    {"Origin", true,
+     [](int32_t id, int32_t code) {
+       return ReadsBack(
+           code, [id](int32_t v) { ZarvelSetOrigin(id, v); }, [id] { return ZarvelGetOrigin(id); });
+     }},
+    {"ShapeDrawOption", true,
+     [](int32_t id, int32_t code) { return ZarvelDrawBox(id, 50, 700, 100, 50, code) == 1 && Paints(id); }},
+    {"ArcDrawOption", true,
+     [](int32_t id, int32_t code) { return ZarvelDrawArc(id, 300, 400, 50, 0, 90, 0, code) == 1 && Paints(id); }},
+    {"LineCap", true, [](int32_t id, int32_t code) { return ZarvelSetLineCap(id, code) == 1; }},
+    {"LineJoin", true, [](int32_t id, int32_t code) { return ZarvelSetLineJoin(id, code) == 1; }},
+    {"BlendMode", true, [](int32_t id, int32_t code) { return ZarvelSetBlendMode(id, code) == 1; }},
+    {"GroupColorSpace", true,
+     [](int32_t id, int32_t code) { return ZarvelSetPageTransparencyGroup(id, code, 1, 0) == 1; }},
+    {"CaptureBox", false,
+     [](int32_t id, int32_t code) { return ZarvelNewPage(id) != 0 && ZarvelCapturePageEx(id, 1, code) != 0; }},
+    {"BarcodeType", true, [](int32_t id, int32_t code) { return DrawsBarcode(id, code, 0, BarcodeText(code)); }},
+    {"EAN13Option", true, [](int32_t id, int32_t code) { return DrawsBarcode(id, 2, code, BarcodeText(2)); }},
+    {"Interleaved2of5Option", false,
+     [](int32_t id, int32_t code) { return DrawsBarcode(id, 5, code, (code & 1) != 0 ? "12345" : "123456"); }},
+    {"DataMatrixSize", true,
+     [](int32_t id, int32_t code) { return ZarvelDrawDataMatrixSymbol(id, 50, 700, 2, "Z", 1, code, 0) == 1; }},
 };
 
 // Values outside the set to try: one below, one above, and the gaps
@@ -221,6 +278,77 @@ TEST(CodeSetsApiMeaning, PaddingPropertiesFollowTheBorderSides) {
     ASSERT_NE(property, properties->Codes.end()) << name;
     EXPECT_DOUBLE_EQ(ZarvelGetTableCellDblProperty(id, table, 1, 1, property->Value), 10.0 * side.Value) << name;
   }
+}
+
+// The error codes a refused barcode leaves are the listed ones, by name.
+TEST(CodeSetsApiMeaning, BarcodeErrorsAreTheListedCodes) {
+  const TCodeSet* errors = FindSet("BarcodeError");
+  ASSERT_NE(errors, nullptr);
+  const auto code = [errors](std::string_view name) {
+    for (const TCode& entry : errors->Codes)
+      if (entry.Name == name) return entry.Value;
+    return -1;
+  };
+  TLibrary lib;
+  const int32_t id = lib.Id();
+  EXPECT_FALSE(DrawsBarcode(id, 3, 1, "Zarvel"));
+  EXPECT_EQ(ZarvelLastErrorCode(id), code("BadOption"));
+  EXPECT_FALSE(DrawsBarcode(id, 2, 0, "40063813339X1"));
+  EXPECT_EQ(ZarvelLastErrorCode(id), code("EANNotDigits"));
+  EXPECT_FALSE(DrawsBarcode(id, 2, 0, "4006381333932"));
+  EXPECT_EQ(ZarvelLastErrorCode(id), code("EANCheckDigit"));
+  EXPECT_TRUE(DrawsBarcode(id, 2, 0, "4006381333931"));
+  EXPECT_EQ(ZarvelLastErrorCode(id), 0);
+}
+
+// Each annotation property named in the lists reads what its name says: a
+// note and two links are read back through the tags of their names.
+TEST(CodeSetsApiMeaning, AnnotationPropertiesReadWhatTheirNamesSay) {
+  const auto tag = [](std::string_view set, std::string_view name) {
+    for (const TCode& entry : FindSet(set)->Codes)
+      if (entry.Name == name) return entry.Value;
+    ADD_FAILURE() << set << " has no " << name;
+    return -1;
+  };
+  const auto text = [&](int32_t id, int32_t index, std::string_view name) {
+    return Result(id, ZarvelGetAnnotStrProperty(id, index, tag("AnnotStrProperty", name)));
+  };
+  const auto number = [&](int32_t id, int32_t index, std::string_view name) {
+    return ZarvelGetAnnotDblProperty(id, index, tag("AnnotDblProperty", name));
+  };
+  const auto whole = [&](int32_t id, int32_t index, std::string_view name) {
+    return ZarvelGetAnnotIntProperty(id, index, tag("AnnotIntProperty", name));
+  };
+  TLibrary lib;
+  const int32_t id = lib.Id();
+  ASSERT_NE(ZarvelNewPage(id), 0);
+  ASSERT_EQ(ZarvelSelectPage(id, 1), 1);
+  ASSERT_EQ(ZarvelAddNoteAnnotation(id, 100, 700, 1, 200, 700, 150, 100, "Author", "Said", 0.25, 0.5, 1, 0), 1);
+  ASSERT_EQ(ZarvelAddLinkToWeb(id, 50, 500, 120, 30, "https://example.org/", 0), 1);
+  ASSERT_EQ(ZarvelAddLinkToPage(id, 50, 400, 120, 30, 2, 700, 1), 1);
+  ASSERT_EQ(ZarvelAnnotationCount(id), 4);  // the note, its popup, two links
+
+  EXPECT_EQ(text(id, 1, "Subtype"), "Text");
+  EXPECT_EQ(text(id, 1, "Title"), "Author");
+  EXPECT_EQ(text(id, 1, "Contents"), "Said");
+  EXPECT_EQ(text(id, 1, "ColorSpace"), "RGB");
+  EXPECT_DOUBLE_EQ(number(id, 1, "Red"), 0.25);
+  EXPECT_DOUBLE_EQ(number(id, 1, "Green"), 0.5);
+  EXPECT_DOUBLE_EQ(number(id, 1, "Blue"), 1);
+  EXPECT_EQ(whole(id, 1, "Flags"), 28);
+  EXPECT_EQ(text(id, 2, "Subtype"), "Popup");
+
+  EXPECT_EQ(text(id, 3, "Subtype"), "Link");
+  EXPECT_EQ(text(id, 3, "Title"), "");  // a link has no author
+  EXPECT_EQ(text(id, 3, "ActionType"), "URI");
+  EXPECT_EQ(text(id, 3, "URI"), "https://example.org/");
+  EXPECT_DOUBLE_EQ(number(id, 3, "Left"), 50);
+  EXPECT_DOUBLE_EQ(number(id, 3, "Bottom"), 470);
+  EXPECT_DOUBLE_EQ(number(id, 3, "Width"), 120);
+  EXPECT_DOUBLE_EQ(number(id, 3, "Height"), 30);
+
+  EXPECT_EQ(text(id, 4, "ActionType"), "GoTo");
+  EXPECT_EQ(whole(id, 4, "GoToPage"), 2);
 }
 
 }  // namespace
