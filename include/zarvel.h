@@ -2074,18 +2074,19 @@ ZARVEL_API int32_t ZarvelUseKerning(int32_t id, int32_t kerning) ZARVEL_NOEXCEPT
 /* Drawing: paths, shapes, colours, line style, units, origin, scale and layers */
 
 /*
- * Drawing goes onto the selected page of the selected document. Positions and lengths are in the
- * document's measurement units (SetMeasurementUnits: 0 Points (1/72 inch), 1 Millimetres
- * (millimetres), 2 Inches (inches); SetScale and MultiplyScale give a unit any other length) and
- * positions count from the corner SetOrigin chose: 0 BottomLeft (x to the right, y up from the
- * bottom edge), 1 TopLeft (x to the right, y down from the top edge), 2 TopRight (x to the left
- * from the right edge, y down from the top edge), 3 BottomRight (x to the left from the right
- * edge, y up from the bottom edge). A new document counts points from the bottom-left corner.
- * The corners are those of the page's own space, 0 to the media box's width across and 0 to its
- * height up: on a page whose media box does not start at 0 0 they are not the box's corners.
- * Angles are degrees as seen on the page, whatever the origin. Units, scale and origin belong to
- * the document, stay when another page is selected, and hold for the text, image, table, form
- * and annotation families too.
+ * Drawing goes onto the selected page of the selected document: SelectPage chooses it, the calls
+ * that add, move or remove pages change it, and a new or loaded document starts on its first
+ * page. Positions and lengths are in the document's measurement units (SetMeasurementUnits: 0
+ * Points (1/72 inch), 1 Millimetres (millimetres), 2 Inches (inches); SetScale and MultiplyScale
+ * give a unit any other length) and positions count from the corner SetOrigin chose: 0
+ * BottomLeft (x to the right, y up from the bottom edge), 1 TopLeft (x to the right, y down from
+ * the top edge), 2 TopRight (x to the left from the right edge, y down from the top edge), 3
+ * BottomRight (x to the left from the right edge, y up from the bottom edge). A new document
+ * counts points from the bottom-left corner. The corners are those of the page's own space, 0 to
+ * the media box's width across and 0 to its height up: on a page whose media box does not start
+ * at 0 0 they are not the box's corners. Angles are degrees as seen on the page, whatever the
+ * origin. Units, scale and origin belong to the document, stay when another page is selected,
+ * and hold for the text, image, table, form and annotation families too.
  * The drawing state (fill colour, line colour, width, cap, join and dash, the path being built)
  * is the selected page's painter. Selecting a page starts it afresh: fill colour white, line
  * colour black, line width 1 point, solid lines. Colour components are 0 to 1; values outside
@@ -2099,11 +2100,11 @@ ZARVEL_API int32_t ZarvelUseKerning(int32_t id, int32_t kerning) ZARVEL_NOEXCEPT
  * did not write is first put between a save and a restore of the graphics state, so that what it
  * leaves changed does not move what is drawn. A layer that another page shows as well is never
  * drawn into.
- * GetPageContent, ReplaceTag and SetLayerOptional set the last error code to 0, DrawBarcode and
- * GetBarcodeWidth leave the barcode codes (301 BadOption (the type is unknown or does not take
- * these options), 302 EANNotDigits (an EAN-13 text of 13 characters that are not all digits),
- * 303 EANCheckDigit (an EAN-13 text whose last digit is not its check digit)); no other call of
- * this family sets one.
+ * GetPageContent, ReplaceTag, SetLayerOptional and LoadFromCanvasDC set the last error code to
+ * 0, DrawBarcode and GetBarcodeWidth leave the barcode codes (301 BadOption (the type is unknown
+ * or does not take these options), 302 EANNotDigits (an EAN-13 text of 13 characters that are
+ * not all digits), 303 EANCheckDigit (an EAN-13 text whose last digit is not its check digit));
+ * no other call of this family sets one.
  */
 
 /*
@@ -3499,13 +3500,16 @@ ZARVEL_API int32_t ZarvelUpdateAppearanceStream(int32_t id, int32_t index) ZARVE
  * These calls act on the annotations of the selected page of the selected document: the entries
  * of its annotation list (links, notes, popups, form field widgets, attachments and any others a
  * loaded file holds), indexed from 1 in the list's order; AnnotationCount gives their number.
- * Rectangles are given by their top-left corner, width and height in the document's current
- * units and from its current origin (SetMeasurementUnits, SetScale, SetOrigin of the draw
- * family); properties read back come in the same units. An adding call appends to the end of the
- * list and returns 1, or 0 when the selected document has no page. Link options: 0 NoBorder (no
- * border), 1 Border (a visible border 1 point wide, in a colour the reader chooses). Text
- * arguments are UTF-8 unless a description says otherwise. None of these calls sets the last
- * error code.
+ * The selected page is the one SelectPage or the last call that added, moved or removed pages
+ * left selected (a new or loaded document starts on its first page). An index is a position, not
+ * a lasting id: deleting an entry moves the ones after it down by one, and selecting another
+ * page makes the indexes that page's. Rectangles are given by their top-left corner, width and
+ * height in the document's current units and from its current origin (SetMeasurementUnits,
+ * SetScale, SetOrigin of the draw family); properties read back come in the same units. An
+ * adding call appends to the end of the list and returns 1, or 0 when the selected document has
+ * no page. Link options: 0 NoBorder (no border), 1 Border (a visible border 1 point wide, in a
+ * colour the reader chooses). Text arguments are UTF-8 unless a description says otherwise. None
+ * of these calls sets the last error code.
  */
 
 /*
