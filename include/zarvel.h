@@ -2096,10 +2096,10 @@ ZARVEL_API int32_t ZarvelUseKerning(int32_t id, int32_t kerning) ZARVEL_NOEXCEPT
  * A page's content is a list of streams, its layers, numbered from 1. Drawing goes into the
  * selected layer. When a page is first drawn on (or a layer call reads its layers), drawing goes
  * into its last layer if the library wrote it (LayerSafe), or any readable last layer after
- * UseUnsafeLayers(1); otherwise a new layer is added after the others, and content the library
- * did not write is first put between a save and a restore of the graphics state, so that what it
- * leaves changed does not move what is drawn. A layer that another page shows as well is never
- * drawn into.
+ * UseUnsafeLayers(1); otherwise a new layer is added after the others, and on a page without a
+ * layer of the library's yet the content is first put between a save and a restore of the
+ * graphics state, so that what it leaves changed does not move what is drawn. A layer that
+ * another page shows as well is never drawn into.
  * GetPageContent, ReplaceTag, SetLayerOptional and LoadFromCanvasDC set the last error code to
  * 0, DrawBarcode and GetBarcodeWidth leave the barcode codes (301 BadOption (the type is unknown
  * or does not take these options), 302 EANNotDigits (an EAN-13 text of 13 characters that are
