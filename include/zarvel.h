@@ -2937,9 +2937,10 @@ ZARVEL_API int32_t ZarvelGetFormFieldComb(int32_t id, int32_t index) ZARVEL_NOEX
 
 /*
  * The default value (DV, inherited from the parents) of field index (a sub-item index is taken),
- * UTF-8: the text of a text field, the state name of a button ("Off" when none), the option or
- * options of a choice field (several joined with carriage returns); "" for other types, nodes
- * included (SetFormFieldDefaultValue still writes one for a node), or when there is none.
+ * UTF-8: the text of a text field, the state name of a check box or radio group ("Off" when
+ * none), the option or options of a choice field (several joined with carriage returns); "" for
+ * other types, nodes included (SetFormFieldDefaultValue still writes one for a node), or when
+ * there is none.
  */
 ZARVEL_API const char* ZarvelGetFormFieldDefaultValue(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
 
@@ -3132,9 +3133,8 @@ ZARVEL_API const char* ZarvelGetFormFontName(int32_t id, int32_t fontIndex) ZARV
 ZARVEL_API int32_t ZarvelGetXFAFormFieldCount(int32_t id) ZARVEL_NOEXCEPT;
 
 /*
- * Name index (1-based) of the list GetXFAFormFieldNames gives with "
- * " as delimiter, read once per document (see GetXFAFormFieldCount); "" outside
- * 1..GetXFAFormFieldCount.
+ * Name index (1-based) of the list GetXFAFormFieldNames gives with CR LF ("\r\n") as delimiter,
+ * read once per document (see GetXFAFormFieldCount); "" outside 1..GetXFAFormFieldCount.
  */
 ZARVEL_API const char* ZarvelGetXFAFormFieldName(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
 
@@ -3166,11 +3166,7 @@ ZARVEL_API const char* ZarvelGetXFAFormFieldValue(int32_t id,
 ZARVEL_API int32_t ZarvelIsAnnotFormField(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
 
 /*
- * Makes a new field titled title of type fieldType (1..7, 0 Other (no field type the library
- * knows, or a widget that cannot be read), 1 Text (text field), 2 PushButton (push button), 3
- * CheckBox (check box with one widget), 4 RadioGroup (radio group, or a check box with several
- * widgets; its widgets are sub-items), 5 Choice (list box or combo box), 6 Signature (signature
- * field), 7 Node (node of the field tree without a type of its own, whose kids are fields)) as
+ * Makes a new field titled title of type fieldType (1..7, as the group note lists them) as
  * NewFormField does, and hangs it under field index (no sub-item index) as its last kid, taking
  * it out of the top-level list. Its full title is then the parent's and its own. Returns the new
  * field's index; 0 when index names no field or fieldType is outside 1..7.
@@ -3179,19 +3175,16 @@ ZARVEL_API int32_t ZarvelNewChildFormField(int32_t id, int32_t index, const char
     int32_t fieldType) ZARVEL_NOEXCEPT;
 
 /*
- * Makes a new top-level field of type fieldType (1..7, 0 Other (no field type the library knows,
- * or a widget that cannot be read), 1 Text (text field), 2 PushButton (push button), 3 CheckBox
- * (check box with one widget), 4 RadioGroup (radio group, or a check box with several widgets;
- * its widgets are sub-items), 5 Choice (list box or combo box), 6 Signature (signature field), 7
- * Node (node of the field tree without a type of its own, whose kids are fields)) at the end of
- * the field list of the selected document, making the form first when there is none (its default
- * resources then get the document's first font, or Helvetica added to the document when it has
- * none). title (UTF-8, dots taken out) becomes its partial title; another field may have the
- * same one. Every type but radio groups and nodes is a widget put on the selected page, with no
- * rectangle (SetFormFieldBounds); a check box starts Off with empty "Yes" and "Off" appearances,
- * a choice field as a combo box without options, a signature field sets the form's signature
- * flags. The text size is set to 10 points (appearance rule). Returns the new field's index; 0
- * for another fieldType.
+ * Makes a new top-level field of type fieldType (1..7, as the group note lists them) at the end
+ * of the field list of the selected document, making the form first when there is none (its
+ * default resources then get the document's first font, or Helvetica added to the document when
+ * it has none). title (UTF-8, dots taken out) becomes its partial title; another field may have
+ * the same one. Every type but radio groups and nodes is a widget put on the selected page, with
+ * no rectangle (SetFormFieldBounds); a check box starts Off with empty "Yes" and "Off"
+ * appearances, a choice field as a combo box without options, a signature field sets the form's
+ * signature flags. The text size is set to 10 points (appearance rule). A node reads as type 0
+ * until it has a kid (NewChildFormField). Returns the new field's index; 0 for another fieldType
+ * (the form is made all the same).
  */
 ZARVEL_API int32_t ZarvelNewFormField(int32_t id, const char* title,
     int32_t fieldType) ZARVEL_NOEXCEPT;
@@ -3529,9 +3522,9 @@ ZARVEL_API int32_t ZarvelSetFormFieldTextSize(int32_t id, int32_t index,
  * takes the text (a node's reads back as ""). A check box or radio group takes a state name:
  * each widget is switched on when it has an appearance of that state and to "Off" otherwise. A
  * choice field takes an option, matched without regard to case: a single-select field selects
- * it, a multi-select field adds it to the selection; a value that is no option clears the
- * selection and is kept as the value only by an editable combo box. Other types are left alone.
- * Appearance rule. Returns 1.
+ * it, a multi-select field adds it to the selection, the text stored as given; a value that is
+ * no option clears the selection and is kept as the value only by an editable combo box. Other
+ * types are left alone. Appearance rule. Returns 1.
  */
 ZARVEL_API int32_t ZarvelSetFormFieldValue(int32_t id, int32_t index,
     const char* newValue) ZARVEL_NOEXCEPT;
