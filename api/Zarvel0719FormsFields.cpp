@@ -29,6 +29,12 @@ int64_t TextSwitchFlag(int32_t valueKey) {
   return 0;
 }
 
+// The sides and sizes of GetFormFieldBound: kEdgeLeft, kEdgeTop,
+// kEdgeWidth, kEdgeHeight, from the list the header's descriptions name.
+#define ZARVEL_CODE(Value, Name, Meaning) constexpr int32_t kEdge##Name = Value;
+#include "api/codes/ZarvelFormFieldEdges.inc"
+#undef ZARVEL_CODE
+
 bool SubItemsAllowed(int32_t type) { return type == ftCheckBox || type == ftRadioGroup; }
 
 }  // namespace
@@ -287,16 +293,16 @@ double TZarvel0719::GetFormFieldBound(int32_t index, int32_t edge) {
   ZARVEL_ANY_FIELD(0.0);
   const int32_t origin = SelectedDoc().Origin;
   switch (edge) {
-    case 0: {
+    case kEdgeLeft: {
       const double left = PointsToUnits(field->Left);
       return origin == 2 || origin == 3 ? PageWidth() - left : left;
     }
-    case 1: {
+    case kEdgeTop: {
       const double top = PointsToUnits(field->Top);
       return origin == 1 || origin == 2 ? PageHeight() - top : top;
     }
-    case 2: return PointsToUnits(field->Width);
-    case 3: return PointsToUnits(field->Height);
+    case kEdgeWidth: return PointsToUnits(field->Width);
+    case kEdgeHeight: return PointsToUnits(field->Height);
     default: return 0.0;
   }
 }

@@ -4,6 +4,7 @@
 // refused call changes nothing.
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -55,7 +56,13 @@ constexpr int32_t kBorderProperties[] = {
 constexpr int32_t kAlignments[] = {
 #include "api/codes/ZarvelFormFieldAlignments.inc"
 };
+constexpr int32_t kStandardFonts[] = {
+#include "api/codes/ZarvelStandardFonts.inc"
+};
 #undef ZARVEL_CODE
+// The form's short font names are indexed by the standard font's number.
+static_assert(std::size(kStandardFonts) == std::size(kFormStandardFontNames) &&
+              IsConsecutiveFrom(kStandardFonts, 0));
 
 template <size_t Codes, size_t Names>
 constexpr bool NamesEveryCode(const int32_t (&codes)[Codes], const std::array<const char*, Names>&) {
@@ -108,7 +115,7 @@ int32_t TZarvel0719::SetFormFieldFont(int32_t index, int32_t fontIndex) {
 
 int32_t TZarvel0719::SetFormFieldStandardFont(int32_t index, int32_t standardFontID) {
   ZARVEL_ANY_FIELD(0);
-  if (standardFontID < 0 || standardFontID > 13) return 0;
+  if (!IsListedCode(kStandardFonts, standardFontID)) return 0;
   field->SetStandardFont(standardFontID);
   // The resource is entered in "DR" now, so that viewers find it.
   SelectedForm()->GetFontResource(kFormStandardFontNames[standardFontID]);

@@ -203,6 +203,19 @@ TEST(FormCodeSets, BorderPropertiesAndEdgesReadTheValuesOfTheirNames) {
     EXPECT_EQ(ZarvelGetFormFieldBound(id, field, value), 0.0) << value;
 }
 
+// A field given a standard font by number shows the font the list names.
+TEST(FormCodeSets, StandardFontsGiveTheFontsTheirNumbersName) {
+  TLibrary lib;
+  const int32_t id = lib.Id();
+  const int32_t field = TextField(id);
+  for (const TCode& font : Set("StandardFont").Codes) {
+    ASSERT_EQ(ZarvelSetFormFieldStandardFont(id, field, font.Value), 1) << font.Name;
+    EXPECT_EQ(Result(id, ZarvelGetFormFieldFontName(id, field)), font.Meaning);
+  }
+  for (const int32_t value : Unlisted(Set("StandardFont")))
+    EXPECT_EQ(ZarvelSetFormFieldStandardFont(id, field, value), 0) << value;
+}
+
 TEST(FormCodeSets, CheckStylesAndPositionsAreTakenOthersRefused) {
   TLibrary lib;
   const int32_t id = lib.Id();
