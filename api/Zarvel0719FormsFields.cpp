@@ -1,6 +1,7 @@
 // The form family of the API object, per field: titles, values, sub names,
 // flags, descriptions, scripts and links, position, page and tab order.
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <string>
 
@@ -15,8 +16,24 @@ namespace zarvel {
 
 namespace {
 
-// Text-flag bits by the 1-based switch number of the exports.
-constexpr int32_t kTextFlagBits[6] = {13, 14, 21, 23, 24, 25};
+// The field flag a text switch of GetFormFieldTextFlags reads, by the
+// switch's number in the list the header's descriptions name; 0 for a
+// number that is none.
+int64_t TextSwitchFlag(int32_t valueKey) {
+  switch (valueKey) {
+#define ZARVEL_CODE(Value, Name, Meaning) \
+  case Value: return kField##Name;
+#include "api/codes/ZarvelFormTextFlags.inc"
+#undef ZARVEL_CODE
+  }
+  return 0;
+}
+
+// The sides and sizes of GetFormFieldBound: kEdgeLeft, kEdgeTop,
+// kEdgeWidth, kEdgeHeight, from the list the header's descriptions name.
+#define ZARVEL_CODE(Value, Name, Meaning) constexpr int32_t kEdge##Name = Value;
+#include "api/codes/ZarvelFormFieldEdges.inc"
+#undef ZARVEL_CODE
 
 bool SubItemsAllowed(int32_t type) { return type == ftCheckBox || type == ftRadioGroup; }
 
@@ -196,8 +213,9 @@ int32_t TZarvel0719::SetFormFieldAnnotFlags(int32_t index, int32_t newFlags) {
 
 int32_t TZarvel0719::GetFormFieldTextFlags(int32_t index, int32_t valueKey) {
   ZARVEL_ANY_FIELD(0);
-  if (valueKey < 1 || valueKey > 6) return 0;
-  return field->GetTextFlag(kTextFlagBits[valueKey - 1]) ? 1 : 0;
+  const int64_t flag = TextSwitchFlag(valueKey);
+  if (flag == 0) return 0;
+  return field->GetTextFlag(std::countr_zero(static_cast<uint64_t>(flag)) + 1) ? 1 : 0;
 }
 
 int32_t TZarvel0719::SetFormFieldTextFlags(int32_t index, int32_t multiline, int32_t password, int32_t fileSelect,
@@ -275,16 +293,16 @@ double TZarvel0719::GetFormFieldBound(int32_t index, int32_t edge) {
   ZARVEL_ANY_FIELD(0.0);
   const int32_t origin = SelectedDoc().Origin;
   switch (edge) {
-    case 0: {
+    case kEdgeLeft: {
       const double left = PointsToUnits(field->Left);
       return origin == 2 || origin == 3 ? PageWidth() - left : left;
     }
-    case 1: {
+    case kEdgeTop: {
       const double top = PointsToUnits(field->Top);
       return origin == 1 || origin == 2 ? PageHeight() - top : top;
     }
-    case 2: return PointsToUnits(field->Width);
-    case 3: return PointsToUnits(field->Height);
+    case kEdgeWidth: return PointsToUnits(field->Width);
+    case kEdgeHeight: return PointsToUnits(field->Height);
     default: return 0.0;
   }
 }

@@ -59,7 +59,6 @@ int32_t TZarvel0719::UpdateAppearanceStream(int32_t index) {
 }
 
 int32_t TZarvel0719::SetFormFieldCheckStyle(int32_t index, int32_t checkStyle, int32_t position) {
-  if (checkStyle < 0 || checkStyle > 4 || position < 0 || position > 2) return 0;
   std::unique_ptr<TPDFField> temporary;
   TPDFField* field = AnyField(index, temporary);
   if (!field) return 0;
@@ -67,6 +66,7 @@ int32_t TZarvel0719::SetFormFieldCheckStyle(int32_t index, int32_t checkStyle, i
   // "Yes" and "Off" streams would show neither.
   const int32_t type = field->GetFieldType();
   if (type != ftCheckBox && type != ftRadioGroup) return 0;
+  // The field refuses a style or position its code lists do not hold.
   return field->SetCheckStyle(checkStyle, position) ? 1 : 0;
 }
 

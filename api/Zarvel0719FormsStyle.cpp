@@ -4,12 +4,14 @@
 // refused call changes nothing.
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "api/Zarvel0719.h"
+#include "api/codes/ZarvelCodeValues.h"
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelStructure.h"
 #include "core/ZarvelUnicode.h"
@@ -20,10 +22,57 @@ namespace zarvel {
 
 namespace {
 
+// The PDF names written for the codes of the lists the header's
+// descriptions name, indexed by the code; each list must run 0, 1, 2... and
+// have one name per code.
 constexpr std::array<const char*, 5> kBorderStyles = {"S", "D", "B", "I", "U"};
 constexpr std::array<const char*, 4> kHighlightModes = {"N", "I", "O", "P"};
 constexpr std::array<const char*, 4> kScaleWhen = {"A", "B", "S", "N"};
+constexpr std::array<const char*, 2> kScaleTypes = {"A", "P"};
 constexpr std::array<const char*, 3> kIconKeys = {"I", "RI", "IX"};
+
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+constexpr int32_t kBorderStyleCodes[] = {
+#include "api/codes/ZarvelFormBorderStyles.inc"
+};
+constexpr int32_t kHighlightModeCodes[] = {
+#include "api/codes/ZarvelFormHighlightModes.inc"
+};
+constexpr int32_t kIconScaleCodes[] = {
+#include "api/codes/ZarvelFormIconScales.inc"
+};
+constexpr int32_t kIconScaleTypeCodes[] = {
+#include "api/codes/ZarvelFormIconScaleTypes.inc"
+};
+constexpr int32_t kIconTypeCodes[] = {
+#include "api/codes/ZarvelFormIconTypes.inc"
+};
+constexpr int32_t kIconPlacements[] = {
+#include "api/codes/ZarvelFormIconPlacements.inc"
+};
+constexpr int32_t kBorderProperties[] = {
+#include "api/codes/ZarvelFormBorderProperties.inc"
+};
+constexpr int32_t kAlignments[] = {
+#include "api/codes/ZarvelFormFieldAlignments.inc"
+};
+constexpr int32_t kStandardFonts[] = {
+#include "api/codes/ZarvelStandardFonts.inc"
+};
+#undef ZARVEL_CODE
+// The form's short font names are indexed by the standard font's number.
+static_assert(std::size(kStandardFonts) == std::size(kFormStandardFontNames) &&
+              IsConsecutiveFrom(kStandardFonts, 0));
+
+template <size_t Codes, size_t Names>
+constexpr bool NamesEveryCode(const int32_t (&codes)[Codes], const std::array<const char*, Names>&) {
+  return Codes == Names && IsConsecutiveFrom(codes, 0);
+}
+static_assert(NamesEveryCode(kBorderStyleCodes, kBorderStyles));
+static_assert(NamesEveryCode(kHighlightModeCodes, kHighlightModes));
+static_assert(NamesEveryCode(kIconScaleCodes, kScaleWhen));
+static_assert(NamesEveryCode(kIconScaleTypeCodes, kScaleTypes));
+static_assert(NamesEveryCode(kIconTypeCodes, kIconKeys));
 
 bool UnitRange(std::initializer_list<double> values) {
   return std::all_of(values.begin(), values.end(), [](double v) { return v >= 0.0 && v <= 1.0; });
@@ -66,7 +115,7 @@ int32_t TZarvel0719::SetFormFieldFont(int32_t index, int32_t fontIndex) {
 
 int32_t TZarvel0719::SetFormFieldStandardFont(int32_t index, int32_t standardFontID) {
   ZARVEL_ANY_FIELD(0);
-  if (standardFontID < 0 || standardFontID > 13) return 0;
+  if (!IsListedCode(kStandardFonts, standardFontID)) return 0;
   field->SetStandardFont(standardFontID);
   // The resource is entered in "DR" now, so that viewers find it.
   SelectedForm()->GetFontResource(kFormStandardFontNames[standardFontID]);
@@ -199,7 +248,7 @@ int32_t TZarvel0719::SetFormFieldIcon(int32_t index, int32_t iconType, int32_t c
   ZARVEL_ANY_FIELD(0);
   TPDFDocument& pdf = SelectedDoc();
   const TPDFCapturedPage* captured = pdf.FindCapturedPage(captureID);
-  if (!captured || iconType < 0 || iconType > 2) return 0;
+  if (!captured || !IsListedCode(kIconTypeCodes, iconType)) return 0;
   field->SetIcon(kIconKeys[static_cast<size_t>(iconType)],
                  pdf.Store().NewIndRef(captured->ObjectNumber, captured->Generation));
   return 1;
@@ -208,9 +257,8 @@ int32_t TZarvel0719::SetFormFieldIcon(int32_t index, int32_t iconType, int32_t c
 int32_t TZarvel0719::SetFormFieldIconStyle(int32_t index, int32_t placement, int32_t scale, int32_t scaleType,
                                            int32_t horizontalShift, int32_t verticalShift) {
   ZARVEL_ANY_FIELD(0);
-  const int32_t tp = placement >= 0 && placement <= 6 ? placement : 0;
-  const char* type = scaleType == 1 ? "P" : "A";
-  field->SetIconStyle(tp, Pick(kScaleWhen, scale), type, std::clamp(horizontalShift, 0, 100) / 100.0,
+  const int32_t tp = IsListedCode(kIconPlacements, placement) ? placement : kIconPlacements[0];
+  field->SetIconStyle(tp, Pick(kScaleWhen, scale), Pick(kScaleTypes, scaleType), std::clamp(horizontalShift, 0, 100) / 100.0,
                       std::clamp(verticalShift, 0, 100) / 100.0);
   return 1;
 }
@@ -237,7 +285,7 @@ int32_t TZarvel0719::SetFormFieldBorderStyle(int32_t index, double borderWidth, 
 
 double TZarvel0719::GetFormFieldBorderProperty(int32_t index, int32_t propKey) {
   ZARVEL_ANY_FIELD(0.0);
-  if (propKey < 1 || propKey > 3) return 0.0;
+  if (!IsListedCode(kBorderProperties, propKey)) return 0.0;
   return PointsToUnits(field->GetBorderProperty(propKey - 1));
 }
 
@@ -250,7 +298,7 @@ int32_t TZarvel0719::GetFormFieldAlignment(int32_t index) {
 
 int32_t TZarvel0719::SetFormFieldAlignment(int32_t index, int32_t alignment) {
   ZARVEL_ANY_FIELD(0);
-  if (alignment < 0 || alignment > 3) return 0;
+  if (!IsListedCode(kAlignments, alignment)) return 0;
   field->SetAlignment(alignment);
   return 1;
 }

@@ -30,6 +30,28 @@ std::vector<std::string_view> ListLines(std::string_view text) {
   return lines;
 }
 
+// The attribute values written for the access and presence codes, named as
+// the lists the header's descriptions name; empty for other codes.
+std::string_view XFAAccessValue(int32_t code) {
+  switch (code) {
+#define ZARVEL_CODE(Value, Name, Meaning) \
+  case Value: return #Name;
+#include "api/codes/ZarvelXFAAccess.inc"
+#undef ZARVEL_CODE
+  }
+  return {};
+}
+
+std::string_view XFAPresenceValue(int32_t code) {
+  switch (code) {
+#define ZARVEL_CODE(Value, Name, Meaning) \
+  case Value: return #Name;
+#include "api/codes/ZarvelXFAPresence.inc"
+#undef ZARVEL_CODE
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string TZarvel0719::GetXFAFormFieldValue(std::string_view xfaFieldName) {
@@ -79,17 +101,17 @@ std::string TZarvel0719::GetXFAFormFieldName(int32_t index) {
 }
 
 int32_t TZarvel0719::SetXFAFormFieldAccess(std::string_view xfaFieldName, int32_t newAccess) {
-  static constexpr const char* kAccess[] = {"nonInteractive", "open", "protected", "readOnly"};
   TPDFForm* form = SelectedForm();
-  if (!form || newAccess < 1 || newAccess > 4) return 0;
-  return form->SetXFAFieldAccess(xfaFieldName, kAccess[newAccess - 1]) ? 1 : 0;
+  const std::string_view access = XFAAccessValue(newAccess);
+  if (!form || access.empty()) return 0;
+  return form->SetXFAFieldAccess(xfaFieldName, access) ? 1 : 0;
 }
 
 int32_t TZarvel0719::SetXFAFormFieldBorderPresence(std::string_view xfaFieldName, int32_t newPresence) {
-  static constexpr const char* kPresence[] = {"visible", "invisible", "hidden"};
   TPDFForm* form = SelectedForm();
-  if (!form || newPresence < 1 || newPresence > 3) return 0;
-  return form->SetXFAFieldBorderPresence(xfaFieldName, kPresence[newPresence - 1]) ? 1 : 0;
+  const std::string_view presence = XFAPresenceValue(newPresence);
+  if (!form || presence.empty()) return 0;
+  return form->SetXFAFieldBorderPresence(xfaFieldName, presence) ? 1 : 0;
 }
 
 int32_t TZarvel0719::SetXFAFormFieldBorderWidth(std::string_view xfaFieldName, double borderWidth) {

@@ -227,6 +227,58 @@ constexpr TCode kAnnotIntProperties[] = {
 constexpr TCode kAnnotDblProperties[] = {
 #include "api/codes/ZarvelAnnotDblProperties.inc"
 };
+// Form family.
+constexpr TCode kFormFieldType[] = {
+#include "api/codes/ZarvelFormFieldTypes.inc"
+};
+constexpr TCode kFormFieldFlag[] = {
+#include "api/codes/ZarvelFormFieldFlags.inc"
+};
+constexpr TCode kFormTextFlag[] = {
+#include "api/codes/ZarvelFormTextFlags.inc"
+};
+constexpr TCode kFormAnnotFlag[] = {
+#include "api/codes/ZarvelFormAnnotFlags.inc"
+};
+constexpr TCode kFormFieldAlignment[] = {
+#include "api/codes/ZarvelFormFieldAlignments.inc"
+};
+constexpr TCode kFormBorderStyle[] = {
+#include "api/codes/ZarvelFormBorderStyles.inc"
+};
+constexpr TCode kFormHighlightMode[] = {
+#include "api/codes/ZarvelFormHighlightModes.inc"
+};
+constexpr TCode kFormCheckStyle[] = {
+#include "api/codes/ZarvelFormCheckStyles.inc"
+};
+constexpr TCode kFormCheckPosition[] = {
+#include "api/codes/ZarvelFormCheckPositions.inc"
+};
+constexpr TCode kFormIconType[] = {
+#include "api/codes/ZarvelFormIconTypes.inc"
+};
+constexpr TCode kFormIconPlacement[] = {
+#include "api/codes/ZarvelFormIconPlacements.inc"
+};
+constexpr TCode kFormIconScale[] = {
+#include "api/codes/ZarvelFormIconScales.inc"
+};
+constexpr TCode kFormIconScaleType[] = {
+#include "api/codes/ZarvelFormIconScaleTypes.inc"
+};
+constexpr TCode kFormBorderProperty[] = {
+#include "api/codes/ZarvelFormBorderProperties.inc"
+};
+constexpr TCode kFormFieldEdge[] = {
+#include "api/codes/ZarvelFormFieldEdges.inc"
+};
+constexpr TCode kXFAAccess[] = {
+#include "api/codes/ZarvelXFAAccess.inc"
+};
+constexpr TCode kXFAPresence[] = {
+#include "api/codes/ZarvelXFAPresence.inc"
+};
 #undef ZARVEL_CODE
 
 constexpr TCodeSet kCodeSets[] = {
@@ -305,6 +357,24 @@ constexpr TCodeSet kCodeSets[] = {
     {"AnnotStrProperty", kAnnotStrProperties},
     {"AnnotIntProperty", kAnnotIntProperties},
     {"AnnotDblProperty", kAnnotDblProperties},
+    // Form family.
+    {"FormFieldType", kFormFieldType},
+    {"FormFieldFlag", kFormFieldFlag},
+    {"FormTextFlag", kFormTextFlag},
+    {"FormAnnotFlag", kFormAnnotFlag},
+    {"FormFieldAlignment", kFormFieldAlignment},
+    {"FormBorderStyle", kFormBorderStyle},
+    {"FormHighlightMode", kFormHighlightMode},
+    {"FormCheckStyle", kFormCheckStyle},
+    {"FormCheckPosition", kFormCheckPosition},
+    {"FormIconType", kFormIconType},
+    {"FormIconPlacement", kFormIconPlacement},
+    {"FormIconScale", kFormIconScale},
+    {"FormIconScaleType", kFormIconScaleType},
+    {"FormBorderProperty", kFormBorderProperty},
+    {"FormFieldEdge", kFormFieldEdge},
+    {"XFAAccess", kXFAAccess},
+    {"XFAPresence", kXFAPresence},
 };
 
 std::string CodeList(const TCodeSet& set) {

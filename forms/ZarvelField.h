@@ -19,34 +19,22 @@ class TPDFObject;
 class TPDFPainter;
 class TPDFStream;
 
-// The kind of a field as the form reports it.
+// The kind of a field as the form reports it, ftText, ftRadioGroup...,
+// made from the list the public header's descriptions name. ftRadioGroup is
+// a radio group or a check box whose widgets are kids (addressed as
+// sub-items, never listed on their own); ftNode a node without a field type
+// of its own whose kids are fields.
 enum TPDFFieldType : int32_t {
-  ftOther = 0,
-  ftText = 1,
-  ftPushButton = 2,
-  ftCheckBox = 3,
-  // A radio group, or a check box whose widgets are kids (addressed as
-  // sub-items, never listed on their own).
-  ftRadioGroup = 4,
-  ftChoice = 5,
-  ftSignature = 6,
-  // A node without a field type of its own whose kids are fields.
-  ftNode = 7,
+#define ZARVEL_CODE(Value, Name, Meaning) ft##Name = Value,
+#include "api/codes/ZarvelFormFieldTypes.inc"
+#undef ZARVEL_CODE
 };
 
-// Field flags ("Ff") the form acts on.
-inline constexpr int64_t kFieldReadOnly = 0x1;
-inline constexpr int64_t kFieldMultiline = 0x1000;
-inline constexpr int64_t kFieldPassword = 0x2000;
-inline constexpr int64_t kFieldRadio = 0x8000;
-inline constexpr int64_t kFieldPushButton = 0x10000;
-inline constexpr int64_t kFieldCombo = 0x20000;
-inline constexpr int64_t kFieldEdit = 0x40000;
-inline constexpr int64_t kFieldFileSelect = 0x100000;
-inline constexpr int64_t kFieldMultiSelect = 0x200000;
-inline constexpr int64_t kFieldDoNotSpellCheck = 0x400000;
-inline constexpr int64_t kFieldDoNotScroll = 0x800000;
-inline constexpr int64_t kFieldComb = 0x1000000;
+// Field flags ("Ff"), kFieldReadOnly, kFieldMultiline..., from the same
+// list as the header's; the form acts on some and keeps the others.
+#define ZARVEL_CODE(Value, Name, Meaning) inline constexpr int64_t kField##Name = Value;
+#include "api/codes/ZarvelFormFieldFlags.inc"
+#undef ZARVEL_CODE
 
 // Real field trees are a few levels deep. The bound ends a "Parent" chain
 // that loops and keeps a hostile nesting from producing full titles of

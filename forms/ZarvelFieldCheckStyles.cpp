@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "api/codes/ZarvelCodeValues.h"
 #include "content/ZarvelPainter.h"
 #include "core/ZarvelStructure.h"
 #include "forms/ZarvelForm.h"
@@ -14,6 +15,17 @@
 namespace zarvel {
 
 namespace {
+
+// The styles and mark positions callers pass, from the lists the public
+// header's descriptions name; other codes build nothing.
+#define ZARVEL_CODE(Value, Name, Meaning) Value,
+constexpr int32_t kCheckStyles[] = {
+#include "api/codes/ZarvelFormCheckStyles.inc"
+};
+constexpr int32_t kCheckPositions[] = {
+#include "api/codes/ZarvelFormCheckPositions.inc"
+};
+#undef ZARVEL_CODE
 
 constexpr double kFrameBlue[3] = {28.0 / 255, 81.0 / 255, 128.0 / 255};
 constexpr double kFrameFill[3] = {239.0 / 255, 239.0 / 255, 1.0};
@@ -97,7 +109,7 @@ TPDFStream* NewIndirectStream(TPDFForm& form, TPDFDictionary& normal, std::strin
 }  // namespace
 
 bool TPDFField::SetCheckStyle(int32_t style, int32_t alignment) {
-  if (!Dictionary || style < 0 || style > 4 || alignment < 0 || alignment > 2) return false;
+  if (!Dictionary || !IsListedCode(kCheckStyles, style) || !IsListedCode(kCheckPositions, alignment)) return false;
   TPDFStructure& store = Form->Store();
   auto* appearance = Dictionary->GetValueAs<TPDFDictionary>("AP");
   if (!appearance) {

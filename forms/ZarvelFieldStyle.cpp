@@ -11,9 +11,12 @@ namespace zarvel {
 
 namespace {
 
-constexpr int32_t kAnnotHidden = 2;
-constexpr int32_t kAnnotPrint = 4;
-constexpr int32_t kAnnotNoView = 32;
+// The annotation flags (kAnnotHidden, kAnnotPrint, kAnnotNoView...) of the
+// list the public header's descriptions name.
+#define ZARVEL_CODE(Value, Name, Meaning) [[maybe_unused]] constexpr int32_t kAnnot##Name = Value;
+#include "api/codes/ZarvelFormAnnotFlags.inc"
+#undef ZARVEL_CODE
+constexpr int32_t kVisibilityBits = kAnnotHidden | kAnnotPrint | kAnnotNoView;
 
 int64_t IntegerOf(const TPDFObject* value) {
   const auto* number = As<TPDFNumeric>(value);
@@ -79,19 +82,19 @@ void TPDFField::SetAnnotFlags(int32_t value) {
 
 bool TPDFField::GetVisible() const {
   if (!Dictionary || Dictionary->IndexOfKey("F") < 0) return true;
-  const int32_t bits = GetAnnotFlags() & 0x26;
-  return bits == 0 || bits == 4;
+  const int32_t bits = GetAnnotFlags() & kVisibilityBits;
+  return bits == 0 || bits == kAnnotPrint;
 }
 
 bool TPDFField::GetPrintable() const {
   if (!Dictionary || Dictionary->IndexOfKey("F") < 0) return false;
-  const int32_t bits = GetAnnotFlags() & 0x26;
-  return bits == 4 || bits == 36;
+  const int32_t bits = GetAnnotFlags() & kVisibilityBits;
+  return bits == kAnnotPrint || bits == (kAnnotPrint | kAnnotNoView);
 }
 
 void TPDFField::SetVisibilityFlags(bool visible, bool printable) {
   if (!Dictionary) return;
-  int32_t flags = GetAnnotFlags() & ~(kAnnotHidden | kAnnotPrint | kAnnotNoView);
+  int32_t flags = GetAnnotFlags() & ~kVisibilityBits;
   if (!visible && !printable) flags |= kAnnotHidden;
   if (printable) flags |= kAnnotPrint;
   if (!visible) flags |= kAnnotNoView;

@@ -3332,166 +3332,895 @@ ZARVEL_API int32_t ZarvelSetPNGTransparencyColor(int32_t id, int32_t red, int32_
 
 /* Form fields: fields, values, states, actions, fonts and styling */
 
+/*
+ * A document's form lists its fields in one list, numbered from 1 (the field index) in
+ * depth-first order of the field tree: a parent comes before its kids. NewFormField adds at the
+ * end; DeleteFormField and FlattenFormField delete a field with its listed descendants, and the
+ * later fields' indexes move down. Every function acts on the selected document's form; without
+ * one it fails, and only NewFormField and NewChildFormField make a form. Failure results are 0,
+ * 0.0 or ""; an index that names no field fails. No function of this family sets an error code.
+ * The widgets of a radio group (and of a check box with several widgets) are not listed: they
+ * are sub-items, addressed by the index GetFormFieldSubTempIndex gives (0x55 in the top byte,
+ * the group's index in the next 16 bits, the sub number in the low 8). Functions that say they
+ * take a sub-item index act on that one widget; the others fail for one.
+ * A field's partial title is its own name; its full title joins the partial titles of its listed
+ * ancestors and its own with ".". Titles, values, captions, descriptions and scripts pass as
+ * UTF-8; state names, font names and links pass as their bytes. Field types: 0 Other (no field
+ * type the library knows, or a widget that cannot be read), 1 Text (text field), 2 PushButton
+ * (push button), 3 CheckBox (check box with one widget), 4 RadioGroup (radio group, or a check
+ * box with several widgets; its widgets are sub-items), 5 Choice (list box or combo box), 6
+ * Signature (signature field), 7 Node (node of the field tree without a type of its own, whose
+ * kids are fields).
+ * A field's rectangle is read and set in the current measurement units (SetMeasurementUnits,
+ * SetScale; points by default), left and top measured from the current origin corner (SetOrigin;
+ * the bottom left by default); an origin at the right or top edge is measured with the selected
+ * page's size, whichever page shows the field. Text sizes are points.
+ * The appearance rule: a setter that says so first sets the form's NeedAppearances to true when
+ * it is absent. Then, unless NeedAppearances is false, the normal appearances of text,
+ * push-button, choice and signature fields (with those of their listed kids) are removed, so
+ * that viewers draw them; when it is false, those of text, push-button and signature fields are
+ * rebuilt at once (UpdateAppearanceStream). Check boxes and radio widgets keep theirs.
+ */
+
+/*
+ * Adds to field index (no sub-item index) one sub-item. A radio group gets a new widget whose on
+ * state is subName (its bytes; not empty) with empty on and "Off" appearances
+ * (SetFormFieldCheckStyle draws them), no rectangle (SetFormFieldBounds), state Off, put on the
+ * selected page; the result is the sub-item index of the group's last sub name, the new state
+ * unless one of that name (compared without regard to case) was there. A choice field gets
+ * subName (UTF-8) as a new last option and loses its own DA (font, size and colour then come
+ * from its parent or the form), and the result is 0 although the option was added;
+ * GetFormFieldSubCount may count it only after the next SetFormFieldValue. 0 for other types and
+ * for an empty subName.
+ */
 ZARVEL_API int32_t ZarvelAddFormFieldSub(int32_t id, int32_t index,
     const char* subName) ZARVEL_NOEXCEPT;
+
+/*
+ * Puts the font fontID of the selected document (an id AddStandardFont, AddTrueTypeFont... gave)
+ * in the form's default resources under the font's resource name, so that SetFormFieldFont can
+ * name it; the form gets a default appearance naming it (size 0, black) when it has none.
+ * Returns the number of fonts in the form's resources; 0 when the document has no form or fontID
+ * names no font of it.
+ */
 ZARVEL_API int32_t ZarvelAddFormFont(int32_t id, int32_t fontID) ZARVEL_NOEXCEPT;
+
+/*
+ * Lists the widget annotation at index (1-based) of the selected page's annotations as a new
+ * top-level field at the end of the form, when IsAnnotFormField gives 2 for it. Returns 1; 0
+ * otherwise.
+ */
 ZARVEL_API int32_t ZarvelAttachAnnotToForm(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * Deletes field index (no sub-item index) with its listed descendants: their references leave
+ * the parent's kids, the form's field and calculation-order lists and the annotations of every
+ * page that shows one of their widgets, and their dictionaries are emptied. Later fields'
+ * indexes move down. Returns 1; 0 when index names no field.
+ */
 ZARVEL_API int32_t ZarvelDeleteFormField(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * The index of the first field (lowest index) whose full title is title (UTF-8, compared
+ * exactly); 0 when none is.
+ */
 ZARVEL_API int32_t ZarvelFindFormFieldByTitle(int32_t id, const char* title) ZARVEL_NOEXCEPT;
+
+/*
+ * Draws field index (no sub-item index) into the content of the page that shows it, as a form
+ * XObject of its current appearance at the widget's rectangle, then deletes the field as
+ * DeleteFormField does. Text, push-button and choice fields are drawn in an appearance rebuilt
+ * first (UpdateAppearanceStream), from each widget when the field has kids; a check box and each
+ * radio widget are drawn in the appearance of their current state. A widget without a page or
+ * without width or height draws nothing, and so does a check-box state that has no appearance.
+ * The selected page stays selected. Returns 1; 0, the field kept, for signature fields, nodes
+ * and type 0, and for a text, push-button or choice widget shown on a page that has no
+ * appearance and cannot get one (no font).
+ */
 ZARVEL_API int32_t ZarvelFlattenFormField(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * The number of listed fields of the selected document's form (nodes, fields and listed widgets;
+ * not the sub-items); 0 without a form.
+ */
 ZARVEL_API int32_t ZarvelFormFieldCount(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * 1 when field index has a listed parent; 0 for a top-level field and for a sub-item index
+ * (sub-item widgets count as having none).
+ */
 ZARVEL_API int32_t ZarvelFormFieldHasParent(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the script javaScript (UTF-8) as the action of field index (no sub-item index) for the
+ * trigger actionType, a trigger name as bytes: "U" (mouse up) becomes the field's own action,
+ * any other name ("D" mouse down, "E" enter, "X" exit, "Fo" focus, "Bl" blur, "K" keystroke, "F"
+ * format, "V" validate, "C" calculate...) an entry of its additional actions; names are not
+ * checked. A script already there is replaced. The script is stored as the document's
+ * SetJavaScriptMode says. Returns 1; 0 for an empty actionType.
+ */
 ZARVEL_API int32_t ZarvelFormFieldJavaScriptAction(int32_t id, int32_t index,
     const char* actionType, const char* javaScript) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets a web link to link (bytes, stored as given) as the action of field index (a sub-item
+ * index is taken) for the trigger actionType, as FormFieldJavaScriptAction names triggers.
+ * Returns 1; 0 for an empty actionType.
+ */
 ZARVEL_API int32_t ZarvelFormFieldWebLinkAction(int32_t id, int32_t index, const char* actionType,
     const char* link) ZARVEL_NOEXCEPT;
+
+/*
+ * The text alignment (Q, inherited from the parents) of field index (a sub-item index is taken):
+ * 0 Left (left), 1 Centre (centred), 2 Right (right), 3 Other (stored as given; the library's
+ * appearances draw it left); 0 when none is set; values outside 0..3 read as the nearest of
+ * them.
+ */
 ZARVEL_API int32_t ZarvelGetFormFieldAlignment(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * The annotation flags of the widget of field index (a sub-item index is taken), its own F word
+ * (0 when absent), as a sum of 1 Invisible (unknown annotation type not shown), 2 Hidden
+ * (neither shown nor printed), 4 Print (printed), 8 NoZoom (not scaled with the page), 16
+ * NoRotate (not turned with the page), 32 NoView (not shown on screen), 64 ReadOnly (no
+ * interaction), 128 Locked (may not be moved or deleted), 256 ToggleNoView (NoView reversed on
+ * some events), 512 LockedContents (value may not be changed).
+ */
 ZARVEL_API int32_t ZarvelGetFormFieldAnnotFlags(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * Component colorComponent (1-based) of the background colour of field index (a sub-item index
+ * is taken): red, green, blue for an RGB colour, cyan, magenta, yellow, black for CMYK,
+ * component 1 the gray level or a separation tint. 0.0 when the field has no background colour
+ * or no such component.
+ */
 ZARVEL_API double ZarvelGetFormFieldBackgroundColor(int32_t id, int32_t index,
     int32_t colorComponent) ZARVEL_NOEXCEPT;
+
+/*
+ * Component colorComponent (1-based) of the border colour of field index (a sub-item index is
+ * taken), numbered as GetFormFieldBackgroundColor numbers them. 0.0 when the field has no border
+ * colour or no such component.
+ */
 ZARVEL_API double ZarvelGetFormFieldBorderColor(int32_t id, int32_t index,
     int32_t colorComponent) ZARVEL_NOEXCEPT;
+
+/*
+ * A border value of field index (a sub-item index is taken), in the current measurement units.
+ * propKey: 1 Width (border width), 2 DashOn (length of a dash), 3 DashOff (length of a gap). The
+ * dash lengths count only for a dashed border with exactly two dash numbers. 0.0 for another
+ * propKey and when the field has no border style or no such value.
+ */
 ZARVEL_API double ZarvelGetFormFieldBorderProperty(int32_t id, int32_t index,
     int32_t propKey) ZARVEL_NOEXCEPT;
+
+/*
+ * The border style of field index (a sub-item index is taken): 0 Solid (solid, S), 1 Dashed
+ * (dashed, D), 2 Beveled (bevelled, B), 3 Inset (inset, I), 4 Underline (underline only, U). 0
+ * also when the field has no border style or one of another name.
+ */
 ZARVEL_API int32_t ZarvelGetFormFieldBorderStyle(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * One side or size of the rectangle of field index (a sub-item index is taken), in the current
+ * measurement units; left and top are measured from the current origin (group note). edge: 0
+ * Left (left edge), 1 Top (top edge), 2 Width (width), 3 Height (height). 0.0 for another edge.
+ * A field without a rectangle reads as all 0 (a top-left origin then gives the page height as
+ * top).
+ */
 ZARVEL_API double ZarvelGetFormFieldBound(int32_t id, int32_t index, int32_t edge) ZARVEL_NOEXCEPT;
+
+/*
+ * The caption (the normal caption of its appearance characteristics, UTF-8) of field index (a
+ * sub-item index is taken); "" when it has none.
+ */
 ZARVEL_API const char* ZarvelGetFormFieldCaption(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * The partial title of field index (its own name, without its parents'), UTF-8; "" when it has
+ * none. No sub-item index.
+ */
 ZARVEL_API const char* ZarvelGetFormFieldChildTitle(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * For field index (no sub-item index): 2 when its flags have Combo (a combo box), otherwise 1 (a
+ * list box); 1 also for fields that are no choice fields. 0 when index names no field.
+ */
 ZARVEL_API int32_t ZarvelGetFormFieldChoiceType(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * Component colorComponent of the text colour in the default appearance (DA, inherited from the
+ * parents and then the form) of field index (a sub-item index is taken): 1..3 of an RGB colour,
+ * 1..4 of CMYK; for a gray or separation colour the gray level or tint whatever colorComponent.
+ * 0.0 when the DA has no colour, and for a component outside those ranges.
+ */
 ZARVEL_API double ZarvelGetFormFieldColor(int32_t id, int32_t index,
     int32_t colorComponent) ZARVEL_NOEXCEPT;
+
+/*
+ * 1 when field index (a sub-item index is taken) has the Comb flag (its own or its parents'),
+ * otherwise 0.
+ */
 ZARVEL_API int32_t ZarvelGetFormFieldComb(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * The default value (DV, inherited from the parents) of field index (a sub-item index is taken),
+ * UTF-8: the text of a text field, the state name of a check box or radio group ("Off" when
+ * none), the option or options of a choice field (several joined with carriage returns); "" for
+ * other types, nodes included (SetFormFieldDefaultValue still writes one for a node), or when
+ * there is none.
+ */
 ZARVEL_API const char* ZarvelGetFormFieldDefaultValue(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * The description (the tool tip, TU) of field index (no sub-item index), UTF-8; "" when it has
+ * none.
+ */
 ZARVEL_API const char* ZarvelGetFormFieldDescription(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * The field flags (Ff, inherited from the parents) of field index (no sub-item index), as a sum
+ * of 1 ReadOnly (the user may not change the value), 2 Required (a value is needed before the
+ * form is submitted), 4 NoExport (the value is not submitted), 4096 Multiline (text: several
+ * lines), 8192 Password (text: shown as one mark a character), 16384 NoToggleToOff (radio group:
+ * one button always stays on), 32768 Radio (button: radio group), 65536 PushButton (button: push
+ * button), 131072 Combo (choice: combo box rather than list box), 262144 Edit (combo box: the
+ * user may type a value not among the options), 524288 Sort (choice: options sorted), 1048576
+ * FileSelect (text: the value is a file name), 2097152 MultiSelect (choice: several options may
+ * be selected), 4194304 DoNotSpellCheck (text and choice: no spell check), 8388608 DoNotScroll
+ * (text: no scrolling past the box), 16777216 Comb (text: MaxLen equal cells), 33554432 RichText
+ * (text: rich text value; radio group: buttons of one state turn on together), 67108864
+ * CommitOnSelChange (choice: the value is taken as soon as the selection changes). Bit 32 comes
+ * back as a negative number. 0 when index names no field.
+ */
 ZARVEL_API int32_t ZarvelGetFormFieldFlags(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * The base font name of the font that the default appearance of field index (a sub-item index is
+ * taken) names, as the form's default resources hold it; "" when the DA names no font or the
+ * resources have none of that name.
+ */
 ZARVEL_API const char* ZarvelGetFormFieldFontName(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * The script of field index (no sub-item index) for the trigger actionType (as
+ * FormFieldJavaScriptAction names them; for "U" the field's own action when its additional
+ * actions have none), UTF-8; "" when there is no script action there.
+ */
 ZARVEL_API const char* ZarvelGetFormFieldJavaScript(int32_t id, int32_t index,
     const char* actionType) ZARVEL_NOEXCEPT;
+
+/*
+ * The number of entries in the kids of field index (a sub-item index is taken): listed kid
+ * fields, or the widgets of a radio group. 0 for a field without kids.
+ */
 ZARVEL_API int32_t ZarvelGetFormFieldKidCount(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * The maximum length of the text (MaxLen, inherited from the parents) of field index (a sub-item
+ * index is taken); 0 when none is set.
+ */
 ZARVEL_API int32_t ZarvelGetFormFieldMaxLen(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * The page (1-based) that shows the widget of field index (a sub-item index is taken): the page
+ * its P entry names, else the page whose annotations hold it; a field without a page of its own
+ * gives its first widget's. 0 when no page holds it. The answer is kept for the field once
+ * found.
+ */
 ZARVEL_API int32_t ZarvelGetFormFieldPage(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * 1 when the widget of field index (a sub-item index is taken) is printed: its annotation flags,
+ * of Hidden, Print and NoView, have Print alone or Print with NoView. 0 otherwise, also when it
+ * has no flags.
+ */
 ZARVEL_API int32_t ZarvelGetFormFieldPrintable(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * 1 when field index (no sub-item index) has the ReadOnly flag (its own or its parents'),
+ * otherwise 0.
+ */
 ZARVEL_API int32_t ZarvelGetFormFieldReadOnly(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * The rotation in degrees of the appearance of field index (a sub-item index is taken),
+ * counter-clockwise, as its appearance characteristics hold it; 0 when none is set.
+ */
 ZARVEL_API int32_t ZarvelGetFormFieldRotation(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * The number of sub names of field index (no sub-item index): for a check box or radio group its
+ * states, "Off" first and then each other state of its widgets' appearances once; for a choice
+ * field its options; 0 for other types.
+ */
 ZARVEL_API int32_t ZarvelGetFormFieldSubCount(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * Sub name subIndex (1-based, as GetFormFieldSubCount counts them) of field index (no sub-item
+ * index): a state name as its bytes or an option as UTF-8. "" outside the list.
+ */
 ZARVEL_API const char* ZarvelGetFormFieldSubName(int32_t id, int32_t index,
     int32_t subIndex) ZARVEL_NOEXCEPT;
+
+/*
+ * The sub-item index of sub name subIndex (1-based) of field index, a check box or radio group
+ * (no sub-item index): 0x55000000 + index * 256 + subIndex. It reaches the widget that first
+ * carries that state; sub name 1 ("Off") reaches the first widget, and the states of a check box
+ * with one widget reach none. 0 for other types, subIndex outside 1..GetFormFieldSubCount or
+ * above 255, or index above 65535.
+ */
 ZARVEL_API int32_t ZarvelGetFormFieldSubTempIndex(int32_t id, int32_t index,
     int32_t subIndex) ZARVEL_NOEXCEPT;
+
+/*
+ * The 1-based place of the widget of field index (a sub-item index is taken) in the annotations
+ * of the page that shows it, which is the order viewers tab in; 0 when no page holds it.
+ */
 ZARVEL_API int32_t ZarvelGetFormFieldTabOrder(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * 1 when the text switch valueKey is set in the own field flags of field index (a sub-item index
+ * is taken; flags of the parents do not count), otherwise 0. valueKey: 1 Multiline (multiline),
+ * 2 Password (password), 3 FileSelect (file select), 4 DoNotSpellCheck (do not spell check), 5
+ * DoNotScroll (do not scroll), 6 Comb (comb). 0 for another valueKey.
+ */
 ZARVEL_API int32_t ZarvelGetFormFieldTextFlags(int32_t id, int32_t index,
     int32_t valueKey) ZARVEL_NOEXCEPT;
+
+/*
+ * The text size in points of the default appearance of field index (a sub-item index is taken;
+ * DA inherited from the parents and then the form); 0.0 for automatic size (the text fits the
+ * box) or when no size is set.
+ */
 ZARVEL_API double ZarvelGetFormFieldTextSize(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * The full title of field index (its listed ancestors' partial titles and its own joined with
+ * "."), UTF-8. "" when index names no field. No sub-item index.
+ */
 ZARVEL_API const char* ZarvelGetFormFieldTitle(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * The type of field index: 0 Other (no field type the library knows, or a widget that cannot be
+ * read), 1 Text (text field), 2 PushButton (push button), 3 CheckBox (check box with one
+ * widget), 4 RadioGroup (radio group, or a check box with several widgets; its widgets are
+ * sub-items), 5 Choice (list box or combo box), 6 Signature (signature field), 7 Node (node of
+ * the field tree without a type of its own, whose kids are fields). A sub-item index gives its
+ * widget's type (4 for a radio widget, 3 for a widget of a check box). 0 when index names no
+ * field.
+ */
 ZARVEL_API int32_t ZarvelGetFormFieldType(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * The value of field index (no sub-item index; V, inherited from the parents), UTF-8: the text
+ * of a text field (also from a stream), the state name of a check box or radio group ("Off" when
+ * none), the option or options of a choice field (several joined with carriage returns), the
+ * signature dictionary as PDF text for a signed signature field; "" for nodes and other types.
+ */
 ZARVEL_API const char* ZarvelGetFormFieldValue(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * The value of the first field whose full title is title (UTF-8), as GetFormFieldValue gives it;
+ * "" when none has that title.
+ */
 ZARVEL_API const char* ZarvelGetFormFieldValueByTitle(int32_t id,
     const char* title) ZARVEL_NOEXCEPT;
+
+/*
+ * 1 when the widget of field index (a sub-item index is taken) shows on screen: it has no
+ * annotation flags, or of Hidden, Print and NoView it has none or Print alone. 0 otherwise.
+ */
 ZARVEL_API int32_t ZarvelGetFormFieldVisible(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * The web link (bytes) of the link action of field index (a sub-item index is taken) for the
+ * trigger actionType (as FormFieldJavaScriptAction names them; for "U" the field's own action
+ * when its additional actions have none); "" when there is no link action there.
+ */
 ZARVEL_API const char* ZarvelGetFormFieldWebLink(int32_t id, int32_t index,
     const char* actionType) ZARVEL_NOEXCEPT;
+
+/*
+ * The number of fonts in the form's default resources (the fonts SetFormFieldFont can name); 0
+ * without a form.
+ */
 ZARVEL_API int32_t ZarvelGetFormFontCount(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * The base font name of font fontIndex (1-based, in the order the resources hold them) of the
+ * form's default resources; "" outside 1..GetFormFontCount.
+ */
 ZARVEL_API const char* ZarvelGetFormFontName(int32_t id, int32_t fontIndex) ZARVEL_NOEXCEPT;
+
+/*
+ * The number of names GetXFAFormFieldName lists for the selected document's XFA data. The list
+ * is read the first time it is asked for and kept for the document: later value changes do not
+ * alter it. 0 without a form or XFA data.
+ */
 ZARVEL_API int32_t ZarvelGetXFAFormFieldCount(int32_t id) ZARVEL_NOEXCEPT;
+
+/*
+ * Name index (1-based) of the list GetXFAFormFieldNames gives with CR LF ("\r\n") as delimiter,
+ * read once per document (see GetXFAFormFieldCount); "" outside 1..GetXFAFormFieldCount.
+ */
 ZARVEL_API const char* ZarvelGetXFAFormFieldName(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * The names of the nodes under the data element of the XFA datasets (of the one XDP stream, or
+ * of the datasets packet), each followed by delimiter: the data element's first child and its
+ * descendants in document order, each named by its parent's name, "/" and its own ("#text" for
+ * text). "" without XFA data. The list stops after a million nodes or 64 MB.
+ */
 ZARVEL_API const char* ZarvelGetXFAFormFieldNames(int32_t id,
     const char* delimiter) ZARVEL_NOEXCEPT;
+
+/*
+ * The text of the XFA data node xfaFieldName, a dotted name ("form1.address.zip"; "name[n]"
+ * picks the n-th, from 0, of that name) read from the data element of the datasets; "" when it
+ * has none or the name is not UTF-8. A name starting with "getxfa:" gives instead the whole XFA
+ * packet named by the rest, decoded, or with "getxfa:" alone the one XDP stream. "" without XFA
+ * data.
+ */
 ZARVEL_API const char* ZarvelGetXFAFormFieldValue(int32_t id,
     const char* xfaFieldName) ZARVEL_NOEXCEPT;
+
+/*
+ * Tells what annotation index (1-based) of the selected page's annotations is to the form: 1 a
+ * widget listed as a field, 2 a widget that is no field yet and may become one
+ * (AttachAnnotToForm); 0 when it is no widget, has a parent (it belongs to a field), index is
+ * out of range or the document has no form.
+ */
 ZARVEL_API int32_t ZarvelIsAnnotFormField(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes a new field titled title of type fieldType (1..7, as the group note lists them) as
+ * NewFormField does, and hangs it under field index (no sub-item index) as its last kid, taking
+ * it out of the top-level list. Its full title is then the parent's and its own. Returns the new
+ * field's index; 0 when index names no field or fieldType is outside 1..7.
+ */
 ZARVEL_API int32_t ZarvelNewChildFormField(int32_t id, int32_t index, const char* title,
     int32_t fieldType) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes a new top-level field of type fieldType (1..7, as the group note lists them) at the end
+ * of the field list of the selected document, making the form first when there is none (its
+ * default resources then get the document's first font, or Helvetica added to the document when
+ * it has none). title (UTF-8, dots taken out) becomes its partial title; another field may have
+ * the same one. Every type but radio groups and nodes is a widget put on the selected page, with
+ * no rectangle (SetFormFieldBounds); a check box starts Off with empty "Yes" and "Off"
+ * appearances, a choice field as a combo box without options, a signature field sets the form's
+ * signature flags. The text size is set to 10 points (appearance rule). A node reads as type 0
+ * until it has a kid (NewChildFormField). Returns the new field's index; 0 for another fieldType
+ * (the form is made all the same).
+ */
 ZARVEL_API int32_t ZarvelNewFormField(int32_t id, const char* title,
     int32_t fieldType) ZARVEL_NOEXCEPT;
+
+/*
+ * Removes the appearances (AP) of field index (a sub-item index is taken) and of its listed
+ * kids, so that viewers draw them from the field's value and look. Returns 1.
+ */
 ZARVEL_API int32_t ZarvelRemoveAppearanceStream(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the text alignment of field index (a sub-item index is taken): 0 Left (left), 1 Centre
+ * (centred), 2 Right (right), 3 Other (stored as given; the library's appearances draw it left).
+ * Appearance rule. Returns 1; 0 for another alignment.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldAlignment(int32_t id, int32_t index,
     int32_t alignment) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the annotation flags of the widget of field index (a sub-item index is taken) to
+ * newFlags, a sum of 1 Invisible (unknown annotation type not shown), 2 Hidden (neither shown
+ * nor printed), 4 Print (printed), 8 NoZoom (not scaled with the page), 16 NoRotate (not turned
+ * with the page), 32 NoView (not shown on screen), 64 ReadOnly (no interaction), 128 Locked (may
+ * not be moved or deleted), 256 ToggleNoView (NoView reversed on some events), 512
+ * LockedContents (value may not be changed); other bits are kept as given. Appearance rule.
+ * Returns 1.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldAnnotFlags(int32_t id, int32_t index,
     int32_t newFlags) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the background colour of field index (a sub-item index is taken) to red, green, blue (0
+ * to 1; not checked). Appearance rule. Returns 1.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldBackgroundColor(int32_t id, int32_t index, double red,
     double green, double blue) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the background colour of field index (a sub-item index is taken) to c, m, y, k (cyan,
+ * magenta, yellow, black, 0 to 1; not checked). Appearance rule. Returns 1.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldBackgroundColorCMYK(int32_t id, int32_t index, double c,
     double m, double y, double k) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the background colour of field index (a sub-item index is taken) to the separation colour
+ * colorName of the selected document (AddSeparationColor) at tint (0 to 1; not checked),
+ * entering its colour space in the form's resources. Appearance rule. Returns 1; 0 when the
+ * document has no separation colour of that name.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldBackgroundColorSep(int32_t id, int32_t index,
     const char* colorName, double tint) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the border colour of field index (a sub-item index is taken) to red, green, blue (0 to 1;
+ * not checked). The library's appearances draw the border only once a border style is set
+ * (SetFormFieldBorderStyle). Appearance rule. Returns 1.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldBorderColor(int32_t id, int32_t index, double red,
     double green, double blue) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the border colour of field index (a sub-item index is taken) to c, m, y, k (cyan,
+ * magenta, yellow, black, 0 to 1; not checked). Appearance rule. Returns 1.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldBorderColorCMYK(int32_t id, int32_t index, double c, double m,
     double y, double k) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the border colour of field index (a sub-item index is taken) to the separation colour
+ * colorName of the selected document (AddSeparationColor) at tint (0 to 1; not checked),
+ * entering its colour space in the form's resources. Appearance rule. Returns 1; 0 when the
+ * document has no separation colour of that name.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldBorderColorSep(int32_t id, int32_t index,
     const char* colorName, double tint) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the border of field index (a sub-item index is taken): borderWidth and, for a dashed
+ * border, the dash lengths dashOn and dashOff, all in the current measurement units;
+ * borderStyle: 0 Solid (solid, S), 1 Dashed (dashed, D), 2 Beveled (bevelled, B), 3 Inset
+ * (inset, I), 4 Underline (underline only, U); other values are taken as 0. A width of 0 draws
+ * no border. The library's appearance of a text field draws any border 1 point wide. Appearance
+ * rule. Returns 1; 0 when a length is not finite.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldBorderStyle(int32_t id, int32_t index, double borderWidth,
     int32_t borderStyle, double dashOn, double dashOff) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the rectangle of field index (a sub-item index is taken): its top left corner at left,
+ * top and its size width by height, in the current measurement units and from the current origin
+ * (group note). Appearance rule. Returns 1.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldBounds(int32_t id, int32_t index, double left, double top,
     double width, double height) ZARVEL_NOEXCEPT;
+
+/*
+ * Puts field index (a sub-item index is taken) at place order of the form's calculation order,
+ * the order in which viewers run calculate scripts; order counts from 0 here. A field not yet in
+ * the order is inserted at order, or appended when order is outside 0..count-1; a field already
+ * there is moved, to the last place when order is outside. Returns 1.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldCalcOrder(int32_t id, int32_t index,
     int32_t order) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the caption (the normal caption, UTF-8) of field index (a sub-item index is taken) to
+ * newCaption; it is the text a push button shows. Appearance rule. Returns 1.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldCaption(int32_t id, int32_t index,
     const char* newCaption) ZARVEL_NOEXCEPT;
+
+/*
+ * Draws new on and off appearances for field index, a check box or (through a sub-item index)
+ * one radio widget, at its current rectangle: checkStyle: 0 Cross (black cross in a square), 1
+ * Check (black check mark in a square), 2 Dot (black dot in a circle), 3 FramedCheck (green
+ * check mark in a blue-framed square), 4 FramedDot (green dot in a blue-framed circle);
+ * position, across the widget: 0 Left (at the left edge), 1 Centre (centred), 2 Right (at the
+ * right edge). When the normal appearances hold "Off" and exactly one other state, their streams
+ * are redrawn and the state name kept; otherwise they are replaced by "Yes" and "Off" (the value
+ * and states are not changed). Rollover and down appearances are removed. A radio group's own
+ * index draws on the group, which is no widget. Returns 1; 0 for other types, another checkStyle
+ * or position, or a sub-item index that reaches no widget.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldCheckStyle(int32_t id, int32_t index, int32_t checkStyle,
     int32_t position) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the partial title of field index (no sub-item index) to newTitle (UTF-8, taken as given:
+ * dots stay); the full titles of the field and its kids change with it. Appearance rule. Returns
+ * 1.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldChildTitle(int32_t id, int32_t index,
     const char* newTitle) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the text colour in the default appearance of field index (a sub-item index is taken) to
+ * red, green, blue (each 0 to 1), replacing any colour there. Appearance rule. Returns 1; 0 when
+ * a component is outside 0..1.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldColor(int32_t id, int32_t index, double red, double green,
     double blue) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the text colour in the default appearance of field index (a sub-item index is taken) to
+ * c, m, y, k (cyan, magenta, yellow, black, each 0 to 1). Appearance rule. Returns 1; 0 when a
+ * component is outside 0..1.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldColorCMYK(int32_t id, int32_t index, double c, double m,
     double y, double k) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the text colour in the default appearance of field index (a sub-item index is taken) to
+ * the separation colour colorName of the selected document (AddSeparationColor) at tint (0 to
+ * 1), entering its colour space in the form's resources. Appearance rule. Returns 1; 0 when tint
+ * is outside 0..1 or the document has no separation colour of that name.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldColorSep(int32_t id, int32_t index, const char* colorName,
     double tint) ZARVEL_NOEXCEPT;
+
+/*
+ * Turns the Comb flag of field index (a sub-item index is taken) on (comb 1) or off (any other
+ * value): the text is spread over MaxLen equal cells. The field gets the flags of its parents as
+ * its own. Turning it off also clears bit 32 of the flags. Appearance rule. Returns 1.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldComb(int32_t id, int32_t index, int32_t comb) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the default value of field index (a sub-item index is taken) to newDefaultValue (UTF-8):
+ * a text for text and choice fields and nodes, a state name for buttons; nothing is written for
+ * other types. The value, states and appearances do not change. Returns 1.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldDefaultValue(int32_t id, int32_t index,
     const char* newDefaultValue) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the description (the tool tip) of field index (no sub-item index) to newDescription
+ * (UTF-8). Appearance rule. Returns 1.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldDescription(int32_t id, int32_t index,
     const char* newDescription) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the own field flags of field index (no sub-item index) to newFlags, a sum of 1 ReadOnly
+ * (the user may not change the value), 2 Required (a value is needed before the form is
+ * submitted), 4 NoExport (the value is not submitted), 4096 Multiline (text: several lines),
+ * 8192 Password (text: shown as one mark a character), 16384 NoToggleToOff (radio group: one
+ * button always stays on), 32768 Radio (button: radio group), 65536 PushButton (button: push
+ * button), 131072 Combo (choice: combo box rather than list box), 262144 Edit (combo box: the
+ * user may type a value not among the options), 524288 Sort (choice: options sorted), 1048576
+ * FileSelect (text: the value is a file name), 2097152 MultiSelect (choice: several options may
+ * be selected), 4194304 DoNotSpellCheck (text and choice: no spell check), 8388608 DoNotScroll
+ * (text: no scrolling past the box), 16777216 Comb (text: MaxLen equal cells), 33554432 RichText
+ * (text: rich text value; radio group: buttons of one state turn on together), 67108864
+ * CommitOnSelChange (choice: the value is taken as soon as the selection changes); all 32 bits
+ * are written as given. The type the form reports is read once and does not follow later changes
+ * of the Radio and PushButton bits. Appearance rule. Returns 1.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldFlags(int32_t id, int32_t index,
     int32_t newFlags) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes the default appearance of field index (a sub-item index is taken) name font fontIndex
+ * (1-based) of the form's default resources (GetFormFontName, AddFormFont), keeping its size and
+ * colour. Appearance rule. Returns 1; 0 for fontIndex outside 1..GetFormFontCount.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldFont(int32_t id, int32_t index,
     int32_t fontIndex) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets how the widget of field index (a sub-item index is taken) looks while clicked: newMode: 0
+ * None (none, N), 1 Invert (inverted, I), 2 Outline (border inverted, O), 3 Push (pushed in, P);
+ * other values are taken as 0. Appearance rule. Returns 1.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldHighlightMode(int32_t id, int32_t index,
     int32_t newMode) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets an icon of push button field index (a sub-item index is taken; the type is not checked)
+ * to the page captured as captureID (CapturePage). iconType: 0 Normal (normal, I), 1 Rollover
+ * (under the mouse, RI), 2 Down (pressed, IX). Appearance rule; the library's own appearances do
+ * not draw icons. Returns 1; 0 for another iconType or a captureID that names no captured page
+ * of the selected document.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldIcon(int32_t id, int32_t index, int32_t iconType,
     int32_t captureID) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets how push button field index (a sub-item index is taken) places and scales its icon.
+ * placement: 0 CaptionOnly (caption only), 1 IconOnly (icon only), 2 CaptionBelow (caption below
+ * the icon), 3 CaptionAbove (caption above the icon), 4 CaptionRight (caption right of the
+ * icon), 5 CaptionLeft (caption left of the icon), 6 CaptionOver (caption over the icon); scale:
+ * 0 Always (always, A), 1 Bigger (when the icon is bigger, B), 2 Smaller (when the icon is
+ * smaller, S), 3 Never (never, N); scaleType: 0 Anamorphic (to fill the widget, A), 1
+ * Proportional (keeping its proportions, P); other values of these three are taken as 0.
+ * horizontalShift and verticalShift place the icon in the room left over, in percent from the
+ * left and from the bottom (0..100, clamped; 50 centres). Appearance rule. Returns 1.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldIconStyle(int32_t id, int32_t index, int32_t placement,
     int32_t scale, int32_t scaleType, int32_t horizontalShift,
     int32_t verticalShift) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the maximum text length of field index (a sub-item index is taken) to newMaxLen
+ * characters (UTF-16 units, 0 or more); a longer value is cut to it, with the appearance rule.
+ * Returns 1; 0 for a negative newMaxLen.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldMaxLen(int32_t id, int32_t index,
     int32_t newMaxLen) ZARVEL_NOEXCEPT;
+
+/*
+ * Puts the widget of field index (a sub-item index is taken) under the optional content group
+ * optionalContentGroupID of the selected document (NewOptionalContentGroup), so that it shows
+ * only while the group is visible. Returns 1; 0 for an unknown group.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldOptional(int32_t id, int32_t index,
     int32_t optionalContentGroupID) ZARVEL_NOEXCEPT;
+
+/*
+ * Moves the widget of field index (a sub-item index is taken) from the page that shows it to
+ * page newPage (1-based), at the end of that page's annotations; its rectangle does not change.
+ * For a field with widget kids (a radio group) the kids leave the old page and only the field
+ * itself is put on the new one. The selected page stays selected. Returns 1; 0 when newPage is
+ * out of range.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldPage(int32_t id, int32_t index,
     int32_t newPage) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes the widget of field index (no sub-item index) printed (newPrintable 1) or not (any other
+ * value), keeping whether it shows on screen; a widget neither shown nor printed is also made
+ * Hidden. Returns 1.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldPrintable(int32_t id, int32_t index,
     int32_t newPrintable) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets (readOnly not 0) or clears the ReadOnly flag in the own field flags of field index (no
+ * sub-item index). Returns 1.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldReadOnly(int32_t id, int32_t index,
     int32_t readOnly) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the rotation of the appearance of field index (a sub-item index is taken) to angle
+ * degrees counter-clockwise, a multiple of 90 (negative ones too); the library's appearances
+ * turn the text with it. Appearance rule. Returns 1; 0 for an angle that is no multiple of 90.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldRotation(int32_t id, int32_t index,
     int32_t angle) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes the default appearance of field index (a sub-item index is taken) name a standard font,
+ * keeping its size and colour; the font is entered in the form's default resources (under its
+ * short name: Helv, TiBo...), made in the document when missing. standardFontID: 0 Courier, 1
+ * CourierBold (Courier-Bold), 2 CourierBoldOblique (Courier-BoldOblique), 3 CourierOblique
+ * (Courier-Oblique), 4 Helvetica, 5 HelveticaBold (Helvetica-Bold), 6 HelveticaBoldOblique
+ * (Helvetica-BoldOblique), 7 HelveticaOblique (Helvetica-Oblique), 8 TimesRoman (Times-Roman), 9
+ * TimesBold (Times-Bold), 10 TimesItalic (Times-Italic), 11 TimesBoldItalic (Times-BoldItalic),
+ * 12 Symbol, 13 ZapfDingbats. Appearance rule. Returns 1; 0 outside 0..13.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldStandardFont(int32_t id, int32_t index,
     int32_t standardFontID) ZARVEL_NOEXCEPT;
+
+/*
+ * Moves the widget of field index (a sub-item index is taken) to place order (1-based) of the
+ * annotations of the page that shows it, the order viewers tab in. Returns 1; 0 when no page
+ * holds it or order is outside 1..the number of annotations.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldTabOrder(int32_t id, int32_t index,
     int32_t order) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the text switches of field index (a sub-item index is taken), each on when 1 and off
+ * otherwise: multiline (Multiline), password (Password), fileSelect (FileSelect), checkSpelling
+ * (sets DoNotSpellCheck: 1 turns spell checking off) and scrollText (sets DoNotScroll: 1 turns
+ * scrolling off). Comb is cleared. Only text fields are changed; every type gets the appearance
+ * rule. Returns 1.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldTextFlags(int32_t id, int32_t index, int32_t multiline,
     int32_t password, int32_t fileSelect, int32_t checkSpelling,
     int32_t scrollText) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the text size of the default appearance of field index (a sub-item index is taken) to
+ * newTextSize points; 0 is automatic (the text fits the box). When the form's resources have no
+ * font, Helvetica is entered there first (Helv); a DA without a font gets the first font of the
+ * resources. Appearance rule. Returns 1; 0 for a negative or not finite size.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldTextSize(int32_t id, int32_t index,
     double newTextSize) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the value of field index (no sub-item index) to newValue (UTF-8). A text field or node
+ * takes the text (a node's reads back as ""). A check box or radio group takes a state name:
+ * each widget is switched on when it has an appearance of that state and to "Off" otherwise. A
+ * choice field takes an option, matched without regard to case: a single-select field selects
+ * it, a multi-select field adds it to the selection, the text stored as given; a value that is
+ * no option clears the selection and is kept as the value only by an editable combo box. Other
+ * types are left alone. Appearance rule. Returns 1.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldValue(int32_t id, int32_t index,
     const char* newValue) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the value of every field whose full title is title (UTF-8) to newValue, as
+ * SetFormFieldValue does. Returns 1 when a field has that title; 0 otherwise.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldValueByTitle(int32_t id, const char* title,
     const char* newValue) ZARVEL_NOEXCEPT;
+
+/*
+ * Makes the widget of field index (no sub-item index) show on screen (newVisible 1) or not (any
+ * other value), keeping whether it is printed; a widget neither shown nor printed is also made
+ * Hidden. Returns 1.
+ */
 ZARVEL_API int32_t ZarvelSetFormFieldVisible(int32_t id, int32_t index,
     int32_t newVisible) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the form's NeedAppearances entry, which asks viewers to draw the fields' appearances
+ * themselves: true for needAppearances not 0, false for 0. It also steers the appearance rule
+ * (group note). Returns 1; 0 without a form.
+ */
 ZARVEL_API int32_t ZarvelSetNeedAppearances(int32_t id, int32_t needAppearances) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the access of the XFA template field xfaFieldName (a dotted name of subforms ending in
+ * the field; "name[n]" picks the n-th, from 0; a "#" part names another element) in the template
+ * packet or the XDP stream. newAccess: 1 nonInteractive (shown only, no interaction), 2 open
+ * (editable), 3 protected (no interaction, left out of the tab order), 4 readOnly (may be
+ * entered and its text selected, not changed). Returns 1 when the template loads, also when no
+ * field has that name; 0 for another newAccess or without an XFA template.
+ */
 ZARVEL_API int32_t ZarvelSetXFAFormFieldAccess(int32_t id, const char* xfaFieldName,
     int32_t newAccess) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the border edge colour of the XFA template field xfaFieldName (named as
+ * SetXFAFormFieldAccess names it) to red, green, blue (each 0 to 1, written as 0..255; not
+ * checked) and makes the border visible. Only fields with a check button, choice list, date,
+ * numeric, password or text edit have a border to set. Returns 1 when the template loads, also
+ * when nothing was set; 0 without an XFA template.
+ */
 ZARVEL_API int32_t ZarvelSetXFAFormFieldBorderColor(int32_t id, const char* xfaFieldName,
     double red, double green, double blue) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the border presence of the XFA template field xfaFieldName (named and found as
+ * SetXFAFormFieldBorderColor finds it). newPresence: 1 visible (drawn), 2 invisible (not drawn,
+ * its space kept), 3 hidden (not drawn, no space kept). Returns 1 when the template loads, also
+ * when nothing was set; 0 for another newPresence or without an XFA template.
+ */
 ZARVEL_API int32_t ZarvelSetXFAFormFieldBorderPresence(int32_t id, const char* xfaFieldName,
     int32_t newPresence) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the border edge thickness of the XFA template field xfaFieldName (named and found as
+ * SetXFAFormFieldBorderColor finds it) to borderWidth in the current measurement units (written
+ * in points) and makes the border visible; 0 or less hides the border. Returns 1 when the
+ * template loads, also when nothing was set; 0 without an XFA template.
+ */
 ZARVEL_API int32_t ZarvelSetXFAFormFieldBorderWidth(int32_t id, const char* xfaFieldName,
     double borderWidth) ZARVEL_NOEXCEPT;
+
+/*
+ * Sets the text of the XFA data node xfaFieldName (named as GetXFAFormFieldValue names it) to
+ * newValue (UTF-8), adding the text to an empty node; a node that holds elements is left alone.
+ * A name starting with "setxfa:" replaces instead the whole XFA packet named by the rest with
+ * newValue (XML bytes), adding the packet when missing, or with "setxfa:" alone the one XDP
+ * stream; a named packet is refused when the XFA data is one XDP stream. Returns 1 when the
+ * datasets load, also when no node has that name; 0 without XFA data or for text that is not
+ * UTF-8. For "setxfa:" 1 when the packet was written.
+ */
 ZARVEL_API int32_t ZarvelSetXFAFormFieldValue(int32_t id, const char* xfaFieldName,
     const char* newValue) ZARVEL_NOEXCEPT;
+
+/*
+ * Rebuilds the normal appearance of field index (a sub-item index is taken), a text,
+ * push-button, choice or signature field, at its rectangle: background and border
+ * (SetFormFieldBackgroundColor, SetFormFieldBorderStyle), then the value (a push button's
+ * caption, centred; no text for a signature) in the font, size and colour of its default
+ * appearance, turned as set, a text field's aligned as set; a password shows one * a character,
+ * a multiline field wraps, a comb field fills its cells, size 0 fits the box. A font that cannot
+ * be had is replaced by Helvetica (Helv); characters the font cannot show are left out. Returns
+ * 1; 0 for other types, a field without width or height, or when no font can be had (a signature
+ * keeps its appearance then).
+ */
 ZARVEL_API int32_t ZarvelUpdateAppearanceStream(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
 
 /* Annotations and links: the page's annotations by property tag, links, notes, SVG and 3D annotations */
