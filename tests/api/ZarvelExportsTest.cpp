@@ -150,6 +150,15 @@ TEST(ExportTable, PublicHeaderIsTheGeneratedOne) {
          "`cmake --build BUILD_DIR --target zarvel_header`";
 }
 
+// What a C programmer reads above each prototype: every export says what
+// it does, its arguments and its results.
+TEST(ExportTable, EveryExportHasADescription) {
+  std::vector<std::string> undescribed;
+  for (const TExportEntry& entry : ExportTable())
+    if (entry.Description.empty()) undescribed.push_back(entry.Name);
+  EXPECT_EQ(undescribed, std::vector<std::string>{}) << undescribed.size() << " exports have no description";
+}
+
 // A described export names each of its arguments, so that none goes
 // unexplained; the id is the header introduction's.
 TEST(ExportTable, DescriptionsNameEveryArgument) {
