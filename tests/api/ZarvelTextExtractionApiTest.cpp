@@ -374,7 +374,7 @@ TEST(PageTextApi, SplitLeavesAPageWhoseLayersCannotBeCombined) {
   WriteWholeFile(path, pdf.Text());
   ASSERT_EQ(ZarvelLoadFromFile(id, path.c_str()), 1);
   ZarvelSelectPage(id, 1);
-  EXPECT_EQ(ZarvelSplitPageText(id, 900), 1);
+  EXPECT_EQ(ZarvelSplitPageText(id, 900), 0) << "the page could not be split";
   EXPECT_EQ(Result(id, ZarvelGetPageText(id, 0)), "");
 }
 
