@@ -61,8 +61,8 @@ int32_t TZarvel0719::NewOutline(int32_t parent, std::string_view title, int32_t 
   TPDFOutlines outlines(SelectedDoc());
   TOutlineRef owner;
   if (parent != 0 && (owner = ValidOutline(outlines, parent)).IsNil()) return 0;
-  const TOutlineRef item =
-      outlines.NewOutline(owner, Utf8ToUnicode(title), destPage, UserToPointsYOn(PageDictionary(destPage), destPosition));
+  const double top = UserToPointsYOn(PageDictionary(destPage), destPosition);
+  const TOutlineRef item = outlines.NewOutline(owner, Utf8ToUnicode(title), destPage, top);
   return outlines.ItemId(item);
 }
 
@@ -249,9 +249,8 @@ int32_t TZarvel0719::SetOutlineDestinationZoom(int32_t outlineID, int32_t destPa
   TPDFOutlines outlines(SelectedDoc());
   const TOutlineRef item = ValidOutline(outlines, outlineID);
   if (item.IsNil()) return 0;
-  return outlines.SetOutlineDestination(item, destPage, UserToPointsYOn(PageDictionary(destPage), destPosition), zoom)
-             ? 1
-             : 0;
+  const double top = UserToPointsYOn(PageDictionary(destPage), destPosition);
+  return outlines.SetOutlineDestination(item, destPage, top, zoom) ? 1 : 0;
 }
 
 int32_t TZarvel0719::SetOutlineDestinationFull(int32_t outlineID, int32_t destPage, int32_t zoom,
