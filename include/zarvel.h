@@ -2657,10 +2657,11 @@ ZARVEL_API int32_t ZarvelReplaceImage(int32_t id, int32_t originalImageID,
 ZARVEL_API int32_t ZarvelReverseImage(int32_t id, int32_t reset) ZARVEL_NOEXCEPT;
 
 /*
- * Writes the bytes kept for the selected image to fileName (UTF-8), replacing it. Only images
- * found by FindImages keep bytes (a BMP of the pixels, or a TIFF of fax data); for images added
- * by the Add calls this returns 0. Returns 1; 0 without a selected image, without kept bytes, or
- * when the file cannot be written.
+ * Writes the selected image to fileName (UTF-8), replacing it: a BMP of its pixels, or for fax
+ * data the TIFF that holds it; an image found by FindImages writes the bytes kept then, one
+ * added by the Add calls its pixels read back from the document. Returns 1; 0 without a selected
+ * image, for an image that does not decode (a metafile added as a vector form), or when the file
+ * cannot be written.
  */
 ZARVEL_API int32_t ZarvelSaveImageToFile(int32_t id, const char* fileName) ZARVEL_NOEXCEPT;
 
