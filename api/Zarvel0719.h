@@ -1329,6 +1329,17 @@ public:
   double PointsToUnits(double value);
   double PointsToUserX(double x);
   double PointsToUserY(double y);
+  // The same for a position on `page` (a page dictionary of the selected
+  // document) rather than the current page: a destination's coordinates
+  // count from the corner of the page it leads to. The current page when
+  // nil.
+  double UserToPointsXOn(TPDFDictionary* page, double x);
+  double UserToPointsYOn(TPDFDictionary* page, double y);
+  double PointsToUserXOn(TPDFDictionary* page, double x);
+  double PointsToUserYOn(TPDFDictionary* page, double y);
+  // Page `pageNumber` (from 1) of the selected document; nil when it has
+  // none of that number.
+  TPDFDictionary* PageDictionary(int32_t pageNumber);
 
   // Whether compatibility option `item` ("[item]") is set.
   bool CompatibilityOption(int32_t item) const;
@@ -1429,6 +1440,8 @@ private:
   // The width of "W" in the selected font, in the document's units; 0
   // without a selected font (none is added).
   double WidthOfW();
+  // Whether a measuring call takes `width`: "W" fits in it, as drawing asks.
+  bool WideEnough(double width);
   // Codes of the selected font back to UTF-8.
   std::string DecodeForFont(std::string_view codes);
   std::string WrappedLines(double width, std::string_view delimiter, std::string_view text, bool withBreaks);

@@ -96,8 +96,10 @@ int32_t TZarvel0719::SetOpenActionDestinationFull(int32_t openPage, int32_t zoom
                                                   double top, double right, double bottom) {
   if (zoom < 0 || zoom > kMaxZoom) return 0;
   if (destType < 1 || destType >= static_cast<int32_t>(kDestinationTypes.size())) return 0;
-  return SelectedDoc().SetOpenActionDestinationFull(openPage, zoom, destType, UserToPointsX(left),
-                                                    UserToPointsY(top), UserToPointsX(right), UserToPointsY(bottom))
+  TPDFDictionary* page = PageDictionary(openPage);
+  return SelectedDoc().SetOpenActionDestinationFull(openPage, zoom, destType, UserToPointsXOn(page, left),
+                                                    UserToPointsYOn(page, top), UserToPointsXOn(page, right),
+                                                    UserToPointsYOn(page, bottom))
              ? 1
              : 0;
 }

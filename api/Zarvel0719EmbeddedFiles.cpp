@@ -66,11 +66,13 @@ std::string TZarvel0719::GetEmbeddedFileContentToString(int32_t index) {
   return SelectedDoc().GetEmbeddedFileContent(index);
 }
 
-// The file is made (or emptied) even when there is no content to write.
+// Without content (no such attachment, or nothing in it) the call fails
+// before the file is touched: a failed request must not empty a file the
+// caller still has.
 int32_t TZarvel0719::GetEmbeddedFileContentToFile(int32_t index, std::string_view fileName) {
   const std::string content = SelectedDoc().GetEmbeddedFileContent(index);
-  const bool written = WriteWideFile(Utf8ToUnicode(fileName), content);
-  return written && !content.empty() ? 1 : 0;
+  if (content.empty()) return 0;
+  return WriteWideFile(Utf8ToUnicode(fileName), content) ? 1 : 0;
 }
 
 int32_t TZarvel0719::RemoveEmbeddedFile(int32_t index) { return SelectedDoc().RemoveEmbeddedFile(index) ? 1 : 0; }

@@ -301,10 +301,15 @@ int32_t TZarvel0719::ReplaceImage(int32_t originalImageID, int32_t newImageID) {
 
 int32_t TZarvel0719::FindImages() { return zarvel::FindImages(SelectedDoc()); }
 
+// An image the caller added keeps no file bytes: its pixels are read back
+// from its XObject and written as FindImages keeps a found image's.
 int32_t TZarvel0719::SaveImageToFile(std::string_view fileName) {
   const TPDFImage* image = SelectedImageObject();
   if (!image) return 0;
-  return image->SaveToFile(Utf8ToUnicode(fileName)) ? 1 : 0;
+  if (!image->StoredData.empty()) return image->SaveToFile(Utf8ToUnicode(fileName)) ? 1 : 0;
+  TPDFIndRef* ref = image->Reference();
+  const std::string bytes = ref != nullptr ? ImageFileOf(As<TPDFStream>(ref->Resolve())) : std::string();
+  return !bytes.empty() && WriteWideFile(Utf8ToUnicode(fileName), bytes) ? 1 : 0;
 }
 
 int32_t TZarvel0719::CompressImages(int32_t compress) {

@@ -78,11 +78,11 @@ int32_t TZarvel0719::MergeFileList(std::string_view listName, std::string_view o
     }
     result = i + 1;
   }
-  if (result == list->Files.Count()) {
-    merged->Document.SetInformation("Producer", AsciiToWideString(kProductString));
-    merged->Document.SaveToFile(Utf8ToUnicode(outputFileName));
-  }
-  return result;
+  if (result != list->Files.Count()) return result;
+  merged->Document.SetInformation("Producer", AsciiToWideString(kProductString));
+  // A count of all files promises the output: an output that cannot be
+  // written merged nothing the caller can use.
+  return merged->Document.SaveToFile(Utf8ToUnicode(outputFileName)) ? result : 0;
 }
 
 int32_t TZarvel0719::CopyPageRanges(int32_t documentID, std::string_view rangeList) {

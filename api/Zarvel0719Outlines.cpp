@@ -40,6 +40,19 @@ int32_t LinkedOutlineId(TPDFDocument& document, int32_t outlineID, TOutlineRef (
   return item.IsNil() ? 0 : outlines.ItemId((outlines.*link)(item));
 }
 
+// The page a destination leads to, read without changing the array: a
+// reference to a page dictionary, or the index of a local page; nil for a
+// page of another file or one this document does not have.
+TPDFDictionary* DestinationPageDictionary(TZarvel0719& api, const TPDFLocated& located) {
+  const auto* dest = As<TPDFArray>(located.Object);
+  if (!dest || dest->Count() == 0) return nullptr;
+  if (const auto* ref = As<TPDFIndRef>(dest->GetItem(0)))
+    return As<TPDFDictionary>(api.SelectedDoc().DoResolveObject(ref->RefNumber(), ref->RefGeneration()));
+  const auto* index = As<TPDFNumeric>(dest->GetItem(0));
+  if (!index || located.Remote || index->GetInteger() < 0 || index->GetInteger() >= INT32_MAX) return nullptr;
+  return api.PageDictionary(static_cast<int32_t>(index->GetInteger()) + 1);
+}
+
 }  // namespace
 
 // ---------------------------------------------------- creating and removing
@@ -48,8 +61,8 @@ int32_t TZarvel0719::NewOutline(int32_t parent, std::string_view title, int32_t 
   TPDFOutlines outlines(SelectedDoc());
   TOutlineRef owner;
   if (parent != 0 && (owner = ValidOutline(outlines, parent)).IsNil()) return 0;
-  const TOutlineRef item =
-      outlines.NewOutline(owner, Utf8ToUnicode(title), destPage, UserToPointsY(destPosition));
+  const double top = UserToPointsYOn(PageDictionary(destPage), destPosition);
+  const TOutlineRef item = outlines.NewOutline(owner, Utf8ToUnicode(title), destPage, top);
   return outlines.ItemId(item);
 }
 
@@ -236,7 +249,8 @@ int32_t TZarvel0719::SetOutlineDestinationZoom(int32_t outlineID, int32_t destPa
   TPDFOutlines outlines(SelectedDoc());
   const TOutlineRef item = ValidOutline(outlines, outlineID);
   if (item.IsNil()) return 0;
-  return outlines.SetOutlineDestination(item, destPage, UserToPointsY(destPosition), zoom) ? 1 : 0;
+  const double top = UserToPointsYOn(PageDictionary(destPage), destPosition);
+  return outlines.SetOutlineDestination(item, destPage, top, zoom) ? 1 : 0;
 }
 
 int32_t TZarvel0719::SetOutlineDestinationFull(int32_t outlineID, int32_t destPage, int32_t zoom,
@@ -246,8 +260,10 @@ int32_t TZarvel0719::SetOutlineDestinationFull(int32_t outlineID, int32_t destPa
   TPDFOutlines outlines(SelectedDoc());
   const TOutlineRef item = ValidOutline(outlines, outlineID);
   if (item.IsNil()) return 0;
-  return outlines.SetOutlineDestinationFull(item, destPage, zoom, destType, UserToPointsX(left),
-                                            UserToPointsY(top), UserToPointsX(right), UserToPointsY(bottom))
+  TPDFDictionary* page = PageDictionary(destPage);
+  return outlines.SetOutlineDestinationFull(item, destPage, zoom, destType, UserToPointsXOn(page, left),
+                                            UserToPointsYOn(page, top), UserToPointsXOn(page, right),
+                                            UserToPointsYOn(page, bottom))
              ? 1
              : 0;
 }
@@ -274,12 +290,14 @@ int32_t TZarvel0719::GetDestType(int32_t destID) {
 }
 
 double TZarvel0719::GetDestValue(int32_t destID, int32_t valueKey) {
-  const auto* dest = As<TPDFArray>(TPDFOutlines(SelectedDoc()).FindDestination(destID).Object);
+  const TPDFLocated located = TPDFOutlines(SelectedDoc()).FindDestination(destID);
+  const auto* dest = As<TPDFArray>(located.Object);
   if (!dest || !IsListedCode(kDestValueKeys, valueKey)) return 0.0;
   const double value = DestinationValue(dest, valueKey);
+  TPDFDictionary* page = DestinationPageDictionary(*this, located);
   switch (valueKey) {
-    case 1: case 4: return PointsToUserX(value);
-    case 2: case 3: return PointsToUserY(value);
+    case 1: case 4: return PointsToUserXOn(page, value);
+    case 2: case 3: return PointsToUserYOn(page, value);
     case 5: return value;
     default: return 0.0;
   }

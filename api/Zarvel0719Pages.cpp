@@ -309,6 +309,11 @@ int32_t TZarvel0719::ClearPageLabels() {
   return 1;
 }
 
-std::string TZarvel0719::GetPageLabel(int32_t page) { return UnicodeToUtf8(zarvel::GetPageLabel(SelectedDoc(), page)); }
+// A page the document does not have has no label: a label made up for it
+// would read as though the page were there.
+std::string TZarvel0719::GetPageLabel(int32_t page) {
+  if (page < 1 || page > SelectedDoc().PageCount()) return {};
+  return UnicodeToUtf8(zarvel::GetPageLabel(SelectedDoc(), page));
+}
 
 }  // namespace zarvel

@@ -164,4 +164,37 @@ double TZarvel0719::PointsToUserY(double y) {
   return CountsFromTop(SelectedDoc().Origin) ? PageHeight() - units : units;
 }
 
+TPDFDictionary* TZarvel0719::PageDictionary(int32_t pageNumber) {
+  TPDFPageTree* tree = SelectedPageTree();
+  return tree != nullptr ? tree->GetPage(pageNumber) : nullptr;
+}
+
+double TZarvel0719::UserToPointsXOn(TPDFDictionary* page, double x) {
+  TPDFPageTree* tree = SelectedPageTree();
+  if (page == nullptr || tree == nullptr) return UserToPointsX(x);
+  const double points = UnitsToPoints(x);
+  return CountsFromRight(SelectedDoc().Origin) ? tree->PageWidthOf(page) - points : points;
+}
+
+double TZarvel0719::UserToPointsYOn(TPDFDictionary* page, double y) {
+  TPDFPageTree* tree = SelectedPageTree();
+  if (page == nullptr || tree == nullptr) return UserToPointsY(y);
+  const double points = UnitsToPoints(y);
+  return CountsFromTop(SelectedDoc().Origin) ? tree->PageHeightOf(page) - points : points;
+}
+
+double TZarvel0719::PointsToUserXOn(TPDFDictionary* page, double x) {
+  TPDFPageTree* tree = SelectedPageTree();
+  if (page == nullptr || tree == nullptr) return PointsToUserX(x);
+  const double units = PointsToUnits(x);
+  return CountsFromRight(SelectedDoc().Origin) ? PointsToUnits(tree->PageWidthOf(page)) - units : units;
+}
+
+double TZarvel0719::PointsToUserYOn(TPDFDictionary* page, double y) {
+  TPDFPageTree* tree = SelectedPageTree();
+  if (page == nullptr || tree == nullptr) return PointsToUserY(y);
+  const double units = PointsToUnits(y);
+  return CountsFromTop(SelectedDoc().Origin) ? PointsToUnits(tree->PageHeightOf(page)) - units : units;
+}
+
 }  // namespace zarvel

@@ -383,8 +383,9 @@ int32_t TZarvel0719::CharWidth(int32_t charCode) {
 int32_t TZarvel0719::SetCharWidth(int32_t charCode, int32_t newWidth) {
   TPDFFont* font = SelectedFontObject();
   if (font == nullptr) return 0;
-  font->SetCharWidth(charCode, newWidth);
-  return 1;
+  // The font keeps widths only for its first..last codes: any other code
+  // changes nothing, and the caller hears so.
+  return font->SetCharWidth(charCode, newWidth) ? 1 : 0;
 }
 
 int32_t TZarvel0719::SetFontEncoding(int32_t encoding) {

@@ -98,6 +98,10 @@ std::string TZarvel0719::WrapText(std::string_view text, std::string_view breakS
   }
 }
 
+// Measuring takes the widths drawing takes, so that what it says of a width
+// is what drawing at that width does: "W" must fit.
+bool TZarvel0719::WideEnough(double width) { return WidthOfW() <= width; }
+
 double TZarvel0719::WidthOfW() {
   fLastErrorCode = 0;
   const TPDFFont* font = SelectedFontObject();
@@ -195,7 +199,7 @@ int32_t TZarvel0719::FitRotatedTextBox(double left, double top, double width, do
 
 std::string TZarvel0719::WrappedLines(double width, std::string_view delimiter, std::string_view text,
                                       bool withBreaks) {
-  if (!(WidthOfW() < width)) return {};
+  if (!WideEnough(width)) return {};
   TPDFPainter* painter = TextPainter();
   if (painter == nullptr) return {};
   const std::string& lineEnd = SelectedDoc().LineEnd;
@@ -218,7 +222,7 @@ std::string TZarvel0719::GetWrappedTextBreakString(double width, std::string_vie
 }
 
 double TZarvel0719::GetWrappedTextHeight(double width, std::string_view text) {
-  if (!(WidthOfW() < width)) return 0;
+  if (!WideEnough(width)) return 0;
   TPDFPainter* painter = TextPainter();
   if (painter == nullptr) return 0;
   const std::string& lineEnd = SelectedDoc().LineEnd;
@@ -226,7 +230,7 @@ double TZarvel0719::GetWrappedTextHeight(double width, std::string_view text) {
 }
 
 int32_t TZarvel0719::GetWrappedTextLineCount(double width, std::string_view text) {
-  if (!(WidthOfW() < width)) return 0;
+  if (!WideEnough(width)) return 0;
   TPDFPainter* painter = TextPainter();
   if (painter == nullptr) return 0;
   const std::string& lineEnd = SelectedDoc().LineEnd;

@@ -42,8 +42,8 @@ std::string TZarvel0719::GetPageText(int32_t extractOptions) {
 }
 
 int32_t TZarvel0719::SplitPageText(int32_t options) {
-  if (TPDFPageTree* tree = SelectedPageTree()) zarvel::SplitPageText(*tree, options);
-  return 1;
+  TPDFPageTree* tree = SelectedPageTree();
+  return tree != nullptr && zarvel::SplitPageText(*tree, options) ? 1 : 0;
 }
 
 }  // namespace zarvel

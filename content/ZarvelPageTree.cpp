@@ -288,6 +288,20 @@ double TPDFPageTree::PageExtent(bool width) {
   return value;
 }
 
+double TPDFPageTree::PageWidthOf(TPDFDictionary* page) { return PageExtentOf(page, true); }
+
+double TPDFPageTree::PageHeightOf(TPDFDictionary* page) { return PageExtentOf(page, false); }
+
+double TPDFPageTree::PageExtentOf(TPDFDictionary* page, bool width) {
+  if (!page) return 0;
+  if (page == fCurrentPage) return PageExtent(width);
+  const int32_t low = width ? 0 : 1;
+  if (const auto* box = As<TPDFArray>(FindInheritedKey(page, "MediaBox")))
+    return std::fabs(BoxNumber(*box, low + 2) - BoxNumber(*box, low));
+  ReadMediaBox();
+  return width ? fDefaultWidth : fDefaultHeight;
+}
+
 // ---------------------------------------------------------------------------
 // Resources
 

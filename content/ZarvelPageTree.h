@@ -101,6 +101,11 @@ public:
   // one gets /MediaBox [0 0 W H] of the default size. 0 without a page.
   double GetPageWidth();
   double GetPageHeight();
+  // The size of `page` (a page dictionary of this tree) without selecting
+  // it: the current page as above; another page from its (inherited)
+  // /MediaBox, else the default size, and is left as it is. 0 for nil.
+  double PageWidthOf(TPDFDictionary* page);
+  double PageHeightOf(TPDFDictionary* page);
 
   // The current page's resources dictionary (inherited ones used in place);
   // nil without a current page.
@@ -328,6 +333,7 @@ private:
   void NoteLookup(TPDFArray* kids, TPDFIndRef* ref);
   void StorePage(int32_t index, TPDFDictionary* page);
   double PageExtent(bool width);
+  double PageExtentOf(TPDFDictionary* page, bool width);
   TPDFObject* InheritedResources();
   void EnterResource(std::string_view category, std::string_view name, TPDFIndRef* ref);
 

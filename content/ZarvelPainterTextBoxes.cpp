@@ -236,15 +236,16 @@ int32_t TPDFPainter::DrawRotatedTextBox(std::string_view text, int32_t options, 
 bool TPDFPainter::FitRotatedTextBox(std::string_view text, int32_t options, double left, double top, double width,
                                     double height, double angle, std::string_view breakString) {
   if (fText.Font == nullptr || !AllFinite({left, top, width, height, angle})) return false;
+  bool drawn = false;
   {
     TPainterQuietScope quiet(fUpdateSuppressed);
     TPainterPrecisionScope precision(*this, kMaxPrecision);
     WriteTurn(left, top, angle);
-    FitBoxCore(text, options, 0, 0, width, height, breakString);
+    drawn = FitBoxCore(text, options, 0, 0, width, height, breakString);
     WriteUnturn(left, top, angle);
   }
   NotifyOwner();
-  return true;
+  return drawn;
 }
 
 bool TPDFPainter::DrawCombText(std::string_view text, int32_t cells, double left, double top, double width,

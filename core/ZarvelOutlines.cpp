@@ -750,10 +750,17 @@ bool TPDFOutlines::SetOutlineJavaScript(TOutlineRef item, std::u16string_view sc
     return fDocument.NewObjectRef(store.NewTextStream(script, compress));
   };
   dict->DeleteKey("Dest");
-  if (auto* action = As<TPDFDictionary>(Open(dict->GetValue("A")))) {
+  if (auto* action = OwnOutlineAction(item)) {
     TPDFObject* js = Open(action->GetValue("JS"));
-    if (auto* stream = As<TPDFStream>(js)) stream->SetText(script, compress);
-    else if (auto* text = As<TPDFString>(js)) text->SetUnicode(script);
+    // A script object that another action shows too gets a new one of its
+    // kind in this action alone.
+    const bool shared = SharedReference(action->GetValue("JS"));
+    auto* stream = As<TPDFStream>(js);
+    auto* text = As<TPDFString>(js);
+    if (stream && shared) Replace(action, "JS", fDocument.NewObjectRef(store.NewTextStream(script, compress)));
+    else if (stream) stream->SetText(script, compress);
+    else if (text && shared) Replace(action, "JS", store.NewUnicodeString(script));
+    else if (text) text->SetUnicode(script);
     else Replace(action, "JS", newScript());
     return true;
   }
@@ -797,7 +804,7 @@ bool TPDFOutlines::SetOutlineOpenFile(TOutlineRef item, std::string_view fileNam
   if (!dict) return false;
   TPDFStructure& store = fDocument.Store();
   dict->DeleteKey("Dest");
-  auto* action = As<TPDFDictionary>(Open(dict->GetValue("A")));
+  auto* action = OwnOutlineAction(item);
   if (!action) {
     action = store.NewDictionary();
     Replace(dict, "A", fDocument.NewObjectRef(action));
@@ -806,6 +813,28 @@ bool TPDFOutlines::SetOutlineOpenFile(TOutlineRef item, std::string_view fileNam
   Replace(action, "S", store.NewName("Launch"));
   Replace(action, "F", store.NewString(LaunchPath(fileName), false));
   return true;
+}
+
+TPDFDictionary* TPDFOutlines::OwnOutlineAction(TOutlineRef item) {
+  const TPDFDictionary* dict = Item(item);
+  if (!dict) return nullptr;
+  if (SharedReference(dict->GetValue("A"))) CloneOutlineAction(item);
+  return GetOutlineAction(item);
+}
+
+bool TPDFOutlines::SharedReference(const TPDFObject* value) {
+  const auto* target = As<TPDFIndRef>(value);
+  if (!target) return false;
+  const int32_t number = target->RefNumber();
+  int32_t references = 0;
+  const auto count = [&references, number](const TPDFIndRef& ref) {
+    if (ref.RefNumber() == number) ++references;
+  };
+  VisitReferences(fDocument.Trailer(), count);
+  for (int32_t index = 0; index < fDocument.GetObjectCount() && references < 2; ++index) {
+    if (TPDFIndObj* indObj = fDocument.GetIndObj(index)) VisitReferences(indObj->GetObject(), count);
+  }
+  return references > 1;
 }
 
 bool TPDFOutlines::CloneOutlineAction(TOutlineRef item) {

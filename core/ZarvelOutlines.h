@@ -143,6 +143,9 @@ public:
   bool SetOutlineWebLink(TOutlineRef item, std::string_view url);
   std::string GetOutlineWebLink(TOutlineRef item);
   // `javaScriptMode`: 0 text string, 1 indirect stream, 2 compressed stream.
+  // This and SetOutlineOpenFile change the item's own action in place; an
+  // action (or script) that something else refers to too is first copied
+  // for the item, so that the other holders keep theirs.
   bool SetOutlineJavaScript(TOutlineRef item, std::u16string_view script, int32_t javaScriptMode);
   std::u16string GetOutlineJavaScript(TOutlineRef item);
   bool SetOutlineOpenFile(TOutlineRef item, std::string_view fileName);
@@ -163,6 +166,12 @@ private:
   TPDFObject* Open(int32_t number, int32_t generation);
   TPDFObject* Open(const TPDFObject* maybeRef);
   TPDFDictionary* Item(TOutlineRef item);
+  // The item's action ready for an edit in place: a shared one is replaced
+  // by the item's own copy first. Nil when "A" is no dictionary.
+  TPDFDictionary* OwnOutlineAction(TOutlineRef item);
+  // Whether `value` is a reference to an object that more than one
+  // reference in the document leads to.
+  bool SharedReference(const TPDFObject* value);
   TPDFDictionary* RootDictionary();
   TOutlineRef Link(TOutlineRef item, std::string_view key);
   void SetLink(TOutlineRef item, std::string_view key, TOutlineRef value);

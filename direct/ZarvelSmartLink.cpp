@@ -10,7 +10,7 @@
 
 namespace zarvel {
 
-TSmartPDFLink::TSmartPDFLink() = default;
+TSmartPDFLink::TSmartPDFLink(TOpenKey) {}
 
 TSmartPDFLink::~TSmartPDFLink() {
   ObjectHandles().UnregisterOwner(this);
@@ -30,7 +30,7 @@ std::unique_ptr<TSmartPDFLink> TSmartPDFLink::Open(const std::string& path, bool
     error = oeFileNotFound;
     return nullptr;
   }
-  std::unique_ptr<TSmartPDFLink> link(new TSmartPDFLink());
+  auto link = std::make_unique<TSmartPDFLink>(TOpenKey{});
   using platform::TFileAccess;
   using platform::TFileShare;
   bool opened = !readOnly && link->fFile.Open(path, TFileAccess::ReadWrite, TFileShare::Exclusive);

@@ -21,6 +21,12 @@ namespace zarvel {
 class TSmartFileStream;
 
 class TSmartPDFLink {
+  // Only Open makes links: its key is private, while the constructor that
+  // takes it is public for std::make_unique.
+  struct TOpenKey {
+    explicit TOpenKey() = default;
+  };
+
 public:
   enum TOpenError : uint8_t { oeNone, oeFileNotFound, oeCouldNotOpen, oeBadStructure, oeBadPassword };
 
@@ -30,6 +36,7 @@ public:
   // handler is not supported counts as a bad password.
   static std::unique_ptr<TSmartPDFLink> Open(const std::string& path, bool readOnly, std::string_view password,
                                              TOpenError& error);
+  explicit TSmartPDFLink(TOpenKey);
   ~TSmartPDFLink();
   TSmartPDFLink(const TSmartPDFLink&) = delete;
   TSmartPDFLink& operator=(const TSmartPDFLink&) = delete;
@@ -67,7 +74,6 @@ public:
   int32_t SaveAs(const std::string& path);
 
 private:
-  TSmartPDFLink();
   void StampModDate();
 
   platform::TZarvelFile fFile;

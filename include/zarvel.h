@@ -260,8 +260,8 @@ ZARVEL_API int32_t ZarvelMergeDocument(int32_t id, int32_t documentID) ZARVEL_NO
  * the output is written only when every merge succeeded. Returns the number of files merged: the
  * list's count on success; on failure the count merged before the file that could not be read,
  * loaded (encrypted files are refused) or merged, 0 when the first one failed, which leaves no
- * output. 0 when the list is missing or has fewer than two files. Clears the error code; a
- * failed write of the output is not reported.
+ * output. 0 when the list is missing or has fewer than two files, or when outputFileName cannot
+ * be written. Clears the error code.
  */
 ZARVEL_API int32_t ZarvelMergeFileList(int32_t id, const char* listName,
     const char* outputFileName) ZARVEL_NOEXCEPT;
@@ -448,7 +448,7 @@ ZARVEL_API double ZarvelGetPageBox(int32_t id, int32_t boxType, int32_t dimensio
 /*
  * The label of page `page` (1-based) of the selected document, as viewers show it (UTF-8): its
  * prefix and number in the style of its label range; the decimal page number when the document
- * has no labels. The page is not checked against the page count.
+ * has no labels. "" when the document has no page `page`.
  */
 ZARVEL_API const char* ZarvelGetPageLabel(int32_t id, int32_t page) ZARVEL_NOEXCEPT;
 
@@ -648,9 +648,9 @@ ZARVEL_API const char* ZarvelGetCustomKeys(int32_t id, int32_t location) ZARVEL_
 ZARVEL_API const char* ZarvelGetDocumentMetadata(int32_t id) ZARVEL_NOEXCEPT;
 
 /*
- * Writes the content of attachment index to the file fileName (UTF-8), replacing it; the file is
- * made (or emptied) even when there is nothing to write. Returns 1; 0 when the attachment has no
- * content, the index is out of range or the file cannot be written.
+ * Writes the content of attachment index to the file fileName (UTF-8), replacing it. Returns 1;
+ * 0 when the attachment has no content, the index is out of range (in these two cases fileName
+ * is not touched) or the file cannot be written.
  */
 ZARVEL_API int32_t ZarvelGetEmbeddedFileContentToFile(int32_t id, int32_t index,
     const char* fileName) ZARVEL_NOEXCEPT;
@@ -800,10 +800,10 @@ ZARVEL_API int32_t ZarvelSetOpenActionDestination(int32_t id, int32_t openPage,
  * XYZ (left, top and zoom), 2 Fit (whole page), 3 FitH (page width, at top), 4 FitV (page
  * height, at left), 5 FitR (the rectangle left, bottom, right, top), 6 FitB (whole content box),
  * 7 FitBH (content box width, at top), 8 FitBV (content box height, at left). The coordinates
- * are in the document's units and origin, converted with the selected page's size: XYZ takes
- * left, top and zoom (percent, 0..1600, 0 keeps the viewer's), FitH and FitBH take top, FitV and
- * FitBV left, FitR all four; the others none. Returns 1; 0 for a zoom outside 0..1600, another
- * type or a page outside the document.
+ * are in the document's units and origin, on page openPage (converted with its size, whichever
+ * page is selected): XYZ takes left, top and zoom (percent, 0..1600, 0 keeps the viewer's), FitH
+ * and FitBH take top, FitV and FitBV left, FitR all four; the others none. Returns 1; 0 for a
+ * zoom outside 0..1600, another type or a page outside the document.
  */
 ZARVEL_API int32_t ZarvelSetOpenActionDestinationFull(int32_t id, int32_t openPage, int32_t zoom,
     int32_t destType, double left, double top, double right, double bottom) ZARVEL_NOEXCEPT;
@@ -993,8 +993,10 @@ ZARVEL_API int32_t ZarvelSetPassword(int32_t id, const char* password) ZARVEL_NO
  * action ids stand for the way the destination or action was found (an item's destination, the
  * open action, a named destination) and find it afresh on each use, so they never reach a
  * removed object. Item walks over loaded files stop at a loop or at a depth limit.
- * Positions are in the document's current units and from its current origin, converted with the
- * selected page's size; pages count from 1. Titles, links and scripts cross as UTF-8. None of
+ * Positions are in the document's current units and from its current origin, on the page the
+ * destination leads to: they are converted with that page's size, whichever page is selected
+ * (with the selected page's size for a destination leading to no page of the document, such as a
+ * page of another file); pages count from 1. Titles, links and scripts cross as UTF-8. None of
  * these calls sets the last error code.
  */
 
@@ -1220,17 +1222,20 @@ ZARVEL_API int32_t ZarvelSetOutlineDestinationZoom(int32_t id, int32_t outlineID
 
 /*
  * Makes outline item outlineID run javaScript, stored as the document's JavaScript storage
- * option says; its destination goes, and an existing action dictionary is changed in place, also
- * for items sharing it (see CloneOutlineAction). Returns 1; 0 for an unknown id.
+ * option says; its destination goes. An existing action dictionary keeps its other entries and
+ * gets the new script in place of its old one; an action or script object that something else
+ * refers to too is first copied for this item (as CloneOutlineAction does), so the other holders
+ * keep theirs. Returns 1; 0 for an unknown id.
  */
 ZARVEL_API int32_t ZarvelSetOutlineJavaScript(int32_t id, int32_t outlineID,
     const char* javaScript) ZARVEL_NOEXCEPT;
 
 /*
  * Makes outline item outlineID open the file fileName (a launch action; a Windows drive path is
- * stored in the form /C/dir/f.pdf); its destination goes, and an existing action dictionary is
- * changed in place, also for items sharing it (see CloneOutlineAction). Returns 1; 0 for an
- * unknown id.
+ * stored in the form /C/dir/f.pdf); its destination goes. An existing action dictionary is
+ * turned into the launch action, keeping its other entries; one that something else refers to
+ * too is first copied for this item (as CloneOutlineAction does), so the other holders keep
+ * theirs. Returns 1; 0 for an unknown id.
  */
 ZARVEL_API int32_t ZarvelSetOutlineOpenFile(int32_t id, int32_t outlineID,
     const char* fileName) ZARVEL_NOEXCEPT;
@@ -1755,8 +1760,8 @@ ZARVEL_API double ZarvelGetTextWidth(int32_t id, const char* text) ZARVEL_NOEXCE
 
 /*
  * text wrapped to width units as DrawTextBox would break it, as UTF-8 lines each followed by
- * delimiter. Empty when width is not above that of "W" in the current font, or there is no page
- * or font.
+ * delimiter. Empty when width is below that of "W" in the current font (as DrawTextBox refuses
+ * it), or there is no page or font.
  */
 ZARVEL_API const char* ZarvelGetWrappedText(int32_t id, double width, const char* delimiter,
     const char* text) ZARVEL_NOEXCEPT;
@@ -1770,15 +1775,15 @@ ZARVEL_API const char* ZarvelGetWrappedTextBreakString(int32_t id, double width,
 
 /*
  * The height in units that text wrapped to width units takes: lines times the font height plus
- * the line spacing between them. 0 when width is not above that of "W" in the current font, or
- * there is no page or font.
+ * the line spacing between them. 0 when width is below that of "W" in the current font, or there
+ * is no page or font.
  */
 ZARVEL_API double ZarvelGetWrappedTextHeight(int32_t id, double width,
     const char* text) ZARVEL_NOEXCEPT;
 
 /*
- * The number of lines text wrapped to width units takes. 0 when width is not above that of "W"
- * in the current font, or there is no page or font.
+ * The number of lines text wrapped to width units takes. 0 when width is below that of "W" in
+ * the current font, or there is no page or font.
  */
 ZARVEL_API int32_t ZarvelGetWrappedTextLineCount(int32_t id, double width,
     const char* text) ZARVEL_NOEXCEPT;
@@ -1835,9 +1840,8 @@ ZARVEL_API int32_t ZarvelSetBreakString(int32_t id, const char* newBreakString) 
 
 /*
  * Sets the width of character code charCode in the selected font to newWidth thousandths of the
- * text size, for measuring and in the font's widths. Returns 1 when a font is selected, even
- * when the code is outside the font's first..last character and nothing changed; 0 without a
- * selected font.
+ * text size, for measuring and in the font's widths. Returns 1; 0 without a selected font, or
+ * when charCode is outside the font's first..last character (nothing changes then).
  */
 ZARVEL_API int32_t ZarvelSetCharWidth(int32_t id, int32_t charCode,
     int32_t newWidth) ZARVEL_NOEXCEPT;
@@ -2053,7 +2057,9 @@ ZARVEL_API int32_t ZarvelSetTextWordSpacing(int32_t id, double wordSpacing) ZARV
  * strings of its text emptied, and the text goes into a new layer after it. options: 0
  * KeepGraphics (graphics operations kept as they are (any value but 900)), 900 PlainGraphics
  * (graphics without fonts, colour spaces and graphics states; colours set by their number of
- * components). Returns 1, also when the page could not be split.
+ * components). Returns 1; 0 when the document has no page or the page could not be split: its
+ * content streams cannot be joined (then the page is left as it is) or no layer can be added
+ * (then its content stays joined in one layer).
  */
 ZARVEL_API int32_t ZarvelSplitPageText(int32_t id, int32_t options) ZARVEL_NOEXCEPT;
 
@@ -3259,10 +3265,11 @@ ZARVEL_API int32_t ZarvelReplaceImage(int32_t id, int32_t originalImageID,
 ZARVEL_API int32_t ZarvelReverseImage(int32_t id, int32_t reset) ZARVEL_NOEXCEPT;
 
 /*
- * Writes the bytes kept for the selected image to fileName (UTF-8), replacing it. Only images
- * found by FindImages keep bytes (a BMP of the pixels, or a TIFF of fax data); for images added
- * by the Add calls this returns 0. Returns 1; 0 without a selected image, without kept bytes, or
- * when the file cannot be written.
+ * Writes the selected image to fileName (UTF-8), replacing it: a BMP of its pixels, or for fax
+ * data the TIFF that holds it; an image found by FindImages writes the bytes kept then, one
+ * added by the Add calls its pixels read back from the document. Returns 1; 0 without a selected
+ * image, for an image that does not decode (a metafile added as a vector form), or when the file
+ * cannot be written.
  */
 ZARVEL_API int32_t ZarvelSaveImageToFile(int32_t id, const char* fileName) ZARVEL_NOEXCEPT;
 
@@ -4515,9 +4522,9 @@ ZARVEL_API int32_t ZarvelPrintOptions(int32_t id, int32_t pageScaling, int32_t a
  * before the extension ("page.png" gives "page1.png", "page2.png", ...). PNG files take the
  * transparent colour of SetPNGTransparencyColor. Returns 1 when every file was written; 0 when
  * no document has pages, options names no format, fileName is "", or a file cannot be written
- * (the rest are not written). A page the renderer refuses (dpi < 1, a picture too large) is
- * written as an empty file and still counts as written; LastRenderError then holds the last
- * page's message.
+ * (the rest are not written). A page the renderer refuses (dpi < 1, a picture too large) gets no
+ * file and makes the result 0, while the other pages are still written; LastRenderError then
+ * holds the first refused page's reason, otherwise the last page's message.
  */
 ZARVEL_API int32_t ZarvelRenderDocumentToFile(int32_t id, int32_t dpi, int32_t startPage,
     int32_t endPage, int32_t options, const char* fileName) ZARVEL_NOEXCEPT;

@@ -131,6 +131,14 @@ void RenderOnto(TPDFRenderer& renderer, TPDFRenderDevice& device) {
   }
 }
 
+// What a range reports: the message of the first page that got no file
+// (why the range failed), else that of the last page.
+std::string RangeMessage(const std::vector<std::string>& messages, const std::vector<char>& written) {
+  for (size_t i = 0; i < written.size(); ++i)
+    if (written[i] == 0 && !messages[i].empty()) return messages[i];
+  return messages.back();
+}
+
 // The raster device of the formats drawn on a surface.
 TPDFRasterDevice::TTarget RasterTargetOf(int32_t format) {
   switch (format) {
@@ -254,7 +262,9 @@ bool RenderDocumentToFile(TPDFDocument* document, TPDFPageTree& tree, int32_t fi
     TRenderJob job(settings, catalog);
     std::string bytes;
     for (int32_t i = next++; i < count && !stop; i = next++) {
-      RenderPageWith(job.Renderer, pages[size_t(i)], settings, bytes, messages[size_t(i)]);
+      // A refused page (too large, no resolution) gets no file, so that an
+      // empty file is never taken for its picture; the range goes on.
+      if (!RenderPageWith(job.Renderer, pages[size_t(i)], settings, bytes, messages[size_t(i)])) continue;
       if (!WriteWideFile(NumberedFileName(pattern, first + i), bytes)) {
         stop = true;
         break;
@@ -266,7 +276,7 @@ bool RenderDocumentToFile(TPDFDocument* document, TPDFPageTree& tree, int32_t fi
   for (int32_t t = 1; t < threads; ++t) workers.emplace_back(work);
   work();
   for (std::thread& worker : workers) worker.join();
-  message = messages.back();
+  message = RangeMessage(messages, written);
   return std::all_of(written.begin(), written.end(), [](char done) { return done != 0; });
 }
 

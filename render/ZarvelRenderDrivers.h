@@ -79,7 +79,10 @@ bool RenderPageToStream(TPDFPageTree& tree, int32_t page, const TRenderSettings&
 std::u16string NumberedFileName(std::u16string_view pattern, int32_t page);
 
 // Pages first..last, each to its numbered file, rendered on several
-// threads (the document's objects are loaded first); `message` is that of
+// threads (the document's objects are loaded first). A page the renderer
+// refuses gets no file and makes the result false, the other pages are
+// still written; a file that cannot be written stops the range. `message`
+// is that of the first page without a file when it has one, else that of
 // the last page. Nothing is rendered when last < first.
 bool RenderDocumentToFile(TPDFDocument* document, TPDFPageTree& tree, int32_t first, int32_t last,
                           std::u16string_view pattern, const TRenderSettings& settings, std::string& message);

@@ -98,4 +98,17 @@ int32_t FindImages(TPDFDocument& document) {
   return added;
 }
 
+std::string ImageFileOf(TPDFStream* image) {
+  if (!image || !image->Dictionary()) return {};
+  try {
+    TPDFImageDecoder decoder;
+    decoder.KeepFaxData = true;
+    decoder.SetImage(image);
+    if (decoder.EncodedKind == 3) return std::move(decoder.EncodedData);
+    return decoder.Decoded ? decoder.GetImageDataString() : std::string();
+  } catch (...) {
+    return {};
+  }
+}
+
 }  // namespace zarvel

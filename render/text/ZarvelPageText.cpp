@@ -105,21 +105,22 @@ std::u16string GetPageDictionaryText(TPDFDictionary* page, TPDFDictionary* resou
   return extractor.Extract(content, mode == 2 ? TPDFExtractor::kRecords : TPDFExtractor::kPlainText);
 }
 
-void SplitPageText(TPDFPageTree& tree, int32_t mode) {
+bool SplitPageText(TPDFPageTree& tree, int32_t mode) {
   TPDFDictionary* page = tree.CurrentPage();
-  if (!page || !tree.CombineLayers()) return;
+  if (!page || !tree.CombineLayers()) return false;
   TPDFContentStreamTextSplitter splitter(mode);
   splitter.Resources = FindPageResources(page);
   splitter.Process(tree.GetLayerContent());
   // The text layer is made first: when no layer can be added the joined
   // content stays whole rather than losing its text.
   const int32_t textLayer = tree.NewLayer();
-  if (textLayer == 0) return;
+  if (textLayer == 0) return false;
   tree.SetPageContent(splitter.TextContent);
   tree.SelectLayer(1);
   tree.SetPageContent(splitter.GraphicsContent);
   tree.SelectLayer(textLayer);
   tree.CompressContent();
+  return true;
 }
 
 }  // namespace zarvel

@@ -51,8 +51,10 @@ std::u16string GetPageDictionaryText(TPDFDictionary* page, TPDFDictionary* resou
 
 // The current page's content becomes two Flate-compressed layers: its
 // graphics with the strings of text objects emptied, then its text without
-// graphics. A page whose layers cannot be combined is left as it is.
-void SplitPageText(TPDFPageTree& tree, int32_t mode);
+// graphics. False when there is no current page or it could not be split: a
+// page whose layers cannot be combined is left as it is, and one that takes
+// no new layer keeps its content joined in one layer.
+bool SplitPageText(TPDFPageTree& tree, int32_t mode);
 
 // The decoded data of every content stream of `page`, each after one space.
 std::string JoinedPageContent(TPDFDictionary* page);

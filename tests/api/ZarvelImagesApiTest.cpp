@@ -488,10 +488,13 @@ TEST(Images, BadInputAndBadSizesLeaveEverythingAsItWas) {
   EXPECT_EQ(ZarvelDrawRotatedImage(id, 10, 10, 10, 0, 30), 0);
   EXPECT_EQ(ZarvelFitImage(id, 10, 10, 0, 10, 0, 0, 0), 0);
   EXPECT_EQ(zarvel::testing::Result(id, ZarvelGetPageContent(id)), before);
-  // An added image keeps no bytes: saving it writes no file.
+  // An added image is saved as the BMP of its pixels, which ImageMagick
+  // reads as the file it came from.
   const std::string saved = fixtures.Path("saved.bmp");
-  EXPECT_EQ(ZarvelSaveImageToFile(id, saved.c_str()), 0);
-  EXPECT_FALSE(HasTool("test") && RunTool("test -e " + ShellQuote(saved)) == 0);
+  EXPECT_EQ(ZarvelSaveImageToFile(id, saved.c_str()), 1);
+  EXPECT_EQ(ReadWholeFile(saved).substr(0, 2), "BM");
+  EXPECT_EQ(DifferentPixels(saved, good, fixtures.Path("saved-cmp")), 0);
+  EXPECT_EQ(ZarvelSaveImageToFile(id, fixtures.Path("missing/saved.bmp").c_str()), 0);
   // Ids of another document are refused.
   EXPECT_EQ(ZarvelSelectImage(id, image + 100000), 0);
   EXPECT_EQ(ZarvelCompressImages(id, 2), 0);

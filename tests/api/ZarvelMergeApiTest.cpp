@@ -102,6 +102,13 @@ TEST(MergeApi, MergeFileListCountsMergedFilesAndWritesOnlyComplete) {
   for (const std::string& file : {one, two, broken}) ZarvelAddToFileList(id, "late", file.c_str());
   EXPECT_EQ(ZarvelMergeFileList(id, "late", badOutput.c_str()), 2);
   EXPECT_FALSE(std::filesystem::exists(badOutput));
+
+  // Every file merged, but the output cannot be written: nothing merged.
+  std::filesystem::create_directory(dir.File("taken.pdf"));
+  for (const std::string& unwritable : {dir.File("missing/out.pdf"), dir.File("taken.pdf"), std::string()}) {
+    EXPECT_EQ(ZarvelMergeFileList(id, "parts", unwritable.c_str()), 0) << unwritable;
+    EXPECT_FALSE(std::filesystem::is_regular_file(unwritable)) << unwritable;
+  }
 }
 
 TEST(MergeApi, ExtractAndCopyPageRanges) {

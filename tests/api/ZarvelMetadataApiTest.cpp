@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -173,10 +174,20 @@ TEST_F(EmbeddedFilesApi, FailedCallsChangeNothing) {
   EXPECT_EQ(ZarvelAddFileAttachment(fId, "C", fileId), 1);
   EXPECT_EQ(ZarvelEmbeddedFileCount(fId), 2);
 
-  // Content to a file: the file is emptied even when there is no content.
+  // Content to a file: without content the file is left as it was, and
+  // with no file beforehand none is made.
+  ASSERT_EQ(ZarvelEmbedFile(fId, "Empty", MakeFile("empty.txt", "").c_str(), "text/plain"), 1);
+  ASSERT_EQ(ZarvelEmbeddedFileCount(fId), 3);
   const std::string out = MakeFile("out.txt", "old content");
-  EXPECT_EQ(ZarvelGetEmbeddedFileContentToFile(fId, 9, out.c_str()), 0);
-  EXPECT_EQ(ReadWholeFile(out), "");
+  for (const int32_t index : {3, 9, 0, -1}) {
+    EXPECT_EQ(ZarvelGetEmbeddedFileContentToFile(fId, index, out.c_str()), 0) << index;
+    EXPECT_EQ(ReadWholeFile(out), "old content") << index;
+    const std::string fresh = fDir.File("fresh" + std::to_string(index));
+    EXPECT_EQ(ZarvelGetEmbeddedFileContentToFile(fId, index, fresh.c_str()), 0) << index;
+    EXPECT_FALSE(std::filesystem::exists(fresh)) << index;
+  }
+  EXPECT_EQ(ZarvelGetEmbeddedFileContentToFile(fId, 1, out.c_str()), 1);
+  EXPECT_EQ(ReadWholeFile(out), "alpha");
   EXPECT_EQ(ZarvelGetEmbeddedFileContentToFile(fId, 1, fDir.File("no/such/folder.txt").c_str()), 0);
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tests/support/ZarvelPdfBuilder.h"
 #include "tests/support/ZarvelTestSupport.h"
@@ -164,6 +165,63 @@ TEST_F(OutlinesApi, DestinationsInUnitsAndOrigin) {
   EXPECT_NEAR(ZarvelGetDestValue(fId, dest, 1), 612.0 / 72, 1e-9);
 }
 
+// A destination's position counts from the corner of the page it leads to,
+// whichever page is selected: page 1 is 612 x 792, page 2 300 x 400 and page
+// 3 inherits 500 x 600 from its parent. Origin 2 counts from the top right.
+TEST_F(OutlinesApi, DestinationsCountFromTheCornersOfTheirOwnPage) {
+  TPdfBuilder builder;
+  builder.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+      .Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 6 0 R] /Count 3 >>")
+      .Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>")
+      .Object(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] >>")
+      .Object(5, "<< /Type /Pages /Parent 2 0 R /Kids [6 0 R] /Count 1 /MediaBox [0 0 500 600] >>")
+      .Object(6, "<< /Type /Page /Parent 5 0 R >>");
+  builder.Table("/Size 7 /Root 1 0 R");
+  Load(builder.Text());
+  ASSERT_EQ(ZarvelSetOrigin(fId, 2), 1);
+  // The four values of a FitR destination, in the caller's origin and then
+  // in points from the bottom left.
+  const auto expectFitR = [&](int32_t dest, double width, double height, const std::string& what) {
+    const double given[] = {10, 20, 220, 110};
+    const double points[] = {width - 10, height - 20, height - 220, width - 110};
+    for (const int32_t selected : {1, 2, 3}) {
+      ASSERT_EQ(ZarvelSelectPage(fId, selected), 1);
+      for (int32_t key = 1; key <= 4; ++key)
+        EXPECT_NEAR(ZarvelGetDestValue(fId, dest, key), given[key - 1], 1e-9) << what << ", key " << key;
+    }
+    ASSERT_EQ(ZarvelSetOrigin(fId, 0), 1);
+    for (int32_t key = 1; key <= 4; ++key)
+      EXPECT_NEAR(ZarvelGetDestValue(fId, dest, key), points[key - 1], 1e-9) << what << ", key " << key;
+    ASSERT_EQ(ZarvelSetOrigin(fId, 2), 1);
+    ASSERT_EQ(ZarvelSelectPage(fId, 1), 1);
+  };
+  const struct {
+    int32_t Page;
+    double Width, Height;
+  } cases[] = {{2, 300, 400}, {3, 500, 600}, {1, 612, 792}};
+  for (const auto& c : cases) {
+    const std::string page = "page " + std::to_string(c.Page);
+    ASSERT_EQ(ZarvelSelectPage(fId, 1), 1);
+    const int32_t item = ZarvelNewOutline(fId, 0, "A", c.Page, 50);
+    ASSERT_NE(item, 0);
+    const int32_t dest = ZarvelGetOutlineDest(fId, item);
+    EXPECT_NEAR(ZarvelGetDestValue(fId, dest, 2), 50, 1e-9) << page;
+    ASSERT_EQ(ZarvelSetOrigin(fId, 0), 1);
+    EXPECT_NEAR(ZarvelGetDestValue(fId, dest, 2), c.Height - 50, 1e-9) << "NewOutline, " << page;
+    ASSERT_EQ(ZarvelSetOrigin(fId, 2), 1);
+
+    ASSERT_EQ(ZarvelSetOutlineDestinationZoom(fId, item, c.Page, 70, 100), 1);
+    ASSERT_EQ(ZarvelSetOrigin(fId, 0), 1);
+    EXPECT_NEAR(ZarvelGetDestValue(fId, dest, 2), c.Height - 70, 1e-9) << "SetOutlineDestinationZoom, " << page;
+    ASSERT_EQ(ZarvelSetOrigin(fId, 2), 1);
+
+    ASSERT_EQ(ZarvelSetOutlineDestinationFull(fId, item, c.Page, 0, 5, 10, 20, 110, 220), 1);
+    expectFitR(ZarvelGetOutlineDest(fId, item), c.Width, c.Height, "SetOutlineDestinationFull, " + page);
+    ASSERT_EQ(ZarvelSetOpenActionDestinationFull(fId, c.Page, 0, 5, 10, 20, 110, 220), 1);
+    expectFitR(ZarvelGetOpenActionDestination(fId), c.Width, c.Height, "SetOpenActionDestinationFull, " + page);
+  }
+}
+
 // A page index is rewritten into a reference only where it is local: the
 // GoToR item names a page of another file.
 TEST_F(OutlinesApi, RemoteDestinationIsNotRewrittenByRead) {
@@ -201,6 +259,68 @@ TEST_F(OutlinesApi, Actions) {
   EXPECT_EQ(Result(fId, ZarvelGetOutlineJavaScript(fId, script)), "app.alert(\"\xC3\xA9\");");
   EXPECT_EQ(ZarvelCloneOutlineAction(fId, script), 1);
   EXPECT_EQ(Result(fId, ZarvelGetOutlineJavaScript(fId, script)), "app.alert(\"\xC3\xA9\");");
+}
+
+// An action or script that two items share changes only for the item it is
+// set on; an item's own action is changed in place, with no new object.
+TEST_F(OutlinesApi, SharedActionsChangeOnlyForTheItemSetOn) {
+  const std::string stream = "app.alert(3);";
+  TPdfBuilder builder;
+  builder.Object(1, "<< /Type /Catalog /Pages 2 0 R /Outlines 3 0 R >>")
+      .Object(2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>")
+      .Object(3, "<< /Type /Outlines /First 5 0 R /Last 11 0 R /Count 7 >>")
+      .Object(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+  const char* const actions[] = {"12 0 R", "12 0 R", "13 0 R", "13 0 R", "<< /S /JavaScript /JS 14 0 R >>",
+                                 "<< /S /JavaScript /JS 14 0 R >>", "15 0 R"};
+  for (int32_t i = 0; i < 7; ++i) {
+    std::string item = "<< /Title (" + std::string(1, char('A' + i)) + ") /Parent 3 0 R /A " + actions[i];
+    if (i > 0) item += " /Prev " + std::to_string(4 + i) + " 0 R";
+    if (i < 6) item += " /Next " + std::to_string(6 + i) + " 0 R";
+    builder.Object(5 + i, item + " >>");
+  }
+  builder.Object(12, "<< /Type /Action /S /JavaScript /JS (app.alert(1);) >>")
+      .Object(13, "<< /Type /Action /S /Launch /F (old.pdf) >>")
+      .Object(14, "<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream")
+      .Object(15, "<< /Type /Action /S /JavaScript /JS (app.alert(4);) >>");
+  builder.Table("/Size 16 /Root 1 0 R");
+  Load(builder.Text());
+  std::vector<int32_t> items;
+  for (int32_t item = ZarvelGetFirstOutline(fId); item != 0 && items.size() < 8; item = ZarvelGetNextOutline(fId, item))
+    items.push_back(item);
+  ASSERT_EQ(items.size(), 7u);
+  const auto script = [&](int32_t item) { return Result(fId, ZarvelGetOutlineJavaScript(fId, item)); };
+  const auto file = [&](int32_t item) { return Result(fId, ZarvelGetOutlineOpenFile(fId, item)); };
+
+  const struct {
+    const char* What;
+    int32_t Edited, Other;
+    bool Launch;
+    const char* Before;
+  } cases[] = {
+      {"a shared action", 0, 1, false, "app.alert(1);"},
+      {"a shared launch action", 2, 3, true, "old.pdf"},
+      {"a shared script stream", 4, 5, false, "app.alert(3);"},
+  };
+  for (const auto& c : cases) {
+    const int32_t edited = items[size_t(c.Edited)], other = items[size_t(c.Other)];
+    if (c.Launch) {
+      ASSERT_EQ(ZarvelSetOutlineOpenFile(fId, edited, "new.pdf"), 1) << c.What;
+      EXPECT_EQ(file(edited), "new.pdf") << c.What;
+      EXPECT_EQ(file(other), c.Before) << c.What;
+    } else {
+      ASSERT_EQ(ZarvelSetOutlineJavaScript(fId, edited, "app.alert(9);"), 1) << c.What;
+      EXPECT_EQ(script(edited), "app.alert(9);") << c.What;
+      EXPECT_EQ(script(other), c.Before) << c.What;
+    }
+  }
+  const int32_t objects = ZarvelGetObjectCount(fId);
+  ASSERT_EQ(ZarvelSetOutlineJavaScript(fId, items[6], "app.alert(5);"), 1);
+  EXPECT_EQ(script(items[6]), "app.alert(5);");
+  EXPECT_EQ(ZarvelGetObjectCount(fId), objects) << "an action of its own is changed in place";
+  ASSERT_EQ(ZarvelSetOutlineOpenFile(fId, items[3], "D:\\x\\b.pdf"), 1);
+  EXPECT_EQ(file(items[3]), "/D/x/b.pdf");
+  EXPECT_EQ(ZarvelGetObjectCount(fId), objects) << "the launch action left to one item is its own now";
+  EXPECT_EQ(file(items[2]), "new.pdf");
 }
 
 // qpdf reads the saved tree: titles, order, nesting, open state and pages.

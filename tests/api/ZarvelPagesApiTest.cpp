@@ -303,4 +303,22 @@ TEST(PagesApiTest, PageLabels) {
   EXPECT_EQ(Result(id, ZarvelGetPageLabel(id, 4)), "4");
 }
 
+// Pages the document does not have get no label, with or without label
+// ranges that would number them.
+TEST(PagesApiTest, PageLabelsOnlyForPagesThatExist) {
+  TLibrary library;
+  const int32_t id = library.Id();
+  ASSERT_EQ(ZarvelNewPages(id, 2), 3);
+  const struct {
+    int32_t Page;
+    const char* Plain;     // no label ranges
+    const char* Labelled;  // one range of style r from page 1
+  } cases[] = {
+      {1, "1", "i"}, {3, "3", "iii"}, {4, "", ""}, {0, "", ""}, {-2, "", ""}, {INT32_MIN, "", ""}, {INT32_MAX, "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Result(id, ZarvelGetPageLabel(id, c.Page)), c.Plain) << c.Page;
+  ASSERT_EQ(ZarvelAddPageLabels(id, 1, 3, 0, ""), 1);
+  for (const auto& c : cases) EXPECT_EQ(Result(id, ZarvelGetPageLabel(id, c.Page)), c.Labelled) << c.Page;
+}
+
 }  // namespace

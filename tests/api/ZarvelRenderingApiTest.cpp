@@ -9,8 +9,10 @@
 #include <zarvel.h>
 #include "tests/api/ZarvelApiTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "tests/render/ZarvelRenderTestSupport.h"
 #include "tests/support/ZarvelTestSupport.h"
@@ -244,11 +246,53 @@ TEST(RenderingApi, OversizedTargetsAreRefusedAndSaySo) {
   EXPECT_TRUE(ReadWholeFile(file).empty());
   EXPECT_EQ(Result(id, ZarvelRenderPageToString(id, 72, 1, 5)), "");
   EXPECT_NE(Result(id, ZarvelLastRenderError(id)).find("pixels"), std::string::npos);
-  EXPECT_EQ(ZarvelRenderDocumentToFile(id, 300, 1, 1, 0, file.c_str()), 1) << "the range goes on";
+  EXPECT_EQ(ZarvelRenderDocumentToFile(id, 300, 1, 1, 0, dir.File("huge%p.bmp").c_str()), 0);
   EXPECT_NE(Result(id, ZarvelLastRenderError(id)).find("32767"), std::string::npos);
+  EXPECT_NE(RunTool("test -e " + ShellQuote(dir.File("huge1.bmp"))), 0) << "no file for a refused page";
   ZarvelSetPageDimensions(id, 100, 100);
   EXPECT_NE(Result(id, ZarvelRenderPageToString(id, 72, 1, 0)), "");
   EXPECT_EQ(Result(id, ZarvelLastRenderError(id)), "") << "cleared by the next request";
+}
+
+// A refused page of a range gets no file and fails the range; the pages
+// around it are still written, and the refusal is what LastRenderError says.
+TEST(RenderingApi, ARefusedPageOfARangeFailsItWithoutAFile) {
+  if (!HasTool("identify")) GTEST_SKIP() << "ImageMagick missing";
+  const struct {
+    const char* Name;
+    int32_t Dpi;
+    double HugePageSide;  // page 2's side in points; 0: as the others
+    const char* Reason;
+    std::vector<int32_t> Written;
+  } cases[] = {
+      {"page 2 too large", 300, 14400, "32767 pixels a side", {1, 3}},
+      {"no resolution", 0, 0, "at least 1 dpi", {}},
+  };
+  for (const auto& c : cases) {
+    TLibrary library;
+    const int32_t id = library.Id();
+    DrawScene(id, 3);
+    if (c.HugePageSide > 0) {
+      ASSERT_EQ(ZarvelSelectPage(id, 2), 1);
+      ZarvelSetPageDimensions(id, c.HugePageSide, c.HugePageSide);
+      ASSERT_EQ(ZarvelSelectPage(id, 1), 1);
+    }
+    TTempDir dir;
+    EXPECT_EQ(ZarvelRenderDocumentToFile(id, c.Dpi, 1, 3, 0, dir.File("p%p.bmp").c_str()), 0) << c.Name;
+    EXPECT_NE(Result(id, ZarvelLastRenderError(id)).find(c.Reason), std::string::npos) << c.Name;
+    for (int32_t page = 1; page <= 3; ++page) {
+      const std::string file = dir.File("p" + std::to_string(page) + ".bmp");
+      const bool expected = std::find(c.Written.begin(), c.Written.end(), page) != c.Written.end();
+      std::string size;
+      const bool read = RunTool("identify -format %wx%h " + ShellQuote(file), &size) == 0;
+      EXPECT_EQ(read, expected) << c.Name << ", page " << page;
+      if (expected) {
+        EXPECT_EQ(size, "1250x834") << c.Name << ", page " << page;
+      } else {
+        EXPECT_NE(RunTool("test -e " + ShellQuote(file)), 0) << c.Name << ", page " << page;
+      }
+    }
+  }
 }
 
 // Options 0 keeps the recording as a vector form, -1 makes it a bitmap.

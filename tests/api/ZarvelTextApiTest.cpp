@@ -337,6 +337,31 @@ TEST(TextApi, ReplaceFontsLeavesType1ReferencesInTheSavedFile) {
   EXPECT_LT(ReadWholeFile(saved).size(), program.size());  // the program went
 }
 
+// A width is set only for a code the font keeps widths for (Helvetica: 24
+// to 255); any other code is refused and changes no width.
+TEST(TextApi, SetCharWidthOnlyForTheFontsCodes) {
+  TLibrary library;
+  const int32_t id = library.Id();
+  EXPECT_EQ(ZarvelSetCharWidth(id, 'A', 300), 0) << "no font selected";
+  ASSERT_NE(ZarvelAddStandardFont(id, 4), 0);
+  const int32_t before[] = {ZarvelCharWidth(id, 24), ZarvelCharWidth(id, 255)};
+  const struct {
+    int32_t Code;
+    int32_t Result;
+  } cases[] = {
+      {'A', 1}, {24, 1}, {255, 1}, {23, 0}, {256, 0}, {-1, 0}, {INT32_MIN, 0}, {INT32_MAX, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ZarvelSetCharWidth(id, c.Code, 777), c.Result) << c.Code;
+  EXPECT_EQ(ZarvelCharWidth(id, 'A'), 777);
+  EXPECT_EQ(ZarvelCharWidth(id, 24), 777);
+  EXPECT_EQ(ZarvelCharWidth(id, 255), 777);
+  EXPECT_NE(before[0], 777);
+  EXPECT_NE(before[1], 777);
+  for (const int32_t code : {23, 256}) EXPECT_NE(ZarvelCharWidth(id, code), 777) << code;
+  ASSERT_EQ(ZarvelSetTextSize(id, 10), 1);
+  EXPECT_NEAR(ZarvelGetTextWidth(id, "AA"), 2 * 7.77, 1e-9) << "measuring uses the new width";
+}
+
 TEST(TextApi, ArgumentChecks) {
   TLibrary library;
   const int32_t id = library.Id();

@@ -299,10 +299,20 @@ TEST(TextBoxesApi, FlowAMegabyteAcrossPages) {
 TEST(TextBoxesApi, BreakStringAndWrappedResults) {
   TLibrary lib;
   const int32_t id = lib.Id();
+  // Measuring and drawing take the same widths: "W" must fit.
   const double w = ZarvelGetTextWidth(id, "W");
-  EXPECT_EQ(ZarvelGetWrappedTextLineCount(id, w, "W W"), 0);  // measurers need more than "W"
-  EXPECT_EQ(ZarvelDrawWrappedText(id, 50, 700, w, "W W"), 1);
-  EXPECT_EQ(ZarvelGetWrappedTextLineCount(id, w * 1.01, "W W"), 2);
+  const struct {
+    double Width;
+    int32_t Lines;  // 0: refused
+  } widths[] = {{w * 0.99, 0}, {w, 2}, {w * 1.01, 2}, {w * 2.5, 1}};
+  for (const auto& c : widths) {
+    EXPECT_EQ(ZarvelGetWrappedTextLineCount(id, c.Width, "W W"), c.Lines) << c.Width;
+    EXPECT_EQ(Result(id, ZarvelGetWrappedText(id, c.Width, "/", "W W")), c.Lines == 0 ? "" : c.Lines == 1 ? "W W/" : "W/W/")
+        << c.Width;
+    EXPECT_NEAR(ZarvelGetWrappedTextHeight(id, c.Width, "W W"), c.Lines * ZarvelGetTextHeight(id), 1e-9) << c.Width;
+    EXPECT_EQ(ZarvelDrawWrappedText(id, 50, 700, c.Width, "W W"), c.Lines == 0 ? 0 : 1) << c.Width;
+    EXPECT_EQ(ZarvelDrawTextBox(id, 50, 700, c.Width, 500, "W W", 1), c.Lines) << c.Width;
+  }
   EXPECT_EQ(Result(id, ZarvelGetWrappedText(id, 300, "\n", "ab\r\ncd")), "ab\ncd\n");
   ASSERT_EQ(ZarvelSetBreakString(id, "|"), 1);
   EXPECT_EQ(Result(id, ZarvelGetWrappedText(id, 300, "\n", "ab|cd")), "ab\ncd\n");

@@ -374,8 +374,24 @@ TEST(PageTextApi, SplitLeavesAPageWhoseLayersCannotBeCombined) {
   WriteWholeFile(path, pdf.Text());
   ASSERT_EQ(ZarvelLoadFromFile(id, path.c_str()), 1);
   ZarvelSelectPage(id, 1);
-  EXPECT_EQ(ZarvelSplitPageText(id, 900), 1);
+  EXPECT_EQ(ZarvelSplitPageText(id, 900), 1);  // the missing stream reads as empty
   EXPECT_EQ(Result(id, ZarvelGetPageText(id, 0)), "");
+}
+
+// Without a page there is nothing to split, and the call says so.
+TEST(PageTextApi, SplitWithoutAPageFails) {
+  TTempDir dir;
+  TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>").Object(2, "<< /Type /Pages /Kids [] /Count 0 >>");
+  pdf.Table("/Size 3 /Root 1 0 R");
+  const std::string path = dir.File("empty.pdf");
+  WriteWholeFile(path, pdf.Text());
+  TLibrary library;
+  const int32_t id = library.Id();
+  ASSERT_EQ(ZarvelLoadFromFile(id, path.c_str()), 1);
+  ASSERT_EQ(ZarvelPageCount(id), 0);
+  EXPECT_EQ(ZarvelSplitPageText(id, 0), 0);
+  EXPECT_EQ(ZarvelSplitPageText(id, 900), 0);
 }
 
 }  // namespace
