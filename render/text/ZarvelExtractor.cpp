@@ -28,6 +28,8 @@ constexpr double kMaxSpaceWidth = 600;
 // A vertical move of this part of the size breaks the line; twice it, when
 // rising, leaves a blank line.
 constexpr double kLineBreakRise = 0.85;
+// A word goes on raised or lowered by less than this part of the size.
+constexpr double kRaisedOnLine = 0.5;
 constexpr std::u16string_view kLineBreak = u"\r\n";
 // Saved graphics states kept at most; deeper "q" are not counted.
 constexpr size_t kMaxSavedStates = 4096;
@@ -63,6 +65,7 @@ struct TPDFExtractor::TState {
   double X = 0, Y = 0, LineX = 0, LineY = 0, PreviousX = 0, PreviousY = 0;
   double S = 1;
   double Size = 12;
+  double ShownSize = 0;  // the size of the last text shown
   double Tc = 0, Tw = 0, TL = 0;  // each times S
   TGlyphWidthMap Widths{};
   TGlyphNameMap Display;
@@ -181,6 +184,7 @@ void TPDFExtractor::SelectFont(TState& state, std::string_view resourceName) {
 }
 
 void TPDFExtractor::ShowString(TState& state, std::u16string text, double x) {
+  state.ShownSize = state.Size;
   if (state.Mode == kPlainText) {
     state.Text += text;
   } else {
@@ -287,6 +291,13 @@ void TPDFExtractor::MoveText(TState& state, std::string_view op) {
   const double dy = state.Y - state.PreviousY;
   const double halfSpace = state.SpaceWidth * state.S * state.Size / 1000 / 2;
   const double lineStep = kLineBreakRise * state.Size * state.S;
+  // A move that goes on from where the last text ends, up or down by less
+  // than half the larger size, raises or lowers a part of the word: a
+  // footnote sign, a letter of a logo.
+  const bool continues = dx < halfSpace && dx > -2 * halfSpace;
+  if (op != "TD" && continues &&
+      std::fabs(dy) < kRaisedOnLine * std::fmax(state.Size, state.ShownSize) * std::fabs(state.S))
+    return;
   // On the same line a move to where the last text ends, near it or
   // slightly before it (less than a space) continues the word; a gap of
   // half a space, or a longer jump back, does not.
