@@ -162,7 +162,11 @@ void TPDFExtractor::ChooseSpaceCode(TState& state) const {
       }
   }
   const auto code = static_cast<size_t>(state.SpaceCode);
-  const bool isSpace = state.Display[code] == " ";
+  // A code whose map gives other text than a space is no space, whatever
+  // the encoding calls it.
+  const TPDFFontCollectionData* current = FontCollection ? FontCollection->CurrentFont : nullptr;
+  const bool mapped = !current || current->IsType0 || current->UnicodeText[code] == u" ";
+  const bool isSpace = state.Display[code] == " " && mapped;
   // A "space" wider or narrower than any real one is another glyph that the
   // font's own encoding put on the code.
   const double width = state.Widths[code];
