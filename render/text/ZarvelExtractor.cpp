@@ -22,7 +22,9 @@ namespace zarvel {
 namespace {
 
 constexpr double kDefaultWidth = 750;
-constexpr double kDefaultSpaceWidth = 280;
+// The space width of a font without a space glyph: half of it, 0.15 of the
+// size, is the least gap that breaks a word, as in lines and words.
+constexpr double kDefaultSpaceWidth = 300;
 constexpr double kMinSpaceWidth = 100;
 constexpr double kMaxSpaceWidth = 600;
 // A vertical move of this part of the size breaks the line; twice it, when
@@ -306,7 +308,10 @@ void TPDFExtractor::MoveText(TState& state, std::string_view op) {
   // slightly before it (less than a space) continues the word; a gap of
   // half a space, or a longer jump back, does not.
   const bool sameLine = std::fabs(dy) < lineStep / 2;
-  const bool space = op == "TD" ? dx >= TextWidth(state, std::string(1, static_cast<char>(state.SpaceCode)))
+  // TD moves by whole spaces: the space width the font gives, or the
+  // default when its code 32 is no space (a zero-width glyph would make
+  // every move a space), with the spacings a space takes.
+  const bool space = op == "TD" ? dx >= 2 * halfSpace + state.Tc + state.Tw
                      : sameLine ? dx >= halfSpace || dx <= -2 * halfSpace
                                 : std::fabs(dx) >= halfSpace;
   if (space) state.Text.push_back(u' ');

@@ -42,14 +42,17 @@ TEST(Extractor, TJGapsBeyondHalfTheSpaceWidthBecomeSpaces) {
   } kCases[] = {
       {"BT [(a) -300 (b)] TJ ET", u"a b"},
       {"BT [(a) -100 (b)] TJ ET", u"ab"},
-      {"BT [(a) -141 (b) 500 (c)] TJ ET", u"a bc"},
+      {"BT [(a) -151 (b) 500 (c)] TJ ET", u"a bc"},
+      // Without a space glyph 0.15 of the size is the least gap that breaks
+      // a word, as in pdftotext.
+      {"BT [(a) -149 (b)] TJ ET", u"ab"},
       {"BT [(a)-300(b)]TJ ET", u"a b"},
       {"BT [<6162>] TJ ET", u"ab"},
   };
   for (const auto& c : kCases) EXPECT_EQ(Extract(c.Content), c.Text) << c.Content;
 }
 
-// Without a font: size 12, widths of 750, a space of 280 (3.36 at size 12).
+// Without a font: size 12, widths of 750, a space of 300 (3.6 at size 12).
 TEST(Extractor, MovesOnTheLineAndLetterSpacingBreakWordsOnlyAtGaps) {
   const struct {
     const char* Content;
@@ -109,7 +112,7 @@ TEST(Extractor, ACodeWhoseMapGivesOtherTextIsNoSpace) {
     fonts->SetValue("F1", reference(10, font));
     TPDFDictionary* resources = store.NewDictionary();
     resources->SetValue("Font", fonts);
-    // 200 of 1000 is under half the space's 500, over half of 280.
+    // 200 of 1000 is under half the space's 500, over half of 300.
     EXPECT_EQ(Extract("BT /F1 10 Tf [(Mac) -200 (OS)] TJ ET", TPDFExtractor::kPlainText, resources),
               std::string_view(target) == "0020" ? u"MacOS" : u"Mac OS");
   }
