@@ -113,6 +113,7 @@ struct TPDFTextRunStyle {
   std::string FontName;
   double Size = 0;  // the glyph height in output space
   double Y = 0;     // the baseline's rise plus the font's descent, glyph space
+  double Rise = 0;  // the baseline's rise alone, glyph space
   double Height = 0;
   // The advance of the font's space glyph, 0 when it has none, and the
   // character spacing each advance includes; glyph space.

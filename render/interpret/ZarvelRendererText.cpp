@@ -180,6 +180,7 @@ void TPDFContentRun::ShowText(int32_t count) {
       style.FontName = font->FontName;
       style.Size = std::hypot(up.x - o.x, up.y - o.y);
       style.Y = rise + font->Descent;
+      style.Rise = rise;
       style.Height = font->Ascent - font->Descent;
       // A width list that leaves out code 32 says nothing of a space glyph.
       const bool listed = font->LastChar == 0 || (font->FirstChar <= 32 && 32 <= font->LastChar);

@@ -22,12 +22,16 @@ namespace zarvel {
 namespace {
 
 constexpr double kDefaultWidth = 750;
-constexpr double kDefaultSpaceWidth = 280;
+// The space width of a font without a space glyph: half of it, 0.15 of the
+// size, is the least gap that breaks a word, as in lines and words.
+constexpr double kDefaultSpaceWidth = 300;
 constexpr double kMinSpaceWidth = 100;
 constexpr double kMaxSpaceWidth = 600;
 // A vertical move of this part of the size breaks the line; twice it, when
 // rising, leaves a blank line.
 constexpr double kLineBreakRise = 0.85;
+// A word goes on raised or lowered by less than this part of the size.
+constexpr double kRaisedOnLine = 0.5;
 constexpr std::u16string_view kLineBreak = u"\r\n";
 // Saved graphics states kept at most; deeper "q" are not counted.
 constexpr size_t kMaxSavedStates = 4096;
@@ -63,6 +67,7 @@ struct TPDFExtractor::TState {
   double X = 0, Y = 0, LineX = 0, LineY = 0, PreviousX = 0, PreviousY = 0;
   double S = 1;
   double Size = 12;
+  double ShownSize = 0;  // the size of the last text shown
   double Tc = 0, Tw = 0, TL = 0;  // each times S
   TGlyphWidthMap Widths{};
   TGlyphNameMap Display;
@@ -159,7 +164,11 @@ void TPDFExtractor::ChooseSpaceCode(TState& state) const {
       }
   }
   const auto code = static_cast<size_t>(state.SpaceCode);
-  const bool isSpace = state.Display[code] == " ";
+  // A code whose map gives other text than a space is no space, whatever
+  // the encoding calls it.
+  const TPDFFontCollectionData* current = FontCollection ? FontCollection->CurrentFont : nullptr;
+  const bool mapped = !current || current->IsType0 || current->UnicodeText[code] == u" ";
+  const bool isSpace = state.Display[code] == " " && mapped;
   // A "space" wider or narrower than any real one is another glyph that the
   // font's own encoding put on the code.
   const double width = state.Widths[code];
@@ -181,6 +190,7 @@ void TPDFExtractor::SelectFont(TState& state, std::string_view resourceName) {
 }
 
 void TPDFExtractor::ShowString(TState& state, std::u16string text, double x) {
+  state.ShownSize = state.Size;
   if (state.Mode == kPlainText) {
     state.Text += text;
   } else {
@@ -287,11 +297,21 @@ void TPDFExtractor::MoveText(TState& state, std::string_view op) {
   const double dy = state.Y - state.PreviousY;
   const double halfSpace = state.SpaceWidth * state.S * state.Size / 1000 / 2;
   const double lineStep = kLineBreakRise * state.Size * state.S;
+  // A move that goes on from where the last text ends, up or down by less
+  // than half the larger size, raises or lowers a part of the word: a
+  // footnote sign, a letter of a logo.
+  const bool continues = dx < halfSpace && dx > -2 * halfSpace;
+  if (op != "TD" && continues &&
+      std::fabs(dy) < kRaisedOnLine * std::fmax(state.Size, state.ShownSize) * std::fabs(state.S))
+    return;
   // On the same line a move to where the last text ends, near it or
   // slightly before it (less than a space) continues the word; a gap of
   // half a space, or a longer jump back, does not.
   const bool sameLine = std::fabs(dy) < lineStep / 2;
-  const bool space = op == "TD" ? dx >= TextWidth(state, std::string(1, static_cast<char>(state.SpaceCode)))
+  // TD moves by whole spaces: the space width the font gives, or the
+  // default when its code 32 is no space (a zero-width glyph would make
+  // every move a space), with the spacings a space takes.
+  const bool space = op == "TD" ? dx >= 2 * halfSpace + state.Tc + state.Tw
                      : sameLine ? dx >= halfSpace || dx <= -2 * halfSpace
                                 : std::fabs(dx) >= halfSpace;
   if (space) state.Text.push_back(u' ');

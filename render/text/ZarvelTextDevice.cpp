@@ -87,9 +87,11 @@ void TPDFTextDevice::TextStringEnd(double x) {
   fOpen = false;
 }
 
+// The funnel measures the word gap in output space, along the baseline.
 void TPDFTextDevice::Hand(const std::u16string& text, double end) {
+  const double wordGap = fWordGap * std::hypot(fStyle.GlyphMatrix.a, fStyle.GlyphMatrix.b);
   fFunnel.AddTextRun(fStyle.GlyphMatrix, text, fColour, fStyle.FontName, fStyle.Size, fStart, fStyle.Y,
-                     end - fStart, fStyle.Height);
+                     end - fStart, fStyle.Height, wordGap, fStyle.Rise);
 }
 
 void TPDFTextDevice::DrawImage(TPDFImageDecoder*, const TPDFImagePlacement& placement) {

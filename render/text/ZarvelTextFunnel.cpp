@@ -11,8 +11,9 @@ namespace zarvel {
 
 namespace {
 
-// A run joins a block whose end lies closer than this part of its size
-// without a space, or closer than the second with one.
+// A run joins a block whose end lies closer than its word gap (a fifth of
+// its size unless the caller gives one) without a space, or closer than
+// this part of its size with one.
 constexpr double kTightJoin = 0.2;
 constexpr double kSpacedJoin = 0.7;
 // A run on the block's line (its start off the baseline by less than this
@@ -20,9 +21,22 @@ constexpr double kSpacedJoin = 0.7;
 // spaced reach, continues the block's word: kerning, accents and letters
 // the writer placed a little back.
 constexpr double kSameLine = 0.3;
+// A run that continues the last word may sit this far off its baseline, a
+// part of the larger size: raised and lowered letters of a logo, footnote
+// signs.
+constexpr double kRaisedOnLine = 0.5;
 // Cells looked at along one axis before the group's member list is scanned
 // instead.
 constexpr int64_t kMaxCellSpan = 4;
+
+std::string GroupKeyOf(const TPDFTextFunnelBlock& block) {
+  std::string key = block.FontName;
+  key.push_back('\0');
+  key += block.MatrixKey;
+  key.push_back('\0');
+  key += block.Colour;
+  return key;
+}
 
 std::string MatrixKeyOf(const TPDFMatrix& matrix) {
   return PDFFloatToStr(0, 4, matrix.a) + PDFFloatToStr(0, 4, matrix.b) + PDFFloatToStr(0, 4, matrix.c) +
@@ -31,15 +45,25 @@ std::string MatrixKeyOf(const TPDFMatrix& matrix) {
 
 double Distance(const TPDFPoint& p, const TPDFPoint& q) { return std::hypot(p.x - q.x, p.y - q.y); }
 
-// `start` lies on the block's baseline, behind its end or just past it.
-bool ContinuesLine(const TPDFTextFunnelBlock& block, const TPDFPoint& start, double size) {
-  const double dx = block.P2.x - block.P1.x, dy = block.P2.y - block.P1.y;
+// `start` lies on the block's baseline (off it by less than `acrossShare`
+// of the size), behind its end or less than the word gap past it.
+bool ContinuesLine(const TPDFTextFunnelBlock& block, const TPDFPoint& start, double size, double wordGap,
+                   double acrossShare) {
+  const double dx = block.B2.x - block.B1.x, dy = block.B2.y - block.B1.y;
   const double length = std::hypot(dx, dy);
   if (!(length > 0)) return false;
-  const double sx = start.x - block.P2.x, sy = start.y - block.P2.y;
+  const double sx = start.x - block.B2.x, sy = start.y - block.B2.y;
   const double along = (sx * dx + sy * dy) / length;
   const double across = std::fabs(sx * dy - sy * dx) / length;
-  return across < kSameLine * size && along > -kSpacedJoin * size && along < kTightJoin * size;
+  return across < acrossShare * size && along > -kSpacedJoin * size && along < wordGap;
+}
+
+bool IsWhiteSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == 0xA0; }
+
+// Joining these two texts puts no word break between them: neither the
+// block's end nor the run's start is white space.
+bool JoinsInsideAWord(const std::u16string& block, const std::u16string& run) {
+  return !block.empty() && !run.empty() && !IsWhiteSpace(block.back()) && !IsWhiteSpace(run.front());
 }
 
 void AppendBytes(std::u16string& out, std::string_view bytes) {
@@ -68,6 +92,7 @@ void TPDFTextFunnel::Clear() {
   Images.clear();
   fGroups.clear();
   fTextLength = 0;
+  fLast = -1;
 }
 
 void TPDFTextFunnel::AddItem(const TPDFTextFunnelImage& image) {
@@ -85,12 +110,12 @@ bool TPDFTextFunnel::CellOf(const TJoinGroup& group, const TPDFPoint& point, TCe
 
 void TPDFTextFunnel::IndexBlock(TJoinGroup& group, size_t index) {
   TCellKey cell{};
-  if (CellOf(group, Blocks[index].P2, cell)) group.Cells[cell].push_back(index);
+  if (CellOf(group, Blocks[index].B2, cell)) group.Cells[cell].push_back(index);
 }
 
 void TPDFTextFunnel::UnindexBlock(TJoinGroup& group, size_t index) {
   TCellKey cell{};
-  if (!CellOf(group, Blocks[index].P2, cell)) return;
+  if (!CellOf(group, Blocks[index].B2, cell)) return;
   auto found = group.Cells.find(cell);
   if (found == group.Cells.end()) return;
   std::vector<size_t>& list = found->second;
@@ -98,16 +123,16 @@ void TPDFTextFunnel::UnindexBlock(TJoinGroup& group, size_t index) {
   if (list.empty()) group.Cells.erase(found);
 }
 
-int64_t TPDFTextFunnel::FindJoinCandidate(TJoinGroup& group, const TPDFPoint& start, double size,
-                                          bool& spaced) const {
-  const double reach = kSpacedJoin * size;
+int64_t TPDFTextFunnel::FindJoinCandidate(TJoinGroup& group, const TJoinProbe& probe, bool& spaced) const {
+  const double reach = kSpacedJoin * probe.Size;
   // NaN and non-positive sizes pass neither test.
   if (!(reach > 0)) return -1;
+  const TPDFPoint& start = probe.Start;
   int64_t tight = -1, loose = -1;
   const auto consider = [&](size_t index) {
-    const double d = Distance(Blocks[index].P2, start);
+    const double d = Distance(Blocks[index].B2, start);
     const auto i = static_cast<int64_t>(index);
-    if (d < kTightJoin * size || ContinuesLine(Blocks[index], start, size)) {
+    if (d < probe.WordGap || ContinuesLine(Blocks[index], start, probe.Size, probe.WordGap, kSameLine)) {
       if (tight < 0 || i < tight) tight = i;
     } else if (d < reach) {
       if (loose < 0 || i < loose) loose = i;
@@ -131,9 +156,51 @@ int64_t TPDFTextFunnel::FindJoinCandidate(TJoinGroup& group, const TPDFPoint& st
   return tight >= 0 ? tight : loose;
 }
 
+// Text arrives in the order it is shown, so a word that goes on in another
+// font, size or colour (a bold letter, a kerned pair set from another font
+// object, small capitals, a raised footnote sign) goes on from the block
+// that took the last run.
+bool TPDFTextFunnel::ContinuesLastWord(const TJoinProbe& probe) const {
+  if (fLast < 0) return false;
+  const TPDFTextFunnelBlock& block = Blocks[static_cast<size_t>(fLast)];
+  if (!JoinsInsideAWord(block.Text, probe.Text)) return false;
+  const double size = std::fmax(block.Size, probe.Size);
+  return Distance(block.B2, probe.Start) < probe.WordGap ||
+         ContinuesLine(block, probe.Start, size, probe.WordGap, kRaisedOnLine);
+}
+
+void TPDFTextFunnel::Extend(size_t index, const TPDFTextFunnelBlock& run, bool spaced) {
+  TPDFTextFunnelBlock& block = Blocks[index];
+  TJoinGroup& group = fGroups[GroupKeyOf(block)];
+  UnindexBlock(group, index);
+  if (spaced) block.Text.push_back(u' ');
+  block.Text += run.Text;
+  // The block keeps its baseline and height: its end moves along the line
+  // to where the run ends, and never back (an accent placed over the last
+  // letter).
+  const double dx = block.B2.x - block.B1.x, dy = block.B2.y - block.B1.y;
+  const double squared = dx * dx + dy * dy;
+  const double t = squared > 0 ? ((run.B2.x - block.B1.x) * dx + (run.B2.y - block.B1.y) * dy) / squared : NAN;
+  if (std::isfinite(t)) {
+    const auto along = [&](const TPDFPoint& from, const TPDFPoint& to) {
+      const double share = std::fmax(t, 1.0);
+      return TPDFPoint{from.x + share * (to.x - from.x), from.y + share * (to.y - from.y)};
+    };
+    block.P2 = along(block.P1, block.P2);
+    block.P3 = along(block.P4, block.P3);
+    block.B2 = along(block.B1, block.B2);
+  } else {
+    block.P2 = run.P2;
+    block.P3 = run.P3;
+    block.B2 = run.B2;
+  }
+  IndexBlock(group, index);
+  fLast = static_cast<int64_t>(index);
+}
+
 void TPDFTextFunnel::AddTextRun(const TPDFMatrix& matrix, const std::u16string& text, const std::string& colour,
-                                const std::string& fontName, double size, double x, double y, double w,
-                                double h) {
+                                const std::string& fontName, double size, double x, double y, double w, double h,
+                                double wordGap, double baseline) {
   const bool mayJoin = JoinAllowed;
   JoinAllowed = true;
   if (fTextLength + text.size() + 1 > MaxTextLength) return;
@@ -144,39 +211,33 @@ void TPDFTextFunnel::AddTextRun(const TPDFMatrix& matrix, const std::u16string& 
   run.P2 = MatrixTransformPoint(matrix, {x + w, y});
   run.P3 = MatrixTransformPoint(matrix, {x + w, y + h});
   run.P4 = MatrixTransformPoint(matrix, {x, y + h});
+  const double base = std::isnan(baseline) ? y : baseline;
+  run.B1 = MatrixTransformPoint(matrix, {x, base});
+  run.B2 = MatrixTransformPoint(matrix, {x + w, base});
   run.MatrixKey = MatrixKeyOf(matrix);
-
-  std::string groupKey = fontName;
-  groupKey.push_back('\0');
-  groupKey += run.MatrixKey;
-  groupKey.push_back('\0');
-  groupKey += colour;
-  TJoinGroup& group = fGroups[groupKey];
-  if (group.Members.empty()) group.CellSize = std::isfinite(size) && size > 0 ? size : 1.0;
-
-  if (mayJoin) {
-    bool spaced = false;
-    const int64_t found = FindJoinCandidate(group, run.P1, size, spaced);
-    // A word continues only without a gap.
-    if (found >= 0 && !(WordMode && spaced)) {
-      const auto index = static_cast<size_t>(found);
-      TPDFTextFunnelBlock& block = Blocks[index];
-      UnindexBlock(group, index);
-      if (spaced) block.Text.push_back(u' ');
-      block.Text += text;
-      block.P2 = run.P2;
-      block.P3 = run.P3;
-      IndexBlock(group, index);
-      return;
-    }
-  }
   run.Text = text;
   run.FontName = fontName;
   run.Colour = colour;
   run.Size = size;
+
+  TJoinGroup& group = fGroups[GroupKeyOf(run)];
+  if (group.Members.empty()) group.CellSize = std::isfinite(size) && size > 0 ? size : 1.0;
+
+  if (mayJoin) {
+    // A word gap past the spaced reach would join what lies apart.
+    const double gap = wordGap >= 0 ? std::fmin(wordGap, kSpacedJoin * size) : kTightJoin * size;
+    const TJoinProbe probe{run.B1, text, size, gap};
+    bool spaced = false;
+    const int64_t found = FindJoinCandidate(group, probe, spaced);
+    if (found >= 0 && !spaced) return Extend(static_cast<size_t>(found), run, false);
+    if (ContinuesLastWord(probe)) return Extend(static_cast<size_t>(fLast), run, false);
+    // A word continues only without a gap.
+    if (found >= 0 && !WordMode) return Extend(static_cast<size_t>(found), run, true);
+  }
   Blocks.push_back(std::move(run));
   group.Members.push_back(Blocks.size() - 1);
   IndexBlock(group, Blocks.size() - 1);
+  fLast = static_cast<int64_t>(Blocks.size() - 1);
 }
 
 std::u16string TPDFTextFunnel::GetText() const {

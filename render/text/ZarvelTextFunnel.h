@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,9 @@ struct TPDFTextFunnelBlock {
   std::string MatrixKey;
   std::string Colour;  // "#RRGGBB"
   double Size = 0;
+  // The baseline under the text from start to end, where joins are
+  // measured: fonts of one line have boxes of other depths.
+  TPDFPoint B1, B2;
 };
 
 // One image placement: the XObject name as written, the reference text and
@@ -40,8 +44,13 @@ public:
 
   void Clear();
   // A run's box (x, y, w, h) is in glyph space; `matrix` maps it to output.
+  // `wordGap` is the widest gap in output space that still continues a
+  // word (the run's font sets it from its space width); a fifth of the
+  // size when negative. `baseline` is the glyph-space height of the
+  // baseline; the box's bottom (y) when not a number.
   void AddTextRun(const TPDFMatrix& matrix, const std::u16string& text, const std::string& colour,
-                  const std::string& fontName, double size, double x, double y, double w, double h);
+                  const std::string& fontName, double size, double x, double y, double w, double h,
+                  double wordGap = -1, double baseline = std::numeric_limits<double>::quiet_NaN());
   void SetJoinAllowed(bool value) { JoinAllowed = value; }
   void AddItem(const TPDFTextFunnelImage& image);
   // One line of 12 comma-separated fields per block, each ended by CR LF.
@@ -59,9 +68,10 @@ public:
 
 private:
   // Blocks that may join one another share font, matrix key and colour;
-  // within such a group their end points (P2) sit in square cells as wide
+  // within such a group their baseline ends (B2) sit in square cells as wide
   // as the group's first size, so a run looks only at the cells around its
-  // start instead of at every block of the page.
+  // start instead of at every block of the page. Only the block that took
+  // the last run is joined across groups, and only inside a word.
   struct TCellKey {
     int64_t X, Y;
     bool operator==(const TCellKey&) const = default;
@@ -78,15 +88,27 @@ private:
     std::vector<size_t> Members;
   };
 
-  // The block the run at `start` extends, or -1; `spaced` tells which test
-  // found it.
-  int64_t FindJoinCandidate(TJoinGroup& group, const TPDFPoint& start, double size, bool& spaced) const;
+  // What a run brings to the search for the block it extends.
+  struct TJoinProbe {
+    TPDFPoint Start;
+    const std::u16string& Text;
+    double Size = 0;
+    double WordGap = 0;
+  };
+  // The block of the run's group it extends, or -1; `spaced` tells which
+  // test found it.
+  int64_t FindJoinCandidate(TJoinGroup& group, const TJoinProbe& probe, bool& spaced) const;
+  // The run goes on with the word of the block that took the last run.
+  bool ContinuesLastWord(const TJoinProbe& probe) const;
+  // Adds the run's text to block `index` (after a space when `spaced`).
+  void Extend(size_t index, const TPDFTextFunnelBlock& run, bool spaced);
   bool CellOf(const TJoinGroup& group, const TPDFPoint& point, TCellKey& cell) const;
   void IndexBlock(TJoinGroup& group, size_t index);
   void UnindexBlock(TJoinGroup& group, size_t index);
 
   std::unordered_map<std::string, TJoinGroup> fGroups;
   size_t fTextLength = 0;
+  int64_t fLast = -1;  // the block that took the last run
 };
 
 }  // namespace zarvel

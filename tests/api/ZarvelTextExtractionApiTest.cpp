@@ -174,7 +174,9 @@ void ExpectPdftotextWords(int32_t id, const std::string& pdf) {
 // Word breaks as writers place glyphs: kerning inside words (TJ numbers, a
 // run starting a little before the last one ends), letter groups and single
 // glyphs placed one by one, character spacing (Tc) and TJ-spaced letters
-// that make each letter a word, word spacing, TeX's kerns and its logo.
+// that make each letter a word, word spacing, TeX's kerns and its logo, and
+// words that go on in another font, size or colour (a bold letter, a kerned
+// run from another font object, a footnote sign) or end where one changes.
 TEST(PageTextApi, WordBreaksOfRealWritersAreThoseOfPdftotext) {
   if (!HaveJudges()) GTEST_SKIP() << "the judges are missing";
   TTempDir dir;
@@ -206,6 +208,11 @@ for word in ['Example', 'document', 'placed', 'glyph', 'by', 'glyph']:
 x, y = 72, 100
 for group in ['Let', 'ter ', 'gro', 'ups ', 'pla', 'ced']:
     ctx.move_to(x, y); ctx.show_text(group); x += ctx.text_extents(group).x_advance
+x, y = 72, 128
+bold, normal = cairo.FONT_WEIGHT_BOLD, cairo.FONT_WEIGHT_NORMAL
+for group, weight in [('A ', normal), ('bold', bold), (' word, a b', normal), ('o', bold), ('ld letter', normal)]:
+    ctx.select_font_face('Liberation Sans', cairo.FONT_SLANT_NORMAL, weight)
+    ctx.move_to(x, y); ctx.show_text(group); x += ctx.text_extents(group).x_advance
 surface.finish()
 )");
     files.push_back(dir.File("cairo.pdf"));
@@ -221,6 +228,12 @@ surface.finish()
 72 660 moveto (AVAWAY) show ( To) show ( Ty) show
 /Helvetica findfont 11 scalefont setfont
 72 640 moveto (Kerned ) show -0.3 0 rmoveto (pairs) show
+/roman { /Times-Roman findfont 12 scalefont setfont } def
+/bold { /Times-Bold findfont 12 scalefont setfont } def
+72 620 moveto roman (A line with a ) show bold (bold) show roman ( word and a b) show bold (o) show roman (ld letter.) show
+72 600 moveto (Kerned in another font object: W) show
+/Times-Roman findfont 12.0001 scalefont setfont -1 0 rmoveto (ave) show
+1 0 0 setrgbcolor ( red) show 0 0 0 setrgbcolor (der and blue.) show
 showpage
 )");
     files.push_back(dir.File("gs.pdf"));
@@ -233,16 +246,34 @@ showpage
 \begin{document}
 Typesetting with \TeX: kerning in AVAWAY, Tokyo, Wave and office affluent fluffy.
 The quick brown fox jumps over the lazy dog. Ligatures: fi fl ff ffi ffl.
+A line with a \textbf{bold} word and a b\textbf{o}ld letter, \emph{italic}, \texttt{typewriter}.
+A footnote sign after a word\footnote{The note.} and a {\small smaller} word.
 \end{document}
 )");
     ASSERT_EQ(RunTool("cd " + ShellQuote(dir.Path()) + " && pdflatex -interaction=nonstopmode words.tex"), 0);
     files.push_back(dir.File("words.pdf"));
   }
   if (HasTool("soffice")) {
-    const std::string odt = dir.File("office.txt");
-    WriteWholeFile(odt, "LibreOffice writes this document.\nKerning AVAWAY To Ty Yo, Wave; office.\n");
+    // A flat OpenDocument text: bold, coloured and letter-spaced spans.
+    WriteWholeFile(dir.File("office.fodt"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+<office:automatic-styles>
+<style:style style:name="B" style:family="text"><style:text-properties fo:font-weight="bold"/></style:style>
+<style:style style:name="R" style:family="text"><style:text-properties fo:color="#c00000"/></style:style>
+<style:style style:name="S" style:family="text"><style:text-properties fo:letter-spacing="0.1cm"/></style:style>
+</office:automatic-styles>
+<office:body><office:text>
+<text:p>LibreOffice writes this document with a <text:span text:style-name="B">bold</text:span> word,
+a b<text:span text:style-name="B">o</text:span>ld letter and a r<text:span text:style-name="R">e</text:span>d one.</text:p>
+<text:p>Kerning AVAWAY To Ty Yo, Wave; office; <text:span text:style-name="S">spaced letters</text:span> here.</text:p>
+</office:text></office:body></office:document>
+)");
     ASSERT_EQ(RunTool("cd " + ShellQuote(dir.Path()) + " && HOME=" + ShellQuote(dir.Path()) +
-                      " soffice --headless --convert-to pdf --outdir " + ShellQuote(dir.Path()) + " office.txt"),
+                      " soffice --headless --convert-to pdf --outdir " + ShellQuote(dir.Path()) + " office.fodt"),
               0);
     files.push_back(dir.File("office.pdf"));
   }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,14 +42,17 @@ TEST(Extractor, TJGapsBeyondHalfTheSpaceWidthBecomeSpaces) {
   } kCases[] = {
       {"BT [(a) -300 (b)] TJ ET", u"a b"},
       {"BT [(a) -100 (b)] TJ ET", u"ab"},
-      {"BT [(a) -141 (b) 500 (c)] TJ ET", u"a bc"},
+      {"BT [(a) -151 (b) 500 (c)] TJ ET", u"a bc"},
+      // Without a space glyph 0.15 of the size is the least gap that breaks
+      // a word, as in pdftotext.
+      {"BT [(a) -149 (b)] TJ ET", u"ab"},
       {"BT [(a)-300(b)]TJ ET", u"a b"},
       {"BT [<6162>] TJ ET", u"ab"},
   };
   for (const auto& c : kCases) EXPECT_EQ(Extract(c.Content), c.Text) << c.Content;
 }
 
-// Without a font: size 12, widths of 750, a space of 280 (3.36 at size 12).
+// Without a font: size 12, widths of 750, a space of 300 (3.6 at size 12).
 TEST(Extractor, MovesOnTheLineAndLetterSpacingBreakWordsOnlyAtGaps) {
   const struct {
     const char* Content;
@@ -63,8 +67,55 @@ TEST(Extractor, MovesOnTheLineAndLetterSpacingBreakWordsOnlyAtGaps) {
       {"BT 2 Tc (ab) Tj ET", u"a b"},
       {"BT 1 Tc (ab) Tj ET", u"ab"},
       {"BT 2 Tc [(ab) (c)] TJ ET", u"a b c"},
+      // A move up or down by less than half the larger size goes on with
+      // the word (a raised letter, a footnote sign in a smaller size);
+      // further up it is a line of its own.
+      {"BT 1 0 0 1 0 0 Tm (a) Tj 1 0 0 1 9 4 Tm (b) Tj ET", u"ab"},
+      {"BT 1 0 0 1 0 0 Tm (a) Tj /X 6 Tf 1 0 0 1 9 5 Tm (1) Tj ET", u"a1"},
+      {"BT 1 0 0 1 0 0 Tm (a) Tj 1 0 0 1 9 7 Tm (b) Tj ET", u"a\r\nb"},
   };
   for (const auto& c : kCases) EXPECT_EQ(Extract(c.Content), c.Text) << c.Content;
+}
+
+// The space width comes from a code whose text is a space: a font that
+// maps code 32 to another character (a visible-space sign) has none, and a
+// gap of a fifth of the size between letters is then a space.
+TEST(Extractor, ACodeWhoseMapGivesOtherTextIsNoSpace) {
+  TPDFStructure store;
+  std::map<int32_t, TPDFObject*> objects;
+  store.OnResolve = [&](TPDFIndRef&, int32_t number, int32_t) -> TPDFObject* {
+    const auto found = objects.find(number);
+    return found == objects.end() ? nullptr : found->second;
+  };
+  const auto reference = [&](int32_t number, TPDFObject* object) {
+    objects[number] = object;
+    return store.NewIndRef(number, 0);
+  };
+  for (const char* target : {"0020", "2423"}) {
+    SCOPED_TRACE(target);
+    TPDFDictionary* font = store.NewDictionary();
+    font->SetValue("Type", store.NewName("Font"));
+    font->SetValue("Subtype", store.NewName("Type1"));
+    font->SetValue("BaseFont", store.NewName("Helvetica"));
+    font->SetValue("Encoding", store.NewName("WinAnsiEncoding"));
+    font->SetValue("FirstChar", store.NewNumeric(32));
+    font->SetValue("LastChar", store.NewNumeric(122));
+    std::vector<TPDFObject*> widths;
+    for (int code = 32; code <= 122; ++code) widths.push_back(store.NewNumeric(500));
+    font->SetValue("Widths", store.NewArrayOf(widths));
+    const std::string map = std::string("/CIDInit /ProcSet findresource begin 12 dict begin begincmap "
+                                        "1 begincodespacerange <00> <FF> endcodespacerange "
+                                        "1 beginbfchar <20> <") + target + "> endbfchar "
+                                        "1 beginbfrange <61> <7A> <0061> endbfrange endcmap end end";
+    font->SetValue("ToUnicode", reference(11, store.NewStream(map, false)));
+    TPDFDictionary* fonts = store.NewDictionary();
+    fonts->SetValue("F1", reference(10, font));
+    TPDFDictionary* resources = store.NewDictionary();
+    resources->SetValue("Font", fonts);
+    // 200 of 1000 is under half the space's 500, over half of 300.
+    EXPECT_EQ(Extract("BT /F1 10 Tf [(Mac) -200 (OS)] TJ ET", TPDFExtractor::kPlainText, resources),
+              std::string_view(target) == "0020" ? u"MacOS" : u"Mac OS");
+  }
 }
 
 TEST(Extractor, ColoursAreWrittenRedFirst) {

@@ -93,7 +93,8 @@ TEST(RendererText, DoubleQuoteMovesToTheNextLine) {
 TEST(RendererText, GraphicsStateFontWaitsForTheNextSelection) {
   std::vector<std::string> objects = Fonts();
   objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>");
-  TRenderedDocument document(PageWithContent("BT /F1 10 Tf /GF gs (A) Tj q Q (A) Tj ET",
+  // The second A stands apart: a word going on would join the first.
+  TRenderedDocument document(PageWithContent("BT /F1 10 Tf /GF gs (A) Tj q Q 40 0 Td (A) Tj ET",
                                              std::string(kHelvetica) + " /ExtGState << /GF << /Font [9 0 R 20] >> >>",
                                              objects));
   auto renderer = document.Renderer(1, 72);

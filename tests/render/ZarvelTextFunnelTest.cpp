@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -57,28 +58,76 @@ TEST(TextFunnel, AJoinedRunMovesTheEndAndKeepsTheStart) {
   EXPECT_EQ(block.Size, 10);  // the first run's
 }
 
-TEST(TextFunnel, ColourFontOrMatrixKeyKeepRunsApart) {
+// A line breaks where the colour, font or matrix key changes; a word does
+// not: a run that starts where the last one ends, inside a word, joins it.
+TEST(TextFunnel, ColourFontOrMatrixKeyKeepLinesApartButNotWords) {
   const TPDFMatrix turned{0.00001, 1, -1, 0, 0, 0};
   const struct {
     const char* Name;
     std::string Colour, Font;
     TPDFMatrix Matrix;
-    size_t Blocks;
+    size_t Lines, Words;
   } kCases[] = {
-      {"same", "#000000", "F", kIdentity, 1},
-      {"colour", "#FF0000", "F", kIdentity, 2},
-      {"font", "#000000", "G", kIdentity, 2},
-      {"key in the 4th decimal", "#000000", "F", TPDFMatrix{1.0001, 0, 0, 1, 0, 0}, 2},
-      {"key in the 5th decimal only", "#000000", "F", TPDFMatrix{1.00001, 0, 0, 1, 0, 0}, 1},
-      {"turned", "#000000", "F", turned, 2},
+      {"same", "#000000", "F", kIdentity, 1, 1},
+      {"colour", "#FF0000", "F", kIdentity, 2, 1},
+      {"font", "#000000", "G", kIdentity, 2, 1},
+      {"key in the 4th decimal", "#000000", "F", TPDFMatrix{1.0001, 0, 0, 1, 0, 0}, 2, 1},
+      {"key in the 5th decimal only", "#000000", "F", TPDFMatrix{1.00001, 0, 0, 1, 0, 0}, 1, 1},
+      {"turned", "#000000", "F", turned, 2, 2},
+  };
+  for (const auto& c : kCases) {
+    // The first run ends in a space (the word is over) or inside a word.
+    for (const std::u16string first : {u"a ", u"a"}) {
+      TPDFTextFunnel funnel;
+      AddRun(funnel, 0, first);
+      // The second run starts where the first ends in output space.
+      const TPDFPoint end = MatrixTransformPoint(c.Matrix, {0, 0});
+      funnel.AddTextRun(c.Matrix, u"b", c.Colour, c.Font, 10, 50 - end.x, -end.y, 50, 10);
+      EXPECT_EQ(funnel.Blocks.size(), first.size() == 2 ? c.Lines : c.Words) << c.Name << " after a space "
+                                                                             << (first.size() == 2);
+    }
+  }
+}
+
+// Only the block that took the last run goes on in another style, on its
+// baseline or raised by less than half the larger size; it keeps its first
+// run's font, colour, size, baseline and height.
+TEST(TextFunnel, AWordGoesOnInAnotherStyleFromTheLastBlockOnly) {
+  TPDFTextFunnel funnel;
+  AddRun(funnel, 0, u"fo");
+  AddRun(funnel, 50, u"o", 8, 4, "#FF0000", "Bold");  // raised 4, under 5
+  AddRun(funnel, 300, u"x", 10, 0, "#000000", "G");   // far away
+  AddRun(funnel, 100, u"bar", 10, 0, "#FF0000", "Bold");  // where "foo" ends, but "x" came last
+  AddRun(funnel, 150, u"y", 10, 5, "#000000", "G");   // raised half the size: not the line
+  EXPECT_EQ(Texts(funnel), (std::vector<std::u16string>{u"foo", u"x", u"bar", u"y"}));
+  const TPDFTextFunnelBlock& block = funnel.Blocks[0];
+  EXPECT_EQ(block.FontName, "F");
+  EXPECT_EQ(block.Colour, "#000000");
+  EXPECT_EQ(block.Size, 10);
+  EXPECT_EQ(block.P2, (TPDFPoint{100, 0}));
+  EXPECT_EQ(block.P3, (TPDFPoint{100, 10}));
+  // Baselines, not box bottoms, meet: a deeper box on the same baseline
+  // goes on with the word.
+  TPDFTextFunnel deep;
+  deep.AddTextRun(kIdentity, u"a", "#000000", "F", 10, 0, -2, 50, 10, -1, 0);
+  deep.AddTextRun(kIdentity, u"b", "#000000", "G", 10, 50, -9, 50, 20, -1, 0);
+  EXPECT_EQ(Texts(deep), (std::vector<std::u16string>{u"ab"}));
+}
+
+// The caller's word gap decides between a join and a spaced join; it never
+// reaches past the spaced join.
+TEST(TextFunnel, TheWordGapSetsWhereARunJoinsWithASpace) {
+  const struct {
+    double Gap, WordGap;
+    std::u16string Line;
+  } kCases[] = {
+      {2.5, 3, u"ab"}, {3.5, 3, u"a b"}, {1.5, 1, u"a b"}, {6.9, 100, u"ab"}, {7, 100, u"a"},
   };
   for (const auto& c : kCases) {
     TPDFTextFunnel funnel;
-    AddRun(funnel, 0, u"a");
-    // The second run starts where the first ends in output space.
-    const TPDFPoint end = MatrixTransformPoint(c.Matrix, {0, 0});
-    funnel.AddTextRun(c.Matrix, u"b", c.Colour, c.Font, 10, 50 - end.x, -end.y, 50, 10);
-    EXPECT_EQ(funnel.Blocks.size(), c.Blocks) << c.Name;
+    funnel.AddTextRun(kIdentity, u"a", "#000000", "F", 10, 0, 0, 50, 10, c.WordGap);
+    funnel.AddTextRun(kIdentity, u"b", "#000000", "F", 10, 50 + c.Gap, 0, 50, 10, c.WordGap);
+    EXPECT_EQ(funnel.Blocks[0].Text, c.Line) << c.Gap << " " << c.WordGap;
   }
 }
 
@@ -107,7 +156,7 @@ TEST(TextFunnel, WordModeJoinsOnlyTightRunsAndClearedJoinKeepsRunsApart) {
   AddRun(words, 96, u"c");  // 4 before the end, on the line
   AddRun(words, 150, u"d");  // 4 past it: a gap
   AddRun(words, 201, u"e", 10, -2);  // 1 past it, 2 below: still the line
-  AddRun(words, 250, u"f", 12, 4);  // a word on another line
+  AddRun(words, 250, u"f", 12, 7);  // a word on another line: over half the size up
   EXPECT_EQ(Texts(words), (std::vector<std::u16string>{u"abc", u"de", u"f"}));
   TPDFTextFunnel funnel;
   AddRun(funnel, 0, u"a");
@@ -158,11 +207,12 @@ TEST(TextFunnel, IndexedJoinsEqualAPlainScan) {
   std::uniform_int_distribution<int> pick(0, 3);
   TPDFTextFunnel funnel;
   struct TBlock {
-    double StartX, StartY, EndX, EndY;
+    double StartX, StartY, EndX, EndY, Size;
     std::string Key;
     std::u16string Text;
   };
   std::vector<TBlock> model;
+  int64_t last = -1;
   for (int i = 0; i < 3000; ++i) {
     const double x = std::round(position(random) * 4) / 4, y = std::round(position(random) / 10) * 10;
     const std::string colour = pick(random) == 0 ? "#FF0000" : "#000000";
@@ -170,27 +220,39 @@ TEST(TextFunnel, IndexedJoinsEqualAPlainScan) {
     const std::u16string text(1, static_cast<char16_t>(u'a' + i % 26));
     funnel.AddTextRun(kIdentity, text, colour, "F", size, x, y, 5, 10);
     int64_t tight = -1, loose = -1;
+    // On a block's line (from its start to its end) within `across`,
+    // starting behind its end by less than `back` or just past it.
+    const auto onLine = [&](const TBlock& block, double across, double back) {
+      const double dx = block.EndX - block.StartX, dy = block.EndY - block.StartY;
+      const double length = std::hypot(dx, dy);
+      const double along = ((x - block.EndX) * dx + (y - block.EndY) * dy) / length;
+      const double off = std::fabs((x - block.EndX) * dy - (y - block.EndY) * dx) / length;
+      return off < across && along > -back && along < size / 5;
+    };
     for (size_t b = 0; b < model.size(); ++b) {
       if (model[b].Key != colour) continue;
       const double d = std::hypot(model[b].EndX - x, model[b].EndY - y);
-      // On the block's line (from its start to its end), starting behind
-      // its end or just past it.
-      const double dx = model[b].EndX - model[b].StartX, dy = model[b].EndY - model[b].StartY;
-      const double length = std::hypot(dx, dy);
-      const double along = ((x - model[b].EndX) * dx + (y - model[b].EndY) * dy) / length;
-      const double across = std::fabs((x - model[b].EndX) * dy - (y - model[b].EndY) * dx) / length;
-      const bool sameLine = across < 0.3 * size && along > -0.7 * size && along < size / 5;
-      if (tight < 0 && (d < size / 5 || sameLine)) tight = static_cast<int64_t>(b);
+      if (tight < 0 && (d < size / 5 || onLine(model[b], 0.3 * size, 0.7 * size))) tight = static_cast<int64_t>(b);
       if (loose < 0 && d < 0.7 * size) loose = static_cast<int64_t>(b);
     }
-    const int64_t hit = tight >= 0 ? tight : loose;
+    // Without a tight join in its own colour, the run goes on with the
+    // last block's word when it starts on that block's line.
+    bool goesOn = false;
+    if (tight < 0 && last >= 0) {
+      const TBlock& block = model[static_cast<size_t>(last)];
+      const double larger = std::max(block.Size, size);
+      goesOn = std::hypot(block.EndX - x, block.EndY - y) < size / 5 || onLine(block, 0.5 * larger, 0.7 * larger);
+    }
+    const int64_t hit = tight >= 0 ? tight : goesOn ? last : loose;
     if (hit >= 0) {
       TBlock& block = model[static_cast<size_t>(hit)];
-      block.Text += (tight >= 0 ? u"" : u" ") + text;
-      block.EndX = x + 5;
-      block.EndY = y;
+      block.Text += (tight >= 0 || goesOn ? u"" : u" ") + text;
+      // The block's end moves along its baseline, never back.
+      block.EndX = std::max(block.EndX, x + 5);
+      last = hit;
     } else {
-      model.push_back({x, y, x + 5, y, colour, text});
+      model.push_back({x, y, x + 5, y, size, colour, text});
+      last = static_cast<int64_t>(model.size() - 1);
     }
   }
   ASSERT_EQ(funnel.Blocks.size(), model.size());
