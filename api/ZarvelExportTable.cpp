@@ -81,8 +81,12 @@ std::vector<TExportArgument> ParseArguments(std::string_view name, std::string_v
   return arguments;
 }
 
-// A description as the reader sees it: code sets written out.
+// A description as the reader sees it: code sets written out. A control
+// character other than the paragraph break would land in the header's
+// comments as it is (a "\r\n" written unescaped breaks the comment's lines).
 std::string Describe(std::string_view name, std::string_view description) {
+  for (const char c : description)
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\n') Malformed(name, "control character in the description");
   try {
     return ExpandCodeSets(description);
   } catch (const std::runtime_error& error) {

@@ -180,8 +180,7 @@ ZARVEL_API const char* ZarvelGetDocumentIdentifier(int32_t id, int32_t part,
 /*
  * The kinds of resources (the keys of each page's resource dictionary: Font, XObject, ExtGState,
  * ...) used by the pages of the selected document, each once in order of first use, one per line
- * ("
- * " after each).
+ * (CR LF after each).
  */
 ZARVEL_API const char* ZarvelGetDocumentResourceList(int32_t id) ZARVEL_NOEXCEPT;
 
@@ -4449,8 +4448,8 @@ ZARVEL_API const char* ZarvelGetDefaultPrinterName(int32_t id) ZARVEL_NOEXCEPT;
 
 /*
  * The paper sources (input trays) of the printer printerName (a destination name or a custom
- * printer's name from NewCustomPrinter), one per line as `number,"name"` followed by "
- * ", numbered from 1 in the order the printer lists them. "" when the printer has no sources,
+ * printer's name from NewCustomPrinter), one per line as `number,"name"` followed by CR LF,
+ * numbered from 1 in the order the printer lists them. "" when the printer has no sources,
  * cannot be read, or a print request runs. An unknown name is selected all the same and gives
  * "".
  */
