@@ -298,6 +298,42 @@ TEST(Draw, PageContentTextTagsAndState) {
   EXPECT_NE(file.find("/FlateDecode"), std::string::npos);
 }
 
+// The line style the painter rebuilds on the next cap setter is the one the
+// page content last wrote: after a page change the defaults the new page
+// starts with, after markup text the caller's own style again.
+TEST(Draw, LineCapAfterAPageChangeOrMarkupTextKeepsTheWrittenStyle) {
+  struct TCase {
+    const char* Name;
+    void (*Between)(int32_t id);
+    const char* Style;
+  };
+  const TCase cases[] = {
+      {"new page", [](int32_t i) { ASSERT_GT(ZarvelNewPage(i), 0); }, "1  w 2 J 0 j\n"},
+      {"back to the first page",
+       [](int32_t i) {
+         ASSERT_GT(ZarvelNewPage(i), 0);
+         ASSERT_EQ(ZarvelSelectPage(i, 1), 1);
+       },
+       "1  w 2 J 0 j\n"},
+      {"markup text", [](int32_t i) { ASSERT_EQ(ZarvelDrawHTMLText(i, 10, 10, 200, "<b>x</b>"), 1); },
+       "3  w 2 J 1 j\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TLibrary library;
+    const int32_t id = library.Id();
+    ASSERT_EQ(ZarvelSetLineWidth(id, 3), 1);
+    ASSERT_EQ(ZarvelSetLineCap(id, 1), 1);
+    ASSERT_EQ(ZarvelSetLineJoin(id, 1), 1);
+    c.Between(id);
+    ASSERT_EQ(ZarvelSetLineCap(id, 2), 1);
+    ASSERT_EQ(ZarvelDrawLine(id, 1, 2, 3, 4), 1);
+    const char* result = ZarvelGetPageContent(id);
+    const std::string text(result, static_cast<size_t>(ZarvelStringResultLength(id)));
+    EXPECT_NE(text.find(c.Style), std::string::npos) << text;
+  }
+}
+
 // A loaded page whose own stream is unmarked: after a layer operation the
 // library added an empty layer; allowing unsafe layers drops it again and
 // drawing goes into the page's own stream.
