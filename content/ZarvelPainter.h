@@ -329,9 +329,9 @@ public:
   void SetLineColorSep(std::string_view colorSpace, double tint);
   void SetFillShader(std::string_view pattern);
   void SetLineShader(std::string_view pattern);
-  // A width that is not finite is ignored.
+  // A width that is negative or not finite is ignored.
   void SetLineWidth(double width);
-  // Values outside 0..3 become 0.
+  // Codes PDF does not define (outside 0..2) become 0.
   void SetLineCap(int32_t cap);
   void SetLineJoin(int32_t join);
   // Solid when either length is below 0.1 (or not finite).

@@ -145,7 +145,7 @@ void TPDFPainter::ReadLineStyle(std::string_view text) {
 
 // PDF defines no negative width.
 void TPDFPainter::SetLineWidth(double width) {
-  if (!std::isfinite(width)) return;
+  if (!std::isfinite(width) || width < 0) return;
   fLineWidth = width;
   RebuildLineStyle();
 }

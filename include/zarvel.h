@@ -2663,9 +2663,8 @@ ZARVEL_API int32_t ZarvelSetLayerOptional(int32_t id,
 
 /*
  * Sets how open line ends look. lineCap: 0 Butt (cut square at the end point), 1 Round (a half
- * circle beyond the end point), 2 Square (cut square half a line width beyond the end point), 3
- * Undefined (written into the content as 3, a value PDF does not define: readers may refuse the
- * page). Returns 1; 0 for another code or no page.
+ * circle beyond the end point), 2 Square (cut square half a line width beyond the end point).
+ * Returns 1; 0 for another code or no page.
  */
 ZARVEL_API int32_t ZarvelSetLineCap(int32_t id, int32_t lineCap) ZARVEL_NOEXCEPT;
 
@@ -2699,8 +2698,7 @@ ZARVEL_API int32_t ZarvelSetLineDash(int32_t id, double dashLength,
 
 /*
  * Sets how lines meet at corners. lineJoin: 0 Miter (pointed), 1 Round (rounded), 2 Bevel (cut
- * off), 3 Undefined (written into the content as 3, a value PDF does not define: readers may
- * refuse the page). Returns 1; 0 for another code or no page.
+ * off). Returns 1; 0 for another code or no page.
  */
 ZARVEL_API int32_t ZarvelSetLineJoin(int32_t id, int32_t lineJoin) ZARVEL_NOEXCEPT;
 
@@ -2711,8 +2709,9 @@ ZARVEL_API int32_t ZarvelSetLineJoin(int32_t id, int32_t lineJoin) ZARVEL_NOEXCE
 ZARVEL_API int32_t ZarvelSetLineShader(int32_t id, const char* shaderName) ZARVEL_NOEXCEPT;
 
 /*
- * Sets the width of lines and outlines to lineWidth units; a value that is not finite is
- * ignored. Returns 1; 0 when there is no page.
+ * Sets the width of lines and outlines to lineWidth units, 0 or more (0 draws the thinnest line
+ * the device can). Returns 1; 0 for a negative width or one that is not finite (the width stays)
+ * or when there is no page.
  */
 ZARVEL_API int32_t ZarvelSetLineWidth(int32_t id, double lineWidth) ZARVEL_NOEXCEPT;
 

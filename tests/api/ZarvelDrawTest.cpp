@@ -121,6 +121,11 @@ TEST(Draw, RefusedGeometryAndCodesGiveZero) {
       {"arc path", [](int32_t i) { return ZarvelStartPath(i, 10, 20) + ZarvelAddArcToPath(i, 20, 20, 90); }, 2},
       {"line cap 4", [](int32_t i) { return ZarvelSetLineCap(i, 4); }, 0},
       {"line join -1", [](int32_t i) { return ZarvelSetLineJoin(i, -1); }, 0},
+      // PDF defines no cap or join 3 and no negative width.
+      {"line cap 3", [](int32_t i) { return ZarvelSetLineCap(i, 3); }, 0},
+      {"line join 3", [](int32_t i) { return ZarvelSetLineJoin(i, 3); }, 0},
+      {"line width -2", [](int32_t i) { return ZarvelSetLineWidth(i, -2); }, 0},
+      {"line width 0", [](int32_t i) { return ZarvelSetLineWidth(i, 0); }, 1},
       {"precision 9", [](int32_t i) { return ZarvelSetPrecision(i, 9); }, 0},
       {"precision 2", [](int32_t i) { return ZarvelSetPrecision(i, 2); }, 1},
       {"dash 0,2", [](int32_t i) { return ZarvelSetCustomLineDash(i, "0,2", 0); }, 0},
@@ -133,6 +138,13 @@ TEST(Draw, RefusedGeometryAndCodesGiveZero) {
   }
   EXPECT_EQ(ZarvelSetOrigin(id, 2), 1);
   EXPECT_EQ(ZarvelGetOrigin(id), 2);
+  // The refused line settings left the accepted one in force.
+  ASSERT_EQ(ZarvelDrawLine(id, 1, 2, 3, 4), 1);
+  const char* result = ZarvelGetPageContent(id);
+  const std::string text(result, static_cast<size_t>(ZarvelStringResultLength(id)));
+  EXPECT_NE(text.find("0  w 0 J 0 j\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("3 J"), std::string::npos) << text;
+  EXPECT_EQ(text.find("-2  w"), std::string::npos) << text;
 }
 
 TEST(Draw, PathsAndLayersThroughTheHeader) {
