@@ -1325,6 +1325,9 @@ public:
   double UnitsToPoints(double value);
   double UserToPointsX(double x);
   double UserToPointsY(double y);
+  // A y on page `page` of the selected document (a destination elsewhere in
+  // it): from the top of that page, not of the selected one.
+  double UserToPointsYOnPage(double y, int32_t page);
   // And back, for results handed to the caller.
   double PointsToUnits(double value);
   double PointsToUserX(double x);

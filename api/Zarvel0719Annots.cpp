@@ -156,7 +156,10 @@ int32_t TZarvel0719::AddLinkToPage(double left, double top, double width, double
                                    double position, int32_t options) {
   TPDFPageTree* tree = SelectedPageTree();
   if (!tree) return 0;
-  return tree->AddLinkToPage(page, options, UserToPointsY(position), UserToPointsX(left), UserToPointsY(top),
+  // The destination lies on the target page: from the top, it counts from
+  // that page's top.
+  return tree->AddLinkToPage(page, options, UserToPointsYOnPage(position, page), UserToPointsX(left),
+                             UserToPointsY(top),
                              UnitsToPoints(width), UnitsToPoints(height))
              ? 1
              : 0;

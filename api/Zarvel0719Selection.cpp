@@ -150,6 +150,13 @@ double TZarvel0719::UserToPointsY(double y) {
   return CountsFromTop(SelectedDoc().Origin) ? CurrentPageHeightPoints() - points : points;
 }
 
+double TZarvel0719::UserToPointsYOnPage(double y, int32_t page) {
+  const double points = UnitsToPoints(y);
+  if (!CountsFromTop(SelectedDoc().Origin)) return points;
+  TPDFPageTree* tree = SelectedPageTree();
+  return tree != nullptr ? tree->PageHeightOf(page) - points : -points;
+}
+
 double TZarvel0719::PointsToUnits(double value) {
   return value * SelectedDoc().UnitsFactor;
 }

@@ -266,6 +266,16 @@ double TPDFPageTree::GetPageWidth() { return PageExtent(true); }
 
 double TPDFPageTree::GetPageHeight() { return PageExtent(false); }
 
+double TPDFPageTree::PageHeightOf(int32_t page) {
+  if (fCurrentPage && page == fCurrentPageNumber) return GetPageHeight();
+  TPDFDictionary* node = GetPage(page);
+  if (!node) return 0;
+  if (const auto* box = As<TPDFArray>(FindInheritedKey(node, "MediaBox")))
+    return std::fabs(BoxNumber(*box, 3) - BoxNumber(*box, 1));
+  ReadMediaBox();
+  return fDefaultHeight;
+}
+
 // Width or height of the current page, cached until the next SelectPage. A
 // page without any /MediaBox is given one, so that what is drawn on it and
 // what readers show agree on its size.

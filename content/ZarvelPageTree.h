@@ -101,6 +101,10 @@ public:
   // one gets /MediaBox [0 0 W H] of the default size. 0 without a page.
   double GetPageWidth();
   double GetPageHeight();
+  // The height of page `page` (1-based) from its (inherited) /MediaBox,
+  // without selecting it or giving it a box; the default height when it has
+  // none, 0 when there is no such page.
+  double PageHeightOf(int32_t page);
 
   // The current page's resources dictionary (inherited ones used in place);
   // nil without a current page.

@@ -3547,10 +3547,10 @@ ZARVEL_API int32_t ZarvelAddLinkToLocalFile(int32_t id, double left, double top,
 /*
  * Adds a link in the rectangle whose top-left corner is (left, top), width by height units, to
  * page page (1-based) of the selected document, scrolled so that y position lies at the top of
- * the window, the zoom left as it is. position is in units from the origin, turned into points
- * with the selected page's height (not the target's) where the origin counts from the top.
- * options: 0 NoBorder (no border), 1 Border (a visible border 1 point wide, in a colour the
- * reader chooses). Returns 1; 0 when the document has no page page or there is no selected page.
+ * the window, the zoom left as it is. position is in units from the origin; where the origin
+ * counts from the top, it counts from the top of page page. options: 0 NoBorder (no border), 1
+ * Border (a visible border 1 point wide, in a colour the reader chooses). Returns 1; 0 when the
+ * document has no page page or there is no selected page.
  */
 ZARVEL_API int32_t ZarvelAddLinkToPage(int32_t id, double left, double top, double width,
     double height, int32_t page, double position, int32_t options) ZARVEL_NOEXCEPT;

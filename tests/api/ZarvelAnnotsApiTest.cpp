@@ -255,6 +255,39 @@ TEST_F(AnnotsApiTest, MadeAnnotationsReadBackInOutsideReaders) {
   EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(saved), &check), 0) << check;
 }
 
+// With the origin at the top, a link's destination counts from the top of
+// the page it leads to, whatever size the page holding the link has.
+TEST_F(AnnotsApiTest, LinkDestinationsCountFromTheTargetPagesTop) {
+  ASSERT_EQ(ZarvelSetOrigin(id, 1), 1);
+  ASSERT_EQ(ZarvelSetPageDimensions(id, 612, 792), 1);
+  ASSERT_EQ(ZarvelNewPage(id), 2);
+  ASSERT_EQ(ZarvelSetPageDimensions(id, 300, 400), 1);
+  struct TCase {
+    int32_t From;
+    int32_t To;
+    const char* Destination;
+  };
+  const TCase cases[] = {
+      {1, 2, "GoTo page 2 top 300"},  // a tall page linking to a short one
+      {2, 1, "GoTo page 1 top 692"},  // and back
+      {2, 2, "GoTo page 2 top 300"},  // on the same page
+  };
+  for (const TCase& c : cases) {
+    ASSERT_EQ(ZarvelSelectPage(id, c.From), 1);
+    ASSERT_EQ(ZarvelAddLinkToPage(id, 10, 10, 30, 10, c.To, 100, 0), 1);
+  }
+  const std::string saved = Saved();
+  for (int32_t page = 1; page <= 2; ++page) {
+    const std::string listing =
+        Tool("mutool run " + ShellQuote(kListScript) + " " + ShellQuote(saved) + " " + std::to_string(page));
+    for (const TCase& c : cases) {
+      if (c.From != page) continue;
+      SCOPED_TRACE(c.Destination);
+      EXPECT_NE(listing.find(c.Destination), std::string::npos) << listing;
+    }
+  }
+}
+
 TEST_F(AnnotsApiTest, AFileAttachmentTakesAnIdOfThisDocument) {
   const std::string data = dir.File("data.txt");
   WriteWholeFile(data, "attached bytes");
