@@ -2234,26 +2234,26 @@ ZARVEL_API int32_t ZarvelDrawArc(int32_t id, double x, double y, double radius, 
 
 /*
  * Draws a one-dimensional barcode of text filling the box whose top-left corner is (left, top),
- * width by height units, in the fill colour once SetFillColor or SetFillColorCMYK was called for
- * the document, black before. barcode: 1 Code39 (Code 39: digits, letters (upper-cased), space
- * and - . $ / + %; "*" only as the enclosing start and stop pair, added when missing), 2 EAN13
- * (EAN-13: exactly 13 digits, the last the check digit), 3 Code128 (Code 128: characters
- * 32..126), 4 Postnet (POSTNET: 5, 9 or 11 digits, other characters left out; the check digit is
- * added), 5 Interleaved2of5 (Interleaved 2 of 5: digits, other characters left out). options: 0
- * for Code 39, Code 128 and POSTNET; for EAN-13 0 BarsOnly (bars only), 1 LongGuards (the six
- * guard bars run 5 modules below the box), 2 GuardsDigits (long guard bars and the digits below
- * the box, the first left of it), 3 GuardsDigitsMark (as GuardsDigits, with a ">" right of the
- * box); for Interleaved 2 of 5 the sum of 1 CheckDigit (a check digit is added: the text must
- * then hold an odd number of digits, else an even number of at least 2), 2 BearerBars (bars 6
- * points thick along the top and bottom edges of the box); adding 10 draws each bar 10 %
- * narrower. POSTNET bars keep their standard size in points, centred in the box. A text ending
- * in "/RC" turns the symbol 90 degrees clockwise, "/RA" anticlockwise, "/RU" upside down, within
- * the same box (the suffix is not encoded). EAN-13 digits use the selected font; Helvetica is
- * added and selected when no font is. The text state is as before afterwards. Returns 1; 0 when
- * the text cannot be encoded, a number is not finite or there is no page. Sets the last error
- * code: 0, or 301 BadOption (the type is unknown or does not take these options), 302
- * EANNotDigits (an EAN-13 text of 13 characters that are not all digits), 303 EANCheckDigit (an
- * EAN-13 text whose last digit is not its check digit).
+ * width by height units, in the fill once SetFillColor, SetFillColorCMYK, SetFillColorSep or
+ * SetFillShader was called for the document, black before. barcode: 1 Code39 (Code 39: digits,
+ * letters (upper-cased), space and - . $ / + %; "*" only as the enclosing start and stop pair,
+ * added when missing), 2 EAN13 (EAN-13: exactly 13 digits, the last the check digit), 3 Code128
+ * (Code 128: characters 32..126), 4 Postnet (POSTNET: 5, 9 or 11 digits, other characters left
+ * out; the check digit is added), 5 Interleaved2of5 (Interleaved 2 of 5: digits, other
+ * characters left out). options: 0 for Code 39, Code 128 and POSTNET; for EAN-13 0 BarsOnly
+ * (bars only), 1 LongGuards (the six guard bars run 5 modules below the box), 2 GuardsDigits
+ * (long guard bars and the digits below the box, the first left of it), 3 GuardsDigitsMark (as
+ * GuardsDigits, with a ">" right of the box); for Interleaved 2 of 5 the sum of 1 CheckDigit (a
+ * check digit is added: the text must then hold an odd number of digits, else an even number of
+ * at least 2), 2 BearerBars (bars 6 points thick along the top and bottom edges of the box);
+ * adding 10 draws each bar 10 % narrower. POSTNET bars keep their standard size in points,
+ * centred in the box. A text ending in "/RC" turns the symbol 90 degrees clockwise, "/RA"
+ * anticlockwise, "/RU" upside down, within the same box (the suffix is not encoded). EAN-13
+ * digits use the selected font; Helvetica is added and selected when no font is. The text state
+ * is as before afterwards. Returns 1; 0 when the text cannot be encoded, a number is not finite
+ * or there is no page. Sets the last error code: 0, or 301 BadOption (the type is unknown or
+ * does not take these options), 302 EANNotDigits (an EAN-13 text of 13 characters that are not
+ * all digits), 303 EANCheckDigit (an EAN-13 text whose last digit is not its check digit).
  */
 ZARVEL_API int32_t ZarvelDrawBarcode(int32_t id, double left, double top, double width,
     double height, const char* text, int32_t barcode, int32_t options) ZARVEL_NOEXCEPT;
@@ -2639,16 +2639,15 @@ ZARVEL_API int32_t ZarvelSetFillColorCMYK(int32_t id, double c, double m, double
 
 /*
  * Sets the fill colour of shapes to the spot colour colorName (from AddSeparationColor of the
- * selected document) at tint tint, 0 (no ink) to 1 (full ink). DrawBarcode still draws black
- * when no SetFillColor or SetFillColorCMYK came before. Returns 1; 0 for an unknown name or no
- * page.
+ * selected document) at tint tint, 0 (no ink) to 1 (full ink); DrawBarcode draws in it too.
+ * Returns 1; 0 for an unknown name or no page.
  */
 ZARVEL_API int32_t ZarvelSetFillColorSep(int32_t id, const char* colorName,
     double tint) ZARVEL_NOEXCEPT;
 
 /*
  * Fills shapes with the shader shaderName (from NewRGBAxialShader of the selected document)
- * instead of a colour. Returns 1; 0 for an unknown name or no page.
+ * instead of a colour; DrawBarcode draws in it too. Returns 1; 0 for an unknown name or no page.
  */
 ZARVEL_API int32_t ZarvelSetFillShader(int32_t id, const char* shaderName) ZARVEL_NOEXCEPT;
 
