@@ -3666,9 +3666,10 @@ ZARVEL_API const char* ZarvelGetAnnotStrProperty(int32_t id, int32_t index,
     int32_t tag) ZARVEL_NOEXCEPT;
 
 /*
- * Replaces the text of annotation index by newContents and drops its rich text. The bytes are
- * stored as given, not converted from UTF-8: for other than ASCII text pass the result of
- * ToPDFUnicode. Returns 1; 0 when index names no annotation dictionary.
+ * Replaces the text of annotation index by newContents (UTF-8) and drops its rich text; tag 102
+ * gives the same text back. Bytes that are not UTF-8, or start with FE FF, are taken as a PDF
+ * text string already made (such as the result of ToPDFUnicode) and stored as given. Returns 1;
+ * 0 when index names no annotation dictionary.
  */
 ZARVEL_API int32_t ZarvelSetAnnotContents(int32_t id, int32_t index,
     const char* newContents) ZARVEL_NOEXCEPT;
