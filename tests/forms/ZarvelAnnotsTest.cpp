@@ -82,6 +82,25 @@ TEST(Annots, ReadsTagsFromTheDictionary) {
   EXPECT_EQ(list.GetAnnotRef(7), nullptr);
 }
 
+// The author is hidden for the listed subtypes, matched whole: a subtype
+// that only begins like one of them keeps its author.
+TEST(Annots, TitleHiddenOnlyForWholeListedSubtypes) {
+  struct TCase {
+    const char* Subtype;
+    const char16_t* Title;
+  };
+  const TCase cases[] = {
+      {"/Popup", u""},       {"/PrinterMark", u""}, {"/TrapNet", u""},     {"/Pop", u"Me"},
+      {"/Lin", u"Me"},       {"/Screens", u"Me"},   {"/Text", u"Me"},      {"/Link#2APopup", u"Me"},
+      {"/FreeText", u"Me"},  {"/Printer", u"Me"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Subtype);
+    TAnnotsFile f({"<< /Subtype " + std::string(c.Subtype) + " /T (Me) >>"});
+    EXPECT_EQ(f.Str(0, kAnnotTitle), c.Title);
+  }
+}
+
 TEST(Annots, ReplyPositionsFollowTheArray) {
   TAnnotsFile f({"<< /Subtype /Text >>", "<< /Subtype /Text /IRT 10 0 R >>"});
   f.list.LoadAnnot(1);
