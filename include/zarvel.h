@@ -2168,7 +2168,8 @@ ZARVEL_API int32_t ZarvelCapturePage(int32_t id, int32_t pageNumber) ZARVEL_NOEX
  * leaves the page tree, as HidePage does, and the page that takes its number is selected; its
  * annotations and form fields are not part of the capture. Returns the capture id, which lives
  * as long as the document; 0 when the document has fewer than 2 pages, pageNumber is outside
- * 1..PageCount, or the box has no width or height.
+ * 1..PageCount, the box has no width or height, or no id is left; the page then keeps its
+ * content and place (it stays selected once pageNumber was valid).
  */
 ZARVEL_API int32_t ZarvelCapturePageEx(int32_t id, int32_t pageNumber,
     int32_t options) ZARVEL_NOEXCEPT;
