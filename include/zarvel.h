@@ -2141,9 +2141,9 @@ ZARVEL_API int32_t ZarvelAddLineToPath(int32_t id, double endX, double endY) ZAR
 
 /*
  * Makes a spot colour (a Separation colour space) named colorName in the selected document; at
- * full tint it is shown as the CMYK colour c, m, y, k (each 0 to 1, written as given). The name
- * is the ink's name in the file. SetFillColorSep and SetLineColorSep select it by that name.
- * options is not used. Returns 1; 0 for an empty name or one already added.
+ * full tint it is shown as the CMYK colour c, m, y, k (each 0 to 1, clamped). The name is the
+ * ink's name in the file. SetFillColorSep and SetLineColorSep select it by that name. options is
+ * not used. Returns 1; 0 for an empty name or one already added.
  */
 ZARVEL_API int32_t ZarvelAddSeparationColor(int32_t id, const char* colorName, double c, double m,
     double y, double k, int32_t options) ZARVEL_NOEXCEPT;
@@ -2542,11 +2542,11 @@ ZARVEL_API int32_t ZarvelNewPostScriptXObject(int32_t id, const char* postScript
 /*
  * Makes in the selected document a shader named shaderName: an axial gradient from the colour
  * startRed, startGreen, startBlue at (startX, startY) to endRed, endGreen, endBlue at (endX,
- * endY), the colours 0 to 1, changing along the line between the points and constant across it.
- * extend 1 carries the end colours on beyond both points; any other value leaves the area beyond
- * them unpainted. The points are turned into page space now, with the selected page's size where
- * the origin needs it. SetFillShader and SetLineShader select it by name. Returns 1; 0 for an
- * empty name or one already used.
+ * endY), the colours 0 to 1 (clamped), changing along the line between the points and constant
+ * across it. extend 1 carries the end colours on beyond both points; any other value leaves the
+ * area beyond them unpainted. The points are turned into page space now, with the selected
+ * page's size where the origin needs it. SetFillShader and SetLineShader select it by name.
+ * Returns 1; 0 for an empty name or one already used.
  */
 ZARVEL_API int32_t ZarvelNewRGBAxialShader(int32_t id, const char* shaderName, double startX,
     double startY, double startRed, double startGreen, double startBlue, double endX, double endY,
