@@ -324,6 +324,12 @@ bool TPDFAnnots::SetStrProperty(int32_t index, uint32_t id, std::u16string_view 
     action->SetValue("Type", store.NewName("Action"));
     action->SetValue("S", store.NewName(actionType));
     annot->SetValue("A", action);
+  } else if (const auto* kind = As<TPDFName>(GetKey(*action, "S")); kind == nullptr) {
+    // An action of no kind does nothing: it takes the kind of the value.
+    action->SetValue("S", store.NewName(actionType));
+  } else if (kind->GetValue() != actionType) {
+    // A value of another kind would be stored but never used.
+    return false;
   }
   switch (id) {
     case kAnnotURI:

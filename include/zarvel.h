@@ -3679,9 +3679,10 @@ ZARVEL_API int32_t ZarvelSetAnnotContents(int32_t id, int32_t index,
  * Writes a file name or web address of the action of annotation index: tag 111 (URI), 113
  * (LaunchWinFile), 114 (LaunchFile) or 115 (GoToRFile) take newValue as Latin-1 (other
  * characters are left out), 129 (LaunchUnicodeFile) and 130 (GoToRUnicodeFile) as Unicode. An
- * annotation without an action gets one of the tag's kind; an existing action keeps its kind, so
- * a value of another kind is stored but not used. Returns 1; 0 for another tag or an index that
- * names no annotation dictionary.
+ * annotation without an action, or whose action has no kind, gets one of the tag's kind (URI for
+ * 111, Launch for 113, 114 and 129, GoToR for 115 and 130). Returns 1; 0 for another tag, an
+ * index that names no annotation dictionary, or an action of another kind (it stays as it was,
+ * since the value would never be used).
  */
 ZARVEL_API int32_t ZarvelSetAnnotStrProperty(int32_t id, int32_t index, int32_t tag,
     const char* newValue) ZARVEL_NOEXCEPT;

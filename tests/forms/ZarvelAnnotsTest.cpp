@@ -150,5 +150,31 @@ TEST(Annots, WritesAndWhatTheyCreate) {
   EXPECT_FALSE(list.SetStrProperty(3, kAnnotURI, u"x"));
 }
 
+// A value goes only into an action of its own kind, where it is used; an
+// action of another kind stays as it was, and one of no kind takes the
+// value's.
+TEST(Annots, ActionValuesOnlyGoIntoActionsOfTheirKind) {
+  struct TCase {
+    const char* Action;
+    uint32_t Id;
+    bool Written;
+    const char* After;
+  };
+  const TCase cases[] = {
+      {"<< /S /GoTo /D [3 0 R /Fit] >>", kAnnotURI, false, "<<\n/S /GoTo\n/D [ 3 0 R /Fit ]\n>>\n"},
+      {"<< /S /URI /URI (a) >>", kAnnotLaunchFile, false, "<<\n/S /URI\n/URI (a)\n>>\n"},
+      {"<< /S /GoToR /F (a.pdf) >>", kAnnotLaunchUnicodeFile, false, "<<\n/S /GoToR\n/F (a.pdf)\n>>\n"},
+      {"<< /S /Launch /F (a) >>", kAnnotGoToRFile, false, "<<\n/S /Launch\n/F (a)\n>>\n"},
+      {"<< /S /URI /URI (a) >>", kAnnotURI, true, "<<\n/S /URI\n/URI (b)\n>>\n"},
+      {"<< /URI (a) >>", kAnnotURI, true, "<<\n/URI (b)\n/S /URI\n>>\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Action);
+    TAnnotsFile f({"<< /Subtype /Link /A " + std::string(c.Action) + " >>"});
+    EXPECT_EQ(f.list.SetStrProperty(0, c.Id, u"b"), c.Written);
+    EXPECT_EQ(f.file.Key(10, "A"), c.After);
+  }
+}
+
 }  // namespace
 }  // namespace zarvel
