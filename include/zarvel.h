@@ -2567,9 +2567,9 @@ ZARVEL_API int32_t ZarvelRemoveSharedLayers(int32_t id) ZARVEL_NOEXCEPT;
 
 /*
  * Replaces each occurrence of the bytes tag in the selected layer of the selected page by
- * newText, searching on after each replacement (a newText holding tag is not replaced again);
- * the layer is written back uncompressed even when nothing was found. Returns the number of
- * replacements; 0 also for an empty tag. Sets the last error code to 0.
+ * newText, searching on after each replacement (a newText holding tag is not replaced again); a
+ * layer with a replacement is written back uncompressed, one without is left as it was. Returns
+ * the number of replacements; 0 also for an empty tag. Sets the last error code to 0.
  */
 ZARVEL_API int32_t ZarvelReplaceTag(int32_t id, const char* tag,
     const char* newText) ZARVEL_NOEXCEPT;

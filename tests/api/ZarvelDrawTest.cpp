@@ -25,6 +25,7 @@ using zarvel::testing::TTempDir;
 
 constexpr double kPointsPerMillimetre = 72.0 / 25.4;
 
+using zarvel::testing::Result;
 using zarvel::testing::TLibrary;
 
 // "r,g,b" of the pixel at (x, y) points from the top left of a page rendered
@@ -308,6 +309,29 @@ TEST(Draw, PageContentTextTagsAndState) {
   ASSERT_NE(saved, nullptr);
   const std::string file(saved, static_cast<size_t>(ZarvelStringResultLength(id)));
   EXPECT_NE(file.find("/FlateDecode"), std::string::npos);
+}
+
+// A search that finds nothing leaves the layer as it was, compressed; one
+// that finds the tag writes the new text.
+TEST(Draw, ReplaceTagWithoutAMatchKeepsTheLayerCompressed) {
+  struct TCase {
+    const char* Tag;
+    int32_t Count;
+    bool Compressed;
+  };
+  const TCase cases[] = {{"zz", 0, true}, {"", 0, true}, {"5 5", 1, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Tag);
+    TLibrary library;
+    const int32_t id = library.Id();
+    ASSERT_EQ(ZarvelSetPageContent(id, "0 0 m 5 5 l S"), 1);
+    ASSERT_EQ(ZarvelCompressContent(id), 1);
+    EXPECT_EQ(ZarvelReplaceTag(id, c.Tag, "6 6"), c.Count);
+    const std::string saved = Result(id, ZarvelSaveToString(id));
+    EXPECT_EQ(saved.find("/FlateDecode") != std::string::npos, c.Compressed);
+    const std::string expected = c.Count == 0 ? "0 0 m 5 5 l S" : "0 0 m 6 6 l S";
+    EXPECT_EQ(Result(id, ZarvelGetPageContent(id)).rfind(expected, 0), 0u);
+  }
 }
 
 // The line style the painter rebuilds on the next cap setter is the one the
