@@ -13,6 +13,7 @@
 #include "core/ZarvelUnicode.h"
 #include "forms/ZarvelAnnots.h"
 #include "platform/ZarvelPlatformFiles.h"
+#include "platform/ZarvelPlatformXml.h"
 
 namespace zarvel {
 
@@ -127,7 +128,14 @@ int32_t TZarvel0719::SetAnnotStrProperty(int32_t index, int32_t tag, std::string
 
 int32_t TZarvel0719::SetAnnotContents(int32_t index, std::string_view newContents) {
   TPDFAnnots* annots = SelectedAnnots();
-  return annots && annots->SetContents(index - 1, newContents) ? 1 : 0;
+  if (!annots) return 0;
+  // UTF-8 like every text of the family, stored as a PDF text string so that
+  // readers, and tag 102, give the same characters back. Bytes that are no
+  // UTF-8 are a PDF text string made already (ToPDFUnicode gives one for
+  // accented Latin text) and stay as they are.
+  const bool ready = newContents.starts_with("\xFE\xFF") || !platform::IsValidUtf8(newContents);
+  const std::string text = ready ? std::string(newContents) : UnicodeToPDFText(Utf8ToUnicode(newContents), false);
+  return annots->SetContents(index - 1, text) ? 1 : 0;
 }
 
 int32_t TZarvel0719::DeleteAnnotation(int32_t index) {
@@ -156,7 +164,10 @@ int32_t TZarvel0719::AddLinkToPage(double left, double top, double width, double
                                    double position, int32_t options) {
   TPDFPageTree* tree = SelectedPageTree();
   if (!tree) return 0;
-  return tree->AddLinkToPage(page, options, UserToPointsY(position), UserToPointsX(left), UserToPointsY(top),
+  // The destination lies on the target page: from the top, it counts from
+  // that page's top.
+  return tree->AddLinkToPage(page, options, UserToPointsYOn(PageDictionary(page), position), UserToPointsX(left),
+                             UserToPointsY(top),
                              UnitsToPoints(width), UnitsToPoints(height))
              ? 1
              : 0;

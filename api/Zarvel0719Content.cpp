@@ -59,6 +59,9 @@ int32_t TZarvel0719::ReplaceTag(std::string_view tag, std::string_view newText) 
       if (count < INT32_MAX) ++count;
     }
   }
+  // Nothing found leaves the layer as it is: storing the same text again
+  // would only write it back uncompressed.
+  if (count == 0) return 0;
   result.append(text, from, std::string::npos);
   SetPageContent(result);
   return count;

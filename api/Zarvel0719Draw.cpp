@@ -213,9 +213,11 @@ int32_t TZarvel0719::SetLineColorCMYK(double cyan, double magenta, double yellow
   return 1;
 }
 
+// A negative width is no width PDF defines; it is refused, not made 0, which
+// would draw the thinnest line instead of what was asked.
 int32_t TZarvel0719::SetLineWidth(double lineWidth) {
   TPDFPainter* painter = SelectedPainter();
-  if (!painter) return 0;
+  if (!painter || !std::isfinite(lineWidth) || lineWidth < 0) return 0;
   painter->SetLineWidth(UnitsToPoints(lineWidth));
   return 1;
 }

@@ -165,8 +165,8 @@ namespace zarvel {
 
 int32_t TZarvel0719::CapturePage(int32_t pageNumber) { return CapturePageEx(pageNumber, 0); }
 
-// The page becomes a form XObject and leaves the page tree; the page before
-// it is selected.
+// The page becomes a form XObject and leaves the page tree; the page that
+// takes its number (the new last page when it was the last) is selected.
 int32_t TZarvel0719::CapturePageEx(int32_t pageNumber, int32_t options) {
   TPDFPageTree* tree = SelectedPageTree();
   if (tree == nullptr) return 0;

@@ -58,6 +58,8 @@ int32_t TZarvel0719::SetFillColorSep(std::string_view colorName, double tint) {
   if (tree == nullptr || color.ColorName.empty()) return 0;
   tree->AddColorSpaceResource(color.ResourceName, SelectedDoc().ResourceRef(color.ObjectNumber, color.Generation));
   tree->Painter().SetFillColorSep(color.ResourceName, tint);
+  // A chosen fill like any other: barcodes keep it instead of black.
+  Selected().FillColorChosen = true;
   return 1;
 }
 
@@ -85,6 +87,7 @@ int32_t TZarvel0719::SetFillShader(std::string_view shaderName) {
   if (tree == nullptr || shader == nullptr) return 0;
   tree->AddPatternResource(shader->ResourceName, SelectedDoc().ResourceRef(shader->ObjectNumber, shader->Generation));
   tree->Painter().SetFillShader(shader->ResourceName);
+  Selected().FillColorChosen = true;
   return 1;
 }
 

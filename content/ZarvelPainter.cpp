@@ -43,9 +43,6 @@ uint8_t CodeField(std::string_view text, int32_t high) { return static_cast<uint
 TPDFPainter::TPDFPainter(const void* owner) : fOwner(owner) {
   Reset();
   fPathOpen = false;
-  fLineCap = 0;
-  fLineJoin = 0;
-  fLineWidth = 1.0;
   fText.KerningEnabled = false;
 }
 
@@ -67,7 +64,12 @@ void TPDFPainter::ResetRememberedState() {
   t.UnderlineColorText = "0 0 0 RG";
   fFillColorText = "1 1 1 rg";
   fLineColorText = "0 0 0 RG";
+  // The values go with their text: the next cap or join setter rebuilds the
+  // text from them.
   fLineStyleText = "1 w";
+  fLineWidth = 1.0;
+  fLineCap = 0;
+  fLineJoin = 0;
   fDashText = "[] 0 d";
   t.HorizontalScaling = 100;
   t.TextRise = 0;
@@ -254,7 +256,7 @@ bool TPDFPainter::RestoreSettings(std::string_view text) {
   t.TextColorText = f[2];
   fFillColorText = f[3];
   fLineColorText = f[4];
-  fLineStyleText = f[5];
+  ReadLineStyle(f[5]);
   fDashText = f[6];
   t.HorizontalScaling = PDFStrToFloat(f[7]);
   t.ScalingText = f[8];

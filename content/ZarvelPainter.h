@@ -329,9 +329,9 @@ public:
   void SetLineColorSep(std::string_view colorSpace, double tint);
   void SetFillShader(std::string_view pattern);
   void SetLineShader(std::string_view pattern);
-  // A width that is not finite is ignored.
+  // A width that is negative or not finite is ignored.
   void SetLineWidth(double width);
-  // Values outside 0..3 become 0.
+  // Codes PDF does not define (outside 0..2) become 0.
   void SetLineCap(int32_t cap);
   void SetLineJoin(int32_t join);
   // Solid when either length is below 0.1 (or not finite).
@@ -415,7 +415,8 @@ public:
   // Decoration and spacing back to their defaults, marked changed; the font,
   // size, underline width and offset stay.
   void ClearTextFormatting();
-  // Every text and line default, nothing marked changed.
+  // Every text and line default (width 1, cap and join 0), nothing marked
+  // changed.
   void ResetTextState() { ResetRememberedState(); }
   // Opens a text object, or continues the one just closed when nothing was
   // written after its "ET".
@@ -581,6 +582,9 @@ private:
   void WriteIfChanged(TPainterState item, const std::string& text);
   void WriteStateLine(const std::string& text) { WriteText(text, '\n'); }
   void RebuildLineStyle();
+  // Takes a line style text back, with the width, cap and join it writes, so
+  // that the next setter rebuilds the same style.
+  void ReadLineStyle(std::string_view text);
   void AppendColor(std::string& out, std::initializer_list<double> components, std::string_view op) const;
 
   void AppendPathNumbers(std::initializer_list<double> values, std::string_view op);

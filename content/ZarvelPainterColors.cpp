@@ -5,6 +5,7 @@
 #include "content/ZarvelPainter.h"
 
 #include "api/codes/ZarvelCodeValues.h"
+#include "core/ZarvelNumbers.h"
 
 namespace zarvel {
 
@@ -32,6 +33,12 @@ constexpr int32_t kLineJoins[] = {
 // The line style text writes each code as one digit.
 static_assert(IsConsecutiveFrom(kLineCaps, 0) && std::size(kLineCaps) <= 10);
 static_assert(IsConsecutiveFrom(kLineJoins, 0) && std::size(kLineJoins) <= 10);
+
+// The digit a line style writes for a cap or join; -1 for anything else.
+int32_t OneDigitCode(double value) {
+  if (!(value >= 0 && value <= 9) || value != std::floor(value)) return -1;
+  return static_cast<int32_t>(value);
+}
 
 }  // namespace
 
@@ -110,8 +117,35 @@ void TPDFPainter::RebuildLineStyle() {
   MarkChanged(TPainterState::LineStyle);
 }
 
+// The operand before each of "w", "J" and "j"; what is missing or out of
+// range keeps its default (width 1, cap and join 0), as the text a caller
+// handed back may be damaged.
+void TPDFPainter::ReadLineStyle(std::string_view text) {
+  fLineStyleText.assign(text);
+  fLineWidth = 1.0;
+  fLineCap = 0;
+  fLineJoin = 0;
+  std::string_view previous;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view token = text.substr(start, end - start);
+    start = end + 1;
+    if (token.empty()) continue;
+    const bool numeric = !previous.empty() && IsNumericStringA(previous);
+    const double operand = numeric ? PDFStrToFloat(previous) : -1;
+    if (token == "w" && std::isfinite(operand) && operand >= 0) fLineWidth = operand;
+    const int32_t code = OneDigitCode(operand);
+    if (token == "J" && IsListedCode(kLineCaps, code)) fLineCap = code;
+    if (token == "j" && IsListedCode(kLineJoins, code)) fLineJoin = code;
+    previous = token;
+  }
+}
+
+// PDF defines no negative width.
 void TPDFPainter::SetLineWidth(double width) {
-  if (!std::isfinite(width)) return;
+  if (!std::isfinite(width) || width < 0) return;
   fLineWidth = width;
   RebuildLineStyle();
 }

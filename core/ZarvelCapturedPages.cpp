@@ -41,6 +41,19 @@ int32_t TPDFDocument::CapturePage(int32_t boxChoice) {
   const TPDFRectangle rect(box);
   // A box without width or height could only be placed by dividing by zero.
   if (!rect.IsValid() || rect.Width() == 0 || rect.Height() == 0) return 0;
+  // The id first: without one the caller could never draw the form, so the
+  // page must keep its content.
+  auto record = std::make_unique<TPDFCapturedPage>();
+  const int32_t id = ObjectHandles().Register(THandleKind::CapturedPage, this, record.get());
+  if (id == 0) return 0;
+  // Should anything below throw, the id must not outlive its record.
+  struct TIdGuard {
+    int32_t Id;
+    bool Kept = false;
+    ~TIdGuard() {
+      if (!Kept) ObjectHandles().Unregister(Id);
+    }
+  } guard{id};
 
   ++ResourceCounter;
   std::string name = "ZarvelXO" + NewUniqueId();
@@ -64,10 +77,10 @@ int32_t TPDFDocument::CapturePage(int32_t boxChoice) {
   if (TPDFObject* group = page->GetValue("Group")) dictionary->SetValue("Group", fStore->ParseObject(group->Text()));
   TPDFIndRef* ref = NewObjectRef(form);
 
-  auto record = std::make_unique<TPDFCapturedPage>(TPDFCapturedPage{
-      ref->RefNumber(), ref->RefGeneration(), std::move(name), rect.Width(), rect.Height(), rect.Left(), rect.Bottom()});
-  const int32_t id = ObjectHandles().Register(THandleKind::CapturedPage, this, record.get());
-  if (id != 0) fCapturedPages.push_back(std::move(record));
+  *record = TPDFCapturedPage{
+      ref->RefNumber(), ref->RefGeneration(), std::move(name), rect.Width(), rect.Height(), rect.Left(), rect.Bottom()};
+  fCapturedPages.push_back(std::move(record));
+  guard.Kept = true;
   return id;
 }
 

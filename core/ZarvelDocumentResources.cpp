@@ -20,6 +20,13 @@ namespace zarvel {
 
 namespace {
 
+// Colour components outside 0..1 are clamped, as the painter's colours are;
+// NaN is taken as 0.
+double Clamp01(double value) {
+  if (!(value > 0)) return 0;
+  return value > 1 ? 1 : value;
+}
+
 // Indexed by the blend mode code; each name is the code's name in the list.
 constexpr std::string_view kBlendModeNames[] = {
 #define ZARVEL_CODE(Value, Name, Meaning) #Name,
@@ -103,7 +110,7 @@ bool TPDFDocument::AddSeparationColor(std::string_view colorName, double cyan, d
   const double domain[] = {0, 1};
   const double range[] = {0, 1, 0, 1, 0, 1, 0, 1};
   const double c0[] = {0, 0, 0, 0};
-  const double c1[] = {cyan, magenta, yellow, black};
+  const double c1[] = {Clamp01(cyan), Clamp01(magenta), Clamp01(yellow), Clamp01(black)};
   function->SetValue("FunctionType", store.NewNumeric(2));
   function->SetValue("Domain", store.NewNumberArray(domain));
   function->SetValue("Range", store.NewNumberArray(range));
@@ -138,19 +145,19 @@ TPDFRGBAxialShader* TPDFDocument::NewRGBAxialShader(std::string_view name, bool 
   shader->Name = std::string(name);
   shader->StartX = startX;
   shader->StartY = startY;
-  shader->StartRed = startRed;
-  shader->StartGreen = startGreen;
-  shader->StartBlue = startBlue;
+  shader->StartRed = Clamp01(startRed);
+  shader->StartGreen = Clamp01(startGreen);
+  shader->StartBlue = Clamp01(startBlue);
   shader->EndX = endX;
   shader->EndY = endY;
-  shader->EndRed = endRed;
-  shader->EndGreen = endGreen;
-  shader->EndBlue = endBlue;
+  shader->EndRed = Clamp01(endRed);
+  shader->EndGreen = Clamp01(endGreen);
+  shader->EndBlue = Clamp01(endBlue);
   TPDFStructure& store = *fStore;
   TPDFDictionary* function = store.NewDictionary();
   const double domain[] = {0, 1};
-  const double c0[] = {startRed, startGreen, startBlue};
-  const double c1[] = {endRed, endGreen, endBlue};
+  const double c0[] = {shader->StartRed, shader->StartGreen, shader->StartBlue};
+  const double c1[] = {shader->EndRed, shader->EndGreen, shader->EndBlue};
   const double coords[] = {startX, startY, endX, endY};
   function->SetValue("FunctionType", store.NewNumeric(2));
   function->SetValue("Domain", store.NewNumberArray(domain));

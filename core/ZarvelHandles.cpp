@@ -38,6 +38,11 @@ size_t THandleTable::LiveCount() const {
   return fEntries.size();
 }
 
+void THandleTable::UseUpIds() {
+  std::lock_guard lock(fLock);
+  fNextId = fLastId + 1;
+}
+
 THandleTable& ObjectHandles() {
   static THandleTable table(kLastBufferId + 1, std::numeric_limits<int32_t>::max());
   return table;

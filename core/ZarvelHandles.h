@@ -53,6 +53,9 @@ public:
   // Forgets every id registered by `owner`.
   void UnregisterOwner(const void* owner);
   size_t LiveCount() const;
+  // Hands out no further id, as after the whole range was used: for tests of
+  // what callers do when Register gives 0.
+  void UseUpIds();
 
 private:
   struct TEntry {

@@ -43,6 +43,15 @@ const TPDFNumeric* NumberItem(const TPDFArray& array, int32_t index) {
   return index < array.Count() ? ResolvedAs<TPDFNumeric>(array.GetItem(index)) : nullptr;
 }
 
+// Whether "T" of an annotation of `subtype` is no author: a listed subtype,
+// matched whole ("Pop" is not "Popup"), or none at all.
+bool HidesTitle(std::string_view subtype) {
+  if (subtype.empty()) return true;
+  if (subtype.find('*') != std::string_view::npos) return false;
+  const std::string listed = std::string(kSubtypesWithoutTitle) + "*";
+  return listed.find("*" + std::string(subtype) + "*") != std::string::npos;
+}
+
 // The action type each writable id belongs to.
 std::string_view ActionTypeOfTag(uint32_t id) {
   switch (id) {
@@ -204,7 +213,7 @@ void TPDFAnnots::LoadAnnot(int32_t index) {
   if (const auto* text = StringKey(*annot, "M")) PutStr(kAnnotModified, text->GetUnicode());
   ReadRect(*annot);
   if (const auto* flags = As<TPDFNumeric>(GetKey(*annot, "F"))) PutInt(kAnnotFlags, RoundToInt(flags->GetValue()));
-  if (std::string_view(kSubtypesWithoutTitle).find("*" + subtype) == std::string_view::npos) {
+  if (!HidesTitle(subtype)) {
     if (const auto* text = StringKey(*annot, "T")) PutStr(kAnnotTitle, text->GetUnicode());
   }
   if (const TPDFDictionary* action = OpenAction(*annot)) ReadAction(*action);
@@ -315,6 +324,12 @@ bool TPDFAnnots::SetStrProperty(int32_t index, uint32_t id, std::u16string_view 
     action->SetValue("Type", store.NewName("Action"));
     action->SetValue("S", store.NewName(actionType));
     annot->SetValue("A", action);
+  } else if (const auto* kind = As<TPDFName>(GetKey(*action, "S")); kind == nullptr) {
+    // An action of no kind does nothing: it takes the kind of the value.
+    action->SetValue("S", store.NewName(actionType));
+  } else if (kind->GetValue() != actionType) {
+    // A value of another kind would be stored but never used.
+    return false;
   }
   switch (id) {
     case kAnnotURI:

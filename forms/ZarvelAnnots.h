@@ -77,8 +77,9 @@ public:
   bool SetContents(int32_t index, std::string_view bytes);
   // Writes the file name or URI of the action for ids 111, 113, 114, 115,
   // 129 and 130. An action dictionary it makes gets /Type /Action and the
-  // /S of the id. Any other id, or an entry that is no dictionary, changes
-  // nothing and gives false.
+  // /S of the id, as does an existing one without /S. Any other id, an
+  // entry that is no dictionary, or an action of another kind (where the
+  // value would never be used) changes nothing and gives false.
   bool SetStrProperty(int32_t index, uint32_t id, std::u16string_view text);
 
   // Maps a page reference to its 1-based page number (0 when it is none);

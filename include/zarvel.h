@@ -2146,9 +2146,9 @@ ZARVEL_API int32_t ZarvelAddLineToPath(int32_t id, double endX, double endY) ZAR
 
 /*
  * Makes a spot colour (a Separation colour space) named colorName in the selected document; at
- * full tint it is shown as the CMYK colour c, m, y, k (each 0 to 1, written as given). The name
- * is the ink's name in the file. SetFillColorSep and SetLineColorSep select it by that name.
- * options is not used. Returns 1; 0 for an empty name or one already added.
+ * full tint it is shown as the CMYK colour c, m, y, k (each 0 to 1, clamped). The name is the
+ * ink's name in the file. SetFillColorSep and SetLineColorSep select it by that name. options is
+ * not used. Returns 1; 0 for an empty name or one already added.
  */
 ZARVEL_API int32_t ZarvelAddSeparationColor(int32_t id, const char* colorName, double c, double m,
     double y, double k, int32_t options) ZARVEL_NOEXCEPT;
@@ -2173,7 +2173,8 @@ ZARVEL_API int32_t ZarvelCapturePage(int32_t id, int32_t pageNumber) ZARVEL_NOEX
  * leaves the page tree, as HidePage does, and the page that takes its number is selected; its
  * annotations and form fields are not part of the capture. Returns the capture id, which lives
  * as long as the document; 0 when the document has fewer than 2 pages, pageNumber is outside
- * 1..PageCount, or the box has no width or height.
+ * 1..PageCount, the box has no width or height, or no id is left; the page then keeps its
+ * content and place (it stays selected once pageNumber was valid).
  */
 ZARVEL_API int32_t ZarvelCapturePageEx(int32_t id, int32_t pageNumber,
     int32_t options) ZARVEL_NOEXCEPT;
@@ -2239,26 +2240,26 @@ ZARVEL_API int32_t ZarvelDrawArc(int32_t id, double x, double y, double radius, 
 
 /*
  * Draws a one-dimensional barcode of text filling the box whose top-left corner is (left, top),
- * width by height units, in the fill colour once SetFillColor or SetFillColorCMYK was called for
- * the document, black before. barcode: 1 Code39 (Code 39: digits, letters (upper-cased), space
- * and - . $ / + %; "*" only as the enclosing start and stop pair, added when missing), 2 EAN13
- * (EAN-13: exactly 13 digits, the last the check digit), 3 Code128 (Code 128: characters
- * 32..126), 4 Postnet (POSTNET: 5, 9 or 11 digits, other characters left out; the check digit is
- * added), 5 Interleaved2of5 (Interleaved 2 of 5: digits, other characters left out). options: 0
- * for Code 39, Code 128 and POSTNET; for EAN-13 0 BarsOnly (bars only), 1 LongGuards (the six
- * guard bars run 5 modules below the box), 2 GuardsDigits (long guard bars and the digits below
- * the box, the first left of it), 3 GuardsDigitsMark (as GuardsDigits, with a ">" right of the
- * box); for Interleaved 2 of 5 the sum of 1 CheckDigit (a check digit is added: the text must
- * then hold an odd number of digits, else an even number of at least 2), 2 BearerBars (bars 6
- * points thick along the top and bottom edges of the box); adding 10 draws each bar 10 %
- * narrower. POSTNET bars keep their standard size in points, centred in the box. A text ending
- * in "/RC" turns the symbol 90 degrees clockwise, "/RA" anticlockwise, "/RU" upside down, within
- * the same box (the suffix is not encoded). EAN-13 digits use the selected font; Helvetica is
- * added and selected when no font is. The text state is as before afterwards. Returns 1; 0 when
- * the text cannot be encoded, a number is not finite or there is no page. Sets the last error
- * code: 0, or 301 BadOption (the type is unknown or does not take these options), 302
- * EANNotDigits (an EAN-13 text of 13 characters that are not all digits), 303 EANCheckDigit (an
- * EAN-13 text whose last digit is not its check digit).
+ * width by height units, in the fill once SetFillColor, SetFillColorCMYK, SetFillColorSep or
+ * SetFillShader was called for the document, black before. barcode: 1 Code39 (Code 39: digits,
+ * letters (upper-cased), space and - . $ / + %; "*" only as the enclosing start and stop pair,
+ * added when missing), 2 EAN13 (EAN-13: exactly 13 digits, the last the check digit), 3 Code128
+ * (Code 128: characters 32..126), 4 Postnet (POSTNET: 5, 9 or 11 digits, other characters left
+ * out; the check digit is added), 5 Interleaved2of5 (Interleaved 2 of 5: digits, other
+ * characters left out). options: 0 for Code 39, Code 128 and POSTNET; for EAN-13 0 BarsOnly
+ * (bars only), 1 LongGuards (the six guard bars run 5 modules below the box), 2 GuardsDigits
+ * (long guard bars and the digits below the box, the first left of it), 3 GuardsDigitsMark (as
+ * GuardsDigits, with a ">" right of the box); for Interleaved 2 of 5 the sum of 1 CheckDigit (a
+ * check digit is added: the text must then hold an odd number of digits, else an even number of
+ * at least 2), 2 BearerBars (bars 6 points thick along the top and bottom edges of the box);
+ * adding 10 draws each bar 10 % narrower. POSTNET bars keep their standard size in points,
+ * centred in the box. A text ending in "/RC" turns the symbol 90 degrees clockwise, "/RA"
+ * anticlockwise, "/RU" upside down, within the same box (the suffix is not encoded). EAN-13
+ * digits use the selected font; Helvetica is added and selected when no font is. The text state
+ * is as before afterwards. Returns 1; 0 when the text cannot be encoded, a number is not finite
+ * or there is no page. Sets the last error code: 0, or 301 BadOption (the type is unknown or
+ * does not take these options), 302 EANNotDigits (an EAN-13 text of 13 characters that are not
+ * all digits), 303 EANCheckDigit (an EAN-13 text whose last digit is not its check digit).
  */
 ZARVEL_API int32_t ZarvelDrawBarcode(int32_t id, double left, double top, double width,
     double height, const char* text, int32_t barcode, int32_t options) ZARVEL_NOEXCEPT;
@@ -2546,11 +2547,11 @@ ZARVEL_API int32_t ZarvelNewPostScriptXObject(int32_t id, const char* postScript
 /*
  * Makes in the selected document a shader named shaderName: an axial gradient from the colour
  * startRed, startGreen, startBlue at (startX, startY) to endRed, endGreen, endBlue at (endX,
- * endY), the colours 0 to 1, changing along the line between the points and constant across it.
- * extend 1 carries the end colours on beyond both points; any other value leaves the area beyond
- * them unpainted. The points are turned into page space now, with the selected page's size where
- * the origin needs it. SetFillShader and SetLineShader select it by name. Returns 1; 0 for an
- * empty name or one already used.
+ * endY), the colours 0 to 1 (clamped), changing along the line between the points and constant
+ * across it. extend 1 carries the end colours on beyond both points; any other value leaves the
+ * area beyond them unpainted. The points are turned into page space now, with the selected
+ * page's size where the origin needs it. SetFillShader and SetLineShader select it by name.
+ * Returns 1; 0 for an empty name or one already used.
  */
 ZARVEL_API int32_t ZarvelNewRGBAxialShader(int32_t id, const char* shaderName, double startX,
     double startY, double startRed, double startGreen, double startBlue, double endX, double endY,
@@ -2571,9 +2572,9 @@ ZARVEL_API int32_t ZarvelRemoveSharedLayers(int32_t id) ZARVEL_NOEXCEPT;
 
 /*
  * Replaces each occurrence of the bytes tag in the selected layer of the selected page by
- * newText, searching on after each replacement (a newText holding tag is not replaced again);
- * the layer is written back uncompressed even when nothing was found. Returns the number of
- * replacements; 0 also for an empty tag. Sets the last error code to 0.
+ * newText, searching on after each replacement (a newText holding tag is not replaced again); a
+ * layer with a replacement is written back uncompressed, one without is left as it was. Returns
+ * the number of replacements; 0 also for an empty tag. Sets the last error code to 0.
  */
 ZARVEL_API int32_t ZarvelReplaceTag(int32_t id, const char* tag,
     const char* newText) ZARVEL_NOEXCEPT;
@@ -2644,16 +2645,15 @@ ZARVEL_API int32_t ZarvelSetFillColorCMYK(int32_t id, double c, double m, double
 
 /*
  * Sets the fill colour of shapes to the spot colour colorName (from AddSeparationColor of the
- * selected document) at tint tint, 0 (no ink) to 1 (full ink). DrawBarcode still draws black
- * when no SetFillColor or SetFillColorCMYK came before. Returns 1; 0 for an unknown name or no
- * page.
+ * selected document) at tint tint, 0 (no ink) to 1 (full ink); DrawBarcode draws in it too.
+ * Returns 1; 0 for an unknown name or no page.
  */
 ZARVEL_API int32_t ZarvelSetFillColorSep(int32_t id, const char* colorName,
     double tint) ZARVEL_NOEXCEPT;
 
 /*
  * Fills shapes with the shader shaderName (from NewRGBAxialShader of the selected document)
- * instead of a colour. Returns 1; 0 for an unknown name or no page.
+ * instead of a colour; DrawBarcode draws in it too. Returns 1; 0 for an unknown name or no page.
  */
 ZARVEL_API int32_t ZarvelSetFillShader(int32_t id, const char* shaderName) ZARVEL_NOEXCEPT;
 
@@ -2668,9 +2668,8 @@ ZARVEL_API int32_t ZarvelSetLayerOptional(int32_t id,
 
 /*
  * Sets how open line ends look. lineCap: 0 Butt (cut square at the end point), 1 Round (a half
- * circle beyond the end point), 2 Square (cut square half a line width beyond the end point), 3
- * Undefined (written into the content as 3, a value PDF does not define: readers may refuse the
- * page). Returns 1; 0 for another code or no page.
+ * circle beyond the end point), 2 Square (cut square half a line width beyond the end point).
+ * Returns 1; 0 for another code or no page.
  */
 ZARVEL_API int32_t ZarvelSetLineCap(int32_t id, int32_t lineCap) ZARVEL_NOEXCEPT;
 
@@ -2704,8 +2703,7 @@ ZARVEL_API int32_t ZarvelSetLineDash(int32_t id, double dashLength,
 
 /*
  * Sets how lines meet at corners. lineJoin: 0 Miter (pointed), 1 Round (rounded), 2 Bevel (cut
- * off), 3 Undefined (written into the content as 3, a value PDF does not define: readers may
- * refuse the page). Returns 1; 0 for another code or no page.
+ * off). Returns 1; 0 for another code or no page.
  */
 ZARVEL_API int32_t ZarvelSetLineJoin(int32_t id, int32_t lineJoin) ZARVEL_NOEXCEPT;
 
@@ -2716,8 +2714,9 @@ ZARVEL_API int32_t ZarvelSetLineJoin(int32_t id, int32_t lineJoin) ZARVEL_NOEXCE
 ZARVEL_API int32_t ZarvelSetLineShader(int32_t id, const char* shaderName) ZARVEL_NOEXCEPT;
 
 /*
- * Sets the width of lines and outlines to lineWidth units; a value that is not finite is
- * ignored. Returns 1; 0 when there is no page.
+ * Sets the width of lines and outlines to lineWidth units, 0 or more (0 draws the thinnest line
+ * the device can). Returns 1; 0 for a negative width or one that is not finite (the width stays)
+ * or when there is no page.
  */
 ZARVEL_API int32_t ZarvelSetLineWidth(int32_t id, double lineWidth) ZARVEL_NOEXCEPT;
 
@@ -4283,10 +4282,10 @@ ZARVEL_API int32_t ZarvelAddLinkToLocalFile(int32_t id, double left, double top,
 /*
  * Adds a link in the rectangle whose top-left corner is (left, top), width by height units, to
  * page page (1-based) of the selected document, scrolled so that y position lies at the top of
- * the window, the zoom left as it is. position is in units from the origin, turned into points
- * with the selected page's height (not the target's) where the origin counts from the top.
- * options: 0 NoBorder (no border), 1 Border (a visible border 1 point wide, in a colour the
- * reader chooses). Returns 1; 0 when the document has no page page or there is no selected page.
+ * the window, the zoom left as it is. position is in units from the origin; where the origin
+ * counts from the top, it counts from the top of page page. options: 0 NoBorder (no border), 1
+ * Border (a visible border 1 point wide, in a colour the reader chooses). Returns 1; 0 when the
+ * document has no page page or there is no selected page.
  */
 ZARVEL_API int32_t ZarvelAddLinkToPage(int32_t id, double left, double top, double width,
     double height, int32_t page, double position, int32_t options) ZARVEL_NOEXCEPT;
@@ -4403,9 +4402,10 @@ ZARVEL_API const char* ZarvelGetAnnotStrProperty(int32_t id, int32_t index,
     int32_t tag) ZARVEL_NOEXCEPT;
 
 /*
- * Replaces the text of annotation index by newContents and drops its rich text. The bytes are
- * stored as given, not converted from UTF-8: for other than ASCII text pass the result of
- * ToPDFUnicode. Returns 1; 0 when index names no annotation dictionary.
+ * Replaces the text of annotation index by newContents (UTF-8) and drops its rich text; tag 102
+ * gives the same text back. Bytes that are not UTF-8, or start with FE FF, are taken as a PDF
+ * text string already made (such as the result of ToPDFUnicode) and stored as given. Returns 1;
+ * 0 when index names no annotation dictionary.
  */
 ZARVEL_API int32_t ZarvelSetAnnotContents(int32_t id, int32_t index,
     const char* newContents) ZARVEL_NOEXCEPT;
@@ -4414,9 +4414,10 @@ ZARVEL_API int32_t ZarvelSetAnnotContents(int32_t id, int32_t index,
  * Writes a file name or web address of the action of annotation index: tag 111 (URI), 113
  * (LaunchWinFile), 114 (LaunchFile) or 115 (GoToRFile) take newValue as Latin-1 (other
  * characters are left out), 129 (LaunchUnicodeFile) and 130 (GoToRUnicodeFile) as Unicode. An
- * annotation without an action gets one of the tag's kind; an existing action keeps its kind, so
- * a value of another kind is stored but not used. Returns 1; 0 for another tag or an index that
- * names no annotation dictionary.
+ * annotation without an action, or whose action has no kind, gets one of the tag's kind (URI for
+ * 111, Launch for 113, 114 and 129, GoToR for 115 and 130). Returns 1; 0 for another tag, an
+ * index that names no annotation dictionary, or an action of another kind (it stays as it was,
+ * since the value would never be used).
  */
 ZARVEL_API int32_t ZarvelSetAnnotStrProperty(int32_t id, int32_t index, int32_t tag,
     const char* newValue) ZARVEL_NOEXCEPT;

@@ -166,6 +166,35 @@ TEST_F(AnnotsApiTest, EditsReachTheSavedFile) {
   EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(saved)), 0);
 }
 
+// New contents are UTF-8 like every text of the family; bytes that are no
+// UTF-8 are a PDF text string made already and stay as they are.
+TEST_F(AnnotsApiTest, ContentsInUtf8ComeBackAsWritten) {
+  struct TCase {
+    const char* Given;
+    const char* Read;  // UTF-8, through tag 102 and through MuPDF
+  };
+  const TCase cases[] = {
+      {"Plain", "Plain"},
+      {"Caf\xC3\xA9", "Caf\xC3\xA9"},                           // PDFDocEncoding has it
+      {"\xE2\x82\xAC 5", "\xE2\x82\xAC 5"},                     // at another byte than in Latin-1
+      {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"},  // only in UTF-16
+      {"Caf\xE9", "Caf\xC3\xA9"},                                // ToPDFUnicode's bytes
+      {"\xFE\xFF\x26\x3A\x4E\x2D", "\xE2\x98\xBA\xE4\xB8\xAD"},  // and its UTF-16BE
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Read);
+    TLibrary each;
+    const int32_t note = each.Id();
+    ASSERT_EQ(ZarvelAddNoteAnnotation(note, 100, 100, 1, 120, 100, 50, 30, "Me", "Old", 1, 0, 0, 0), 1);
+    ASSERT_EQ(ZarvelSetAnnotContents(note, 1, c.Given), 1);
+    EXPECT_EQ(Result(note, ZarvelGetAnnotStrProperty(note, 1, 102)), c.Read);
+    const std::string path = dir.File("contents.pdf");
+    ASSERT_EQ(ZarvelSaveToFile(note, path.c_str()), 1);
+    const std::string listing = Tool("mutool run " + ShellQuote(kListScript) + " " + ShellQuote(path) + " 1");
+    EXPECT_NE(listing.find(std::string("contents ") + c.Read + "\n"), std::string::npos) << listing;
+  }
+}
+
 // The strings of an encrypted file read in clear, and an edit survives
 // the encryption on save.
 TEST_F(AnnotsApiTest, EncryptedFilesReadAndWriteInClear) {
@@ -253,6 +282,39 @@ TEST_F(AnnotsApiTest, MadeAnnotationsReadBackInOutsideReaders) {
   EXPECT_NE(scene.find("/3DI true"), std::string::npos) << scene;
   std::string check;
   EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(saved), &check), 0) << check;
+}
+
+// With the origin at the top, a link's destination counts from the top of
+// the page it leads to, whatever size the page holding the link has.
+TEST_F(AnnotsApiTest, LinkDestinationsCountFromTheTargetPagesTop) {
+  ASSERT_EQ(ZarvelSetOrigin(id, 1), 1);
+  ASSERT_EQ(ZarvelSetPageDimensions(id, 612, 792), 1);
+  ASSERT_EQ(ZarvelNewPage(id), 2);
+  ASSERT_EQ(ZarvelSetPageDimensions(id, 300, 400), 1);
+  struct TCase {
+    int32_t From;
+    int32_t To;
+    const char* Destination;
+  };
+  const TCase cases[] = {
+      {1, 2, "GoTo page 2 top 300"},  // a tall page linking to a short one
+      {2, 1, "GoTo page 1 top 692"},  // and back
+      {2, 2, "GoTo page 2 top 300"},  // on the same page
+  };
+  for (const TCase& c : cases) {
+    ASSERT_EQ(ZarvelSelectPage(id, c.From), 1);
+    ASSERT_EQ(ZarvelAddLinkToPage(id, 10, 10, 30, 10, c.To, 100, 0), 1);
+  }
+  const std::string saved = Saved();
+  for (int32_t page = 1; page <= 2; ++page) {
+    const std::string listing =
+        Tool("mutool run " + ShellQuote(kListScript) + " " + ShellQuote(saved) + " " + std::to_string(page));
+    for (const TCase& c : cases) {
+      if (c.From != page) continue;
+      SCOPED_TRACE(c.Destination);
+      EXPECT_NE(listing.find(c.Destination), std::string::npos) << listing;
+    }
+  }
 }
 
 TEST_F(AnnotsApiTest, AFileAttachmentTakesAnIdOfThisDocument) {

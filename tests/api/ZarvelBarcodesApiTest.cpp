@@ -363,10 +363,36 @@ TEST(Barcode, BlackUnlessAFillColourWasChosen) {
   EXPECT_NE(plain.Content().find("q\n0 0 0 rg\n"), std::string::npos) << plain.Content();
   ASSERT_EQ(ZarvelDrawBarcode(plain.Id(), 10, 200, 100, 20, "ABC", 1, 0), 1);  // still not chosen
   EXPECT_EQ(plain.Content().find("1 1 1 rg"), std::string::npos);
-  TDocument red;
-  ZarvelSetFillColor(red.Id(), 1, 0, 0);
-  ASSERT_EQ(ZarvelDrawBarcode(red.Id(), 10, 100, 100, 20, "ABC", 1, 0), 1);
-  EXPECT_NE(red.Content().find("q\n1 0 0 rg\n"), std::string::npos) << red.Content();
+  // Every way of choosing a fill counts: the bars take it, not black.
+  struct TCase {
+    const char* Name;
+    void (*Choose)(int32_t id);
+    const char* Fill;
+  };
+  const TCase cases[] = {
+      {"RGB", [](int32_t i) { ASSERT_EQ(ZarvelSetFillColor(i, 1, 0, 0), 1); }, "q\n1 0 0 rg\n"},
+      {"CMYK", [](int32_t i) { ASSERT_EQ(ZarvelSetFillColorCMYK(i, 0, 1, 1, 0), 1); }, "q\n0 1 1 0 k\n"},
+      {"separation",
+       [](int32_t i) {
+         ASSERT_EQ(ZarvelAddSeparationColor(i, "Spot", 0, 1, 1, 0, 0), 1);
+         ASSERT_EQ(ZarvelSetFillColorSep(i, "Spot", 0.5), 1);
+       },
+       " cs 0.5 scn\n"},
+      {"shader",
+       [](int32_t i) {
+         ASSERT_EQ(ZarvelNewRGBAxialShader(i, "Fade", 0, 0, 1, 0, 0, 100, 0, 0, 0, 1, 1), 1);
+         ASSERT_EQ(ZarvelSetFillShader(i, "Fade"), 1);
+       },
+       "q\n/Pattern cs /"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDocument chosen;
+    c.Choose(chosen.Id());
+    ASSERT_EQ(ZarvelDrawBarcode(chosen.Id(), 10, 100, 100, 20, "ABC", 1, 0), 1);
+    EXPECT_NE(chosen.Content().find(c.Fill), std::string::npos) << chosen.Content();
+    EXPECT_EQ(chosen.Content().find("0 0 0 rg"), std::string::npos) << chosen.Content();
+  }
 }
 
 // The digits' size and alignment do not outlive the call.

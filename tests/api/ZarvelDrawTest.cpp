@@ -25,6 +25,7 @@ using zarvel::testing::TTempDir;
 
 constexpr double kPointsPerMillimetre = 72.0 / 25.4;
 
+using zarvel::testing::Result;
 using zarvel::testing::TLibrary;
 
 // "r,g,b" of the pixel at (x, y) points from the top left of a page rendered
@@ -121,6 +122,11 @@ TEST(Draw, RefusedGeometryAndCodesGiveZero) {
       {"arc path", [](int32_t i) { return ZarvelStartPath(i, 10, 20) + ZarvelAddArcToPath(i, 20, 20, 90); }, 2},
       {"line cap 4", [](int32_t i) { return ZarvelSetLineCap(i, 4); }, 0},
       {"line join -1", [](int32_t i) { return ZarvelSetLineJoin(i, -1); }, 0},
+      // PDF defines no cap or join 3 and no negative width.
+      {"line cap 3", [](int32_t i) { return ZarvelSetLineCap(i, 3); }, 0},
+      {"line join 3", [](int32_t i) { return ZarvelSetLineJoin(i, 3); }, 0},
+      {"line width -2", [](int32_t i) { return ZarvelSetLineWidth(i, -2); }, 0},
+      {"line width 0", [](int32_t i) { return ZarvelSetLineWidth(i, 0); }, 1},
       {"precision 9", [](int32_t i) { return ZarvelSetPrecision(i, 9); }, 0},
       {"precision 2", [](int32_t i) { return ZarvelSetPrecision(i, 2); }, 1},
       {"dash 0,2", [](int32_t i) { return ZarvelSetCustomLineDash(i, "0,2", 0); }, 0},
@@ -133,6 +139,13 @@ TEST(Draw, RefusedGeometryAndCodesGiveZero) {
   }
   EXPECT_EQ(ZarvelSetOrigin(id, 2), 1);
   EXPECT_EQ(ZarvelGetOrigin(id), 2);
+  // The refused line settings left the accepted one in force.
+  ASSERT_EQ(ZarvelDrawLine(id, 1, 2, 3, 4), 1);
+  const char* result = ZarvelGetPageContent(id);
+  const std::string text(result, static_cast<size_t>(ZarvelStringResultLength(id)));
+  EXPECT_NE(text.find("0  w 0 J 0 j\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("3 J"), std::string::npos) << text;
+  EXPECT_EQ(text.find("-2  w"), std::string::npos) << text;
 }
 
 TEST(Draw, PathsAndLayersThroughTheHeader) {
@@ -296,6 +309,65 @@ TEST(Draw, PageContentTextTagsAndState) {
   ASSERT_NE(saved, nullptr);
   const std::string file(saved, static_cast<size_t>(ZarvelStringResultLength(id)));
   EXPECT_NE(file.find("/FlateDecode"), std::string::npos);
+}
+
+// A search that finds nothing leaves the layer as it was, compressed; one
+// that finds the tag writes the new text.
+TEST(Draw, ReplaceTagWithoutAMatchKeepsTheLayerCompressed) {
+  struct TCase {
+    const char* Tag;
+    int32_t Count;
+    bool Compressed;
+  };
+  const TCase cases[] = {{"zz", 0, true}, {"", 0, true}, {"5 5", 1, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Tag);
+    TLibrary library;
+    const int32_t id = library.Id();
+    ASSERT_EQ(ZarvelSetPageContent(id, "0 0 m 5 5 l S"), 1);
+    ASSERT_EQ(ZarvelCompressContent(id), 1);
+    EXPECT_EQ(ZarvelReplaceTag(id, c.Tag, "6 6"), c.Count);
+    const std::string saved = Result(id, ZarvelSaveToString(id));
+    EXPECT_EQ(saved.find("/FlateDecode") != std::string::npos, c.Compressed);
+    const std::string expected = c.Count == 0 ? "0 0 m 5 5 l S" : "0 0 m 6 6 l S";
+    EXPECT_EQ(Result(id, ZarvelGetPageContent(id)).rfind(expected, 0), 0u);
+  }
+}
+
+// The line style the painter rebuilds on the next cap setter is the one the
+// page content last wrote: after a page change the defaults the new page
+// starts with, after markup text the caller's own style again.
+TEST(Draw, LineCapAfterAPageChangeOrMarkupTextKeepsTheWrittenStyle) {
+  struct TCase {
+    const char* Name;
+    void (*Between)(int32_t id);
+    const char* Style;
+  };
+  const TCase cases[] = {
+      {"new page", [](int32_t i) { ASSERT_GT(ZarvelNewPage(i), 0); }, "1  w 2 J 0 j\n"},
+      {"back to the first page",
+       [](int32_t i) {
+         ASSERT_GT(ZarvelNewPage(i), 0);
+         ASSERT_EQ(ZarvelSelectPage(i, 1), 1);
+       },
+       "1  w 2 J 0 j\n"},
+      {"markup text", [](int32_t i) { ASSERT_EQ(ZarvelDrawHTMLText(i, 10, 10, 200, "<b>x</b>"), 1); },
+       "3  w 2 J 1 j\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TLibrary library;
+    const int32_t id = library.Id();
+    ASSERT_EQ(ZarvelSetLineWidth(id, 3), 1);
+    ASSERT_EQ(ZarvelSetLineCap(id, 1), 1);
+    ASSERT_EQ(ZarvelSetLineJoin(id, 1), 1);
+    c.Between(id);
+    ASSERT_EQ(ZarvelSetLineCap(id, 2), 1);
+    ASSERT_EQ(ZarvelDrawLine(id, 1, 2, 3, 4), 1);
+    const char* result = ZarvelGetPageContent(id);
+    const std::string text(result, static_cast<size_t>(ZarvelStringResultLength(id)));
+    EXPECT_NE(text.find(c.Style), std::string::npos) << text;
+  }
 }
 
 // A loaded page whose own stream is unmarked: after a layer operation the

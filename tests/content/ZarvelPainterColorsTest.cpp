@@ -73,8 +73,8 @@ TEST(PainterLineStyle, WidthCapAndJoin) {
   const TCase cases[] = {
       {2.5, 1, 2, "2.5  w 1 J 2 j"},
       {1, 0, 0, "1  w 0 J 0 j"},
-      {0, 3, 3, "0  w 3 J 3 j"},
-      {0.123456, 7, -1, "0.1234  w 0 J 0 j"},  // codes outside 0..3 become 0
+      {0, 3, 3, "0  w 0 J 0 j"},  // 3 is no cap or join PDF defines
+      {0.123456, 7, -1, "0.1234  w 0 J 0 j"},  // codes outside 0..2 become 0
   };
   for (const TCase& c : cases) {
     TSettledPainter s;
@@ -93,6 +93,7 @@ TEST(PainterLineStyle, WidthCapAndJoin) {
   p.SetLineWidth(3);
   p.SetLineWidth(kNaN);
   p.SetLineWidth(-kInf);
+  p.SetLineWidth(-2);
   EXPECT_EQ(p.GetLineWidth(), 3);
   EXPECT_EQ(p.LineStyleText(), "3  w 0 J 0 j");
 }

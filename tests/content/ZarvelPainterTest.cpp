@@ -179,7 +179,7 @@ TEST(PainterOwner, RoundRectNotifiesInsideBracket) {
   EXPECT_EQ(owner.calls, 1);
 }
 
-TEST(PainterReset, RestoresDefaultsKeepsLineFields) {
+TEST(PainterReset, RestoresDefaultsWithTheLineFieldsKeepsThePath) {
   TPDFPainter painter;
   TOwnerRecord owner;
   owner.Attach(painter);
@@ -208,8 +208,12 @@ TEST(PainterReset, RestoresDefaultsKeepsLineFields) {
   EXPECT_EQ(t.FontSize, 0);
   // The font operator survives until the font is selected again.
   EXPECT_EQ(t.FontText, "/F1 12 Tf");
-  EXPECT_EQ(painter.GetLineWidth(), 3);
-  EXPECT_EQ(painter.LineCap(), 1);
+  // The line fields go back with the text "1 w": the next cap or join
+  // setter must not bring the old width back.
+  EXPECT_EQ(painter.GetLineWidth(), 1);
+  EXPECT_EQ(painter.LineCap(), 0);
+  painter.SetLineJoin(2);
+  EXPECT_EQ(painter.LineStyleText(), "1  w 0 J 2 j");
   EXPECT_TRUE(painter.PathOpen());
   EXPECT_EQ(painter.PathBuffer(), "1 2 m\n");
 }
@@ -342,8 +346,8 @@ TEST(PainterSettings, RoundTripThroughFontHandle) {
   EXPECT_EQ(target.TextState().FontText, "/ZarvelFabcdefgh 11 Tf");
   EXPECT_EQ(target.FillColorText(), "0.25 0.5 0.75 rg");
   EXPECT_EQ(target.LineStyleText(), "2  w 0 J 0 j");
-  // Line width itself is not part of the settings.
-  EXPECT_EQ(target.GetLineWidth(), 1);
+  // The width comes back with its text, so the next setter keeps it.
+  EXPECT_EQ(target.GetLineWidth(), 2);
   EXPECT_TRUE(AllChanged(target));
 }
 
@@ -402,6 +406,33 @@ TEST(PainterSettings, ShortOrDamagedTextIsBounded) {
     EXPECT_EQ(painter.TextState().FontSize, c.fontSize);
     EXPECT_EQ(painter.TextState().Font, nullptr);
     EXPECT_TRUE(AllChanged(painter));
+  }
+}
+
+// The width, cap and join come back from the line style field, so that the
+// next setter rebuilds what the text says; a damaged field gives defaults
+// for what does not read.
+TEST(PainterSettings, LineFieldsFollowTheRestoredLineStyle) {
+  struct TCase {
+    const char* Style;
+    double Width;
+    int32_t Cap, Join;
+  };
+  const TCase cases[] = {
+      {"2.5  w 1 J 2 j", 2.5, 1, 2}, {"1 w", 1, 0, 0},           {"", 1, 0, 0},
+      {"-2  w 3 J 9 j", 1, 0, 0},    {"w J j", 1, 0, 0},          {"0  w 1.5 J 2 j", 0, 0, 2},
+      {"x  w 99999999999 J 1 j", 1, 0, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Style);
+    TPDFPainter painter;
+    std::string text;
+    for (int32_t i = 0; i < 24; ++i) text += std::string(i == 5 ? c.Style : "") + "\t";
+    ASSERT_TRUE(painter.RestoreSettings(text));
+    EXPECT_EQ(painter.LineStyleText(), c.Style);
+    EXPECT_EQ(painter.GetLineWidth(), c.Width);
+    EXPECT_EQ(painter.LineCap(), c.Cap);
+    EXPECT_EQ(painter.LineJoin(), c.Join);
   }
 }
 

@@ -3,12 +3,14 @@
 // pdftotext for the text of every page.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "content/ZarvelPageTree.h"
 #include "core/ZarvelDocument.h"
+#include "core/ZarvelHandles.h"
 #include "core/ZarvelNameTree.h"
 #include "core/ZarvelUnicode.h"
 #include "tests/support/ZarvelPdfBuilder.h"
@@ -334,6 +336,25 @@ TEST(CapturePage, TurnsThePageIntoAFormXObject) {
   other.NewDocument();
   EXPECT_EQ(other.FindCapturedPage(id), nullptr);
   EXPECT_EQ(document.FindCapturedPage(id + 1), nullptr);
+}
+
+// Without an id left the capture fails before it takes anything from the
+// page. Run in a child process, since the ids are the whole process's.
+TEST(CapturePageDeathTest, WithoutAnIdLeftThePageKeepsItsContent) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        TPDFDocument document(MakePageTree);
+        if (!document.LoadFromString(LinkedPair())) std::exit(2);
+        document.PageTree()->SelectPage(1);
+        ObjectHandles().UseUpIds();
+        if (document.CapturePage(1) != 0) std::exit(3);
+        TPDFObject* contents = document.PageTree()->GetPage(1)->GetValue("Contents");
+        auto* stream = As<TPDFStream>(Resolved(contents));
+        if (stream == nullptr || stream->GetDecodedData().find("(First) Tj") == std::string::npos) std::exit(4);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(CapturePage, RefusesABoxWithoutArea) {

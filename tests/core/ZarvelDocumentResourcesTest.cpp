@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -149,6 +150,42 @@ TEST_F(DocumentResources, AxialShaderPatternAndExtend) {
     auto* function = As<TPDFDictionary>(shading->GetValue("Function", true));
     ASSERT_NE(function, nullptr);
     EXPECT_EQ(Flat(*function), "<< /FunctionType 2 /Domain [ 0 1 ] /C0 [ 1 0 0 ] /C1 [ 0 0 1 ] /N 1 >>");
+  }
+}
+
+// Components outside 0..1 (and NaN) are clamped as every other colour is:
+// the separation's full-ink CMYK and both ends of a shader.
+TEST_F(DocumentResources, SeparationAndShaderColoursAreClamped) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct TCase {
+    double A, B, C, D;
+    const char* Cmyk;
+    const char* Rgb;
+  };
+  const TCase cases[] = {
+      {1.5, -0.2, 0.5, nan, "[ 1 0 0.5 0 ]", "[ 1 0 0.5 ]"},
+      {2, 1, 0, -3, "[ 1 1 0 0 ]", "[ 1 1 0 ]"},
+      {0.25, 0.75, 1e9, 0.5, "[ 0.25 0.75 1 0.5 ]", "[ 0.25 0.75 1 ]"},
+  };
+  int32_t n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Cmyk);
+    const std::string name = "Ink" + std::to_string(++n);
+    ASSERT_TRUE(fDocument.AddSeparationColor(name, c.A, c.B, c.C, c.D));
+    const TPDFSeparationColor color = fDocument.FindSeparationColor(name);
+    auto* space = As<TPDFArray>(fDocument.FindIndObj(color.ObjectNumber, color.Generation)->GetObject());
+    auto* function = As<TPDFDictionary>(Resolved(space->GetItem(3)));
+    ASSERT_NE(function, nullptr);
+    EXPECT_EQ(function->GetValue("C1", false)->Text(), c.Cmyk);
+
+    TPDFRGBAxialShader* shader = fDocument.NewRGBAxialShader(name, false, 0, 0, c.A, c.B, c.C, 10, 0, c.A, c.B, c.C);
+    ASSERT_NE(shader, nullptr);
+    auto* pattern = As<TPDFDictionary>(fDocument.FindIndObj(shader->ObjectNumber, shader->Generation)->GetObject());
+    auto* shading = As<TPDFDictionary>(pattern->GetValue("Shading", false));
+    auto* ramp = As<TPDFDictionary>(shading->GetValue("Function", true));
+    EXPECT_EQ(ramp->GetValue("C0", false)->Text(), c.Rgb);
+    EXPECT_EQ(ramp->GetValue("C1", false)->Text(), c.Rgb);
+    EXPECT_EQ(shader->StartRed, shader->EndRed);
   }
 }
 

@@ -82,6 +82,25 @@ TEST(Annots, ReadsTagsFromTheDictionary) {
   EXPECT_EQ(list.GetAnnotRef(7), nullptr);
 }
 
+// The author is hidden for the listed subtypes, matched whole: a subtype
+// that only begins like one of them keeps its author.
+TEST(Annots, TitleHiddenOnlyForWholeListedSubtypes) {
+  struct TCase {
+    const char* Subtype;
+    const char16_t* Title;
+  };
+  const TCase cases[] = {
+      {"/Popup", u""},       {"/PrinterMark", u""}, {"/TrapNet", u""},     {"/Pop", u"Me"},
+      {"/Lin", u"Me"},       {"/Screens", u"Me"},   {"/Text", u"Me"},      {"/Link#2APopup", u"Me"},
+      {"/FreeText", u"Me"},  {"/Printer", u"Me"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Subtype);
+    TAnnotsFile f({"<< /Subtype " + std::string(c.Subtype) + " /T (Me) >>"});
+    EXPECT_EQ(f.Str(0, kAnnotTitle), c.Title);
+  }
+}
+
 TEST(Annots, ReplyPositionsFollowTheArray) {
   TAnnotsFile f({"<< /Subtype /Text >>", "<< /Subtype /Text /IRT 10 0 R >>"});
   f.list.LoadAnnot(1);
@@ -129,6 +148,32 @@ TEST(Annots, WritesAndWhatTheyCreate) {
   list.LoadAnnot(2);
   EXPECT_EQ(list.GetStrProperty(kAnnotLaunchFile), u"y");
   EXPECT_FALSE(list.SetStrProperty(3, kAnnotURI, u"x"));
+}
+
+// A value goes only into an action of its own kind, where it is used; an
+// action of another kind stays as it was, and one of no kind takes the
+// value's.
+TEST(Annots, ActionValuesOnlyGoIntoActionsOfTheirKind) {
+  struct TCase {
+    const char* Action;
+    uint32_t Id;
+    bool Written;
+    const char* After;
+  };
+  const TCase cases[] = {
+      {"<< /S /GoTo /D [3 0 R /Fit] >>", kAnnotURI, false, "<<\n/S /GoTo\n/D [ 3 0 R /Fit ]\n>>\n"},
+      {"<< /S /URI /URI (a) >>", kAnnotLaunchFile, false, "<<\n/S /URI\n/URI (a)\n>>\n"},
+      {"<< /S /GoToR /F (a.pdf) >>", kAnnotLaunchUnicodeFile, false, "<<\n/S /GoToR\n/F (a.pdf)\n>>\n"},
+      {"<< /S /Launch /F (a) >>", kAnnotGoToRFile, false, "<<\n/S /Launch\n/F (a)\n>>\n"},
+      {"<< /S /URI /URI (a) >>", kAnnotURI, true, "<<\n/S /URI\n/URI (b)\n>>\n"},
+      {"<< /URI (a) >>", kAnnotURI, true, "<<\n/URI (b)\n/S /URI\n>>\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Action);
+    TAnnotsFile f({"<< /Subtype /Link /A " + std::string(c.Action) + " >>"});
+    EXPECT_EQ(f.list.SetStrProperty(0, c.Id, u"b"), c.Written);
+    EXPECT_EQ(f.file.Key(10, "A"), c.After);
+  }
 }
 
 }  // namespace
