@@ -3,6 +3,8 @@
 // scale of the font's glyph space.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -40,6 +42,18 @@ public:
   TStreamReadEvent OnAfterStreamRead;
   // The text render mode, set by the renderer before it draws; kept for it.
   int32_t RenderMode = 0;
+
+  // A number no other rasterizer of the process had: what caches of drawn
+  // glyphs know the font by, where an address could be a later font's.
+  uint64_t Serial() const { return fSerial; }
+
+private:
+  static uint64_t NextSerial() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
+
+  uint64_t fSerial = NextSerial();
 };
 
 }  // namespace zarvel

@@ -373,10 +373,10 @@ std::string WritePackedDIB(const TPDFRaster& raster, int32_t dotsPerInch) {
   return out;
 }
 
-std::string NewBMP24(int32_t width, int32_t height, size_t& pixelsAt) {
+std::string BMP24Headers(int32_t width, int32_t height) {
   if (width < 1 || height < 1 || !TPDFRaster::SizeFits(width, height, 24)) return {};
   const size_t pixels = size_t(TPDFRaster::StrideFor(width, 24)) * size_t(height);
-  pixelsAt = kFileHeaderSize + kInfoHeaderSize;
+  const size_t pixelsAt = kFileHeaderSize + kInfoHeaderSize;
   std::string out = "BM";
   out.reserve(pixelsAt + pixels);
   Put32(out, static_cast<uint32_t>(pixelsAt + pixels));
@@ -390,7 +390,6 @@ std::string NewBMP24(int32_t width, int32_t height, size_t& pixelsAt) {
   Put32(out, kRgb);
   Put32(out, static_cast<uint32_t>(pixels));
   for (int i = 0; i < 4; ++i) Put32(out, 0);  // no resolution, no palette
-  out.resize(pixelsAt + pixels);
   return out;
 }
 

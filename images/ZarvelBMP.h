@@ -32,10 +32,10 @@ bool ReadPackedDIB(std::string_view bytes, TPDFRaster& raster, TBMPResolution* r
 std::string WriteBMP(const TPDFRaster& raster, int32_t dotsPerInch = 0);
 // The same without the file header: a packed DIB.
 std::string WritePackedDIB(const TPDFRaster& raster, int32_t dotsPerInch = 0);
-// A 24-bit BMP file of `width` x `height` with every pixel 0, laid out as
-// WriteBMP lays out a 24-bit raster: its rows (bottom first, 4-byte
-// aligned) begin at `pixelsAt`, for a writer to fill in place. Empty for a
-// size a raster cannot have.
-std::string NewBMP24(int32_t width, int32_t height, size_t& pixelsAt);
+// The headers of a 24-bit BMP file of `width` x `height`, laid out as
+// WriteBMP lays out a 24-bit raster, with room reserved for its rows
+// (bottom first, each 4-byte aligned), which the writer appends: a page is
+// written once, not cleared first. Empty for a size a raster cannot have.
+std::string BMP24Headers(int32_t width, int32_t height);
 
 }  // namespace zarvel

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ struct TContextDeleter {
   void operator()(cairo_t* context) const { cairo_destroy(context); }
 };
 using TSurfaceOwner = std::unique_ptr<cairo_surface_t, TSurfaceDeleter>;
+struct TPixelsDeleter {
+  void operator()(uint32_t* pixels) const { std::free(pixels); }
+};
+using TPixelsOwner = std::unique_ptr<uint32_t, TPixelsDeleter>;
 using TContextOwner = std::unique_ptr<cairo_t, TContextDeleter>;
 
 class TCairoImage final : public TSurfaceImage {
@@ -114,12 +119,56 @@ private:
   std::vector<uint8_t> fLoads;
 };
 
+// The path as cairo's current path; false (and no path) for one whose
+// points do not match its operations.
+inline bool AddPath(cairo_t* cr, const TSurfacePath& path) {
+  cairo_new_path(cr);
+  const double* p = path.Coords.data();
+  const double* end = p + path.Coords.size();
+  const auto at = [](const double* q) { return Clamped(*q, kCoordinateLimit); };
+  for (const TSurfacePathOp op : path.Ops) {
+    const ptrdiff_t needed = op == TSurfacePathOp::CurveTo ? 6 : op == TSurfacePathOp::Close ? 0 : 2;
+    if (end - p < needed) {
+      cairo_new_path(cr);
+      return false;
+    }
+    switch (op) {
+      case TSurfacePathOp::MoveTo: cairo_move_to(cr, at(p), at(p + 1)); break;
+      case TSurfacePathOp::LineTo: cairo_line_to(cr, at(p), at(p + 1)); break;
+      case TSurfacePathOp::CurveTo:
+        cairo_curve_to(cr, at(p), at(p + 1), at(p + 2), at(p + 3), at(p + 4), at(p + 5));
+        break;
+      case TSurfacePathOp::Close: cairo_close_path(cr); break;
+    }
+    p += needed;
+  }
+  return true;
+}
+
+inline cairo_fill_rule_t RuleOf(TSurfaceFillRule rule) {
+  return rule == TSurfaceFillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
+}
+
+// a x b / 255, rounded as pixman rounds, so that a mask painted here gives
+// the pixels cairo's own compositing of it would.
+inline uint32_t MultiplyUnit(uint32_t a, uint32_t b) {
+  const uint32_t t = a * b + 0x80;
+  return (t + (t >> 8)) >> 8;
+}
+
 class TCairoSurface final : public TDrawingSurface {
 public:
   // A surface painted white first, for pages whose unpainted parts are
   // pixels; a vector page starts empty instead.
-  TCairoSurface(int32_t width, int32_t height, TSurfaceOwner surface, TContextOwner context, bool paintWhite)
-      : fWidth(width), fHeight(height), fSurface(std::move(surface)), fContext(std::move(context)) {
+  // `pixels`, when given, is the memory an image surface was made over;
+  // the surface owns it from then on.
+  TCairoSurface(int32_t width, int32_t height, TSurfaceOwner surface, TContextOwner context, bool paintWhite,
+                TPixelsOwner pixels = nullptr)
+      : fWidth(width),
+        fHeight(height),
+        fPixels(std::move(pixels)),
+        fSurface(std::move(surface)),
+        fContext(std::move(context)) {
     if (paintWhite) {
       cairo_set_source_rgb(Cr(), 1, 1, 1);
       cairo_paint(Cr());
@@ -184,13 +233,28 @@ public:
     BuildPath(path);
     cairo_set_fill_rule(Cr(), RuleOf(rule));
     cairo_clip(Cr());
+    fClipped = true;
+    fClipKnown = false;
     Check();
   }
 
   void ResetClip() override {
     if (fFailed) return;
     cairo_reset_clip(Cr());
+    fClipped = false;
+    fClipKnown = false;
     Check();
+  }
+
+  bool FillMask(const TCoverageMask& mask, int32_t x, int32_t y, const TSurfaceColor& color) override {
+    if (fFailed || cairo_surface_get_type(fSurface.get()) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+    if (mask.Empty() || mask.Width < 1 || mask.Height < 1 || mask.Stride < mask.Width ||
+        mask.Bytes.size() < size_t(mask.Stride) * size_t(mask.Height))
+      return true;
+    LearnClip();
+    if (fClipIsBox) BlendMask(mask, x, y, color);
+    else MaskThroughCairo(mask, x, y, color);
+    return true;
   }
 
   void DrawImage(const TSurfaceImage& image, const double matrix[6], double alpha) override {
@@ -313,10 +377,6 @@ private:
     if (cairo_status(Cr()) != CAIRO_STATUS_SUCCESS) fFailed = true;
   }
 
-  static cairo_fill_rule_t RuleOf(TSurfaceFillRule rule) {
-    return rule == TSurfaceFillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
-  }
-
   void SetPen(const TSurfacePen& pen) {
     const double width = std::isfinite(pen.Width) && pen.Width > 0 ? std::min(pen.Width, kPenLimit) : 1.0;
     cairo_set_line_width(Cr(), width);
@@ -331,37 +391,108 @@ private:
     cairo_set_source_rgba(Cr(), Unit(color.Red), Unit(color.Green), Unit(color.Blue), Unit(color.Alpha));
   }
 
-  // False for a path whose points do not match its operations.
-  bool BuildPath(const TSurfacePath& path) {
-    cairo_t* cr = Cr();
-    cairo_new_path(cr);
-    const double* p = path.Coords.data();
-    const double* end = p + path.Coords.size();
-    const auto at = [](const double* q) { return Clamped(*q, kCoordinateLimit); };
-    for (const TSurfacePathOp op : path.Ops) {
-      const ptrdiff_t needed = op == TSurfacePathOp::CurveTo ? 6 : op == TSurfacePathOp::Close ? 0 : 2;
-      if (end - p < needed) {
-        cairo_new_path(cr);
-        return false;
-      }
-      switch (op) {
-        case TSurfacePathOp::MoveTo: cairo_move_to(cr, at(p), at(p + 1)); break;
-        case TSurfacePathOp::LineTo: cairo_line_to(cr, at(p), at(p + 1)); break;
-        case TSurfacePathOp::CurveTo:
-          cairo_curve_to(cr, at(p), at(p + 1), at(p + 2), at(p + 3), at(p + 4), at(p + 5));
-          break;
-        case TSurfacePathOp::Close: cairo_close_path(cr); break;
-      }
-      p += needed;
+  bool BuildPath(const TSurfacePath& path) { return AddPath(Cr(), path); }
+
+  // What the clip is, worked out once after it changes: a mask is painted
+  // straight into the pixels only inside a rectangle of whole pixels.
+  void LearnClip() {
+    if (fClipKnown) return;
+    fClipKnown = true;
+    fClipIsBox = false;
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(Cr());
+    if (list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles == 0) {
+      fClipIsBox = true;
+      std::fill(fClipBox, fClipBox + 4, 0);
+    } else if (list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles == 1) {
+      const cairo_rectangle_t& r = list->rectangles[0];
+      const double edges[4] = {r.x, r.y, r.x + r.width, r.y + r.height};
+      fClipIsBox = std::all_of(edges, edges + 4, [](double v) { return std::isfinite(v) && v == std::floor(v); });
+      const int32_t limits[4] = {fWidth, fHeight, fWidth, fHeight};
+      for (int i = 0; i < 4 && fClipIsBox; ++i) fClipBox[i] = int32_t(std::clamp(edges[i], 0.0, double(limits[i])));
+    } else if (!fClipped) {
+      // No clip at all: cairo calls that unrepresentable, but it is the surface.
+      fClipIsBox = true;
+      fClipBox[0] = fClipBox[1] = 0;
+      fClipBox[2] = fWidth;
+      fClipBox[3] = fHeight;
     }
-    return true;
+    cairo_rectangle_list_destroy(list);
+  }
+
+  // The mask blended into the pixels inside the clip's rectangle, as
+  // cairo's OVER of a solid colour through an A8 mask computes it.
+  void BlendMask(const TCoverageMask& mask, int32_t x, int32_t y, const TSurfaceColor& color) {
+    const int64_t x0 = std::max<int64_t>(x, fClipBox[0]), y0 = std::max<int64_t>(y, fClipBox[1]);
+    const int64_t x1 = std::min<int64_t>(int64_t(x) + mask.Width, fClipBox[2]);
+    const int64_t y1 = std::min<int64_t>(int64_t(y) + mask.Height, fClipBox[3]);
+    if (x0 >= x1 || y0 >= y1) return;
+    const double alpha = Unit(color.Alpha);
+    const auto level = [alpha](double channel) { return uint32_t(std::lround(Unit(channel) * alpha * 255)); };
+    const uint32_t sa = uint32_t(std::lround(alpha * 255)), sr = level(color.Red), sg = level(color.Green),
+                   sb = level(color.Blue);
+    const uint32_t solid = 0xFF000000u | sr << 16 | sg << 8 | sb;
+    cairo_surface_flush(fSurface.get());
+    unsigned char* data = cairo_image_surface_get_data(fSurface.get());
+    if (!data) return;
+    const size_t stride = size_t(cairo_image_surface_get_stride(fSurface.get()));
+    const auto* coverage = reinterpret_cast<const uint8_t*>(mask.Bytes.data());
+    for (int64_t py = y0; py < y1; ++py) {
+      auto* row = reinterpret_cast<uint32_t*>(data + size_t(py) * stride);
+      const uint8_t* line = coverage + size_t(py - y) * size_t(mask.Stride) + size_t(x0 - x);
+      for (int64_t px = x0; px < x1; ++px) {
+        const uint32_t m = *line++;
+        if (m == 0) continue;
+        uint32_t& d = row[px];
+        if (m == 255 && sa == 255) {
+          d = solid;
+          continue;
+        }
+        const uint32_t keep = 255 - MultiplyUnit(sa, m);
+        const uint32_t r = MultiplyUnit(sr, m) + MultiplyUnit((d >> 16) & 0xFF, keep);
+        const uint32_t g = MultiplyUnit(sg, m) + MultiplyUnit((d >> 8) & 0xFF, keep);
+        const uint32_t b = MultiplyUnit(sb, m) + MultiplyUnit(d & 0xFF, keep);
+        d = 0xFF000000u | std::min(r, 255u) << 16 | std::min(g, 255u) << 8 | std::min(b, 255u);
+      }
+    }
+    cairo_surface_mark_dirty_rectangle(fSurface.get(), int(x0), int(y0), int(x1 - x0), int(y1 - y0));
+  }
+
+  // Any other clip: cairo composites the mask through it.
+  void MaskThroughCairo(const TCoverageMask& mask, int32_t x, int32_t y, const TSurfaceColor& color) {
+    // cairo takes rows only at its own stride: others are copied to it.
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, mask.Width);
+    if (stride <= 0) return;
+    std::string copy;
+    if (stride != mask.Stride) {
+      copy.assign(size_t(stride) * size_t(mask.Height), '\0');
+      for (int32_t y = 0; y < mask.Height; ++y)
+        std::copy_n(mask.Bytes.data() + size_t(y) * size_t(mask.Stride), size_t(mask.Width),
+                    copy.data() + size_t(y) * size_t(stride));
+    }
+    const std::string& rows = copy.empty() ? mask.Bytes : copy;
+    // cairo only reads a source surface's pixels.
+    auto* bytes = reinterpret_cast<unsigned char*>(const_cast<char*>(rows.data()));
+    TSurfaceOwner source(cairo_image_surface_create_for_data(bytes, CAIRO_FORMAT_A8, mask.Width, mask.Height, stride));
+    if (cairo_surface_status(source.get()) != CAIRO_STATUS_SUCCESS) return;
+    SetSource(color);
+    cairo_mask_surface(Cr(), source.get(), x, y);
+    cairo_surface_finish(source.get());
+    Check();
   }
 
   int32_t fWidth, fHeight;
+  // Declared before the surface and context, so freed after them.
+  TPixelsOwner fPixels;
   TSurfaceOwner fSurface;
   TContextOwner fContext;
   cairo_filter_t fImageFilter = CAIRO_FILTER_GOOD;
   bool fFailed = false;
+  // The clip as LearnClip found it: a rectangle of whole pixels [x0, y0,
+  // x1, y1) or something else; unknown after it changes.
+  bool fClipped = false;
+  bool fClipKnown = false;
+  bool fClipIsBox = false;
+  int32_t fClipBox[4] = {};
 };
 
 }  // namespace zarvel::platform::cairo_detail

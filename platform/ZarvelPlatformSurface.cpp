@@ -1,5 +1,8 @@
 #include "platform/ZarvelPlatformSurface.h"
 
+#include <cstdlib>
+#include <memory>
+
 #include "platform/ZarvelPlatformCairoSurface.h"
 
 namespace zarvel::platform {
@@ -22,11 +25,21 @@ std::shared_ptr<TSurfaceImage> MakeSurfaceImage(int32_t width, int32_t height, c
 
 std::unique_ptr<TDrawingSurface> CreateImageSurface(int32_t width, int32_t height) {
   if (!SizeAllowed(width, height)) return nullptr;
-  TSurfaceOwner surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+  // The pixels are made white once here: a surface of cairo's own would be
+  // cleared to black first and then painted white, the page written twice.
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+  if (stride <= 0) return nullptr;
+  const size_t count = size_t(stride) / 4 * size_t(height);
+  TPixelsOwner pixels(static_cast<uint32_t*>(std::malloc(count * sizeof(uint32_t))));
+  if (!pixels) return nullptr;
+  std::fill_n(pixels.get(), count, 0xFFFFFFFFu);
+  TSurfaceOwner surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.get()),
+                                                            CAIRO_FORMAT_RGB24, width, height, stride));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
   TContextOwner context(cairo_create(surface.get()));
   if (cairo_status(context.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  return std::make_unique<TCairoSurface>(width, height, std::move(surface), std::move(context), true);
+  return std::make_unique<TCairoSurface>(width, height, std::move(surface), std::move(context), false,
+                                         std::move(pixels));
 }
 
 }  // namespace zarvel::platform

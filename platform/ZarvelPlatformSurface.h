@@ -65,6 +65,16 @@ public:
 // pixel count that does not match.
 std::shared_ptr<TSurfaceImage> MakeSurfaceImage(int32_t width, int32_t height, const std::vector<uint32_t>& argb);
 
+// A coverage mask: one byte a pixel, rows top first `Stride` bytes apart,
+// how much of each pixel a filled shape covers (0 none, 255 all). Made
+// once, painted any number of times.
+struct TCoverageMask {
+  int32_t Width = 0, Height = 0, Stride = 0;
+  std::string Bytes;
+
+  bool Empty() const { return Bytes.empty(); }
+};
+
 // A font program that a surface can show glyphs of as text (a PDF page
 // then embeds the glyphs shown, as a subset font): FreeType reads the
 // program's bytes, TrueType, Type 1 or CFF.
@@ -121,6 +131,13 @@ public:
   // The image pixel (u, v) lands at (a u + c v + e, b u + d v + f); a
   // matrix that cannot be inverted draws nothing.
   virtual void DrawImage(const TSurfaceImage& image, const double matrix[6], double alpha) = 0;
+
+  // `color` painted through the mask, its top-left pixel at (x, y), inside
+  // the clip. False, drawing nothing, where the surface cannot paint masks.
+  virtual bool FillMask(const TCoverageMask& /*mask*/, int32_t /*x*/, int32_t /*y*/,
+                        const TSurfaceColor& /*color*/) {
+    return false;
+  }
 
   // Shows the glyphs as text in `color`, each glyph's em square (y up) mapped
   // onto the surface by the 2 x 2 matrix [a b c d] (x' = a u + c v,

@@ -51,6 +51,8 @@ struct TRenderJob {
 
   TPDFFontCollection Fonts;
   TPDFRenderer Renderer;
+  // For a job of several pages: glyphs drawn once serve them all.
+  TPDFGlyphCache Glyphs;
 };
 
 // The catalog of the tree's document, nil for a tree without one.
@@ -264,7 +266,8 @@ bool RenderDocumentToFile(TPDFDocument* document, TPDFPageTree& tree, int32_t fi
     for (int32_t i = next++; i < count && !stop; i = next++) {
       // A refused page (too large, no resolution) gets no file, so that an
       // empty file is never taken for its picture; the range goes on.
-      if (!RenderPageWith(job.Renderer, pages[size_t(i)], settings, bytes, messages[size_t(i)])) continue;
+      if (!RenderPageWith(job.Renderer, pages[size_t(i)], settings, bytes, messages[size_t(i)], &job.Glyphs))
+        continue;
       if (!WriteWideFile(NumberedFileName(pattern, first + i), bytes)) {
         stop = true;
         break;
@@ -281,7 +284,7 @@ bool RenderDocumentToFile(TPDFDocument* document, TPDFPageTree& tree, int32_t fi
 }
 
 bool RenderPageWith(TPDFRenderer& renderer, TPDFDictionary* page, const TRenderSettings& settings, std::string& out,
-                    std::string& message) {
+                    std::string& message, TPDFGlyphCache* glyphs) {
   out.clear();
   message.clear();
   if (settings.Format < 0 || settings.Format > kLastRenderFormat) return false;
@@ -297,6 +300,7 @@ bool RenderPageWith(TPDFRenderer& renderer, TPDFDictionary* page, const TRenderS
   }
   TPDFRasterDevice raster(RasterTargetOf(settings.Format));
   raster.GDIPlusSettings = settings.GDIPlusSettings;
+  raster.SharedGlyphCache = glyphs;
   RenderOnto(renderer, raster);
   message = renderer.LastError;
   switch (static_cast<TRenderFormat>(settings.Format)) {

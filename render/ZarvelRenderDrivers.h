@@ -19,6 +19,8 @@
 
 namespace zarvel {
 
+class TPDFGlyphCache;
+
 namespace platform {
 class TDrawingSurface;
 }
@@ -61,9 +63,10 @@ bool EncodePageBitmap(const TPDFRaster& bitmap, const TRenderSettings& settings,
 // caller's renderer (its fonts and reading events set as the caller's
 // objects need): what RenderPageToStream writes. Resolution, device and
 // drawing settings are taken from the settings. Format codes outside 0..8
-// are refused.
+// are refused. `glyphs`, when given, is a glyph cache kept across the pages
+// the renderer draws (its masks keyed by the renderer's fonts).
 bool RenderPageWith(TPDFRenderer& renderer, TPDFDictionary* page, const TRenderSettings& settings, std::string& out,
-                    std::string& message);
+                    std::string& message, TPDFGlyphCache* glyphs = nullptr);
 // The same page as a 24-bit bitmap (the settings' format is not used).
 bool RenderBitmapWith(TPDFRenderer& renderer, TPDFDictionary* page, const TRenderSettings& settings,
                       TPDFRaster& bitmap, std::string& message);

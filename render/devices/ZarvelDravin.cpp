@@ -164,7 +164,9 @@ TSurfacePen TPDFDravin::Pen() const {
 void TPDFDravin::Paint(bool fill, bool stroke) {
   if (fMode == mdNone) return;
   if (fMode == mdFull && !fHasPath) return;
-  if (Drawing()) {
+  // A path without a segment paints nothing: a show whose glyphs all came
+  // from masks leaves one.
+  if (Drawing() && !fPath.Empty()) {
     if (fMode == mdFull && fPathPoints == 2) LineTo(fCurrentX, fCurrentY);
     const bool full = fMode == mdFull;
     const TSurfaceColor fillColor = ColorOf(fFillColor, full ? fFillOpacity : 1.0);
@@ -180,6 +182,11 @@ bool TPDFDravin::ShowGlyphs(const platform::TSurfaceFont& font, const double mat
                             const std::vector<platform::TSurfaceGlyph>& glyphs) {
   if (fMode != mdFull || !Drawing()) return false;
   return fSurface->ShowGlyphs(font, matrix, glyphs, ColorOf(fFillColor, fFillOpacity));
+}
+
+bool TPDFDravin::FillMask(const platform::TCoverageMask& mask, int32_t x, int32_t y) {
+  if (fMode != mdFull || !Drawing()) return false;
+  return fSurface->FillMask(mask, x, y, ColorOf(fFillColor, fFillOpacity));
 }
 
 void TPDFDravin::StrokePath() { Paint(false, true); }

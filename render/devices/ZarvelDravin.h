@@ -136,6 +136,11 @@ public:
   bool ShowGlyphs(const platform::TSurfaceFont& font, const double matrix[4],
                   const std::vector<platform::TSurfaceGlyph>& glyphs);
 
+  // The fill colour and opacity painted through a coverage mask, its
+  // top-left pixel at (x, y), inside the clip (the full mode only). False
+  // where the surface cannot paint masks.
+  bool FillMask(const platform::TCoverageMask& mask, int32_t x, int32_t y);
+
   double CurrentX() const { return fCurrentX; }
   double CurrentY() const { return fCurrentY; }
   int32_t SavedClipCount() const { return static_cast<int32_t>(fSavedClips.size()); }

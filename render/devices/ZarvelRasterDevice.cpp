@@ -9,6 +9,7 @@
 #include "core/ZarvelUnicode.h"
 #include "fonts/ZarvelFontCollection.h"
 #include "fonts/ZarvelGenericCanvas.h"
+#include "fonts/ZarvelType3Fonts.h"
 #include "images/ZarvelBMP.h"
 #include "platform/ZarvelPlatformSurface.h"
 #include "render/decode/ZarvelImageDecoder.h"
@@ -203,13 +204,16 @@ TPDFRaster TPDFRasterDevice::TakeBitmap() const {
 bool TPDFRasterDevice::TakeBitmapAsBMP(std::string& out) const {
   if (!fBitmap) return false;
   const int32_t w = fBitmap->Width(), h = fBitmap->Height();
-  size_t pixelsAt = 0;
-  std::string bmp = NewBMP24(w, h, pixelsAt);
+  std::string bmp = BMP24Headers(w, h);
   if (bmp.empty()) return false;
-  // BMP rows run bottom up: the top row is the file's last.
-  const auto stride = static_cast<ptrdiff_t>(TPDFRaster::StrideFor(w, 24));
-  auto* top = reinterpret_cast<uint8_t*>(bmp.data() + pixelsAt) + stride * (h - 1);
-  if (!fBitmap->ReadBGRInto(top, -stride)) return false;
+  // BMP rows run bottom up, blue first, each padded with zeros to four bytes.
+  std::string row(size_t(TPDFRaster::StrideFor(w, 24)), '\0');
+  auto* samples = reinterpret_cast<uint8_t*>(row.data());
+  for (int32_t y = h - 1; y >= 0; --y) {
+    if (!fBitmap->ReadRGBRow(y, samples)) return false;
+    for (size_t x = 0; x < size_t(w) * 3; x += 3) std::swap(samples[x], samples[x + 2]);
+    bmp += row;
+  }
   out = std::move(bmp);
   return true;
 }
@@ -340,6 +344,9 @@ void TPDFRasterDevice::BeginTextShow(const TPDFGraphicsState& state, const TPDFM
   // Filled text only: the outline of the other modes is what they paint.
   fTextAsGlyphs = fTarget == TTarget::PrinterPage && Printer != nullptr && state.Tr == 0 &&
                   fCanvas->Mode() == TPDFDravin::mdFull;
+  // Masks are smooth: a canvas drawing without smoothing keeps outlines.
+  fGlyphMasks = fTarget == TTarget::Bitmap && UseGlyphCache && state.Tr == 0 &&
+                fCanvas->Mode() == TPDFDravin::mdFull && fCanvas->GDIPlusSettings().AntiAlias;
 }
 
 uint32_t TPDFRasterDevice::SurfaceGlyphOf(platform::TSurfaceFont& font, const TPDFFontCollectionData& data,
@@ -359,7 +366,24 @@ uint32_t TPDFRasterDevice::SurfaceGlyphOf(platform::TSurfaceFont& font, const TP
 }
 
 bool TPDFRasterDevice::ShowGlyphAsText(const TPDFShownGlyph& glyph) {
-  if (!fTextAsGlyphs || glyph.Font == nullptr || glyph.Font->Program == nullptr || glyph.Fonts == nullptr) return false;
+  if (fTextAsGlyphs) return ShowGlyphOfProgram(glyph);
+  if (fGlyphMasks) return ShowGlyphFromCache(glyph);
+  return false;
+}
+
+bool TPDFRasterDevice::ShowGlyphFromCache(const TPDFShownGlyph& glyph) {
+  TPDFFontRasterizer* rasterizer = glyph.Font ? glyph.Font->Rasterizer.get() : nullptr;
+  // A Type 3 glyph is content of its own, never an outline to keep.
+  if (dynamic_cast<TPDFType3Rasterizer*>(rasterizer) != nullptr) return false;
+  TPDFGlyphCache::TPlacedMask placed;
+  TPDFGlyphCache& cache = SharedGlyphCache ? *SharedGlyphCache : fGlyphCache;
+  if (rasterizer == nullptr || !cache.Place(*rasterizer, glyph.Key, glyph.Matrix, glyph.X, glyph.Rise, placed))
+    return false;
+  return placed.Mask == nullptr || fCanvas->FillMask(*placed.Mask, placed.X, placed.Y);
+}
+
+bool TPDFRasterDevice::ShowGlyphOfProgram(const TPDFShownGlyph& glyph) {
+  if (glyph.Font == nullptr || glyph.Font->Program == nullptr || glyph.Fonts == nullptr) return false;
   platform::TSurfaceFont* font = Printer->SurfaceFontOf(*glyph.Font);
   if (font == nullptr) return false;
   const uint32_t index = SurfaceGlyphOf(*font, *glyph.Font, glyph.Key);

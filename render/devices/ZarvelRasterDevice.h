@@ -13,6 +13,7 @@
 #include "images/ZarvelRaster.h"
 #include "render/devices/ZarvelDravin.h"
 #include "render/devices/ZarvelGDIPlus.h"
+#include "render/devices/ZarvelGlyphCache.h"
 #include "render/devices/ZarvelMetafileSurface.h"
 #include "render/devices/ZarvelRenderDevice.h"
 
@@ -63,6 +64,13 @@ public:
   TPDFPrintTarget* Printer = nullptr;  // not owned
   uint8_t PrintScaleMode = 0;          // 0 actual size, 1 fit, 2 shrink only
   bool PrintAutoRotate = false;
+  // Bitmap only: glyphs filled in one colour are painted from coverage
+  // masks rasterized once each (ZarvelGlyphCache.h) rather than as outlines
+  // each time. Off, every glyph is an outline, as a check of the masks.
+  bool UseGlyphCache = true;
+  // A cache kept by the caller across pages drawn with the same fonts (not
+  // owned); nullptr for the device's own, which lasts the page.
+  TPDFGlyphCache* SharedGlyphCache = nullptr;
 
   // ---- Results of the last page
   // The bitmap's surface (nullptr for the other targets or a refused page).
@@ -103,7 +111,8 @@ public:
   TPDFGenericCanvas* GlyphCanvas() override { return fCanvas.get(); }
   void BeginTextShow(const TPDFGraphicsState& state, const TPDFMatrix& m) override;
   // On a printer page, glyphs of an embedded TrueType, Type 1 or CFF
-  // program filled in one colour go to the page as text of that program.
+  // program filled in one colour go to the page as text of that program; on
+  // a bitmap, glyphs filled in one colour are painted from the glyph cache.
   bool ShowGlyphAsText(const TPDFShownGlyph& glyph) override;
   void PaintText(const TPDFGraphicsState& state, const TPDFMatrix& m) override;
   void ClipToText(const TPDFGenericShape& outlines) override;
@@ -126,6 +135,8 @@ private:
   static uint32_t SurfaceGlyphOf(platform::TSurfaceFont& font, const TPDFFontCollectionData& data,
                                  std::string_view key);
   void ShowTextRun();
+  bool ShowGlyphOfProgram(const TPDFShownGlyph& glyph);
+  bool ShowGlyphFromCache(const TPDFShownGlyph& glyph);
 
   TTarget fTarget;
   std::unique_ptr<platform::TDrawingSurface> fBitmap;
@@ -147,6 +158,8 @@ private:
   };
   bool fTextAsGlyphs = false;
   TTextRun fTextRun;
+  bool fGlyphMasks = false;
+  TPDFGlyphCache fGlyphCache;
 };
 
 }  // namespace zarvel

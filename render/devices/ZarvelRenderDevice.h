@@ -121,8 +121,9 @@ struct TPDFTextRunStyle {
   double CharSpacing = 0;
 };
 
-// One glyph of a show, for devices that can show it as text from the
-// font's own program instead of painting its outline.
+// One glyph of a show, for devices that can show it themselves (as text of
+// the font's own program, or from a mask of it) instead of painting its
+// outline.
 struct TPDFShownGlyph {
   TPDFFontCollection* Fonts = nullptr;  // its current font is `Font`
   TPDFFontCollectionData* Font = nullptr;
@@ -219,8 +220,9 @@ public:
   virtual TPDFGenericCanvas* GlyphCanvas() { return nullptr; }
   // A show operator starts; `m` is the current matrix.
   virtual void BeginTextShow(const TPDFGraphicsState& /*state*/, const TPDFMatrix& /*m*/) {}
-  // True when the device showed the glyph as text itself (its outline is
-  // then not drawn on the glyph canvas).
+  // True when the device showed the glyph itself, as text of the font's
+  // program or from a mask of it drawn before (its outline is then not
+  // drawn on the glyph canvas).
   virtual bool ShowGlyphAsText(const TPDFShownGlyph& /*glyph*/) { return false; }
   // The outlines drawn since BeginTextShow painted as the render mode says.
   virtual void PaintText(const TPDFGraphicsState& /*state*/, const TPDFMatrix& /*m*/) {}
