@@ -22,6 +22,7 @@
 Prints one line per failing page and exits 1 when any page fails.
 """
 import collections
+import hashlib
 import json
 import os
 import re
@@ -65,13 +66,46 @@ def pages(directory):
                 yield int(m.group(1)), f.read()
 
 
-def tool(args):
+def run(args):
     return subprocess.run(args, capture_output=True, check=False).stdout.decode('utf-8', 'replace')
 
 
+# One test calls the judge several times over the same file and pages (one
+# check each), and every tool call reads the whole file again: what a tool
+# printed is kept in a folder beside DIR (the test's scratch folder), under
+# the digest of the file's bytes and of the arguments, so that each tool
+# reads each page once.
+CACHE = None
+DIGESTS = {}
+
+
+def digest(path):
+    if path not in DIGESTS:
+        with open(path, 'rb') as f:
+            DIGESTS[path] = hashlib.sha256(f.read()).hexdigest()
+    return DIGESTS[path]
+
+
+def tool(args, pdf):
+    if CACHE is None:
+        return run(args)
+    key = hashlib.sha256('\0'.join([digest(pdf)] + ['PDF' if a == pdf else a for a in args]).encode()).hexdigest()
+    path = os.path.join(CACHE, key)
+    if os.path.exists(path):
+        with open(path, encoding='utf-8', newline='') as f:
+            return f.read()
+    out = run(args)
+    with open(path + '.part', 'w', encoding='utf-8', newline='') as f:
+        f.write(out)
+    os.replace(path + '.part', path)
+    return out
+
+
+# pdftotext's text, then MuPDF's: a generator, so that MuPDF runs only when
+# pdftotext's text alone does not settle the page.
 def references(pdf, page):
-    yield tool(['pdftotext', '-raw', '-f', str(page), '-l', str(page), pdf, '-'])
-    yield tool(['mutool', 'draw', '-q', '-F', 'txt', '-o', '-', pdf, str(page)])
+    yield tool(['pdftotext', '-raw', '-f', str(page), '-l', str(page), pdf, '-'], pdf)
+    yield tool(['mutool', 'draw', '-q', '-F', 'txt', '-o', '-', pdf, str(page)], pdf)
 
 
 def record_text(text, mode):
@@ -100,13 +134,12 @@ def check_text(pdf, directory):
     for page, text in pages(directory):
         total += 1
         ours = record_text(text, mode)
-        refs = list(references(pdf, page))
-        if any(norm(ours) == norm(r) for r in refs):
+        if any(norm(ours) == norm(r) for r in references(pdf, page)):
             continue
-        if any(norm(ours, True) == norm(r, True) for r in refs):
+        if any(norm(ours, True) == norm(r, True) for r in references(pdf, page)):
             folded += 1
             continue
-        a, b = norm(ours, True), norm(refs[0], True)
+        a, b = norm(ours, True), norm(next(references(pdf, page)), True)
         k = next((i for i in range(min(len(a), len(b))) if a[i] != b[i]), min(len(a), len(b)))
         failures.append('page %d: ours %r, pdftotext %r' % (page, a[max(0, k - 20):k + 30], b[max(0, k - 20):k + 30]))
     return judged(failures, folded, total)
@@ -128,14 +161,13 @@ def check_chars(pdf, directory):
     for page, text in pages(directory):
         total += 1
         ours = ''.join(unescape(m.group(12)) for m in line_fields(text))
-        refs = list(references(pdf, page))
-        if any(collections.Counter(norm(ours)) == collections.Counter(norm(r)) for r in refs):
+        if any(collections.Counter(norm(ours)) == collections.Counter(norm(r)) for r in references(pdf, page)):
             continue
         a = collections.Counter(norm(ours, True))
-        if any(a == collections.Counter(norm(r, True)) for r in refs):
+        if any(a == collections.Counter(norm(r, True)) for r in references(pdf, page)):
             folded += 1
             continue
-        b = collections.Counter(norm(refs[0], True))
+        b = collections.Counter(norm(next(references(pdf, page)), True))
         failures.append('page %d: only ours %s, only pdftotext %s' % (page, dict(a - b), dict(b - a)))
     return judged(failures, folded, total)
 
@@ -157,7 +189,7 @@ def check_words(pdf, directory):
     failures = []
     for page, text in pages(directory):
         ours = our_words(text, mode)
-        theirs = words(tool(['pdftotext', '-raw', '-f', str(page), '-l', str(page), pdf, '-']))
+        theirs = words(tool(['pdftotext', '-raw', '-f', str(page), '-l', str(page), pdf, '-'], pdf))
         if ours != theirs:
             failures.append('page %d: only ours %s, only pdftotext %s' %
                             (page, sorted((ours - theirs).elements())[:12], sorted((theirs - ours).elements())[:12]))
@@ -165,7 +197,7 @@ def check_words(pdf, directory):
 
 
 def stext(pdf, page):
-    xml = tool(['mutool', 'draw', '-q', '-F', 'stext', '-o', '-', pdf, str(page)])
+    xml = tool(['mutool', 'draw', '-q', '-F', 'stext', '-o', '-', pdf, str(page)], pdf)
     # Glyphs without a name come out as control characters XML refuses.
     control = lambda m: '&#xFFFD;' if int(m.group(1) or m.group(2), 16 if m.group(1) else 10) < 32 else m.group(0)
     return ET.fromstring(re.sub(r'&#(?:x([0-9a-fA-F]+)|(\d+));', control, xml))
@@ -207,7 +239,7 @@ def check_records(pdf, directory):
 
 
 def pdftotext_words(pdf, page):
-    html = tool(['pdftotext', '-bbox', '-f', str(page), '-l', str(page), pdf, '-'])
+    html = tool(['pdftotext', '-bbox', '-f', str(page), '-l', str(page), pdf, '-'], pdf)
     for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">', html):
         yield tuple(float(v) for v in m.groups())
 
@@ -296,7 +328,7 @@ def picture(pdf, page, directory, name):
 def check_split(original, split, page_list, directory):
     import numpy
     failures = []
-    info = json.loads(tool(['qpdf', '--json=2', '--json-key=pages', '--json-key=qpdf', split]))
+    info = json.loads(run(['qpdf', '--json=2', '--json-key=pages', '--json-key=qpdf', split]))
     objects = info['qpdf'][1]
     for page in page_list:
         contents = info['pages'][page - 1]['contents']
@@ -312,7 +344,7 @@ def check_split(original, split, page_list, directory):
         painted = PAINTING & set(content_tokens(text_layer))
         if painted:
             failures.append('page %d: the text layer paints with %s' % (page, sorted(painted)))
-        texts = [tool(['pdftotext', '-raw', '-f', str(page), '-l', str(page), f, '-']) for f in (original, split)]
+        texts = [run(['pdftotext', '-raw', '-f', str(page), '-l', str(page), f, '-']) for f in (original, split)]
         # Text inside form XObjects stays with the graphics, now drawn first:
         # the same characters, maybe in another order.
         if collections.Counter(norm(texts[0])) != collections.Counter(norm(texts[1])):
@@ -327,7 +359,11 @@ def check_split(original, split, page_list, directory):
 
 
 def main():
+    global CACHE
     kind, pdf, directory = sys.argv[1:4]
+    if kind != 'split':
+        CACHE = os.path.join(os.path.dirname(os.path.abspath(directory)), 'judge-cache')
+        os.makedirs(CACHE, exist_ok=True)
     if kind == 'text':
         failures = check_text(pdf, directory)
     elif kind == 'chars':

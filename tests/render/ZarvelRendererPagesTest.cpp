@@ -53,20 +53,28 @@ std::vector<TPageScore> ScorePages(const std::string& path, const std::vector<in
   return scores;
 }
 
-TEST(RendererPages, RIntroMatchesMutool) {
+// Every fourth page keeps the manual short under the sanitizers, in two
+// halves (pages 1, 9, 17, ... and 5, 13, 21, ...) that two cores can run
+// side by side; ZARVEL_ALL_PAGES=1 takes them all, ZARVEL_PAGES=N page N
+// alone (in the first half).
+void ExpectRIntroPages(int32_t half) {
   const std::string path = "/usr/share/doc/r-doc-pdf/manual/R-intro.pdf";
   if (!HasTool("mutool") || ReadWholeFile(path).empty()) GTEST_SKIP() << "needs mutool and R-intro.pdf";
   TRenderedDocument probe(ReadWholeFile(path));
-  // Every fourth page keeps the suite short under the sanitizers;
-  // ZARVEL_ALL_PAGES=1 takes them all, ZARVEL_PAGES=N page N alone.
   const char* only = std::getenv("ZARVEL_PAGES");
   const char* all = std::getenv("ZARVEL_ALL_PAGES");
   const int32_t step = all && *all == '1' ? 1 : 4;
   std::vector<int32_t> pages;
-  for (int32_t page = 1; page <= probe.PageCount(); page += (only ? 1 : step))
-    if (!only || std::atoi(only) == page) pages.push_back(page);
+  if (only) {
+    if (half == 0) pages.push_back(std::atoi(only));
+  } else {
+    for (int32_t page = 1 + half * step; page <= probe.PageCount(); page += 2 * step) pages.push_back(page);
+  }
   for (const TPageScore& s : ScorePages(path, pages)) ExpectScore(s, "R-intro");
 }
+
+TEST(RendererPages, RIntroPagesFromTheFirstMatchMutool) { ExpectRIntroPages(0); }
+TEST(RendererPages, RIntroPagesFromTheFifthMatchMutool) { ExpectRIntroPages(1); }
 
 // Every page of a file written at test time scores against mutool.
 void ExpectMatchesMutool(const std::string& path, const char* what) {

@@ -226,13 +226,22 @@ protected:
     RendererTextPages::SetUp();
     if (IsSkipped()) return;
     if (!HasPythonModule("fontTools")) GTEST_SKIP() << "needs fontTools";
-    fFonts = MakeFonts(fDir);
+    fFonts = SuiteFonts();
     ASSERT_EQ(fFonts.Glyphs.size(), std::string(kText).size());
     ASSERT_EQ(fFonts.CIDs.size(), 7u);
     ASSERT_FALSE(fFonts.TrueType.empty());
     ASSERT_FALSE(fFonts.CFF.empty());
   }
   TFixtureFonts fFonts;
+
+private:
+  // fontTools reads the whole CJK collection to cut its fonts: once for
+  // the suite, which only reads them.
+  static const TFixtureFonts& SuiteFonts() {
+    static const TTempDir dir;
+    static const TFixtureFonts fonts = MakeFonts(dir);
+    return fonts;
+  }
 };
 
 // An Identity-H CMap written into the file, as some writers do.
