@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
@@ -127,7 +128,7 @@ void TPDFDocument::ResetContent() {
   fHighest = 0;
   fHighestStale = false;
   fClaimedNumber = 0;
-  fObjStmTables.clear();
+  fObjStmTables.Clear();
   fObjStmsReading.clear();
   const int32_t decimals = fStore->Decimals;
   std::string numberFormat = fStore->NumberFormat;
@@ -223,6 +224,18 @@ bool TPDFDocument::Load() {
 }
 
 bool TPDFDocument::CheckHeader() { return ReadHeaderVersion(fFile, fVersion); }
+
+// A file too short for the string's own buffer would move its bytes when a
+// rebuild hands it on with the store; one this long keeps them in place.
+constexpr size_t kMinViewedFileSize = 64;
+
+bool TPDFDocument::HoldsFileBytes(std::string_view bytes) const {
+  if (fFile.size() < kMinViewedFileSize) return false;
+  const std::less<const char*> before;
+  const char* begin = fFile.data();
+  const char* end = begin + fFile.size();
+  return !bytes.empty() && !before(bytes.data(), begin) && !before(end, bytes.data() + bytes.size());
+}
 
 bool TPDFDocument::ReadXRef() {
   TStringViewStream stream(fFile);
@@ -535,8 +548,7 @@ void TPDFDocument::EditObjectAndReferences(int32_t number, int32_t generation) {
 // ------------------------------------------------------------ object streams
 
 const TPDFObjStmTable* TPDFDocument::ObjStmTable(int32_t number) {
-  const auto cached = fObjStmTables.find(number);
-  if (cached != fObjStmTables.end()) return cached->second->Valid ? cached->second.get() : nullptr;
+  if (const TPDFObjStmTable* cached = fObjStmTables.Find(number)) return cached->Valid ? cached : nullptr;
   // An object stream whose reading needs one of its own objects (through its
   // "Length", its filter parameters or by holding itself) gets none.
   if (!fObjStmsReading.insert(number).second) return nullptr;
@@ -554,9 +566,8 @@ const TPDFObjStmTable* TPDFDocument::ObjStmTable(int32_t number) {
   if (objStm && !objStm->Loaded) return nullptr;
   // Nor is one of an encrypted document whose key is not known yet.
   if (KeyMissing()) return nullptr;
-  const TPDFObjStmTable* result = table->Valid ? table.get() : nullptr;
-  fObjStmTables[number] = std::move(table);
-  return result;
+  const TPDFObjStmTable* kept = fObjStmTables.Keep(number, std::move(table));
+  return kept->Valid ? kept : nullptr;
 }
 
 bool TPDFDocument::ReadObjStmTable(TPDFIndObj& objStm, TPDFObjStmTable& table) {

@@ -240,6 +240,12 @@ public:
   const std::vector<TPDFXRefEntry>& Entries() const { return fEntries; }
   // The whole file of the last load.
   const std::string& FileData() const { return fFile; }
+  // True when `bytes` lie inside FileData().
+  bool HoldsFileBytes(std::string_view bytes) const;
+  // The decoded object-stream data kept for members still to be read, and
+  // its budget (TPDFObjStmTables).
+  size_t ObjStmBytesHeld() const { return fObjStmTables.HeldBytes(); }
+  void SetObjStmBudget(size_t bytes) { fObjStmTables.SetBudget(bytes); }
 
   // ----------------------------------------------------------------- save
   // Writes the whole document: header, every object in list order, one
@@ -720,7 +726,7 @@ private:
   std::vector<TPDFXRefEntry> fEntries;
   std::vector<int64_t> fSectionOffsets;
 
-  std::unordered_map<int32_t, std::unique_ptr<TPDFObjStmTable>> fObjStmTables;
+  TPDFObjStmTables fObjStmTables;
   std::unordered_set<int32_t> fObjStmsReading;
   int32_t fLoadDepth = 0;
 

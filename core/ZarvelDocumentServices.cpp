@@ -236,11 +236,13 @@ void TPDFDocument::TakeContentFrom(TPDFDocument& other) {
   fClaimedNumber = other.fClaimedNumber;
   fTrailer = other.fTrailer;
   other.fTrailer = nullptr;
+  // Streams of the store taken view this file's bytes: the string's buffer
+  // moves with it.
   fFile = std::move(other.fFile);
   fVersion = other.fVersion;
   fEntries = std::move(other.fEntries);
   fSectionOffsets = std::move(other.fSectionOffsets);
-  fObjStmTables.clear();
+  fObjStmTables.Clear();
   fLinearized = other.fLinearized;
   fLoadFailed = other.fLoadFailed;
   Encryption = other.Encryption;
