@@ -124,7 +124,7 @@ void TPDFDocument::ResetContent() {
   ForgetForm();
   ClearDrawingResources();
   fObjects.clear();
-  fIndex.clear();
+  fIndex.Clear();
   fHighest = 0;
   fHighestStale = false;
   fClaimedNumber = 0;
@@ -274,10 +274,10 @@ void TPDFDocument::BuildObjectList() {
     return a.Offset != b.Offset ? a.Offset < b.Offset : a.Index < b.Index;
   });
   fObjects.clear();
-  fIndex.clear();
+  fIndex.Clear();
   fHighest = 0;
   fObjects.reserve(fEntries.size());
-  fIndex.reserve(fEntries.size());
+  fIndex.Reserve(fEntries.size());
   const auto fileSize = static_cast<int64_t>(fFile.size());
   size_t next = 0;
   for (size_t k = 0; k < keys.size(); ++k) {
@@ -382,7 +382,7 @@ void TPDFDocument::EnsureMinimumVersion(std::string_view version) {
 void TPDFDocument::AppendIndObj(std::unique_ptr<TPDFIndObj> indObj) {
   TPDFIndObj* raw = indObj.get();
   fObjects.push_back(std::move(indObj));
-  fIndex[raw->ObjectNumber].push_back(raw);
+  fIndex.Add(raw);
   if (!fHighestStale) fHighest = std::max(fHighest, raw->ObjectNumber);
 }
 
@@ -401,11 +401,7 @@ TPDFIndObj* TPDFDocument::GetIndObj(int32_t index) const {
 }
 
 TPDFIndObj* TPDFDocument::FindIndObj(int32_t number, int32_t generation) const {
-  const auto found = fIndex.find(number);
-  if (found == fIndex.end()) return nullptr;
-  for (TPDFIndObj* indObj : found->second)
-    if (indObj->Generation == generation) return indObj;
-  return nullptr;
+  return fIndex.Find(number, generation);
 }
 
 TPDFIndObj* TPDFDocument::NewIndObj(TPDFObject* obj) {

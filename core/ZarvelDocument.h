@@ -18,6 +18,7 @@
 #include "core/ZarvelCapturedPage.h"
 #include "core/ZarvelFontListBase.h"
 #include "core/ZarvelFormBase.h"
+#include "core/ZarvelIndObjIndex.h"
 #include "core/ZarvelImageListBase.h"
 #include "core/ZarvelPageTreeBase.h"
 #include "core/ZarvelObjStm.h"
@@ -708,8 +709,7 @@ private:
   TPageTreeFactory fPageTreeFactory;
   std::unique_ptr<TPDFStructure> fStore;
   std::vector<std::unique_ptr<TPDFIndObj>> fObjects;
-  // Number → the indirect objects with it, in list order.
-  std::unordered_map<int32_t, std::vector<TPDFIndObj*>> fIndex;
+  TPDFIndObjIndex fIndex;
   int32_t fHighest = 0;
   bool fHighestStale = false;
   // The highest number the loaded file's cross-reference chain claims (its
