@@ -253,6 +253,9 @@ bool TPDFDocument::ReadXRef() {
     }
   }
   BuildObjectList();
+  // A large file has tens of thousands of entries, all copied into the
+  // objects now.
+  std::vector<TPDFXRefEntry>().swap(fEntries);
   return result;
 }
 

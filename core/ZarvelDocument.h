@@ -236,8 +236,9 @@ public:
   // The last load found no page tree root.
   bool LoadFailed() const { return fLoadFailed; }
   const std::vector<int64_t>& SectionOffsets() const { return fSectionOffsets; }
-  // The entries kept by the last load; after a save, the in-use entries
-  // written, by number (free lines are not stored).
+  // After a save, the in-use entries written, by number (free lines are not
+  // stored). A load lets the entries it read go once every object of the
+  // list holds what it needs of them: empty then.
   const std::vector<TPDFXRefEntry>& Entries() const { return fEntries; }
   // The whole file of the last load.
   const std::string& FileData() const { return fFile; }
