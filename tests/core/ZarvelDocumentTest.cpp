@@ -481,7 +481,7 @@ TEST(DocumentObjStm, MembersReadTheSameWhenTheirTablesWereDropped) {
   document.SetObjStmBudget(0);
   EXPECT_EQ(ObjectText(document, 10), "(six a)");
   EXPECT_EQ(ObjectText(document, 12), "(seven a)");
-  EXPECT_EQ(ObjectText(document, 11), "<< /B [ 1 2 ] >>");
+  EXPECT_EQ(ObjectText(document, 11), "<<\n/B [ 1 2 ]\n>>\n");
   EXPECT_EQ(ObjectText(document, 13), "/SevenB");
   EXPECT_LE(document.ObjStmBytesHeld(), 40u) << "one small table at most";
   // Members never parsed are saved from their texts, read again too.
