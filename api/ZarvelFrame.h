@@ -148,8 +148,13 @@ TExportCType<Result> RunFrame(int32_t id, Body&& body) noexcept {
 template <auto Method, TExportKind Result, TExportKind First, TExportKind... Arguments>
 TExportCType<Result> RunApi(int32_t id, TExportCType<Arguments>... arguments) noexcept {
   static_assert(First == TExportKind::Id, "an API export takes the instance id first");
+  // A string export none of whose arguments can be the last string result
+  // lets that go before it works, so that two large results (rendered
+  // pages) are never held at once.
+  constexpr bool kTextFree = ((Arguments != TExportKind::S && Arguments != TExportKind::W) && ...);
   if constexpr (ExportTargetMatches<Method, TZarvel0719, Result, Arguments...>())
     return RunFrame<Result>(id, [&](TZarvelInstance& instance) {
+      if constexpr (Result == TExportKind::S && kTextFree) instance.ReleaseStringResult();
       return std::invoke(Method, instance.Api(), ExportArgument<Arguments>(instance, arguments)...);
     });
   else

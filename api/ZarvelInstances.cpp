@@ -37,6 +37,10 @@ void TZarvelInstance::ClearStringResult() noexcept {
   fStringResult.clear();
 }
 
+void TZarvelInstance::ReleaseStringResult() noexcept {
+  std::string().swap(fStringResult);
+}
+
 int32_t TZarvelInstance::StringResultLength() const {
   return static_cast<int32_t>(
       std::min<size_t>(fStringResult.size(), std::numeric_limits<int32_t>::max()));

@@ -305,8 +305,22 @@ void TPDFStream::SetDictionary(TPDFDictionary* dictionary) {
 
 void TPDFStream::SetRawData(std::string bytes) {
   fData = std::move(bytes);
+  fFileData = {};
+  fInFile = false;
+  SetLength(fData.size());
+}
+
+void TPDFStream::SetFileData(std::string_view bytes) {
+  fData.clear();
+  fData.shrink_to_fit();
+  fFileData = bytes;
+  fInFile = true;
+  SetLength(bytes.size());
+}
+
+void TPDFStream::SetLength(size_t byteCount) {
   if (!fDictionary) return;
-  const auto size = static_cast<double>(fData.size());
+  const auto size = static_cast<double>(byteCount);
   if (auto* length = As<TPDFNumeric>(fDictionary->GetValue("Length"))) {
     length->SetValue(size);
   } else {
@@ -326,9 +340,10 @@ void TPDFStream::OffsetReferences(int32_t delta) {
 
 void TPDFStream::AppendText(std::string& text) const {
   if (fDictionary) fDictionary->AppendText(text);
-  text.reserve(text.size() + fData.size() + 18);
+  const std::string_view data = Data();
+  text.reserve(text.size() + data.size() + 18);
   text += "stream\n";
-  text += fData;
+  text += data;
   text += "\nendstream";
 }
 

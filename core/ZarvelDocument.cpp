@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
@@ -123,11 +124,11 @@ void TPDFDocument::ResetContent() {
   ForgetForm();
   ClearDrawingResources();
   fObjects.clear();
-  fIndex.clear();
+  fIndex.Clear();
   fHighest = 0;
   fHighestStale = false;
   fClaimedNumber = 0;
-  fObjStmTables.clear();
+  fObjStmTables.Clear();
   fObjStmsReading.clear();
   const int32_t decimals = fStore->Decimals;
   std::string numberFormat = fStore->NumberFormat;
@@ -224,6 +225,18 @@ bool TPDFDocument::Load() {
 
 bool TPDFDocument::CheckHeader() { return ReadHeaderVersion(fFile, fVersion); }
 
+// A file too short for the string's own buffer would move its bytes when a
+// rebuild hands it on with the store; one this long keeps them in place.
+constexpr size_t kMinViewedFileSize = 64;
+
+bool TPDFDocument::HoldsFileBytes(std::string_view bytes) const {
+  if (fFile.size() < kMinViewedFileSize) return false;
+  const std::less<const char*> before;
+  const char* begin = fFile.data();
+  const char* end = begin + fFile.size();
+  return !bytes.empty() && !before(bytes.data(), begin) && !before(end, bytes.data() + bytes.size());
+}
+
 bool TPDFDocument::ReadXRef() {
   TStringViewStream stream(fFile);
   TPDFXRefTable table;
@@ -240,6 +253,9 @@ bool TPDFDocument::ReadXRef() {
     }
   }
   BuildObjectList();
+  // A large file has tens of thousands of entries, all copied into the
+  // objects now.
+  std::vector<TPDFXRefEntry>().swap(fEntries);
   return result;
 }
 
@@ -261,10 +277,10 @@ void TPDFDocument::BuildObjectList() {
     return a.Offset != b.Offset ? a.Offset < b.Offset : a.Index < b.Index;
   });
   fObjects.clear();
-  fIndex.clear();
+  fIndex.Clear();
   fHighest = 0;
   fObjects.reserve(fEntries.size());
-  fIndex.reserve(fEntries.size());
+  fIndex.Reserve(fEntries.size());
   const auto fileSize = static_cast<int64_t>(fFile.size());
   size_t next = 0;
   for (size_t k = 0; k < keys.size(); ++k) {
@@ -369,7 +385,7 @@ void TPDFDocument::EnsureMinimumVersion(std::string_view version) {
 void TPDFDocument::AppendIndObj(std::unique_ptr<TPDFIndObj> indObj) {
   TPDFIndObj* raw = indObj.get();
   fObjects.push_back(std::move(indObj));
-  fIndex[raw->ObjectNumber].push_back(raw);
+  fIndex.Add(raw);
   if (!fHighestStale) fHighest = std::max(fHighest, raw->ObjectNumber);
 }
 
@@ -388,11 +404,7 @@ TPDFIndObj* TPDFDocument::GetIndObj(int32_t index) const {
 }
 
 TPDFIndObj* TPDFDocument::FindIndObj(int32_t number, int32_t generation) const {
-  const auto found = fIndex.find(number);
-  if (found == fIndex.end()) return nullptr;
-  for (TPDFIndObj* indObj : found->second)
-    if (indObj->Generation == generation) return indObj;
-  return nullptr;
+  return fIndex.Find(number, generation);
 }
 
 TPDFIndObj* TPDFDocument::NewIndObj(TPDFObject* obj) {
@@ -535,8 +547,7 @@ void TPDFDocument::EditObjectAndReferences(int32_t number, int32_t generation) {
 // ------------------------------------------------------------ object streams
 
 const TPDFObjStmTable* TPDFDocument::ObjStmTable(int32_t number) {
-  const auto cached = fObjStmTables.find(number);
-  if (cached != fObjStmTables.end()) return cached->second->Valid ? cached->second.get() : nullptr;
+  if (const TPDFObjStmTable* cached = fObjStmTables.Find(number)) return cached->Valid ? cached : nullptr;
   // An object stream whose reading needs one of its own objects (through its
   // "Length", its filter parameters or by holding itself) gets none.
   if (!fObjStmsReading.insert(number).second) return nullptr;
@@ -554,9 +565,8 @@ const TPDFObjStmTable* TPDFDocument::ObjStmTable(int32_t number) {
   if (objStm && !objStm->Loaded) return nullptr;
   // Nor is one of an encrypted document whose key is not known yet.
   if (KeyMissing()) return nullptr;
-  const TPDFObjStmTable* result = table->Valid ? table.get() : nullptr;
-  fObjStmTables[number] = std::move(table);
-  return result;
+  const TPDFObjStmTable* kept = fObjStmTables.Keep(number, std::move(table));
+  return kept->Valid ? kept : nullptr;
 }
 
 bool TPDFDocument::ReadObjStmTable(TPDFIndObj& objStm, TPDFObjStmTable& table) {

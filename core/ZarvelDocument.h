@@ -18,6 +18,7 @@
 #include "core/ZarvelCapturedPage.h"
 #include "core/ZarvelFontListBase.h"
 #include "core/ZarvelFormBase.h"
+#include "core/ZarvelIndObjIndex.h"
 #include "core/ZarvelImageListBase.h"
 #include "core/ZarvelPageTreeBase.h"
 #include "core/ZarvelObjStm.h"
@@ -235,11 +236,18 @@ public:
   // The last load found no page tree root.
   bool LoadFailed() const { return fLoadFailed; }
   const std::vector<int64_t>& SectionOffsets() const { return fSectionOffsets; }
-  // The entries kept by the last load; after a save, the in-use entries
-  // written, by number (free lines are not stored).
+  // After a save, the in-use entries written, by number (free lines are not
+  // stored). A load lets the entries it read go once every object of the
+  // list holds what it needs of them: empty then.
   const std::vector<TPDFXRefEntry>& Entries() const { return fEntries; }
   // The whole file of the last load.
   const std::string& FileData() const { return fFile; }
+  // True when `bytes` lie inside FileData().
+  bool HoldsFileBytes(std::string_view bytes) const;
+  // The decoded object-stream data kept for members still to be read, and
+  // its budget (TPDFObjStmTables).
+  size_t ObjStmBytesHeld() const { return fObjStmTables.HeldBytes(); }
+  void SetObjStmBudget(size_t bytes) { fObjStmTables.SetBudget(bytes); }
 
   // ----------------------------------------------------------------- save
   // Writes the whole document: header, every object in list order, one
@@ -702,8 +710,7 @@ private:
   TPageTreeFactory fPageTreeFactory;
   std::unique_ptr<TPDFStructure> fStore;
   std::vector<std::unique_ptr<TPDFIndObj>> fObjects;
-  // Number → the indirect objects with it, in list order.
-  std::unordered_map<int32_t, std::vector<TPDFIndObj*>> fIndex;
+  TPDFIndObjIndex fIndex;
   int32_t fHighest = 0;
   bool fHighestStale = false;
   // The highest number the loaded file's cross-reference chain claims (its
@@ -720,7 +727,7 @@ private:
   std::vector<TPDFXRefEntry> fEntries;
   std::vector<int64_t> fSectionOffsets;
 
-  std::unordered_map<int32_t, std::unique_ptr<TPDFObjStmTable>> fObjStmTables;
+  TPDFObjStmTables fObjStmTables;
   std::unordered_set<int32_t> fObjStmsReading;
   int32_t fLoadDepth = 0;
 

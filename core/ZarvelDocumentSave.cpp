@@ -248,7 +248,7 @@ bool TPDFDocument::WriteDocument(TZarvelStream& stream) {
   writer.Write("\n");
   writer.Write(kBinaryMarker);
   fEntries = WriteObjects(*this, writer);
-  fObjStmTables.clear();
+  fObjStmTables.Clear();
   const int64_t tableOffset = writer.Position();
   const int64_t entryCount = static_cast<int64_t>(HighestNumber()) + 1;
   if (!WriteTable(writer, fEntries, entryCount)) return false;

@@ -145,7 +145,7 @@ bool TPDFDocument::SetPassword(std::string_view password) {
 // Objects of object streams asked for while the key was missing read as
 // nil until now: the page tree, which may have met them, starts again.
 void TPDFDocument::RereadSkippedMembers() {
-  fObjStmTables.clear();
+  fObjStmTables.Clear();
   if (!fMembersSkipped) return;
   fMembersSkipped = false;
   const auto* root = fTrailer->GetValueAs<TPDFDictionary>("Root");

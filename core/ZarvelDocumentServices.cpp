@@ -236,11 +236,13 @@ void TPDFDocument::TakeContentFrom(TPDFDocument& other) {
   fClaimedNumber = other.fClaimedNumber;
   fTrailer = other.fTrailer;
   other.fTrailer = nullptr;
+  // Streams of the store taken view this file's bytes: the string's buffer
+  // moves with it.
   fFile = std::move(other.fFile);
   fVersion = other.fVersion;
   fEntries = std::move(other.fEntries);
   fSectionOffsets = std::move(other.fSectionOffsets);
-  fObjStmTables.clear();
+  fObjStmTables.Clear();
   fLinearized = other.fLinearized;
   fLoadFailed = other.fLoadFailed;
   Encryption = other.Encryption;
@@ -266,16 +268,9 @@ int32_t TPDFDocument::PageNumberOfRef(int32_t number, int32_t generation) {
 bool TPDFDocument::RemoveIndObj(int32_t number, int32_t generation) {
   // Pending drawing must not be written later into a freed stream.
   if (fPageTree) fPageTree->WritePendingContent();
-  const auto found = fIndex.find(number);
-  if (found == fIndex.end()) return false;
-  std::vector<TPDFIndObj*>& sameNumber = found->second;
-  const auto match =
-      std::find_if(sameNumber.begin(), sameNumber.end(),
-                   [generation](const TPDFIndObj* indObj) { return indObj->Generation == generation; });
-  if (match == sameNumber.end()) return false;
-  const TPDFIndObj* target = *match;
-  sameNumber.erase(match);
-  if (sameNumber.empty()) fIndex.erase(found);
+  const TPDFIndObj* target = fIndex.Find(number, generation);
+  if (!target) return false;
+  fIndex.Remove(number, generation);
   if (number == fHighest) fHighestStale = true;
   const auto owned =
       std::find_if(fObjects.begin(), fObjects.end(),

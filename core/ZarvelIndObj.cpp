@@ -164,7 +164,12 @@ TPDFObject* TPDFIndObj::LocateStreamData(TPDFDictionary* dictionary, std::string
   const auto lengthOf = [&](int64_t& length) { return StreamLength(*dictionary, length); };
   if (!FindStreamBody(rest, dictionaryEnd, lengthOf, data)) return nullptr;
   TPDFStream* stream = dictionary->Owner()->NewStreamWith(dictionary, std::string());
-  stream->SetRawData(std::string(data));
+  // The document's file outlives the objects of its own store (a load or a
+  // rebuild replaces both together), so those view their data where it lies.
+  if (dictionary->Owner() == &Document->Store() && Document->HoldsFileBytes(data))
+    stream->SetFileData(data);
+  else
+    stream->SetRawData(std::string(data));
   return stream;
 }
 

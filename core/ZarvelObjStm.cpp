@@ -59,4 +59,53 @@ bool ObjStmMemberText(const TPDFObjStmTable& table, int32_t index, int32_t numbe
   return true;
 }
 
+// ------------------------------------------------------------ the tables kept
+
+const TPDFObjStmTable* TPDFObjStmTables::Find(int32_t number) {
+  const auto found = fTables.find(number);
+  if (found == fTables.end()) return nullptr;
+  if (found->second->Valid) Touch(number);
+  return found->second.get();
+}
+
+const TPDFObjStmTable* TPDFObjStmTables::Keep(int32_t number, std::unique_ptr<TPDFObjStmTable> table) {
+  std::unique_ptr<TPDFObjStmTable>& slot = fTables[number];
+  if (slot && slot->Valid) {
+    fHeldBytes -= slot->Data.size();
+    fRecent.erase(std::find(fRecent.begin(), fRecent.end(), number));
+  }
+  slot = std::move(table);
+  const TPDFObjStmTable* kept = slot.get();
+  if (kept->Valid) {
+    fHeldBytes += kept->Data.size();
+    fRecent.push_back(number);
+    while (fHeldBytes > fBudget && fRecent.size() > 1) DropOldest();
+  }
+  return kept;
+}
+
+void TPDFObjStmTables::Clear() {
+  fTables.clear();
+  fRecent.clear();
+  fHeldBytes = 0;
+}
+
+void TPDFObjStmTables::SetBudget(size_t bytes) {
+  fBudget = bytes;
+  while (fHeldBytes > fBudget && fRecent.size() > 1) DropOldest();
+}
+
+void TPDFObjStmTables::Touch(int32_t number) {
+  const auto at = std::find(fRecent.begin(), fRecent.end(), number);
+  if (at != fRecent.end()) std::rotate(at, at + 1, fRecent.end());
+}
+
+void TPDFObjStmTables::DropOldest() {
+  const int32_t oldest = fRecent.front();
+  fRecent.erase(fRecent.begin());
+  const auto found = fTables.find(oldest);
+  fHeldBytes -= found->second->Data.size();
+  fTables.erase(found);
+}
+
 }  // namespace zarvel

@@ -3,9 +3,12 @@
 // and the direct-access reader.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zarvel {
@@ -32,5 +35,36 @@ bool IndexObjectStream(const TPDFDictionary& dictionary, std::string data, TPDFO
 // offset to the next member's (or the data's end). False when the table does
 // not list that number at that index.
 bool ObjStmMemberText(const TPDFObjStmTable& table, int32_t index, int32_t number, std::string_view& text);
+
+// The tables of the object streams read so far. A member is loaded once, so
+// a table serves mostly while the objects of one page or one save pass are
+// read: the decoded data of the tables used longest ago goes past a byte
+// budget (their stream is decoded again should a member still be needed).
+// Tables that proved invalid hold no data and are kept, so a broken stream is
+// judged once.
+class TPDFObjStmTables {
+public:
+  static constexpr size_t kDefaultBudget = size_t{1} << 20;
+
+  // The table kept for the stream `number`, valid or not, marked as the one
+  // used last; nil when none is kept.
+  const TPDFObjStmTable* Find(int32_t number);
+  // Keeps `table` for the stream `number` and gives it; older valid tables
+  // go while the data kept exceeds the budget, the newest always stays.
+  const TPDFObjStmTable* Keep(int32_t number, std::unique_ptr<TPDFObjStmTable> table);
+  void Clear();
+  void SetBudget(size_t bytes);
+  size_t HeldBytes() const { return fHeldBytes; }
+
+private:
+  void Touch(int32_t number);
+  void DropOldest();
+
+  std::unordered_map<int32_t, std::unique_ptr<TPDFObjStmTable>> fTables;
+  // Valid tables, the one used last at the back.
+  std::vector<int32_t> fRecent;
+  size_t fHeldBytes = 0;
+  size_t fBudget = kDefaultBudget;
+};
 
 }  // namespace zarvel

@@ -66,7 +66,7 @@ TPDFObject* TPDFObjectCopier::Copy(const TPDFObject* value) {
     case ttStream: {
       const auto* stream = As<TPDFStream>(value);
       auto* dictionary = As<TPDFDictionary>(Copy(stream->Dictionary()));
-      return store.NewStreamWith(dictionary ? dictionary : store.NewDictionary(), stream->Data());
+      return store.NewStreamWith(dictionary ? dictionary : store.NewDictionary(), std::string(stream->Data()));
     }
     default: return store.NewNull();
   }

@@ -856,7 +856,7 @@ bool TPDFOutlines::CloneOutlineAction(TOutlineRef item) {
     } else if (auto* stream = As<TPDFStream>(target)) {
       // A script stream shared with the original would be changed with it.
       auto* streamDict = As<TPDFDictionary>(store.ParseObject(stream->Dictionary()->Text()));
-      if (streamDict) twin = store.NewStreamWith(streamDict, stream->Data());
+      if (streamDict) twin = store.NewStreamWith(streamDict, std::string(stream->Data()));
     }
     if (twin) Replace(copy, pair.Key->GetValue(), fDocument.NewObjectRef(twin));
   }

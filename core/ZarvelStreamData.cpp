@@ -70,7 +70,7 @@ std::string DecodeStage(const TFilterStage& stage, std::string data) {
 }  // namespace
 
 std::string TPDFStream::GetDecodedData() const {
-  std::string data = fData;
+  std::string data(Data());
   if (!fDictionary) return data;
   for (const TFilterStage& stage : ReadFilterChain(*fDictionary)) data = DecodeStage(stage, std::move(data));
   return data;
@@ -100,7 +100,7 @@ void TPDFStream::LoadFromStream(TZarvelStream& source, bool compress) {
     SetData(bytes, compress);
   } else {
     // Nothing read: the data stays, and "Length" is made to match it.
-    SetRawData(std::move(fData));
+    SetRawData(std::string(Data()));
   }
 }
 

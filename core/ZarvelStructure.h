@@ -356,9 +356,15 @@ public:
   TPDFDictionary* Dictionary() const { return fDictionary; }
   void SetDictionary(TPDFDictionary* dictionary);
   // The data as stored, still encoded by its filters.
-  const std::string& Data() const { return fData; }
+  std::string_view Data() const { return fInFile ? fFileData : std::string_view(fData); }
   // Stores the bytes unchanged and sets "Length"; "Filter" is not touched.
   void SetRawData(std::string bytes);
+  // The same for bytes that outlive the stream (a slice of the loaded file
+  // its document holds): they are viewed, not copied, so that a stream read
+  // only to be shown costs no second copy of its data. Any later change of
+  // the data gives the stream bytes of its own.
+  void SetFileData(std::string_view bytes);
+  bool DataInFile() const { return fInFile; }
   // The data with its FlateDecode, LZWDecode and ASCII85Decode stages undone;
   // other filters (the image codecs) are left for their decoders.
   std::string GetDecodedData() const;
@@ -377,8 +383,12 @@ private:
   friend class TPDFStructure;
   void UnholdChildren() override;
 
+  void SetLength(size_t size);
+
   TPDFDictionary* fDictionary = nullptr;
   std::string fData;
+  std::string_view fFileData;
+  bool fInFile = false;
 };
 
 // True when the two objects have the same PDF text, without writing both

@@ -109,7 +109,7 @@ TPDFObject* ClearObject(TSmartInput& input, int32_t number, TPDFStructure& store
     if (!changed) return nullptr;
     if (const auto* stream = As<TPDFStream>(changed)) {
       auto* dictionary = As<TPDFDictionary>(store.ParseObject(stream->Dictionary()->Text()));
-      return store.NewStreamWith(dictionary ? dictionary : store.NewDictionary(), stream->Data());
+      return store.NewStreamWith(dictionary ? dictionary : store.NewDictionary(), std::string(stream->Data()));
     }
     return store.ParseObject(changed->Text());
   }

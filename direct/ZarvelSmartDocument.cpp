@@ -20,7 +20,7 @@ TPDFObject* CloneInto(const TPDFObject* obj, TPDFStructure& store) {
   if (const auto* stream = As<TPDFStream>(obj)) {
     auto* dictionary = As<TPDFDictionary>(store.ParseObject(stream->Dictionary()->Text()));
     if (!dictionary) dictionary = store.NewDictionary();
-    return store.NewStreamWith(dictionary, stream->Data());
+    return store.NewStreamWith(dictionary, std::string(stream->Data()));
   }
   return store.ParseObject(obj->Text());
 }

@@ -105,7 +105,7 @@ uint32_t TPDFImageDecoder::PackRGB(double red, double green, double blue) const 
 void TPDFImageDecoder::SetImage(TPDFStream* image) {
   Image = image;
   if (!image || !image->Dictionary()) return;
-  ReadImageDictionary(*image->Dictionary(), image->Data());
+  ReadImageDictionary(*image->Dictionary(), std::string(image->Data()));
 }
 
 void TPDFImageDecoder::ReadImageDictionary(TPDFDictionary& dictionary, std::string data, TPDFObject* colorSpace) {

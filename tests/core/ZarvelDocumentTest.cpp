@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -110,7 +111,7 @@ std::string BasicFile(std::string_view content = "BT ET") {
 std::string StreamData(TPDFDocument& document, int32_t number, int32_t generation = 0) {
   TPDFIndObj* indObj = document.FindIndObj(number, generation);
   const auto* stream = indObj ? As<TPDFStream>(indObj->GetObject()) : nullptr;
-  return stream ? stream->Data() : std::string("<not a stream>");
+  return stream ? std::string(stream->Data()) : std::string("<not a stream>");
 }
 
 std::string ObjectText(TPDFDocument& document, int32_t number, int32_t generation = 0) {
@@ -458,6 +459,76 @@ TEST(DocumentObjStm, ManyMembersLoadQuickly) {
   document.LoadAllObjects();
   EXPECT_EQ(ObjectText(document, 100), "(member 0)");
   EXPECT_EQ(ObjectText(document, 30099), "(member 29999)");
+}
+
+TEST(DocumentObjStm, MembersReadTheSameWhenTheirTablesWereDropped) {
+  // Two object streams read in turn under a budget that keeps one table:
+  // each read decodes its stream again and must find the same text.
+  std::string file;
+  {
+    TPdfBuilder builder = BasicObjects();
+    builder.Object(6, ObjStmBody({{10, "(six a)"}, {11, "<< /B [1 2] >>"}}, true));
+    builder.Object(7, ObjStmBody({{12, "(seven a)"}, {13, "/SevenB"}}, true));
+    const int64_t at = builder.Size();
+    std::vector<TRow> rows = {{10, 2, 6, 0}, {11, 2, 6, 1}, {12, 2, 7, 0}, {13, 2, 7, 1}, {9, 1, at, 0}};
+    for (const TXEntry& e : builder.AllInUse()) rows.push_back({e.Number, 1, e.Offset, 0});
+    builder.Object(9, XRefStreamBody(rows, 20, "/Root 1 0 R"));
+    builder.Raw("startxref\n" + Num(at) + "\n%%EOF\n");
+    file = builder.Text();
+  }
+  TPDFDocument document(MakePageTree);
+  ASSERT_TRUE(document.LoadFromString(file));
+  document.SetObjStmBudget(0);
+  EXPECT_EQ(ObjectText(document, 10), "(six a)");
+  EXPECT_EQ(ObjectText(document, 12), "(seven a)");
+  EXPECT_EQ(ObjectText(document, 11), "<<\n/B [ 1 2 ]\n>>\n");
+  EXPECT_EQ(ObjectText(document, 13), "/SevenB");
+  EXPECT_LE(document.ObjStmBytesHeld(), 40u) << "one small table at most";
+  // Members never parsed are saved from their texts, read again too.
+  TPDFDocument fresh(MakePageTree);
+  ASSERT_TRUE(fresh.LoadFromString(file));
+  fresh.SetObjStmBudget(0);
+  std::string saved;
+  ASSERT_TRUE(fresh.SaveToString(saved));
+  TPDFDocument reloaded(MakePageTree);
+  ASSERT_TRUE(reloaded.LoadFromString(saved));
+  for (int32_t number : {10, 11, 12, 13}) EXPECT_EQ(ObjectText(reloaded, number), ObjectText(document, number));
+}
+
+// ------------------------------------------------------------ stream data
+
+TEST(DocumentStreams, StreamsViewTheLoadedFileUntilTheirDataChanges) {
+  TPDFDocument document(MakePageTree);
+  ASSERT_TRUE(document.LoadFromString(BasicFile("BT (kept) Tj ET")));
+  auto* stream = As<TPDFStream>(document.FindIndObj(4, 0)->GetObject());
+  ASSERT_NE(stream, nullptr);
+  EXPECT_TRUE(stream->DataInFile());
+  EXPECT_EQ(stream->Data(), "BT (kept) Tj ET");
+  EXPECT_EQ(stream->GetDecodedData(), "BT (kept) Tj ET");
+  document.FindIndObj(4, 0)->BeginEdit();
+  stream->SetData("BT (edited) Tj ET", false);
+  EXPECT_FALSE(stream->DataInFile());
+  std::string saved;
+  ASSERT_TRUE(document.SaveToString(saved));
+  TPDFDocument reloaded(MakePageTree);
+  ASSERT_TRUE(reloaded.LoadFromString(saved));
+  EXPECT_EQ(StreamData(reloaded, 4), "BT (edited) Tj ET");
+}
+
+TEST(DocumentStreams, StreamsOfAMergedDocumentOutliveItsFile) {
+  auto target = std::make_unique<TPDFDocument>(MakePageTree);
+  ASSERT_TRUE(target->LoadFromString(BasicFile("BT (target) Tj ET")));
+  {
+    TPDFDocument source(MakePageTree);
+    ASSERT_TRUE(source.LoadFromString(BasicFile("BT (from the source) Tj ET")));
+    ASSERT_TRUE(target->MergeDocument(source));
+  }
+  // The source and the file bytes it held are gone; the merged page's
+  // content is this document's own.
+  std::string saved;
+  ASSERT_TRUE(target->SaveToString(saved));
+  EXPECT_NE(saved.find("BT (from the source) Tj ET"), std::string::npos);
+  EXPECT_NE(saved.find("BT (target) Tj ET"), std::string::npos);
 }
 
 // ------------------------------------------------------------- linearization

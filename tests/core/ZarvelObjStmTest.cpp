@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "core/ZarvelStructure.h"
@@ -36,6 +37,44 @@ TEST(ObjStmTest, RefusesLyingHeaders) {
   ASSERT_TRUE(IndexObjectStream(*Dictionary(store, "<< /Type /ObjStm /N 1 /First 5 >>"), "7 99 (a)", table));
   std::string_view text;
   EXPECT_FALSE(ObjStmMemberText(table, 0, 7, text));
+}
+
+// A valid table holding `bytes` bytes of decoded data.
+std::unique_ptr<TPDFObjStmTable> TableOf(size_t bytes, bool valid = true) {
+  auto table = std::make_unique<TPDFObjStmTable>();
+  table->Valid = valid;
+  if (valid) table->Data.assign(bytes, ' ');
+  return table;
+}
+
+TEST(ObjStmTablesTest, DropsTheTableUsedLongestAgoPastTheBudget) {
+  TPDFObjStmTables tables;
+  tables.SetBudget(100);
+  tables.Keep(1, TableOf(40));
+  tables.Keep(2, TableOf(40));
+  ASSERT_NE(tables.Find(1), nullptr);  // now 2 is the one used longest ago
+  tables.Keep(3, TableOf(40));
+  EXPECT_EQ(tables.Find(2), nullptr);
+  EXPECT_NE(tables.Find(1), nullptr);
+  EXPECT_NE(tables.Find(3), nullptr);
+  EXPECT_EQ(tables.HeldBytes(), 80u);
+}
+
+TEST(ObjStmTablesTest, KeepsTheNewestAndTheInvalidWhateverTheBudget) {
+  TPDFObjStmTables tables;
+  tables.SetBudget(10);
+  tables.Keep(1, TableOf(50));
+  EXPECT_NE(tables.Find(1), nullptr) << "a table larger than the budget still serves";
+  tables.Keep(2, TableOf(0, false));
+  tables.Keep(3, TableOf(50));
+  EXPECT_EQ(tables.Find(1), nullptr);
+  ASSERT_NE(tables.Find(2), nullptr) << "a broken stream is judged once";
+  EXPECT_FALSE(tables.Find(2)->Valid);
+  tables.Keep(3, TableOf(20));
+  EXPECT_EQ(tables.HeldBytes(), 20u) << "a table kept again replaces the old one";
+  tables.Clear();
+  EXPECT_EQ(tables.Find(3), nullptr);
+  EXPECT_EQ(tables.HeldBytes(), 0u);
 }
 
 }  // namespace

@@ -312,7 +312,7 @@ TEST(TPDFStreamDataRealWriters, QpdfReadsOurFlateAndASCII85) {
     std::string_view entries;
     std::string data;
   } cases[] = {
-      {"/Filter /FlateDecode", stream->Data()},
+      {"/Filter /FlateDecode", std::string(stream->Data())},
       {"/Filter [/ASCII85Decode /FlateDecode]", ASCII85EncodeString(stream->Data())},
   };
   for (const TCase& c : cases) {
