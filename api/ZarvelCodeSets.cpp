@@ -1,5 +1,6 @@
 #include "api/ZarvelCodeSets.h"
 
+#include <set>
 #include <stdexcept>
 
 namespace zarvel {
@@ -391,6 +392,22 @@ std::string CodeList(const TCodeSet& set) {
 
 std::span<const TCodeSet> CodeSets() { return kCodeSets; }
 
+const TCodeSet* FindCodeSet(std::string_view name) {
+  for (const TCodeSet& set : kCodeSets)
+    if (set.Name == name) return &set;
+  return nullptr;
+}
+
+std::vector<int32_t> UnlistedCodes(const TCodeSet& set) {
+  std::set<int32_t> listed;
+  for (const TCode& code : set.Codes) listed.insert(code.Value);
+  if (listed.empty()) return {};
+  std::vector<int32_t> values{*listed.begin() - 1, *listed.rbegin() + 1};
+  for (int32_t v = *listed.begin(); v < *listed.rbegin() && v < *listed.begin() + 300; ++v)
+    if (!listed.contains(v)) values.push_back(v);
+  return values;
+}
+
 std::string ExpandCodeSets(std::string_view text) {
   std::string expanded;
   size_t at = 0;
@@ -399,9 +416,7 @@ std::string ExpandCodeSets(std::string_view text) {
     const size_t close = open == std::string_view::npos ? open : text.find('}', open);
     if (close == std::string_view::npos) break;
     const std::string_view name = text.substr(open + 1, close - open - 1);
-    const TCodeSet* found = nullptr;
-    for (const TCodeSet& set : kCodeSets)
-      if (set.Name == name) found = &set;
+    const TCodeSet* found = FindCodeSet(name);
     if (found == nullptr) throw std::runtime_error("no code set named {" + std::string(name) + "}");
     expanded += text.substr(at, open - at);
     expanded += CodeList(*found);

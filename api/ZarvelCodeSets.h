@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zarvel {
 
@@ -22,6 +23,14 @@ struct TCodeSet {
 };
 
 std::span<const TCodeSet> CodeSets();
+
+// The set a description names {name} by; nullptr when there is none.
+const TCodeSet* FindCodeSet(std::string_view name);
+
+// Values a set does not list, to try against the exports that take it: one
+// below the lowest, one above the highest and the gaps between (at most 300
+// values past the lowest).
+std::vector<int32_t> UnlistedCodes(const TCodeSet& set);
 
 // The text with each {SetName} written out as its codes, "0 BMP (Windows
 // bitmap), 1 JPEG, ...". Throws std::runtime_error for a name that is no set.

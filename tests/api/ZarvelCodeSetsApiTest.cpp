@@ -23,15 +23,12 @@ namespace {
 
 using zarvel::TCode;
 using zarvel::TCodeSet;
+using zarvel::UnlistedCodes;
 using zarvel::testing::BufferArgument;
 using zarvel::testing::Result;
 using zarvel::testing::TLibrary;
 
-const TCodeSet* FindSet(std::string_view name) {
-  for (const TCodeSet& set : zarvel::CodeSets())
-    if (set.Name == name) return &set;
-  return nullptr;
-}
+const TCodeSet* FindSet(std::string_view name) { return zarvel::FindCodeSet(name); }
 
 // A 2 x 2 24-bit BMP, bottom row first, rows padded to 4 bytes.
 std::string SmallBitmap() {
@@ -209,16 +206,6 @@ const TCodeCase kCases[] = {
      [](int32_t id, int32_t code) { return ZarvelDrawDataMatrixSymbol(id, 50, 700, 2, "Z", 1, code, 0) == 1; }},
 };
 
-// Values outside the set to try: one below, one above, and the gaps
-// between listed codes (a few hundred at most).
-std::vector<int32_t> Unlisted(const TCodeSet& set) {
-  std::set<int32_t> listed;
-  for (const TCode& code : set.Codes) listed.insert(code.Value);
-  std::vector<int32_t> values{*listed.begin() - 1, *listed.rbegin() + 1};
-  for (int32_t v = *listed.begin(); v < *listed.rbegin() && v < *listed.begin() + 300; ++v)
-    if (!listed.contains(v)) values.push_back(v);
-  return values;
-}
 
 class CodeSetsApi : public ::testing::TestWithParam<TCodeCase> {};
 
@@ -232,7 +219,7 @@ TEST_P(CodeSetsApi, ListedCodesAreTheAcceptedOnes) {
     EXPECT_TRUE(codeCase.Accepts(lib.Id(), code.Value)) << set->Name << " " << code.Value << " " << code.Name;
   }
   if (!codeCase.OthersRefused) return;
-  for (const int32_t value : Unlisted(*set)) {
+  for (const int32_t value : UnlistedCodes(*set)) {
     TLibrary lib;
     EXPECT_FALSE(codeCase.Accepts(lib.Id(), value)) << set->Name << " takes unlisted " << value;
   }

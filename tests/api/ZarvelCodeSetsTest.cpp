@@ -18,8 +18,7 @@ namespace {
 using namespace zarvel;
 
 const TCodeSet& FindSet(std::string_view name) {
-  for (const TCodeSet& set : CodeSets())
-    if (set.Name == name) return set;
+  if (const TCodeSet* set = FindCodeSet(name)) return *set;
   throw std::runtime_error("no code set " + std::string(name));
 }
 

@@ -20,12 +20,12 @@ namespace {
 
 using zarvel::TCode;
 using zarvel::TCodeSet;
+using zarvel::UnlistedCodes;
 using zarvel::testing::Result;
 using zarvel::testing::TLibrary;
 
 const TCodeSet& Set(std::string_view name) {
-  for (const TCodeSet& set : zarvel::CodeSets())
-    if (set.Name == name) return set;
+  if (const TCodeSet* set = zarvel::FindCodeSet(name)) return *set;
   ADD_FAILURE() << "no code set " << name;
   static const TCodeSet kEmpty{};
   return kEmpty;
@@ -38,15 +38,6 @@ int32_t Code(std::string_view set, std::string_view name) {
   return -1;
 }
 
-// One below, one above and the gaps between the listed values.
-std::vector<int32_t> Unlisted(const TCodeSet& set) {
-  std::set<int32_t> listed;
-  for (const TCode& code : set.Codes) listed.insert(code.Value);
-  std::vector<int32_t> values{*listed.begin() - 1, *listed.rbegin() + 1};
-  for (int32_t v = *listed.begin(); v < *listed.rbegin() && v < *listed.begin() + 300; ++v)
-    if (!listed.contains(v)) values.push_back(v);
-  return values;
-}
 
 // A text field 200 x 20 points on the selected page of a fresh instance.
 int32_t TextField(int32_t id) {
@@ -69,7 +60,8 @@ TEST(FormCodeSets, NewFieldsReportTheTypeTheyWereMadeAs) {
   const int32_t parent = ZarvelNewFormField(id, "parent", node);
   ASSERT_GT(ZarvelNewChildFormField(id, parent, "kid", Code("FormFieldType", "Text")), 0);
   EXPECT_EQ(ZarvelGetFormFieldType(id, parent), node);
-  for (const int32_t value : Unlisted(Set("FormFieldType"))) EXPECT_EQ(ZarvelNewFormField(id, "x", value), 0) << value;
+  for (const int32_t value : UnlistedCodes(Set("FormFieldType")))
+    EXPECT_EQ(ZarvelNewFormField(id, "x", value), 0) << value;
   EXPECT_EQ(ZarvelNewFormField(id, "x", Code("FormFieldType", "Other")), 0);
 }
 
@@ -86,7 +78,8 @@ TEST(FormCodeSets, TextSwitchesReadTheFieldFlagsOfTheirNames) {
           << on.Name << " set, " << asked.Name << " read";
   }
   ASSERT_EQ(ZarvelSetFormFieldFlags(id, field, -1), 1);
-  for (const int32_t value : Unlisted(switches)) EXPECT_EQ(ZarvelGetFormFieldTextFlags(id, field, value), 0) << value;
+  for (const int32_t value : UnlistedCodes(switches))
+    EXPECT_EQ(ZarvelGetFormFieldTextFlags(id, field, value), 0) << value;
 }
 
 TEST(FormCodeSets, FieldFlagsTheFormActsOnAreTheListedBits) {
@@ -135,7 +128,7 @@ TEST(FormCodeSets, AlignmentsAreTakenAndReadBackOthersRefused) {
     EXPECT_EQ(ZarvelSetFormFieldAlignment(id, field, alignment.Value), 1) << alignment.Name;
     EXPECT_EQ(ZarvelGetFormFieldAlignment(id, field), alignment.Value) << alignment.Name;
   }
-  for (const int32_t value : Unlisted(Set("FormFieldAlignment")))
+  for (const int32_t value : UnlistedCodes(Set("FormFieldAlignment")))
     EXPECT_EQ(ZarvelSetFormFieldAlignment(id, field, value), 0) << value;
 }
 
@@ -156,7 +149,7 @@ TEST(FormCodeSets, BorderStylesReadBackOthersAreSolid) {
     EXPECT_EQ(ZarvelGetFormFieldBorderStyle(id, field), style.Value) << style.Name;
     EXPECT_NE(Saved(id).find("/S /" + WrittenName(style) + "\n"), std::string::npos) << style.Name;
   }
-  for (const int32_t value : Unlisted(Set("FormBorderStyle"))) {
+  for (const int32_t value : UnlistedCodes(Set("FormBorderStyle"))) {
     ASSERT_EQ(ZarvelSetFormFieldBorderStyle(id, field, 2, value, 3, 4), 1);
     EXPECT_EQ(ZarvelGetFormFieldBorderStyle(id, field), Code("FormBorderStyle", "Solid")) << value;
   }
@@ -172,7 +165,7 @@ TEST(FormCodeSets, HighlightAndIconScalingWriteTheNamesOfTheirMeanings) {
     ASSERT_EQ(ZarvelSetFormFieldHighlightMode(id, button, mode.Value), 1);
     EXPECT_NE(Saved(id).find("/H /" + WrittenName(mode) + "\n"), std::string::npos) << mode.Name;
   }
-  ASSERT_EQ(ZarvelSetFormFieldHighlightMode(id, button, Unlisted(Set("FormHighlightMode")).back()), 1);
+  ASSERT_EQ(ZarvelSetFormFieldHighlightMode(id, button, UnlistedCodes(Set("FormHighlightMode")).back()), 1);
   EXPECT_NE(Saved(id).find("/H /" + WrittenName(Set("FormHighlightMode").Codes.front()) + "\n"), std::string::npos);
   for (const TCode& scale : Set("FormIconScale").Codes)
     for (const TCode& type : Set("FormIconScaleType").Codes) {
@@ -191,7 +184,7 @@ TEST(FormCodeSets, BorderPropertiesAndEdgesReadTheValuesOfTheirNames) {
   EXPECT_DOUBLE_EQ(ZarvelGetFormFieldBorderProperty(id, field, Code("FormBorderProperty", "Width")), 2);
   EXPECT_DOUBLE_EQ(ZarvelGetFormFieldBorderProperty(id, field, Code("FormBorderProperty", "DashOn")), 3);
   EXPECT_DOUBLE_EQ(ZarvelGetFormFieldBorderProperty(id, field, Code("FormBorderProperty", "DashOff")), 4);
-  for (const int32_t value : Unlisted(Set("FormBorderProperty")))
+  for (const int32_t value : UnlistedCodes(Set("FormBorderProperty")))
     EXPECT_EQ(ZarvelGetFormFieldBorderProperty(id, field, value), 0.0) << value;
 
   ASSERT_EQ(ZarvelSetFormFieldBounds(id, field, 10, 700, 30, 40), 1);
@@ -199,7 +192,7 @@ TEST(FormCodeSets, BorderPropertiesAndEdgesReadTheValuesOfTheirNames) {
   EXPECT_DOUBLE_EQ(ZarvelGetFormFieldBound(id, field, Code("FormFieldEdge", "Top")), 700);
   EXPECT_DOUBLE_EQ(ZarvelGetFormFieldBound(id, field, Code("FormFieldEdge", "Width")), 30);
   EXPECT_DOUBLE_EQ(ZarvelGetFormFieldBound(id, field, Code("FormFieldEdge", "Height")), 40);
-  for (const int32_t value : Unlisted(Set("FormFieldEdge")))
+  for (const int32_t value : UnlistedCodes(Set("FormFieldEdge")))
     EXPECT_EQ(ZarvelGetFormFieldBound(id, field, value), 0.0) << value;
 }
 
@@ -212,7 +205,7 @@ TEST(FormCodeSets, StandardFontsGiveTheFontsTheirNumbersName) {
     ASSERT_EQ(ZarvelSetFormFieldStandardFont(id, field, font.Value), 1) << font.Name;
     EXPECT_EQ(Result(id, ZarvelGetFormFieldFontName(id, field)), font.Meaning);
   }
-  for (const int32_t value : Unlisted(Set("StandardFont")))
+  for (const int32_t value : UnlistedCodes(Set("StandardFont")))
     EXPECT_EQ(ZarvelSetFormFieldStandardFont(id, field, value), 0) << value;
 }
 
@@ -227,9 +220,9 @@ TEST(FormCodeSets, CheckStylesAndPositionsAreTakenOthersRefused) {
     for (const TCode& position : Set("FormCheckPosition").Codes)
       EXPECT_EQ(ZarvelSetFormFieldCheckStyle(id, box, style.Value, position.Value), 1)
           << style.Name << " " << position.Name;
-  for (const int32_t value : Unlisted(Set("FormCheckStyle")))
+  for (const int32_t value : UnlistedCodes(Set("FormCheckStyle")))
     EXPECT_EQ(ZarvelSetFormFieldCheckStyle(id, box, value, firstPosition), 0) << value;
-  for (const int32_t value : Unlisted(Set("FormCheckPosition")))
+  for (const int32_t value : UnlistedCodes(Set("FormCheckPosition")))
     EXPECT_EQ(ZarvelSetFormFieldCheckStyle(id, box, firstStyle, value), 0) << value;
 }
 
@@ -242,7 +235,7 @@ TEST(FormCodeSets, IconTypesAreTakenOthersRefused) {
   const int32_t button = ZarvelNewFormField(id, "button", Code("FormFieldType", "PushButton"));
   for (const TCode& icon : Set("FormIconType").Codes)
     EXPECT_EQ(ZarvelSetFormFieldIcon(id, button, icon.Value, captured), 1) << icon.Name;
-  for (const int32_t value : Unlisted(Set("FormIconType")))
+  for (const int32_t value : UnlistedCodes(Set("FormIconType")))
     EXPECT_EQ(ZarvelSetFormFieldIcon(id, button, value, captured), 0) << value;
 }
 
@@ -266,9 +259,9 @@ TEST(FormCodeSets, XFACodesWriteTheValuesTheirNamesAre) {
     EXPECT_NE(written().find("presence=\"" + std::string(presence.Name) + "\""), std::string::npos) << written();
   }
   const std::string before = written();
-  for (const int32_t value : Unlisted(Set("XFAAccess")))
+  for (const int32_t value : UnlistedCodes(Set("XFAAccess")))
     EXPECT_EQ(ZarvelSetXFAFormFieldAccess(id, "form1.f1", value), 0) << value;
-  for (const int32_t value : Unlisted(Set("XFAPresence")))
+  for (const int32_t value : UnlistedCodes(Set("XFAPresence")))
     EXPECT_EQ(ZarvelSetXFAFormFieldBorderPresence(id, "form1.f1", value), 0) << value;
   EXPECT_EQ(written(), before);
 }
