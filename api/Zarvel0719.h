@@ -1126,7 +1126,7 @@ public:
   int32_t SetFormFieldRotation(int32_t index, int32_t angle);
   int32_t SetFormFieldStandardFont(int32_t index, int32_t standardFontID);
   int32_t SetFormFieldTabOrder(int32_t index, int32_t order);
-  int32_t SetFormFieldTextFlags(int32_t index, int32_t multiline, int32_t password, int32_t fileSelect, int32_t checkSpelling, int32_t scrollText);
+  int32_t SetFormFieldTextFlags(int32_t index, int32_t multiline, int32_t password, int32_t fileSelect, int32_t doNotSpellCheck, int32_t doNotScroll);
   int32_t SetFormFieldTextSize(int32_t index, double newTextSize);
   int32_t SetFormFieldValue(int32_t index, std::string_view newValue);
   int32_t SetFormFieldValueByTitle(std::string_view title, std::string_view newValue);
@@ -1411,6 +1411,8 @@ private:
   // A plain or sub-item index; a widget of a group is made for the call
   // and held by `temporary`.
   TPDFField* AnyField(int32_t index, std::unique_ptr<TPDFField>& temporary);
+  // The page dictionary of the page that shows `field`; nil when none does.
+  TPDFDictionary* FieldPageDictionary(TPDFField& field);
   // Makes a field of `type` (1..7) on the selected page; its list entry or nil.
   TPDFField* MakeFormField(std::string_view title, int32_t type);
   // Enters separation colour `colorName` in the form's resources; its

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "api/Zarvel0719.h"
 #include "content/ZarvelPageTree.h"
@@ -219,9 +222,9 @@ int32_t TZarvel0719::GetFormFieldTextFlags(int32_t index, int32_t valueKey) {
 }
 
 int32_t TZarvel0719::SetFormFieldTextFlags(int32_t index, int32_t multiline, int32_t password, int32_t fileSelect,
-                                           int32_t checkSpelling, int32_t scrollText) {
+                                           int32_t doNotSpellCheck, int32_t doNotScroll) {
   ZARVEL_ANY_FIELD(0);
-  field->SetTextFlags(multiline == 1, password == 1, fileSelect == 1, checkSpelling == 1, scrollText == 1, false);
+  field->SetTextFlags(multiline == 1, password == 1, fileSelect == 1, doNotSpellCheck == 1, doNotScroll == 1, false);
   return 1;
 }
 
@@ -289,18 +292,18 @@ std::string TZarvel0719::GetFormFieldWebLink(int32_t index, std::string_view act
 
 // ------------------------------------------------ position, page, order
 
+// A field's rectangle counts from the corner of the page that shows it; the
+// selected page's for a field on no page.
+TPDFDictionary* TZarvel0719::FieldPageDictionary(TPDFField& field) {
+  const int32_t page = field.GetPage();
+  return page > 0 ? PageDictionary(page) : nullptr;
+}
+
 double TZarvel0719::GetFormFieldBound(int32_t index, int32_t edge) {
   ZARVEL_ANY_FIELD(0.0);
-  const int32_t origin = SelectedDoc().Origin;
   switch (edge) {
-    case kEdgeLeft: {
-      const double left = PointsToUnits(field->Left);
-      return origin == 2 || origin == 3 ? PageWidth() - left : left;
-    }
-    case kEdgeTop: {
-      const double top = PointsToUnits(field->Top);
-      return origin == 1 || origin == 2 ? PageHeight() - top : top;
-    }
+    case kEdgeLeft: return PointsToUserXOn(FieldPageDictionary(*field), field->Left);
+    case kEdgeTop: return PointsToUserYOn(FieldPageDictionary(*field), field->Top);
     case kEdgeWidth: return PointsToUnits(field->Width);
     case kEdgeHeight: return PointsToUnits(field->Height);
     default: return 0.0;
@@ -309,7 +312,9 @@ double TZarvel0719::GetFormFieldBound(int32_t index, int32_t edge) {
 
 int32_t TZarvel0719::SetFormFieldBounds(int32_t index, double left, double top, double width, double height) {
   ZARVEL_ANY_FIELD(0);
-  field->SetBounds(UserToPointsX(left), UserToPointsY(top), UnitsToPoints(width), UnitsToPoints(height));
+  TPDFDictionary* page = FieldPageDictionary(*field);
+  field->SetBounds(UserToPointsXOn(page, left), UserToPointsYOn(page, top), UnitsToPoints(width),
+                   UnitsToPoints(height));
   return 1;
 }
 
@@ -318,24 +323,63 @@ int32_t TZarvel0719::GetFormFieldPage(int32_t index) {
   return std::max(field->GetPage(), 0);
 }
 
+namespace {
+
+bool IsWidgetAnnotation(const TPDFDictionary* dictionary) {
+  const auto* subtype = dictionary ? dictionary->GetValueAs<TPDFName>("Subtype") : nullptr;
+  return subtype && subtype->GetValue() == "Widget";
+}
+
+// A field shows itself when its dictionary is its widget: a widget
+// annotation, or a field without kids. A radio group or a node does not;
+// its kids that are widgets show it.
+bool ShowsItself(const TPDFField& field) {
+  return IsWidgetAnnotation(field.Dictionary) || (field.Dictionary && field.Dictionary->IndexOfKey("Kids") < 0);
+}
+
+// The kids of `field` that are widget annotations, each once.
+std::vector<std::unique_ptr<TPDFField>> WidgetKids(TPDFField& field) {
+  std::vector<std::unique_ptr<TPDFField>> widgets;
+  std::set<uint64_t> seen;
+  for (int32_t k = 1; k <= field.GetKidCount(); ++k) {
+    std::unique_ptr<TPDFField> kid = field.GetKid(k);
+    if (kid && kid->Reference && kid->Dictionary != field.Dictionary && IsWidgetAnnotation(kid->Dictionary) &&
+        seen.insert(RefKey(kid->Reference)).second)
+      widgets.push_back(std::move(kid));
+  }
+  return widgets;
+}
+
+}  // namespace
+
+// Every widget that shows the field leaves the page it is on and is put on
+// the new one: a radio group moves with all its widgets.
 int32_t TZarvel0719::SetFormFieldPage(int32_t index, int32_t newPage) {
   ZARVEL_ANY_FIELD(0);
   TPDFPageTree* tree = SelectedPageTree();
-  if (!tree || newPage < 1 || newPage > tree->PageCount()) return 0;
+  TPDFForm* form = SelectedForm();
+  if (!tree || !form || newPage < 1 || newPage > tree->PageCount()) return 0;
   const int32_t selected = tree->CurrentPageNumber();
-  const int32_t current = field->GetPage();
-  if (current > 0) {
-    tree->SelectPage(current);
-    if (tree->CurrentPageNumber() == current) tree->RemoveFieldAnnots(field->Dictionary);
-  }
-  tree->SelectPage(newPage);
+  form->RemoveWidgetsFromPages(*field);
+  if (tree->CurrentPageNumber() != newPage) tree->SelectPage(newPage);
   const bool moved = tree->CurrentPageNumber() == newPage;
   if (moved) {
-    field->SetPage(newPage, tree->CurrentPageRef());
-    tree->AddAnnotation(field->Dictionary);
+    TPDFIndRef* pageRef = tree->CurrentPageRef();
+    if (ShowsItself(*field)) {
+      field->SetPage(newPage, pageRef);
+      tree->AddAnnotation(field->Dictionary);
+    } else {
+      field->SetPageNumber(newPage);
+    }
+    for (const std::unique_ptr<TPDFField>& widget : WidgetKids(*field)) {
+      // A kid listed as a field of its own keeps its page answer current.
+      TPDFField* listed = form->FindFieldByRef(widget->Reference);
+      (listed ? listed : widget.get())->SetPage(newPage, pageRef);
+      tree->AddAnnotation(widget->Dictionary);
+    }
   }
-  if (selected > 0) tree->SelectPage(selected);
-  if (TPDFForm* form = SelectedForm()) form->PagesChanged();
+  if (selected > 0 && tree->CurrentPageNumber() != selected) tree->SelectPage(selected);
+  form->PagesChanged();
   return moved ? 1 : 0;
 }
 

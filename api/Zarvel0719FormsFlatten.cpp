@@ -67,7 +67,16 @@ int32_t TZarvel0719::SetFormFieldCheckStyle(int32_t index, int32_t checkStyle, i
   const int32_t type = field->GetFieldType();
   if (type != ftCheckBox && type != ftRadioGroup) return 0;
   // The field refuses a style or position its code lists do not hold.
-  return field->SetCheckStyle(checkStyle, position) ? 1 : 0;
+  const bool group = !temporary && field->Dictionary && field->Dictionary->GetValueAs<TPDFArray>("Kids");
+  if (!group) return field->SetCheckStyle(checkStyle, position) ? 1 : 0;
+  // A group is no widget: what viewers draw are its kids, each in its own
+  // rectangle with its own on state.
+  std::vector<std::unique_ptr<TPDFField>> widgets = KidWidgets(*field);
+  if (widgets.empty()) return 0;
+  bool all = true;
+  for (const std::unique_ptr<TPDFField>& widget : widgets)
+    if (!widget->SetCheckStyle(checkStyle, position)) all = false;
+  return all ? 1 : 0;
 }
 
 void TZarvel0719::FlattenFieldWidget(TPDFField& widget, TPDFIndRef* appearance) {

@@ -237,7 +237,8 @@ private:
   TPDFDictionary* MK(bool make);
   void AddStateNames(const TPDFDictionary* appearance, int32_t kid);
   void SetStateKey(std::string_view key, std::string_view state);
-  void SetChoiceKey(std::u16string_view text, std::string_view key);
+  int32_t FindOption(std::string_view wanted) const;
+  void SetChoiceKey(std::u16string_view typed, std::string_view key);
   std::string AppearanceText(const TPDFFont& font);
   void DrawAppearanceText(TPDFPainter& painter, std::string_view text, double W, double H, double inset,
                           bool automatic);

@@ -111,20 +111,31 @@ void TPDFField::SetStateKey(std::string_view key, std::string_view state) {
   if (!held || As<TPDFName>(held)) Dictionary->SetValue(key, Form->Store().NewName(state));
 }
 
-void TPDFField::SetChoiceKey(std::u16string_view text, std::string_view key) {
+// The option `wanted` names: the first spelled the same, else the first that
+// differs only in case; -1 when none is.
+int32_t TPDFField::FindOption(std::string_view wanted) const {
+  for (size_t i = 0; i < fNames.size(); ++i)
+    if (fNames[i].Name == wanted) return static_cast<int32_t>(i);
+  for (size_t i = 0; i < fNames.size(); ++i)
+    if (SameTextFolded(fNames[i].Name, wanted)) return static_cast<int32_t>(i);
+  return -1;
+}
+
+void TPDFField::SetChoiceKey(std::u16string_view typed, std::string_view key) {
   TPDFStructure& store = Form->Store();
   LoadStateNames();
-  const std::string wanted = UnicodeToUtf8(text);
-  int32_t position = -1;
-  for (size_t i = 0; i < fNames.size() && position < 0; ++i)
-    if (SameTextFolded(fNames[i].Name, wanted)) position = static_cast<int32_t>(i);
+  const int32_t position = FindOption(UnicodeToUtf8(typed));
   const int64_t flags = GetFlags();
   if (position < 0) {
     Dictionary->DeleteKey("V");
     Dictionary->DeleteKey("I");
-    if ((flags & kFieldEdit) && key == "V") Dictionary->SetValue("V", store.NewUnicodeString(text));
+    if ((flags & kFieldEdit) && key == "V") Dictionary->SetValue("V", store.NewUnicodeString(typed));
     return;
   }
+  // Readers select the option whose text equals the value exactly: the
+  // option's own spelling is stored, not the case it was typed in.
+  const std::u16string option = Utf8ToUnicode(fNames[static_cast<size_t>(position)].Name);
+  const std::u16string_view text = option;
   TPDFObject* held = Dictionary->GetValue(key, true);
   if (!(flags & kFieldMultiSelect)) {
     if (!held) {
@@ -278,14 +289,19 @@ void TPDFField::AddOption(std::u16string_view text) {
 // ------------------------------------------------------------ change rule
 
 void TPDFField::Changed() {
+  const int32_t type = GetFieldType();
+  const bool drawn = type == ftText || type == ftPushButton || type == ftSignature;
+  // Check boxes, radio groups and nodes keep the appearances they have: they
+  // need no viewer to draw for them, and the flag would have viewers
+  // replace the states' appearances, the library's styles among them, with
+  // their own.
+  if (!drawn && type != ftChoice) return;
   std::string need;
   Form->GetNeedAppearances(need);
   if (need.empty() && Form->AcroForm()) {
     Form->SetNeedAppearances(true);
     Form->GetNeedAppearances(need);
   }
-  const int32_t type = GetFieldType();
-  const bool drawn = type == ftText || type == ftPushButton || type == ftSignature;
   if (need != "false") {
     if (drawn || type == ftChoice) RemoveAppearanceStream();
   } else if (drawn) {

@@ -223,6 +223,11 @@ void FillNewField(TPDFForm& form, TPDFDictionary& field, std::u16string_view tit
       field.SetValue("FT", name("Sig"));
       field.SetValue("F", number(4));
       break;
+    case ftNode:
+      // A node is known by its kids: an empty list says it is one before
+      // the first kid comes, here and when the file is read again.
+      field.SetValue("Kids", store.NewArray());
+      break;
     default: break;
   }
   field.SetValue("T", store.NewUnicodeString(title));
@@ -243,6 +248,7 @@ TPDFField* TPDFForm::NewField(std::u16string_view title, int32_t type, TPDFIndRe
   fList.push_back(std::make_unique<TPDFField>(*this, dictionary, ref, nullptr));
   TPDFField* field = fList.back().get();
   field->Index = FieldCount() - 1;
+  if (dictionary && type == ftNode) field->HasKids = true;
   fFields->Add(ref);
   AddToMaps(field);
   return field;

@@ -138,7 +138,10 @@ public:
   // packet when "XFA" is one stream: the XDP is not given up for it.
   bool SetXFAPacket(std::string_view name, std::string_view text);
   // Field-level operations on the datasets or template packet (or the whole
-  // XDP); false or empty when the packet is missing or does not load.
+  // XDP); false or empty when the packet is missing or does not load. A
+  // setter is true only when it wrote: false, nothing changed, when no
+  // node has that name or (for the borders) the field has no ui element
+  // with a border.
   std::string GetXFAFieldValue(std::string_view name);
   bool SetXFAFieldValue(std::string_view name, std::string_view value);
   std::string GetXFAFieldNames(std::string_view separator);

@@ -169,7 +169,7 @@ bool TPDFForm::SetXFAFieldBorderWidth(std::string_view name, double width) {
   return WithXFA(*this, TXFAPacket::Template, [&](TPDFXFA& xfa) {
     if (!xfa.HasTemplateRoot()) return false;
     const std::string border = BorderPath(xfa, name);
-    if (border.empty()) return true;
+    if (border.empty()) return false;
     xfa.EnsureTemplateNode(name, border);
     if (!(width > 0)) return xfa.SetFieldChildAttribute(name, border, "presence", "hidden");
     xfa.SetFieldChildAttribute(name, border, "presence", "visible");
@@ -182,7 +182,7 @@ bool TPDFForm::SetXFAFieldBorderColor(std::string_view name, double red, double 
   return WithXFA(*this, TXFAPacket::Template, [&](TPDFXFA& xfa) {
     if (!xfa.HasTemplateRoot()) return false;
     const std::string border = BorderPath(xfa, name);
-    if (border.empty()) return true;
+    if (border.empty()) return false;
     xfa.EnsureTemplateNode(name, border);
     xfa.SetFieldChildAttribute(name, border, "presence", "visible");
     xfa.EnsureTemplateNode(name, border + "/edge/color");
@@ -196,7 +196,7 @@ bool TPDFForm::SetXFAFieldBorderPresence(std::string_view name, std::string_view
   return WithXFA(*this, TXFAPacket::Template, [&](TPDFXFA& xfa) {
     if (!xfa.HasTemplateRoot()) return false;
     const std::string border = BorderPath(xfa, name);
-    if (border.empty()) return true;
+    if (border.empty()) return false;
     xfa.EnsureTemplateNode(name, border);
     return xfa.SetFieldChildAttribute(name, border, "presence", presence);
   });

@@ -201,13 +201,13 @@ bool TPDFXFA::GetFieldValue(std::string_view name, std::string& value) {
 bool TPDFXFA::SetFieldValue(std::string_view name, std::string_view value) {
   TXmlDocument document;
   if (!Open(TPacket::Datasets, document)) return false;
-  if (!platform::IsValidUtf8(name) || !platform::IsValidUtf8(value)) return true;
+  if (!platform::IsValidUtf8(name) || !platform::IsValidUtf8(value)) return false;
   TXmlNode node = document.SelectSingleNode(FindDataNode(name));
-  if (node.IsNull()) return true;
+  if (node.IsNull()) return false;
   TXmlNode child = node.FirstChild();
   const bool changed = child.IsNull() ? node.AppendText(value) : child.SetValue(value);
   if (changed) Store(TPacket::Datasets, document);
-  return true;
+  return changed;
 }
 
 bool TPDFXFA::GetFieldNames(std::string_view separator, std::string& text) {
@@ -255,11 +255,12 @@ bool TPDFXFA::SetFieldChildAttribute(std::string_view name, std::string_view rel
                                      std::string_view value) {
   TXmlDocument document;
   if (!Open(TPacket::Template, document)) return false;
-  if (!platform::IsValidUtf8(name)) return true;
+  if (!platform::IsValidUtf8(name)) return false;
   const std::string field = FindTemplateField(name);
-  if (field.empty()) return true;
+  if (field.empty()) return false;
   TXmlNode node = document.SelectSingleNode(AppendRelativePath(field, relative));
-  if (!node.IsNull() && node.SetAttribute(attribute, value)) Store(TPacket::Template, document);
+  if (node.IsNull() || !node.SetAttribute(attribute, value)) return false;
+  Store(TPacket::Template, document);
   return true;
 }
 

@@ -59,15 +59,17 @@ public:
   // The text of the data node; false when the datasets root is missing.
   bool GetFieldValue(std::string_view name, std::string& value);
   // Sets (or adds) the text of the data node; an element as first child
-  // leaves the node alone. False when the datasets root is missing, whether
-  // or not the node was found otherwise.
+  // leaves the node alone. True only when the text was written: false when
+  // the datasets root is missing, no node has that name, or the node holds
+  // an element.
   bool SetFieldValue(std::string_view name, std::string_view value);
   // The names under the data root, each followed by `separator`: the first
   // child of the data root and its descendants in document order, a name
   // being the parent's name, "/" and the node's own ("#text" for text).
   bool GetFieldNames(std::string_view separator, std::string& text);
   // An attribute of the template field node, or of the node at the relative
-  // path below it. False when the template root is missing.
+  // path below it. True only when the attribute was set: false when the
+  // template root is missing or no node is at that path.
   bool SetFieldAttribute(std::string_view name, std::string_view attribute, std::string_view value);
   bool SetFieldChildAttribute(std::string_view name, std::string_view relative, std::string_view attribute,
                               std::string_view value);

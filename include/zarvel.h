@@ -3358,13 +3358,15 @@ ZARVEL_API int32_t ZarvelSetPNGTransparencyColor(int32_t id, int32_t red, int32_
  * kids are fields).
  * A field's rectangle is read and set in the current measurement units (SetMeasurementUnits,
  * SetScale; points by default), left and top measured from the current origin corner (SetOrigin;
- * the bottom left by default); an origin at the right or top edge is measured with the selected
- * page's size, whichever page shows the field. Text sizes are points.
- * The appearance rule: a setter that says so first sets the form's NeedAppearances to true when
- * it is absent. Then, unless NeedAppearances is false, the normal appearances of text,
- * push-button, choice and signature fields (with those of their listed kids) are removed, so
- * that viewers draw them; when it is false, those of text, push-button and signature fields are
- * rebuilt at once (UpdateAppearanceStream). Check boxes and radio widgets keep theirs.
+ * the bottom left by default); an origin at the right or top edge is measured with the size of
+ * the page that shows the field (the selected page's for a field on no page). Text sizes are
+ * points.
+ * The appearance rule, for text, push-button, choice and signature fields: a setter that says so
+ * first sets the form's NeedAppearances to true when it is absent. Then, unless NeedAppearances
+ * is false, their normal appearances (with those of their listed kids) are removed, so that
+ * viewers draw them; when it is false, those of text, push-button and signature fields are
+ * rebuilt at once (UpdateAppearanceStream). Check boxes, radio groups, nodes and fields of no
+ * type keep their appearances and leave NeedAppearances as it is.
  */
 
 /*
@@ -3502,7 +3504,8 @@ ZARVEL_API double ZarvelGetFormFieldBorderProperty(int32_t id, int32_t index,
 /*
  * The border style of field index (a sub-item index is taken): 0 Solid (solid, S), 1 Dashed
  * (dashed, D), 2 Beveled (bevelled, B), 3 Inset (inset, I), 4 Underline (underline only, U). 0
- * also when the field has no border style or one of another name.
+ * also when the field has no border style (solid is what PDF readers take then) or one of
+ * another name.
  */
 ZARVEL_API int32_t ZarvelGetFormFieldBorderStyle(int32_t id, int32_t index) ZARVEL_NOEXCEPT;
 
@@ -3795,9 +3798,9 @@ ZARVEL_API int32_t ZarvelNewChildFormField(int32_t id, int32_t index, const char
  * the same one. Every type but radio groups and nodes is a widget put on the selected page, with
  * no rectangle (SetFormFieldBounds); a check box starts Off with empty "Yes" and "Off"
  * appearances, a choice field as a combo box without options, a signature field sets the form's
- * signature flags. The text size is set to 10 points (appearance rule). A node reads as type 0
- * until it has a kid (NewChildFormField). Returns the new field's index; 0 for another fieldType
- * (the form is made all the same).
+ * signature flags. The text size is set to 10 points (appearance rule). A node gets an empty
+ * list of kids and reads as type 7 at once, also when the file is read again. Returns the new
+ * field's index; 0 for another fieldType (the form is made all the same).
  */
 ZARVEL_API int32_t ZarvelNewFormField(int32_t id, const char* title,
     int32_t fieldType) ZARVEL_NOEXCEPT;
@@ -3918,9 +3921,11 @@ ZARVEL_API int32_t ZarvelSetFormFieldCaption(int32_t id, int32_t index,
  * position, across the widget: 0 Left (at the left edge), 1 Centre (centred), 2 Right (at the
  * right edge). When the normal appearances hold "Off" and exactly one other state, their streams
  * are redrawn and the state name kept; otherwise they are replaced by "Yes" and "Off" (the value
- * and states are not changed). Rollover and down appearances are removed. A radio group's own
- * index draws on the group, which is no widget. Returns 1; 0 for other types, another checkStyle
- * or position, or a sub-item index that reaches no widget.
+ * and states are not changed). Rollover and down appearances are removed. The own index of a
+ * radio group (or of a check box with several widgets), which is no widget, draws on each of its
+ * widgets in its own rectangle, each keeping its state name. Returns 1; 0 for other types,
+ * another checkStyle or position, a sub-item index that reaches no widget, a group without
+ * widgets, or when a widget could not be drawn.
  */
 ZARVEL_API int32_t ZarvelSetFormFieldCheckStyle(int32_t id, int32_t index, int32_t checkStyle,
     int32_t position) ZARVEL_NOEXCEPT;
@@ -4059,9 +4064,9 @@ ZARVEL_API int32_t ZarvelSetFormFieldOptional(int32_t id, int32_t index,
 /*
  * Moves the widget of field index (a sub-item index is taken) from the page that shows it to
  * page newPage (1-based), at the end of that page's annotations; its rectangle does not change.
- * For a field with widget kids (a radio group) the kids leave the old page and only the field
- * itself is put on the new one. The selected page stays selected. Returns 1; 0 when newPage is
- * out of range.
+ * A field shown by widget kids (a radio group) moves with all of them, from whichever pages hold
+ * them; the group itself, no widget, is put on no page. A sub-item index moves that one widget.
+ * The selected page stays selected. Returns 1; 0 when newPage is out of range.
  */
 ZARVEL_API int32_t ZarvelSetFormFieldPage(int32_t id, int32_t index,
     int32_t newPage) ZARVEL_NOEXCEPT;
@@ -4112,14 +4117,14 @@ ZARVEL_API int32_t ZarvelSetFormFieldTabOrder(int32_t id, int32_t index,
 
 /*
  * Sets the text switches of field index (a sub-item index is taken), each on when 1 and off
- * otherwise: multiline (Multiline), password (Password), fileSelect (FileSelect), checkSpelling
- * (sets DoNotSpellCheck: 1 turns spell checking off) and scrollText (sets DoNotScroll: 1 turns
- * scrolling off). Comb is cleared. Only text fields are changed; every type gets the appearance
- * rule. Returns 1.
+ * otherwise: multiline (Multiline), password (Password), fileSelect (FileSelect),
+ * doNotSpellCheck (DoNotSpellCheck: 1 turns spell checking off) and doNotScroll (DoNotScroll: 1
+ * turns scrolling off). Comb is cleared. Only text fields are changed; every type gets the
+ * appearance rule. Returns 1.
  */
 ZARVEL_API int32_t ZarvelSetFormFieldTextFlags(int32_t id, int32_t index, int32_t multiline,
-    int32_t password, int32_t fileSelect, int32_t checkSpelling,
-    int32_t scrollText) ZARVEL_NOEXCEPT;
+    int32_t password, int32_t fileSelect, int32_t doNotSpellCheck,
+    int32_t doNotScroll) ZARVEL_NOEXCEPT;
 
 /*
  * Sets the text size of the default appearance of field index (a sub-item index is taken) to
@@ -4134,10 +4139,11 @@ ZARVEL_API int32_t ZarvelSetFormFieldTextSize(int32_t id, int32_t index,
  * Sets the value of field index (no sub-item index) to newValue (UTF-8). A text field or node
  * takes the text (a node's reads back as ""). A check box or radio group takes a state name:
  * each widget is switched on when it has an appearance of that state and to "Off" otherwise. A
- * choice field takes an option, matched without regard to case: a single-select field selects
- * it, a multi-select field adds it to the selection, the text stored as given; a value that is
- * no option clears the selection and is kept as the value only by an editable combo box. Other
- * types are left alone. Appearance rule. Returns 1.
+ * choice field takes an option, matched without regard to case (an option spelled exactly as
+ * given first): a single-select field selects it, a multi-select field adds it to the selection,
+ * the option's own text stored; a value that is no option clears the selection and is kept, as
+ * given, as the value only by an editable combo box. Other types are left alone. Appearance
+ * rule. Returns 1.
  */
 ZARVEL_API int32_t ZarvelSetFormFieldValue(int32_t id, int32_t index,
     const char* newValue) ZARVEL_NOEXCEPT;
@@ -4169,8 +4175,8 @@ ZARVEL_API int32_t ZarvelSetNeedAppearances(int32_t id, int32_t needAppearances)
  * the field; "name[n]" picks the n-th, from 0; a "#" part names another element) in the template
  * packet or the XDP stream. newAccess: 1 nonInteractive (shown only, no interaction), 2 open
  * (editable), 3 protected (no interaction, left out of the tab order), 4 readOnly (may be
- * entered and its text selected, not changed). Returns 1 when the template loads, also when no
- * field has that name; 0 for another newAccess or without an XFA template.
+ * entered and its text selected, not changed). Returns 1 when the access was set; 0, nothing
+ * changed, when no field has that name, for another newAccess or without an XFA template.
  */
 ZARVEL_API int32_t ZarvelSetXFAFormFieldAccess(int32_t id, const char* xfaFieldName,
     int32_t newAccess) ZARVEL_NOEXCEPT;
@@ -4179,8 +4185,9 @@ ZARVEL_API int32_t ZarvelSetXFAFormFieldAccess(int32_t id, const char* xfaFieldN
  * Sets the border edge colour of the XFA template field xfaFieldName (named as
  * SetXFAFormFieldAccess names it) to red, green, blue (each 0 to 1, written as 0..255; not
  * checked) and makes the border visible. Only fields with a check button, choice list, date,
- * numeric, password or text edit have a border to set. Returns 1 when the template loads, also
- * when nothing was set; 0 without an XFA template.
+ * numeric, password or text edit have a border to set. Returns 1 when the colour was set; 0,
+ * nothing changed, when no field has that name or it has no border to set, and without an XFA
+ * template.
  */
 ZARVEL_API int32_t ZarvelSetXFAFormFieldBorderColor(int32_t id, const char* xfaFieldName,
     double red, double green, double blue) ZARVEL_NOEXCEPT;
@@ -4188,8 +4195,9 @@ ZARVEL_API int32_t ZarvelSetXFAFormFieldBorderColor(int32_t id, const char* xfaF
 /*
  * Sets the border presence of the XFA template field xfaFieldName (named and found as
  * SetXFAFormFieldBorderColor finds it). newPresence: 1 visible (drawn), 2 invisible (not drawn,
- * its space kept), 3 hidden (not drawn, no space kept). Returns 1 when the template loads, also
- * when nothing was set; 0 for another newPresence or without an XFA template.
+ * its space kept), 3 hidden (not drawn, no space kept). Returns 1 when the presence was set; 0,
+ * nothing changed, when no field has that name or it has no border to set, for another
+ * newPresence and without an XFA template.
  */
 ZARVEL_API int32_t ZarvelSetXFAFormFieldBorderPresence(int32_t id, const char* xfaFieldName,
     int32_t newPresence) ZARVEL_NOEXCEPT;
@@ -4197,8 +4205,9 @@ ZARVEL_API int32_t ZarvelSetXFAFormFieldBorderPresence(int32_t id, const char* x
 /*
  * Sets the border edge thickness of the XFA template field xfaFieldName (named and found as
  * SetXFAFormFieldBorderColor finds it) to borderWidth in the current measurement units (written
- * in points) and makes the border visible; 0 or less hides the border. Returns 1 when the
- * template loads, also when nothing was set; 0 without an XFA template.
+ * in points) and makes the border visible; 0 or less hides the border. Returns 1 when the border
+ * was set; 0, nothing changed, when no field has that name or it has no border to set, and
+ * without an XFA template.
  */
 ZARVEL_API int32_t ZarvelSetXFAFormFieldBorderWidth(int32_t id, const char* xfaFieldName,
     double borderWidth) ZARVEL_NOEXCEPT;
@@ -4208,9 +4217,9 @@ ZARVEL_API int32_t ZarvelSetXFAFormFieldBorderWidth(int32_t id, const char* xfaF
  * newValue (UTF-8), adding the text to an empty node; a node that holds elements is left alone.
  * A name starting with "setxfa:" replaces instead the whole XFA packet named by the rest with
  * newValue (XML bytes), adding the packet when missing, or with "setxfa:" alone the one XDP
- * stream; a named packet is refused when the XFA data is one XDP stream. Returns 1 when the
- * datasets load, also when no node has that name; 0 without XFA data or for text that is not
- * UTF-8. For "setxfa:" 1 when the packet was written.
+ * stream; a named packet is refused when the XFA data is one XDP stream. Returns 1 when the text
+ * was written; 0, nothing changed, when no node has that name or the node holds elements,
+ * without XFA data, or for text that is not UTF-8. For "setxfa:" 1 when the packet was written.
  */
 ZARVEL_API int32_t ZarvelSetXFAFormFieldValue(int32_t id, const char* xfaFieldName,
     const char* newValue) ZARVEL_NOEXCEPT;

@@ -51,13 +51,14 @@ TEST(FormCodeSets, NewFieldsReportTheTypeTheyWereMadeAs) {
   const int32_t id = lib.Id();
   const int32_t node = Code("FormFieldType", "Node");
   for (const TCode& type : Set("FormFieldType").Codes) {
-    if (type.Value == Code("FormFieldType", "Other") || type.Value == node) continue;
+    if (type.Value == Code("FormFieldType", "Other")) continue;
     const int32_t field = ZarvelNewFormField(id, std::string(type.Name).c_str(), type.Value);
     ASSERT_GT(field, 0) << type.Name;
     EXPECT_EQ(ZarvelGetFormFieldType(id, field), type.Value) << type.Name;
   }
-  // A node is one once it has a kid.
+  // A node is one from the start, before and after its first kid.
   const int32_t parent = ZarvelNewFormField(id, "parent", node);
+  EXPECT_EQ(ZarvelGetFormFieldType(id, parent), node);
   ASSERT_GT(ZarvelNewChildFormField(id, parent, "kid", Code("FormFieldType", "Text")), 0);
   EXPECT_EQ(ZarvelGetFormFieldType(id, parent), node);
   for (const int32_t value : UnlistedCodes(Set("FormFieldType")))
@@ -80,6 +81,32 @@ TEST(FormCodeSets, TextSwitchesReadTheFieldFlagsOfTheirNames) {
   ASSERT_EQ(ZarvelSetFormFieldFlags(id, field, -1), 1);
   for (const int32_t value : UnlistedCodes(switches))
     EXPECT_EQ(ZarvelGetFormFieldTextFlags(id, field, value), 0) << value;
+}
+
+// SetFormFieldTextFlags takes its five switches in the order of the list
+// (multiline, password, file select, do not spell check, do not scroll):
+// switch k alone on sets the flag GetFormFieldTextFlags reads for k, and
+// 1 on the last two turns spell checking and scrolling off.
+TEST(FormCodeSets, TextSwitchesAreSetInTheOrderOfTheirList) {
+  TLibrary lib;
+  const int32_t id = lib.Id();
+  const int32_t field = TextField(id);
+  const TCodeSet& switches = Set("FormTextFlag");
+  const int32_t comb = Code("FormTextFlag", "Comb");
+  for (const TCode& on : switches.Codes) {
+    if (on.Value == comb) continue;  // not one of the setter's switches
+    int32_t args[5] = {0, 0, 0, 0, 0};
+    ASSERT_GE(on.Value, 1);
+    ASSERT_LE(on.Value, 5);
+    args[on.Value - 1] = 1;
+    ASSERT_EQ(ZarvelSetFormFieldTextFlags(id, field, args[0], args[1], args[2], args[3], args[4]), 1);
+    EXPECT_EQ(ZarvelGetFormFieldFlags(id, field), Code("FormFieldFlag", on.Name)) << on.Name;
+    for (const TCode& asked : switches.Codes)
+      EXPECT_EQ(ZarvelGetFormFieldTextFlags(id, field, asked.Value), asked.Value == on.Value ? 1 : 0)
+          << on.Name << " set, " << asked.Name << " read";
+  }
+  EXPECT_EQ(Code("FormFieldFlag", "DoNotSpellCheck"), 1 << 22);
+  EXPECT_EQ(Code("FormFieldFlag", "DoNotScroll"), 1 << 23);
 }
 
 TEST(FormCodeSets, FieldFlagsTheFormActsOnAreTheListedBits) {

@@ -230,6 +230,140 @@ TEST(FormsApi, DefaultValueWritesDVOnly) {
   EXPECT_NE(saved.find("/I [ 1 ]"), std::string::npos);
 }
 
+// The references of a page's Annots as mutool shows them ("" for none).
+std::string PageAnnots(const std::string& path, int32_t page) {
+  std::string text;
+  RunTool("mutool show " + ShellQuote(path) + " pages/" + std::to_string(page) + "/Annots 2>/dev/null", &text);
+  return text;
+}
+
+int32_t CountRefs(const std::string& text) {
+  int32_t count = 0;
+  for (size_t at = text.find(" R"); at != std::string::npos; at = text.find(" R", at + 2)) ++count;
+  return count;
+}
+
+// A radio group is shown by its widgets: moving the group moves every one
+// of them to the new page, and never puts the group (no widget) there;
+// moving one widget by its sub-item index moves that one alone.
+TEST(FormsApi, MovingARadioGroupTakesItsWidgetsToThePage) {
+  if (!ToolsPresent()) GTEST_SKIP() << "qpdf or mutool missing";
+  TLibrary library;
+  const int32_t id = library.Id();
+  ASSERT_EQ(NewPointsDocument(id), 1);
+  ASSERT_EQ(ZarvelNewPage(id), 2);
+  ASSERT_EQ(ZarvelSelectPage(id, 1), 1);
+  const TEveryKind f = MakeEveryKind(id);
+  ASSERT_EQ(ZarvelSetFormFieldPage(id, f.Radio, 2), 1);
+  EXPECT_EQ(ZarvelSelectedPage(id), 1);
+  EXPECT_EQ(ZarvelGetFormFieldPage(id, f.Radio), 2);
+  const int32_t red = ZarvelGetFormFieldSubTempIndex(id, f.Radio, 2);
+  const int32_t green = ZarvelGetFormFieldSubTempIndex(id, f.Radio, 3);
+  EXPECT_EQ(ZarvelGetFormFieldPage(id, red), 2);
+  EXPECT_EQ(ZarvelGetFormFieldPage(id, green), 2);
+  TTempDir dir;
+  const std::string moved = dir.File("moved.pdf");
+  ASSERT_EQ(ZarvelSaveToFile(id, moved.c_str()), 1);
+  ExpectQpdfClean(moved);
+  const std::string widgets = MutoolWidgets(moved);
+  EXPECT_NE(widgets.find("2|radiobutton|Green|50 192 70 212\n2|radiobutton|Green|100 192 120 212\n"),
+            std::string::npos)
+      << widgets;
+  EXPECT_EQ(widgets.find("1|radiobutton"), std::string::npos) << widgets;
+  // Page 1 keeps the six other widgets; page 2 holds the two alone.
+  EXPECT_EQ(CountRefs(PageAnnots(moved, 1)), 6) << PageAnnots(moved, 1);
+  EXPECT_EQ(CountRefs(PageAnnots(moved, 2)), 2) << PageAnnots(moved, 2);
+
+  ASSERT_EQ(ZarvelSetFormFieldPage(id, red, 1), 1);
+  const std::string back = dir.File("back.pdf");
+  ASSERT_EQ(ZarvelSaveToFile(id, back.c_str()), 1);
+  ExpectQpdfClean(back);
+  const std::string split = MutoolWidgets(back);
+  EXPECT_NE(split.find("1|radiobutton|Green|50 192 70 212\n"), std::string::npos) << split;
+  EXPECT_NE(split.find("2|radiobutton|Green|100 192 120 212\n"), std::string::npos) << split;
+  EXPECT_EQ(CountRefs(PageAnnots(back, 2)), 1);
+}
+
+// With the origin at a top or right edge, a field's rectangle counts from
+// the edges of the page that shows it, whichever page is selected: written,
+// read back, and as MuPDF places it (y down from that page's top).
+TEST(FormsApi, RectanglesCountFromTheFieldsOwnPage) {
+  if (!ToolsPresent()) GTEST_SKIP() << "qpdf or mutool missing";
+  struct TCase {
+    int32_t Origin;
+    const char* MuPDFRect;
+  };
+  // Page 2 is 300 x 400 points, page 1 (selected) 612 x 792.
+  for (const TCase& c : {TCase{0, "10 300 110 330"}, TCase{1, "10 100 110 130"}, TCase{2, "290 100 390 130"},
+                         TCase{3, "290 300 390 330"}}) {
+    TLibrary library;
+    const int32_t id = library.Id();
+    ASSERT_EQ(NewPointsDocument(id), 1);
+    ASSERT_EQ(ZarvelNewPage(id), 2);
+    ASSERT_EQ(ZarvelSetPageDimensions(id, 300, 400), 1);
+    const int32_t field = ZarvelNewFormField(id, "t", 1);
+    ASSERT_EQ(ZarvelSelectPage(id, 1), 1);
+    ZarvelSetOrigin(id, c.Origin);
+    ASSERT_EQ(ZarvelSetFormFieldBounds(id, field, 10, 100, 100, 30), 1);
+    EXPECT_DOUBLE_EQ(ZarvelGetFormFieldBound(id, field, 0), 10) << c.Origin;
+    EXPECT_DOUBLE_EQ(ZarvelGetFormFieldBound(id, field, 1), 100) << c.Origin;
+    EXPECT_DOUBLE_EQ(ZarvelGetFormFieldBound(id, field, 2), 100) << c.Origin;
+    EXPECT_DOUBLE_EQ(ZarvelGetFormFieldBound(id, field, 3), 30) << c.Origin;
+    TTempDir dir;
+    const std::string path = dir.File("placed.pdf");
+    ASSERT_EQ(ZarvelSaveToFile(id, path.c_str()), 1);
+    EXPECT_EQ(MutoolWidgets(path), std::string("2|text||") + c.MuPDFRect + "\n") << c.Origin;
+  }
+}
+
+// A choice value typed in another case than its option's is stored as the
+// option spells it, so that readers select that option.
+TEST(FormsApi, ChoiceValuesTakeTheOptionsSpelling) {
+  if (!ToolsPresent()) GTEST_SKIP() << "qpdf or mutool missing";
+  TLibrary library;
+  const int32_t id = library.Id();
+  ASSERT_EQ(NewPointsDocument(id), 1);
+  const TEveryKind f = MakeEveryKind(id);
+  ASSERT_EQ(ZarvelSetFormFieldValue(id, f.Combo, "pLUM"), 1);
+  ASSERT_EQ(ZarvelSetFormFieldValue(id, f.List, "tue"), 1);
+  EXPECT_EQ(Result(id, ZarvelGetFormFieldValue(id, f.Combo)), "Plum");
+  EXPECT_EQ(Result(id, ZarvelGetFormFieldValue(id, f.List)), "Mon\rWed\rTue");
+  TTempDir dir;
+  const std::string path = dir.File("choices.pdf");
+  ASSERT_EQ(ZarvelSaveToFile(id, path.c_str()), 1);
+  ExpectQpdfClean(path);
+  const std::string fields = QpdfFields(path);
+  EXPECT_NE(fields.find("days|/Ch|2097152|['Mon', 'Wed', 'Tue']|"), std::string::npos) << fields;
+  EXPECT_NE(fields.find("fruit|/Ch|131072|Plum|"), std::string::npos) << fields;
+  EXPECT_NE(MutoolWidgets(path).find("1|combobox|Plum|"), std::string::npos) << MutoolWidgets(path);
+}
+
+// A node made without kids is a node at once, and stays one when the file
+// is read again.
+TEST(FormsApi, ANodeIsANodeBeforeItsFirstKid) {
+  if (!ToolsPresent()) GTEST_SKIP() << "qpdf or mutool missing";
+  TLibrary library;
+  const int32_t id = library.Id();
+  ASSERT_EQ(NewPointsDocument(id), 1);
+  const int32_t node = ZarvelNewFormField(id, "address", 7);
+  EXPECT_EQ(ZarvelGetFormFieldType(id, node), 7);
+  EXPECT_EQ(ZarvelGetFormFieldKidCount(id, node), 0);
+  TTempDir dir;
+  const std::string path = dir.File("node.pdf");
+  ASSERT_EQ(ZarvelSaveToFile(id, path.c_str()), 1);
+  ExpectQpdfClean(path);
+  EXPECT_EQ(MutoolWidgets(path), "");  // a node is no widget
+  TLibrary reader;
+  ASSERT_EQ(ZarvelLoadFromFile(reader.Id(), path.c_str()), 1);
+  ASSERT_EQ(ZarvelFormFieldCount(reader.Id()), 1);
+  EXPECT_EQ(ZarvelGetFormFieldType(reader.Id(), 1), 7);
+  // A kid hung under it afterwards is listed with it.
+  const int32_t kid = ZarvelNewChildFormField(reader.Id(), 1, "city", 1);
+  EXPECT_EQ(kid, 2);
+  EXPECT_EQ(Result(reader.Id(), ZarvelGetFormFieldTitle(reader.Id(), kid)), "address.city");
+  EXPECT_EQ(ZarvelGetFormFieldType(reader.Id(), 1), 7);
+}
+
 // One refused call per argument-range rule: the saved bytes stay the same.
 TEST(FormsApi, RefusedArgumentsChangeNothing) {
   TLibrary library;

@@ -127,6 +127,60 @@ TEST(FormsFlattenApi, AppearancesDrawInTheirColours) {
   }
 }
 
+// Check boxes and radio buttons in the library's styles, in a form that
+// never asked viewers to draw: their edits leave NeedAppearances unwritten,
+// so that poppler, which draws buttons its own way when asked to, shows the
+// styles as MuPDF does. A radio group's own index styles each of its widgets
+// (the group is no widget and gets no appearance).
+TEST(FormsFlattenApi, ButtonStylesShowInEveryReader) {
+  if (!HasTool("pdftoppm") || !HasTool("mutool")) GTEST_SKIP() << "pdftoppm or mutool missing";
+  TLibrary library;
+  const int32_t id = library.Id();
+  ZarvelSetOrigin(id, 0);
+  ZarvelSetMeasurementUnits(id, 0);
+  const int32_t on = ZarvelNewFormField(id, "on", 3);
+  const int32_t off = ZarvelNewFormField(id, "off", 3);
+  ZarvelSetFormFieldBounds(id, on, 50, 500, 30, 30);
+  ZarvelSetFormFieldBounds(id, off, 100, 500, 30, 30);
+  ASSERT_EQ(ZarvelSetFormFieldCheckStyle(id, on, 0, 1), 1);
+  ASSERT_EQ(ZarvelSetFormFieldCheckStyle(id, off, 0, 1), 1);
+  const int32_t radio = ZarvelNewFormField(id, "radio", 4);
+  EXPECT_EQ(ZarvelSetFormFieldCheckStyle(id, radio, 2, 1), 0);  // no widget yet
+  ZarvelSetFormFieldBounds(id, ZarvelAddFormFieldSub(id, radio, "A"), 50, 400, 30, 30);
+  ZarvelSetFormFieldBounds(id, ZarvelAddFormFieldSub(id, radio, "B"), 100, 400, 30, 30);
+  ASSERT_EQ(ZarvelSetFormFieldCheckStyle(id, radio, 2, 1), 1);
+  EXPECT_EQ(ZarvelSetFormFieldCheckStyle(id, radio, 5, 1), 0);
+  ZarvelSetFormFieldValue(id, on, "Yes");
+  ZarvelSetFormFieldValue(id, off, "Off");
+  ZarvelSetFormFieldValue(id, radio, "B");
+  ZarvelSetFormFieldReadOnly(id, radio, 1);
+  ZarvelSetFormFieldAnnotFlags(id, on, 4);
+  EXPECT_EQ(SavedWithoutDate(id).find("/NeedAppearances"), std::string::npos);
+
+  TTempDir dir;
+  const std::string pdf = dir.File("buttons.pdf");
+  ASSERT_EQ(ZarvelSaveToFile(id, pdf.c_str()), 1);
+  ExpectQpdfClean(pdf);
+  std::string group;
+  ASSERT_EQ(RunTool("mutool show " + ShellQuote(pdf) + " trailer/Root/AcroForm/Fields/3", &group), 0);
+  EXPECT_NE(group.find("/Kids"), std::string::npos) << group;
+  EXPECT_EQ(group.find("/AP"), std::string::npos) << group;
+  for (const bool mupdf : {false, true}) {
+    const TPixmap page = Render(dir, pdf, mupdf);
+    const char* who = mupdf ? "mutool" : "pdftoppm";
+    // Check boxes: both framed, only the one on crossed.
+    EXPECT_GT(Count(page, 50, 470, 30, 30, Dark), 60) << who;
+    EXPECT_GT(Count(page, 60, 480, 10, 10, Dark), 20) << who;
+    EXPECT_GT(Count(page, 100, 470, 30, 30, Dark), 60) << who;
+    EXPECT_EQ(Count(page, 110, 480, 10, 10, Dark), 0) << who;
+    // Radio widgets: both ringed, only B dotted.
+    EXPECT_GT(Count(page, 50, 370, 30, 30, Dark), 40) << who;
+    EXPECT_EQ(Count(page, 62, 382, 6, 6, Dark), 0) << who;
+    EXPECT_GT(Count(page, 100, 370, 30, 30, Dark), 40) << who;
+    EXPECT_EQ(Count(page, 112, 382, 6, 6, Dark), 36) << who;
+  }
+}
+
 // A form as writers lay it out: a text field and a check box merged with
 // their widgets (no "P": their page is found through Annots), a radio group
 // whose kids draw red when off and blue when on, a signature field, and a

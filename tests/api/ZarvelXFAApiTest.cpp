@@ -111,8 +111,8 @@ TEST_P(XFAApiTest, EditsReachTheSavedPackets) {
   EXPECT_EQ(ZarvelGetXFAFormFieldCount(id), 12);
   EXPECT_EQ(ZarvelSetXFAFormFieldValue(id, "form1.name", "Bob \xC3\xA9"), 1);
   EXPECT_EQ(ZarvelSetXFAFormFieldValue(id, "form1.agree", "1"), 1);
-  // Found nothing, or refused: the datasets are there, so 1 or 0 as told.
-  EXPECT_EQ(ZarvelSetXFAFormFieldValue(id, "form1.nothing", "x"), 1);
+  // Found nothing, or refused: 0 although the datasets are there.
+  EXPECT_EQ(ZarvelSetXFAFormFieldValue(id, "form1.nothing", "x"), 0);
   EXPECT_EQ(ZarvelSetXFAFormFieldValue(id, "form1.name", "\xFF"), 0);
   EXPECT_EQ(ZarvelSetXFAFormFieldAccess(id, "form1.address.zip", 4), 1);
   EXPECT_EQ(ZarvelSetXFAFormFieldAccess(id, "form1.address.zip", 0), 0);
@@ -156,11 +156,36 @@ TEST_P(XFAApiTest, EditsReachTheSavedPackets) {
   EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(saved)), 0);
 }
 
-TEST_P(XFAApiTest, AFieldWithoutUiKeepsTheTemplate) {
-  const std::string before = Result(id, ZarvelGetXFAFormFieldValue(id, WholeDocument() ? "getxfa:" : "getxfa:template"));
-  EXPECT_EQ(ZarvelSetXFAFormFieldBorderWidth(id, "form1.plain", 1), 1);
-  EXPECT_EQ(ZarvelSetXFAFormFieldAccess(id, "form1.absent", 1), 1);
-  EXPECT_EQ(Result(id, ZarvelGetXFAFormFieldValue(id, WholeDocument() ? "getxfa:" : "getxfa:template")), before);
+// A setter that finds nothing to set reports the failure and leaves both
+// packets as they were: a name no node has, a field without a ui element
+// (no border), a data node that holds elements.
+TEST_P(XFAApiTest, SettersThatSetNothingFailAndKeepThePackets) {
+  const char* const packets[] = {"getxfa:", "getxfa:template", "getxfa:datasets"};
+  std::string before;
+  for (const char* packet : packets) before += Result(id, ZarvelGetXFAFormFieldValue(id, packet)) + "|";
+  struct TCase {
+    const char* Name;
+    int32_t Result;
+  };
+  const TCase cases[] = {
+      {"access, no such field", ZarvelSetXFAFormFieldAccess(id, "form1.absent", 1)},
+      {"access, a subform's name", ZarvelSetXFAFormFieldAccess(id, "form1.address", 1)},
+      {"border width, no ui", ZarvelSetXFAFormFieldBorderWidth(id, "form1.plain", 1)},
+      {"border width 0, no ui", ZarvelSetXFAFormFieldBorderWidth(id, "form1.plain", 0)},
+      {"border colour, no such field", ZarvelSetXFAFormFieldBorderColor(id, "form1.absent", 1, 0, 0)},
+      {"border presence, no ui", ZarvelSetXFAFormFieldBorderPresence(id, "form1.plain", 1)},
+      {"value, no such node", ZarvelSetXFAFormFieldValue(id, "form1.nothing", "x")},
+      {"value, a node of elements", ZarvelSetXFAFormFieldValue(id, "form1.address", "x")},
+      {"value, an index past the nodes", ZarvelSetXFAFormFieldValue(id, "form1.sub.item[2]", "x")},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(c.Result, 0) << c.Name;
+  std::string after;
+  for (const char* packet : packets) after += Result(id, ZarvelGetXFAFormFieldValue(id, packet)) + "|";
+  EXPECT_EQ(after, before);
+  // The same calls on names that are there succeed.
+  EXPECT_EQ(ZarvelSetXFAFormFieldAccess(id, "form1.address.zip", 1), 1);
+  EXPECT_EQ(ZarvelSetXFAFormFieldValue(id, "form1.sub.item[1]", "x"), 1);
+  EXPECT_EQ(Value("form1.sub.item[1]"), "x");
 }
 
 TEST_P(XFAApiTest, WholePacketsByName) {

@@ -57,8 +57,12 @@ struct TChoiceCase {
 TEST(FieldValues, ChoiceSelections) {
   const TChoiceCase cases[] = {
       {"single", "0", u"Three", u"two", "(two)", "[ 1 ]"},
-      {"single, folded case", "0", u"three", nullptr, "(three)", "[ 2 ]"},
+      // Typed in another case, the option is stored as the option spells it.
+      {"single, folded case", "0", u"three", nullptr, "(Three)", "[ 2 ]"},
+      {"single, a pair's export text", "0", u"TWO", nullptr, "(two)", "[ 1 ]"},
       {"multi-select keeps duplicates", "2097152", u"One", u"One", "[ (One) (One) ]", "[ 0 0 ]"},
+      {"multi-select, folded case", "2097152", u"one", u"THREE", "[ (One) (Three) ]", "[ 0 2 ]"},
+      {"editable, folded case", "393216", u"tHREE", nullptr, "(Three)", "[ 2 ]"},
       {"no option", "0", u"Zero", nullptr, "", ""},
       {"no option, editable", "262144", u"Zero", nullptr, "(Zero)", ""},
   };
@@ -72,6 +76,20 @@ TEST(FieldValues, ChoiceSelections) {
     EXPECT_EQ(file.Key(8, "V"), c.V) << c.Name;
     EXPECT_EQ(file.Key(8, "I"), c.I) << c.Name;
   }
+}
+
+// Options that differ only in case: the one spelled as typed wins.
+TEST(FieldValues, ChoiceTakesTheExactSpellingBeforeAnotherCase) {
+  TFormFile file;
+  file.Object(8, "<< /T (ch) /FT /Ch /Ff 0 /Opt [(a) (A)] >>");
+  auto form = file.Form("<< /Fields [8 0 R] >>");
+  TPDFField* choice = form->GetField(0);
+  choice->SetValue(u"A");
+  EXPECT_EQ(file.Key(8, "V"), "(A)");
+  EXPECT_EQ(file.Key(8, "I"), "[ 1 ]");
+  choice->SetValue(u"a");
+  EXPECT_EQ(file.Key(8, "V"), "(a)");
+  EXPECT_EQ(file.Key(8, "I"), "[ 0 ]");
 }
 
 TEST(FieldValues, DefaultValueTouchesDVOnly) {
@@ -105,6 +123,41 @@ TEST(FieldValues, ChangeRule) {
   form->SetNeedAppearances(false);
   form->GetField(2)->SetValue(u"y");
   EXPECT_NE(file.Key(7, "AP"), "");
+}
+
+// In a form that has not said, an edit asks viewers to draw only when it
+// took the field's appearance away; buttons with states and nodes keep
+// theirs, and writing the flag for them would have viewers redraw them.
+TEST(FieldValues, ChangeRuleAsksViewersOnlyForAppearancesItRemoved) {
+  struct TCase {
+    const char* Name;
+    const char* Field;
+    const char16_t* Value;
+    bool Asks;
+  };
+  const TCase cases[] = {
+      {"text", "/FT /Tx", u"x", true},
+      {"push button", "/FT /Btn /Ff 65536", u"x", true},
+      {"choice", "/FT /Ch /Opt [(a)]", u"a", true},
+      {"signature", "/FT /Sig", u"x", true},
+      {"check box", "/FT /Btn", u"Yes", false},
+      {"radio group", "/FT /Btn /Ff 32768 /Kids [6 0 R]", u"Yes", false},
+      {"node", "/Kids [6 0 R]", u"x", false},
+      {"no type", "", u"x", false},
+  };
+  for (const TCase& c : cases) {
+    TFormFile file;
+    file.Object(5, std::string("<< /T (f) ") + c.Field + " /AP << /N << /Yes 10 0 R >> >> >>")
+        .Object(6, "<< /Parent 5 0 R /FT /Tx /AP << /N << /Yes 10 0 R >> >> >>")
+        .Object(10, "<< >>");
+    auto form = file.Form("<< /Fields [5 0 R] >>");
+    form->GetField(0)->SetValue(c.Value);
+    form->GetField(0)->SetAnnotFlags(4);
+    std::string need;
+    form->GetNeedAppearances(need);
+    EXPECT_EQ(need, c.Asks ? "true" : "") << c.Name;
+    EXPECT_EQ(file.Key(5, "AP").empty(), c.Asks) << c.Name;
+  }
 }
 
 TEST(FieldValues, ScriptsAndLinks) {

@@ -88,7 +88,8 @@ TEST(FormXFA, BordersGoToTheUiElement) {
   auto form = f.Form("[(template) " + f.Stream(kTemplate) + "]");
   EXPECT_TRUE(form->SetXFAFieldBorderColor("f.x", 255, 128, 0));
   EXPECT_TRUE(form->SetXFAFieldBorderWidth("f.x", 0));
-  EXPECT_TRUE(form->SetXFAFieldBorderPresence("f.bare", "visible"));
+  // A field without a ui element has no border to set.
+  EXPECT_FALSE(form->SetXFAFieldBorderPresence("f.bare", "visible"));
   EXPECT_TRUE(form->SetXFAFieldAccess("f.x", "protected"));
   EXPECT_EQ(form->GetXFAPacket("template"),
             "<template xmlns=\"http://www.xfa.org/schema/xfa-template/3.0/\"><subform name=\"f\">"

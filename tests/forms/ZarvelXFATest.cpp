@@ -63,10 +63,11 @@ TEST(XFAData, ValuesAndNames) {
   EXPECT_EQ(value, "1");
   EXPECT_TRUE(xfa.GetFieldValue("form1.c", value));
   EXPECT_EQ(value, "");
-  // An element as first child: nothing changes, nothing is written back.
-  EXPECT_TRUE(xfa.SetFieldValue("form1.c", "y"));
+  // An element as first child, or no node of that name: nothing changes,
+  // nothing is written back, and the call says so.
+  EXPECT_FALSE(xfa.SetFieldValue("form1.c", "y"));
   EXPECT_FALSE(xfa.DatasetsChanged());
-  EXPECT_TRUE(xfa.SetFieldValue("form1.missing", "y"));
+  EXPECT_FALSE(xfa.SetFieldValue("form1.missing", "y"));
   EXPECT_FALSE(xfa.DatasetsChanged());
   EXPECT_TRUE(xfa.SetFieldValue("form1.b", "2"));
   EXPECT_TRUE(xfa.DatasetsChanged());
@@ -127,8 +128,11 @@ TEST(XFATemplate, AttributesAndNewElements) {
   }
   TPDFXFA quote;
   quote.SetTemplateText("<template xmlns=\"urn:t\"><field name=\"a\"/></template>");
-  EXPECT_TRUE(quote.SetFieldAttribute("a'b", "access", "open"));
+  EXPECT_FALSE(quote.SetFieldAttribute("a'b", "access", "open"));
+  EXPECT_FALSE(quote.SetFieldChildAttribute("a", "ui/textEdit", "access", "open"));
   EXPECT_FALSE(quote.TemplateChanged());
+  EXPECT_TRUE(quote.SetFieldAttribute("a", "access", "open"));
+  EXPECT_TRUE(quote.TemplateChanged());
 }
 
 }  // namespace
