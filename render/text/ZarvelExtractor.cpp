@@ -246,17 +246,18 @@ std::u16string TPDFExtractor::DecodeSpacedText(const TState& state, std::string_
   return text;
 }
 
-// A string of a "[" array that ends with an accent glyph waits for the
-// next letter.
-void TPDFExtractor::WaitForLetter(TState& state, std::string_view bytes) const {
+// A string that ends with an accent glyph, just added to `shown` (the
+// array's text or the page's), waits for the next letter.
+void TPDFExtractor::WaitForLetter(TState& state, std::string_view bytes, const std::u16string& shown) const {
   state.Accent = {};
   if (bytes.empty() || Composite() || LetterSpaced(state)) return;
   const auto code = static_cast<unsigned char>(bytes.back());
-  const char16_t accent = AccentOf(DecodeText(bytes.substr(bytes.size() - 1)));
-  if (accent == 0) return;
+  const std::u16string glyph = DecodeText(bytes.substr(bytes.size() - 1));
+  const char16_t accent = AccentOf(glyph);
+  if (accent == 0 || !shown.ends_with(glyph)) return;
   const double width = state.Widths[code] * state.Size * state.S / 1000;
   const double end = state.X - state.Tc - (code == state.SpaceCode ? state.Tw : 0);
-  state.Accent = {accent, end - width, state.Y, width, state.ArrayText.size() - 1, true};
+  state.Accent = {accent, glyph.front(), end - width, state.Y, width, shown.size() - 1, &shown == &state.ArrayText};
 }
 
 // The first letter of `text` takes the waiting accent when it lies under
@@ -265,7 +266,9 @@ void TPDFExtractor::WaitForLetter(TState& state, std::string_view bytes) const {
 void TPDFExtractor::PlaceWaitingAccent(TState& state, std::string_view bytes, std::u16string& text) const {
   const TWaitingAccent accent = std::exchange(state.Accent, {});
   std::u16string& held = accent.InArray ? state.ArrayText : state.Text;
-  if (accent.Accent == 0 || bytes.empty() || Composite() || held.size() != accent.At + 1) return;
+  if (accent.Accent == 0 || bytes.empty() || Composite() || held.size() != accent.At + 1 ||
+      held.back() != accent.Glyph)
+    return;
   if (!accent.InArray && !state.ArrayText.empty()) return;
   const std::u16string letter = DecodeText(bytes.substr(0, 1));
   const double width = state.Widths[static_cast<unsigned char>(bytes[0])] * state.Size * state.S / 1000;
@@ -294,7 +297,7 @@ void TPDFExtractor::ReadArray(TState& state) {
       PlaceWaitingAccent(state, bytes, text);
       state.ArrayText += text;
       state.X += TextWidth(state, bytes);
-      WaitForLetter(state, bytes);
+      WaitForLetter(state, bytes, state.ArrayText);
     } else if (IsNumericStringA(token)) {
       const double n = Number(token);
       state.X -= n * unit;
@@ -444,8 +447,11 @@ void TPDFExtractor::HandleToken(TState& state, std::string_view token, int32_t d
       state.MoveLine(0, state.S != 0 ? -state.TL / state.S : 0);
       if (state.Mode == kPlainText && !EndsWithLineBreak(state.Text)) state.Text += kLineBreak;
     }
-    ShowString(state, DecodeSpacedText(state, state.LastString), state.X);
+    std::u16string text = DecodeSpacedText(state, state.LastString);
+    PlaceWaitingAccent(state, state.LastString, text);
+    ShowString(state, std::move(text), state.X);
     state.X += TextWidth(state, state.LastString);
+    if (state.Mode == kPlainText) WaitForLetter(state, state.LastString, state.Text);
     state.LastString.clear();
   } else if (token == "TL" || token == "Tw" || token == "Tc") {
     const double value = Number(state.T(1)) * state.S;

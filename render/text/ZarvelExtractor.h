@@ -68,12 +68,13 @@ private:
   // their own): in the array's text or, once the array is shown, the
   // page's.
   struct TWaitingAccent {
-    char16_t Accent = 0;
+    char16_t Accent = 0;  // combining form
+    char16_t Glyph = 0;   // the glyph's own text
     double X = 0, Y = 0, Width = 0;
     size_t At = 0;
     bool InArray = false;
   };
-  void WaitForLetter(TState& state, std::string_view bytes) const;
+  void WaitForLetter(TState& state, std::string_view bytes, const std::u16string& shown) const;
   void PlaceWaitingAccent(TState& state, std::string_view bytes, std::u16string& text) const;
   bool MovesUnderAccent(const TState& state) const;
   // Reads a "[" array up to its "]", collecting its text and moving x.
