@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "core/ZarvelContentTokens.h"
@@ -15,6 +16,7 @@
 #include "core/ZarvelStrings.h"
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelFontCollection.h"
+#include "render/text/ZarvelAccents.h"
 #include "render/text/ZarvelContentStreamProcessor.h"
 
 namespace zarvel {
@@ -76,6 +78,7 @@ struct TPDFExtractor::TState {
   std::string LastString;
   std::u16string ArrayText;
   double ArrayStartX = 0;
+  TPDFExtractor::TWaitingAccent Accent;
   std::array<std::string_view, 6> History{};  // History[0] is t1
   std::string BaseFont;
   // Records are placed through the current matrix, which "q", "Q", "cm"
@@ -192,6 +195,11 @@ void TPDFExtractor::SelectFont(TState& state, std::string_view resourceName) {
 void TPDFExtractor::ShowString(TState& state, std::u16string text, double x) {
   state.ShownSize = state.Size;
   if (state.Mode == kPlainText) {
+    // An accent that ends the text may still go onto the letter after it.
+    if (state.Accent.InArray) {
+      state.Accent.At += state.Text.size();
+      state.Accent.InArray = false;
+    }
     state.Text += text;
   } else {
     // The advance along the line, back in text space units.
@@ -238,6 +246,41 @@ std::u16string TPDFExtractor::DecodeSpacedText(const TState& state, std::string_
   return text;
 }
 
+// A string that ends with an accent glyph, just added to `shown` (the
+// array's text or the page's), waits for the next letter.
+void TPDFExtractor::WaitForLetter(TState& state, std::string_view bytes, const std::u16string& shown) const {
+  state.Accent = {};
+  if (bytes.empty() || Composite() || LetterSpaced(state)) return;
+  const auto code = static_cast<unsigned char>(bytes.back());
+  const std::u16string glyph = DecodeText(bytes.substr(bytes.size() - 1));
+  const char16_t accent = AccentOf(glyph);
+  if (accent == 0 || !shown.ends_with(glyph)) return;
+  const double width = state.Widths[code] * state.Size * state.S / 1000;
+  const double end = state.X - state.Tc - (code == state.SpaceCode ? state.Tw : 0);
+  state.Accent = {accent, glyph.front(), end - width, state.Y, width, shown.size() - 1, &shown == &state.ArrayText};
+}
+
+// The first letter of `text` takes the waiting accent when it lies under
+// the accent's middle, within an em of its baseline, and nothing came
+// between them.
+void TPDFExtractor::PlaceWaitingAccent(TState& state, std::string_view bytes, std::u16string& text) const {
+  const TWaitingAccent accent = std::exchange(state.Accent, {});
+  std::u16string& held = accent.InArray ? state.ArrayText : state.Text;
+  if (accent.Accent == 0 || bytes.empty() || Composite() || held.size() != accent.At + 1 ||
+      held.back() != accent.Glyph)
+    return;
+  if (!accent.InArray && !state.ArrayText.empty()) return;
+  const std::u16string letter = DecodeText(bytes.substr(0, 1));
+  const double width = state.Widths[static_cast<unsigned char>(bytes[0])] * state.Size * state.S / 1000;
+  if (!text.starts_with(letter) || std::fabs(state.Y - accent.Y) > std::fabs(state.Size * state.S) ||
+      !LiesUnderAccent(state.X, width, accent.X, accent.Width))
+    return;
+  const std::u16string accented = PlaceAccent(letter, accent.Accent);
+  if (accented.empty()) return;
+  held.pop_back();
+  text.replace(0, letter.size(), accented);
+}
+
 void TPDFExtractor::ReadArray(TState& state) {
   state.ArrayStartX = state.X;
   state.ArrayText.clear();
@@ -250,8 +293,11 @@ void TPDFExtractor::ReadArray(TState& state) {
       const std::string bytes = token[0] == '(' ? UnescapeLiteralString(token) : DecodeHexString(token);
       if (LetterSpaced(state) && !state.ArrayText.empty() && state.ArrayText.back() != u' ')
         state.ArrayText += space;
-      state.ArrayText += DecodeSpacedText(state, bytes);
+      std::u16string text = DecodeSpacedText(state, bytes);
+      PlaceWaitingAccent(state, bytes, text);
+      state.ArrayText += text;
       state.X += TextWidth(state, bytes);
+      WaitForLetter(state, bytes, state.ArrayText);
     } else if (IsNumericStringA(token)) {
       const double n = Number(token);
       state.X -= n * unit;
@@ -275,6 +321,16 @@ void TPDFExtractor::SetColour(const TState& state, std::string_view op) {
   Colour = buffer;
 }
 
+// A move back to the waiting accent, less than an em before its middle
+// and from its baseline, is where its letter comes: no space.
+bool TPDFExtractor::MovesUnderAccent(const TState& state) const {
+  const TWaitingAccent& accent = state.Accent;
+  const double em = std::fabs(state.Size * state.S);
+  const double middle = accent.X + accent.Width / 2;
+  return accent.Accent != 0 && !accent.InArray && state.Text.size() == accent.At + 1 && state.X <= middle &&
+         state.X > middle - em && std::fabs(state.Y - accent.Y) < em;
+}
+
 // Td, TD and Tm: the move decides whether a word or a line ends.
 void TPDFExtractor::MoveText(TState& state, std::string_view op) {
   if (op == "Tm") {
@@ -292,7 +348,7 @@ void TPDFExtractor::MoveText(TState& state, std::string_view op) {
   }
   state.LineX = state.X;
   state.LineY = state.Y;
-  if (state.Mode != kPlainText || EndsWithLineBreak(state.Text)) return;
+  if (state.Mode != kPlainText || EndsWithLineBreak(state.Text) || MovesUnderAccent(state)) return;
   const double dx = state.X - state.PreviousX;
   const double dy = state.Y - state.PreviousY;
   const double halfSpace = state.SpaceWidth * state.S * state.Size / 1000 / 2;
@@ -391,8 +447,11 @@ void TPDFExtractor::HandleToken(TState& state, std::string_view token, int32_t d
       state.MoveLine(0, state.S != 0 ? -state.TL / state.S : 0);
       if (state.Mode == kPlainText && !EndsWithLineBreak(state.Text)) state.Text += kLineBreak;
     }
-    ShowString(state, DecodeSpacedText(state, state.LastString), state.X);
+    std::u16string text = DecodeSpacedText(state, state.LastString);
+    PlaceWaitingAccent(state, state.LastString, text);
+    ShowString(state, std::move(text), state.X);
     state.X += TextWidth(state, state.LastString);
+    if (state.Mode == kPlainText) WaitForLetter(state, state.LastString, state.Text);
     state.LastString.clear();
   } else if (token == "TL" || token == "Tw" || token == "Tc") {
     const double value = Number(state.T(1)) * state.S;

@@ -63,6 +63,20 @@ private:
   std::u16string DecodeSpacedText(const TState& state, std::string_view bytes) const;
   std::u16string DecodeText(std::string_view bytes) const;
   bool Composite() const;
+  // The accent glyph that ended the last string shown, waiting for a letter
+  // moved back under it (TeX raises the accents of capitals with a move of
+  // their own): in the array's text or, once the array is shown, the
+  // page's.
+  struct TWaitingAccent {
+    char16_t Accent = 0;  // combining form
+    char16_t Glyph = 0;   // the glyph's own text
+    double X = 0, Y = 0, Width = 0;
+    size_t At = 0;
+    bool InArray = false;
+  };
+  void WaitForLetter(TState& state, std::string_view bytes, const std::u16string& shown) const;
+  void PlaceWaitingAccent(TState& state, std::string_view bytes, std::u16string& text) const;
+  bool MovesUnderAccent(const TState& state) const;
   // Reads a "[" array up to its "]", collecting its text and moving x.
   void ReadArray(TState& state);
   void ShowString(TState& state, std::u16string text, double x);

@@ -3,8 +3,11 @@
 #include "render/text/ZarvelTextDevice.h"
 
 #include <cmath>
+#include <utility>
 
+#include "core/ZarvelMatrix.h"
 #include "render/interpret/ZarvelRenderer.h"
+#include "render/text/ZarvelAccents.h"
 #include "render/text/ZarvelTextFunnel.h"
 
 namespace zarvel {
@@ -18,7 +21,19 @@ bool TPDFTextDevice::BeginPage(TPDFPageFrame& frame) {
   return true;
 }
 
+void TPDFTextDevice::EndPage() { ReleaseAccentAlone(); }
+
 void TPDFTextDevice::BeginTextRuns(const TPDFTextRunStyle& style) {
+  // An accent waits one show at most.
+  if (fAccent.Style) ReleaseAccentAlone();
+  if (fAccent.Accent != 0) {
+    fAccent.Middle = MatrixTransformPoint(fStyle.GlyphMatrix, {fAccent.X + fAccent.Width / 2, fStyle.Rise});
+    fAccent.Style = fStyle;
+  }
+  ApplyStyle(style);
+}
+
+void TPDFTextDevice::ApplyStyle(const TPDFTextRunStyle& style) {
   fStyle = style;
   fColour = TPDFRenderer::ColorToHex(style.FillColor);
   fStart = 0;
@@ -41,13 +56,69 @@ void TPDFTextDevice::TextStringStart(double x) {
   if (fWord.empty()) fStart = x;
 }
 
+void TPDFTextDevice::TextGlyph(const std::u16string& text, double x, double w) {
+  // A glyph without text adds nothing; its advance is a gap.
+  if (text.empty()) return;
+  if (fAccent.Accent != 0 && LiesUnderWaitingAccent(x, w)) {
+    const std::u16string accented = PlaceAccent(text, fAccent.Accent);
+    if (!accented.empty()) {
+      fAccent = {};
+      AddGlyph(accented, x, w);
+      return;
+    }
+  }
+  ReleaseAccent();
+  if (const char16_t accent = AccentOf(text)) {
+    fAccent = {accent, text, x, w, std::nullopt, {}};
+    return;
+  }
+  AddGlyph(text, x, w);
+}
+
+// In the accent's own show, along the line; after it, in output space: the
+// accent's middle over the letter's baseline, less than an em from it.
+bool TPDFTextDevice::LiesUnderWaitingAccent(double x, double w) const {
+  if (!fAccent.Style) return LiesUnderAccent(x, w, fAccent.X, fAccent.Width);
+  const TPDFPoint start = MatrixTransformPoint(fStyle.GlyphMatrix, {x, fStyle.Rise});
+  const TPDFPoint end = MatrixTransformPoint(fStyle.GlyphMatrix, {x + w, fStyle.Rise});
+  const double dx = end.x - start.x, dy = end.y - start.y;
+  const double length = std::hypot(dx, dy);
+  if (!(length > 0)) return false;
+  const double mx = fAccent.Middle.x - start.x, my = fAccent.Middle.y - start.y;
+  const double along = (mx * dx + my * dy) / length;
+  const double across = (dx * my - dy * mx) / length;
+  return along >= 0 && along <= length && std::fabs(across) < fStyle.Size;
+}
+
+void TPDFTextDevice::ReleaseAccent() {
+  if (fAccent.Accent == 0) return;
+  if (fAccent.Style) return ReleaseAccentAlone();
+  const TWaitingAccent accent = std::exchange(fAccent, {});
+  AddGlyph(accent.Text, accent.X, accent.Width);
+}
+
+void TPDFTextDevice::ReleaseAccentAlone() {
+  if (fAccent.Accent == 0) return;
+  const TWaitingAccent accent = std::exchange(fAccent, {});
+  // An accent whose show has ended goes out in that show's style; the
+  // current show has taken no glyph yet.
+  const TPDFTextRunStyle current = fStyle;
+  const double start = fStart;
+  if (accent.Style) ApplyStyle(*accent.Style);
+  TextStringStart(accent.X);
+  AddGlyph(accent.Text, accent.X, accent.Width);
+  TextStringEnd(accent.X + accent.Width);
+  if (accent.Style) {
+    ApplyStyle(current);
+    fStart = start;
+  }
+}
+
 // A word ends at a space glyph or where the next glyph starts further from
 // the end of the last one than a share of the space width: kerning, letter
 // groups placed by the writer and strings of one show continue their word,
 // as does a glyph that starts slightly before the last one ends.
-void TPDFTextDevice::TextGlyph(const std::u16string& text, double x, double w) {
-  // A glyph without text adds nothing; its advance is a gap.
-  if (text.empty()) return;
+void TPDFTextDevice::AddGlyph(const std::u16string& text, double x, double w) {
   const bool space = text.find_first_not_of(u" \t") == std::u16string::npos;
   if (!fFunnel.WordMode) {
     // Inside a line, a gap reads as a space.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "render/devices/ZarvelRenderDevice.h"
@@ -22,6 +23,7 @@ public:
 
   // Text positions are in points: the page is read at 72 dpi.
   bool BeginPage(TPDFPageFrame& frame) override;
+  void EndPage() override;
 
   bool CollectsText() const override { return true; }
   void BeginTextRuns(const TPDFTextRunStyle& style) override;
@@ -33,6 +35,28 @@ public:
   void DrawImage(TPDFImageDecoder* image, const TPDFImagePlacement& placement) override;
 
 private:
+  // An accent glyph waits for the glyph after it: a letter moved back under
+  // its middle takes it (TeX's accents come first, those of capitals in a
+  // show of their own, raised).
+  struct TWaitingAccent {
+    char16_t Accent = 0;  // combining form; 0 when none waits
+    std::u16string Text;
+    double X = 0;
+    double Width = 0;
+    // Set when the accent's show has ended: its style, and its middle on
+    // its baseline in output space.
+    std::optional<TPDFTextRunStyle> Style;
+    TPDFPoint Middle;
+  };
+
+  void ApplyStyle(const TPDFTextRunStyle& style);
+  void AddGlyph(const std::u16string& text, double x, double w);
+  bool LiesUnderWaitingAccent(double x, double w) const;
+  // The waiting accent as text of its own, when no letter took it: in line
+  // with the glyphs around it, or as a string of its own once its show has
+  // ended.
+  void ReleaseAccent();
+  void ReleaseAccentAlone();
   void Hand(const std::u16string& text, double end);
 
   TPDFTextFunnel& fFunnel;
@@ -53,6 +77,7 @@ private:
   double fWordGap = 0;
   double fBackLimit = 0;
   std::u16string fWord, fWhole;
+  TWaitingAccent fAccent;
 };
 
 }  // namespace zarvel

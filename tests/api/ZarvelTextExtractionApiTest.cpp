@@ -286,6 +286,65 @@ a b<text:span text:style-name="B">o</text:span>ld letter and a r<text:span text:
   }
 }
 
+// Fonts without accented letters (TeX's classic ones) show an accent glyph
+// and move the letter back under it; a capital's accent is raised in a show
+// of its own. Every option reads the pair as the accented letter; an accent
+// with no letter under its middle, or over a digit, stays as it is.
+TEST(PageTextApi, AccentGlyphsOverLettersReadAsAccentedLetters) {
+  struct TCase {
+    const char* Content;  // one line, at the top of its own text object
+    const char* Text;     // the line's text in UTF-8
+  } const cases[] = {
+      {"[(Sch\250) 333 (opf)] TJ", "Sch\xC3\xB6pf"},
+      {"[(\264) 333 (ecole) -278 (\250) 333 (uber)] TJ", "\xC3\xA9" "cole \xC3\xBC" "ber"},
+      {"(\264) Tj 0 0 Td (ecole) Tj", "\xC3\xA9" "cole"},
+      {"(\250) Tj 0 -4 Td (Ostlich) Tj", "\xC3\x96stlich"},
+      {"[(Fran) (\270) 333 (cois)] TJ", "Fran\xC3\xA7ois"},
+      {"[(a\250b)] TJ", "a\xC2\xA8" "b"},
+      {"[(\250) 333 (1)] TJ", "\xC2\xA8" "1"},
+  };
+  std::string content;
+  double y = 700;
+  for (const TCase& c : cases) {
+    content += "BT /F1 20 Tf 50 " + std::to_string(static_cast<int>(y)) + " Td " + c.Content + " ET\n";
+    y -= 40;
+  }
+  TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+      .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+      .Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                 "/Resources << /Font << /F1 5 0 R >> >> >>")
+      .Object(4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream")
+      .Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  pdf.Table("/Size 6 /Root 1 0 R");
+  TTempDir dir;
+  const std::string path = dir.File("built.pdf");
+  WriteWholeFile(path, pdf.Text());
+  TLibrary library;
+  ASSERT_EQ(ZarvelLoadFromFile(library.Id(), path.c_str()), 1);
+  ASSERT_EQ(ZarvelSelectPage(library.Id(), 1), 1);
+  for (int32_t option : {0, 3}) {
+    const std::string text = Result(library.Id(), ZarvelGetPageText(library.Id(), option));
+    for (const TCase& c : cases) EXPECT_NE(text.find(c.Text), std::string::npos) << option << ": " << c.Text << "\n" << text;
+  }
+  // Word records: the accented words whole.
+  const std::string words = Result(library.Id(), ZarvelGetPageText(library.Id(), 4));
+  for (const char* word : {"\"Sch\xC3\xB6pf\"", "\"\xC3\xBC" "ber\"", "\"\xC3\x96stlich\"", "\"Fran\xC3\xA7ois\""})
+    EXPECT_NE(words.find(word), std::string::npos) << word << "\n" << words;
+
+  if (!HasTool("pdflatex") || !HaveJudges()) GTEST_SKIP() << "pdflatex or the judges are missing";
+  WriteWholeFile(dir.File("accents.tex"), R"(\documentclass{article}
+\begin{document}
+Rainer Sch\"opf and Niels M\"oller, \'ecole, \^etre d\`a se\~nor, \v{c}esky, Erd\H{o}s, \=a\u{g}\.z.
+\"Ostlich \'Ecole \v{S}koda \AA{}ngstr\"om Fran\c{c}ois.
+\end{document}
+)");
+  ASSERT_EQ(RunTool("cd " + ShellQuote(dir.Path()) + " && pdflatex -interaction=nonstopmode accents.tex"), 0);
+  const std::string tex = dir.File("accents.pdf");
+  ASSERT_EQ(ZarvelLoadFromFile(library.Id(), tex.c_str()), 1);
+  ExpectPdftotextWords(library.Id(), tex);
+}
+
 // The standard fonts as the library writes them, read back before saving
 // (the painter's pending text included) and judged on the saved file.
 TEST(PageTextApi, TheLibrarysOwnStandardFonts) {
