@@ -6,6 +6,8 @@
 #include <exception>
 #include <string>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelFiles.h"
@@ -199,24 +201,48 @@ std::vector<TPDFXRefEntry> WriteObjects(TPDFDocument& document, TSaveWriter& wri
   return entries;
 }
 
-// One subsection from 0 with a line of 20 bytes per number; numbers not
-// written are free entries holding offset 0. False when an offset does not
-// fit the table.
+// A run of this many numbers that no object has ends the subsection: the
+// next one starts at the following written number. Short gaps are cheaper
+// as free entries than as a subsection header; a damaged file may refer to
+// an object numbered in the millions, whose table would otherwise hold an
+// entry of 20 bytes for every number below it.
+constexpr int64_t kLongestFreeRun = 64;
+
+// The subsections of the table as [first, end) ranges: from 0 up to `count`,
+// split where more than kLongestFreeRun numbers in a row are not written.
+std::vector<std::pair<int64_t, int64_t>> TableSubsections(const std::vector<TPDFXRefEntry>& entries, int64_t count) {
+  std::vector<std::pair<int64_t, int64_t>> sections = {{0, 1}};
+  for (const TPDFXRefEntry& entry : entries) {
+    const int64_t number = entry.ObjectNumber;
+    if (number < sections.back().second || number >= count) continue;
+    if (number - sections.back().second > kLongestFreeRun) sections.emplace_back(number, number + 1);
+    else sections.back().second = number + 1;
+  }
+  return sections;
+}
+
+// A line of 20 bytes per number; numbers not written inside a subsection
+// are free entries holding offset 0. False when an offset does not fit the
+// table.
 bool WriteTable(TSaveWriter& writer, const std::vector<TPDFXRefEntry>& entries, int64_t count) {
-  writer.Write("xref\n0 ");
-  writer.WriteNumber(count);
-  writer.Write("\n");
+  writer.Write("xref\n");
   size_t next = 0;
   char line[21] = "0000000000 65535 f \n";
-  for (int64_t number = 0; number < count; ++number) {
-    while (next < entries.size() && entries[next].ObjectNumber < number) ++next;
-    const TPDFXRefEntry* entry = nullptr;
-    while (next < entries.size() && entries[next].ObjectNumber == number) entry = &entries[next++];
-    if (entry && entry->Offset > kMaxTableOffset) return false;
-    PutPadded(line, entry ? entry->Offset : 0, 10);
-    PutPadded(line + 11, entry ? entry->Generation : number == 0 ? 65535 : 0, 5);
-    line[17] = entry ? 'n' : 'f';
-    writer.Write(std::string_view(line, 20));
+  for (const auto& [first, end] : TableSubsections(entries, count)) {
+    writer.WriteNumber(first);
+    writer.Write(" ");
+    writer.WriteNumber(end - first);
+    writer.Write("\n");
+    for (int64_t number = first; number < end; ++number) {
+      while (next < entries.size() && entries[next].ObjectNumber < number) ++next;
+      const TPDFXRefEntry* entry = nullptr;
+      while (next < entries.size() && entries[next].ObjectNumber == number) entry = &entries[next++];
+      if (entry && entry->Offset > kMaxTableOffset) return false;
+      PutPadded(line, entry ? entry->Offset : 0, 10);
+      PutPadded(line + 11, entry ? entry->Generation : number == 0 ? 65535 : 0, 5);
+      line[17] = entry ? 'n' : 'f';
+      writer.Write(std::string_view(line, 20));
+    }
   }
   return true;
 }

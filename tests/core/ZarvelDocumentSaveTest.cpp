@@ -206,6 +206,42 @@ TEST(DocumentSave, FreeNumbersInTheMiddleAreFreeEntries) {
   EXPECT_EQ(table.Lines[7][17], 'n');
 }
 
+// A damaged file may number an object in the millions: the table starts a
+// subsection at it instead of listing every free number below it, and
+// readers find every object.
+TEST(DocumentSave, LongRunsOfFreeNumbersStartANewSubsection) {
+  TPdfBuilder builder = BasicObjects();
+  builder.Object(60, "(sixty)");
+  builder.Object(5000000, "(five million)");
+  builder.Object(5000002, "(and two)");
+  builder.Table("/Size 5000003 /Root 1 0 R");
+  TPDFDocument document(MakePageTree);
+  ASSERT_TRUE(document.LoadFromString(builder.Text()));
+  const std::string saved = Save(document);
+  EXPECT_LT(saved.size(), 4096u);
+  const size_t table = saved.rfind("\nxref\n");
+  ASSERT_NE(table, std::string::npos);
+  // Free 5 to 59 sit in the first subsection up to 60 (a short run); the
+  // jump to five million is a subsection of its own.
+  EXPECT_EQ(saved.substr(table, 11), "\nxref\n0 61\n") << saved.substr(table);
+  EXPECT_NE(saved.find("\n5000000 3\n", table), std::string::npos) << saved.substr(table);
+  EXPECT_NE(saved.find("/Size 5000003", table), std::string::npos);
+  TPDFDocument reread(MakePageTree);
+  ASSERT_TRUE(reread.LoadFromString(saved));
+  TPDFIndObj* object = reread.FindIndObj(5000002, 0);
+  ASSERT_NE(object, nullptr);
+  auto* text = As<TPDFString>(object->GetObject());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetValue(), "and two");
+  ExpectQpdfAccepts(saved);
+  if (!HasTool("qpdf")) return;
+  TTempDir dir;
+  WriteWholeFile(dir.File("saved.pdf"), saved);
+  std::string shown;
+  EXPECT_EQ(RunTool("qpdf --show-object=5000002 " + ShellQuote(dir.File("saved.pdf")), &shown), 0);
+  EXPECT_NE(shown.find("and two"), std::string::npos) << shown;
+}
+
 TEST(DocumentSave, ObjectStreamsBecomeOrdinaryObjects) {
   TPDFDocument document(MakePageTree);
   ASSERT_TRUE(document.LoadFromString(ObjStmFile()));
