@@ -124,6 +124,7 @@ void TPDFDocument::ResetContent() {
   ForgetForm();
   ClearDrawingResources();
   fObjects.clear();
+  ++fObjectListChanges;
   fIndex.Clear();
   fHighest = 0;
   fHighestStale = false;
@@ -277,6 +278,7 @@ void TPDFDocument::BuildObjectList() {
     return a.Offset != b.Offset ? a.Offset < b.Offset : a.Index < b.Index;
   });
   fObjects.clear();
+  ++fObjectListChanges;
   fIndex.Clear();
   fHighest = 0;
   fObjects.reserve(fEntries.size());

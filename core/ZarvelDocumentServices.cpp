@@ -169,10 +169,10 @@ bool TPDFDocument::RecreateTempFile() {
   if (fTempFileName.empty()) return false;
   if (OpenTempFile()) {
     for (const auto& indObj : fObjects) {
-      if (!indObj->Swapped) continue;
-      indObj->Text = indObj->ReadSwappedText();
+      if (!indObj->Swapped || !indObj->fHeld) continue;
+      indObj->fHeld->Text = indObj->ReadSwappedText();
       indObj->Swapped = false;
-      indObj->fSwapOffset = -1;
+      indObj->fHeld->SwapOffset = -1;
     }
   }
   CloseTempFile();
@@ -229,6 +229,7 @@ void TPDFDocument::TakeContentFrom(TPDFDocument& other) {
   other.BindStore();
   BindStore();
   fObjects = std::move(other.fObjects);
+  ++fObjectListChanges;
   for (const auto& indObj : fObjects) indObj->Document = this;
   fIndex = std::move(other.fIndex);
   fHighest = other.fHighest;
@@ -276,6 +277,7 @@ bool TPDFDocument::RemoveIndObj(int32_t number, int32_t generation) {
       std::find_if(fObjects.begin(), fObjects.end(),
                    [target](const std::unique_ptr<TPDFIndObj>& indObj) { return indObj.get() == target; });
   if (owned != fObjects.end()) fObjects.erase(owned);
+  ++fObjectListChanges;
   return true;
 }
 

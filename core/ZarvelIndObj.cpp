@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "core/ZarvelDocument.h"
@@ -25,6 +26,9 @@ constexpr int32_t kMaxLoadDepth = 64;
 // Unloaded texts longer than this go to the temp file when it is open.
 constexpr size_t kSwapThreshold = 1024;
 constexpr size_t kSwapRecordHeader = 8;
+
+// One of these stands for every object of a loaded file.
+static_assert(sizeof(TPDFIndObj) <= 64);
 
 constexpr bool IsNumberByte(char c) { return IsPDFDigit(c) || c == '.'; }
 
@@ -111,6 +115,7 @@ void TPDFIndObj::Load() {
     Document->fMembersSkipped = true;
     return;
   }
+  const bool modifiedBefore = Modified;
   {
     TLoadScope scope(fLoading, Document->fLoadDepth);
     std::string buffer;
@@ -122,6 +127,7 @@ void TPDFIndObj::Load() {
     Obj = ParseText(text, Document->Store());
   }
   Loaded = true;
+  if (Document->fReadLogOpen) Document->fReadLog.push_back({this, modifiedBefore});
 }
 
 TPDFObject* TPDFIndObj::ParseTextInto(TPDFStructure& store) {
@@ -196,7 +202,8 @@ std::string TPDFIndObj::GetRawText() {
 
 std::string_view TPDFIndObj::GetRawTextView(std::string& buffer) {
   if (HeldAsText) {
-    if (!Swapped) return Text;
+    if (!fHeld) return {};
+    if (!Swapped) return fHeld->Text;
     buffer = ReadSwappedText();
     return buffer;
   }
@@ -260,37 +267,40 @@ void TPDFIndObj::Unload() {
   body->Release();
   HeldAsText = true;
   Swapped = false;
-  fSwapOffset = -1;
-  Text = std::move(text);
-  if (Text.size() > kSwapThreshold) Document->SwapOut(*this);
+  fHeld = std::make_unique<THeldText>();
+  fHeld->Text = std::move(text);
+  if (fHeld->Text.size() > kSwapThreshold) Document->SwapOut(*this);
 }
 
 // A record of the temp file: object number and text length (4 bytes each,
 // least significant first), then the text.
 bool TPDFDocument::SwapOut(TPDFIndObj& indObj) {
-  if (!fTempStream || indObj.Text.size() > std::numeric_limits<uint32_t>::max()) return false;
+  if (!fTempStream || !indObj.fHeld || indObj.fHeld->Text.size() > std::numeric_limits<uint32_t>::max())
+    return false;
+  std::string& text = indObj.fHeld->Text;
   const int64_t start = fTempStream->Seek(0, TSeekOrigin::End);
   if (start < 0) return false;
   std::array<char, kSwapRecordHeader> header{};
   PutLittleEndian32(header.data(), static_cast<uint32_t>(indObj.ObjectNumber));
-  PutLittleEndian32(header.data() + 4, static_cast<uint32_t>(indObj.Text.size()));
+  PutLittleEndian32(header.data() + 4, static_cast<uint32_t>(text.size()));
   if (!fTempStream->WriteString(std::string_view(header.data(), header.size())) ||
-      !fTempStream->WriteString(indObj.Text)) {
+      !fTempStream->WriteString(text)) {
     // A partial record is cut off, and the text stays in memory.
     fTempStream->SetSize(start);
     return false;
   }
-  indObj.fSwapOffset = start;
+  indObj.fHeld->SwapOffset = start;
   indObj.Swapped = true;
-  indObj.Text.clear();
-  indObj.Text.shrink_to_fit();
+  text.clear();
+  text.shrink_to_fit();
   return true;
 }
 
 // The record is found where it was written; its number must still match.
 std::string TPDFIndObj::ReadSwappedText() const {
   TZarvelWideFileStream* stream = Document->fTempStream.get();
-  if (!stream || fSwapOffset < 0 || stream->Seek(fSwapOffset, TSeekOrigin::Beginning) != fSwapOffset)
+  const int64_t offset = fHeld ? fHeld->SwapOffset : -1;
+  if (!stream || offset < 0 || stream->Seek(offset, TSeekOrigin::Beginning) != offset)
     return {};
   const std::string header = stream->ReadString(kSwapRecordHeader);
   if (header.size() != kSwapRecordHeader ||

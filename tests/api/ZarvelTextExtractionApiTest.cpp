@@ -426,3 +426,76 @@ TEST(PageTextApi, SplitWithoutAPageFails) {
 }
 
 }  // namespace
+
+// Reading a page's text lets go of what only that page needed (its links,
+// its content), which then reads again from the file: an annotation the
+// caller edited before stays as edited across page changes, and a save after
+// the text of every page writes the document a save without it writes (both
+// files as qpdf lays them out). The pages are object-stream members, as in
+// most files of today.
+TEST(PageTextApi, ReadingEveryPageKeepsEditsAndWhatASaveWrites) {
+  if (!HasTool("qpdf")) GTEST_SKIP() << "qpdf missing";
+  TTempDir dir;
+  TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+      .Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>")
+      .Object(6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  for (int32_t page = 0; page < 3; ++page) {
+    const std::string n = std::to_string(page + 1);
+    const std::string content = "BT /F1 12 Tf 72 700 Td (Words of page " + n + ") Tj ET";
+    const int32_t contentNumber = 10 + 3 * page, link = 11 + 3 * page, note = 12 + 3 * page;
+    pdf.Object(3 + page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 6 0 R "
+                         ">> >> /Contents " + std::to_string(contentNumber) + " 0 R /Annots [" +
+                             std::to_string(link) + " 0 R " + std::to_string(note) + " 0 R] >>")
+        .Object(contentNumber, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                                   "\nendstream")
+        .Object(link, "<< /Type /Annot /Subtype /Link /Rect [72 690 200 715] /A << /S /URI /URI (https://"
+                      "example.org/" + n + ") >> >>")
+        .Object(note, "<< /Type /Annot /Subtype /Text /Rect [300 700 320 720] /Contents (note " + n + ") >>");
+  }
+  pdf.Table("/Size 19 /Root 1 0 R");
+  WriteWholeFile(dir.File("plain.pdf"), pdf.Text());
+  const std::string path = dir.File("pages.pdf");
+  ASSERT_EQ(RunTool("qpdf --object-streams=generate " + ShellQuote(dir.File("plain.pdf")) + " " + ShellQuote(path)),
+            0);
+  const auto laidOut = [&](const std::string& name) {
+    const std::string qdf = dir.File(name + ".qdf");
+    EXPECT_EQ(RunTool("qpdf --qdf --static-id --object-streams=disable " + ShellQuote(dir.File(name)) + " " +
+                      ShellQuote(qdf)),
+              0);
+    return zarvel::testing::ReadWholeFile(qdf);
+  };
+
+  TLibrary untouched;
+  ASSERT_EQ(ZarvelLoadFromFile(untouched.Id(), path.c_str()), 1);
+  ASSERT_EQ(ZarvelSaveToFile(untouched.Id(), dir.File("untouched.pdf").c_str()), 1);
+  TLibrary library;
+  const int32_t id = library.Id();
+  ASSERT_EQ(ZarvelLoadFromFile(id, path.c_str()), 1);
+  std::vector<std::string> texts;
+  for (int32_t round = 0; round < 2; ++round) {
+    for (int32_t page = 1; page <= 3; ++page) {
+      ASSERT_EQ(ZarvelSelectPage(id, page), 1);
+      const std::string text = Result(id, ZarvelGetPageText(id, 3)) + Result(id, ZarvelGetPageText(id, 0));
+      EXPECT_NE(text.find("Words of page " + std::to_string(page)), std::string::npos) << text;
+      if (round == 0) texts.push_back(text);
+      EXPECT_EQ(text, texts[size_t(page - 1)]) << "page " << page << " read again";
+    }
+  }
+  ASSERT_EQ(ZarvelSaveToFile(id, dir.File("read.pdf").c_str()), 1);
+  EXPECT_EQ(laidOut("read.pdf"), laidOut("untouched.pdf"));
+
+  ZarvelSelectPage(id, 2);
+  ASSERT_EQ(ZarvelAnnotationCount(id), 2);
+  ASSERT_EQ(ZarvelSetAnnotContents(id, 2, "edited note"), 1);
+  for (int32_t page : {1, 3, 2}) {
+    ZarvelSelectPage(id, page);
+    ZarvelGetPageText(id, 3);
+  }
+  EXPECT_EQ(Result(id, ZarvelGetAnnotStrProperty(id, 2, 102)), "edited note");
+  ASSERT_EQ(ZarvelSaveToFile(id, dir.File("edited.pdf").c_str()), 1);
+  TLibrary reread;
+  ASSERT_EQ(ZarvelLoadFromFile(reread.Id(), dir.File("edited.pdf").c_str()), 1);
+  ZarvelSelectPage(reread.Id(), 2);
+  EXPECT_EQ(Result(reread.Id(), ZarvelGetAnnotStrProperty(reread.Id(), 2, 102)), "edited note");
+}
