@@ -72,15 +72,20 @@ public:
 
   bool Loading() const { return fLoading; }
 
-  // The members go by size: the document holds one object per entry of
-  // its file's cross-reference, so padding counts.
   TPDFDocument* Document;
+  int32_t ObjectNumber = 0;
+  int32_t Generation = 0;
+  bool Loaded = false;
   TPDFObject* Obj = nullptr;  // owned by the document's store
   // Where the text lies in the file; offsets count from 0.
   int64_t Offset = 0;
   int64_t TextLength = 0;
-  int32_t ObjectNumber = 0;
-  int32_t Generation = 0;
+  // The body is held decrypted and must be encrypted again when written.
+  bool Modified = false;
+  bool HeldAsText = false;
+  std::string Text;
+  bool Swapped = false;
+  bool InObjStm = false;
   int32_t ObjStmNumber = 0;
   int32_t ObjStmIndex = 0;
 
@@ -95,23 +100,8 @@ private:
   TPDFObject* LocateStreamData(TPDFDictionary* dictionary, std::string_view rest, size_t dictionaryEnd);
   bool StreamLength(const TPDFDictionary& dictionary, int64_t& length);
 
-  // The text Unload left behind, apart: few objects ever have one.
-  struct THeldText {
-    std::string Text;
-    int64_t SwapOffset = -1;  // where the temp-file record starts
-  };
-  std::unique_ptr<THeldText> fHeld;
   bool fLoading = false;
-
-public:
-  // The flags come last, where they share one word with fLoading.
-  bool Loaded = false;
-  // The body is held decrypted and must be encrypted again when written.
-  bool Modified = false;
-  // Unload left the text behind: in memory, or in the temp file (Swapped).
-  bool HeldAsText = false;
-  bool Swapped = false;
-  bool InObjStm = false;
+  int64_t fSwapOffset = -1;  // where the temp-file record starts
 };
 
 
@@ -659,7 +649,6 @@ public:
 
 private:
   friend class TPDFIndObj;
-  friend class TPDFReadRelease;
 
 
   bool Load();
@@ -737,18 +726,6 @@ private:
   // Cross-reference reading.
   std::vector<TPDFXRefEntry> fEntries;
   std::vector<int64_t> fSectionOffsets;
-
-  // The objects parsed while a TPDFReadRelease is open, with the Modified
-  // mark each had before (ZarvelReadRelease.cpp).
-  struct TReadLogEntry {
-    TPDFIndObj* IndObj = nullptr;
-    bool ModifiedBefore = false;
-  };
-  std::vector<TReadLogEntry> fReadLog;
-  bool fReadLogOpen = false;
-  // Counts the times objects left the list (or the list was replaced): a
-  // log that saw one may point at objects that are gone.
-  uint64_t fObjectListChanges = 0;
 
   TPDFObjStmTables fObjStmTables;
   std::unordered_set<int32_t> fObjStmsReading;

@@ -9,6 +9,7 @@
 
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelFiles.h"
+#include "core/ZarvelReadRelease.h"
 #include "core/ZarvelStreams.h"
 #include "core/ZarvelStructure.h"
 #include "core/ZarvelUnicode.h"
@@ -169,10 +170,10 @@ bool TPDFDocument::RecreateTempFile() {
   if (fTempFileName.empty()) return false;
   if (OpenTempFile()) {
     for (const auto& indObj : fObjects) {
-      if (!indObj->Swapped || !indObj->fHeld) continue;
-      indObj->fHeld->Text = indObj->ReadSwappedText();
+      if (!indObj->Swapped) continue;
+      indObj->Text = indObj->ReadSwappedText();
       indObj->Swapped = false;
-      indObj->fHeld->SwapOffset = -1;
+      indObj->fSwapOffset = -1;
     }
   }
   CloseTempFile();
@@ -229,7 +230,8 @@ void TPDFDocument::TakeContentFrom(TPDFDocument& other) {
   other.BindStore();
   BindStore();
   fObjects = std::move(other.fObjects);
-  ++fObjectListChanges;
+  NoteObjectListChanged(*this);
+  NoteObjectListChanged(other);
   for (const auto& indObj : fObjects) indObj->Document = this;
   fIndex = std::move(other.fIndex);
   fHighest = other.fHighest;
@@ -277,7 +279,7 @@ bool TPDFDocument::RemoveIndObj(int32_t number, int32_t generation) {
       std::find_if(fObjects.begin(), fObjects.end(),
                    [target](const std::unique_ptr<TPDFIndObj>& indObj) { return indObj.get() == target; });
   if (owned != fObjects.end()) fObjects.erase(owned);
-  ++fObjectListChanges;
+  NoteObjectListChanged(*this);
   return true;
 }
 

@@ -5,13 +5,13 @@
 #include <array>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <string>
 
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelFiles.h"
 #include "core/ZarvelNumbers.h"
 #include "core/ZarvelParser.h"
+#include "core/ZarvelReadRelease.h"
 #include "core/ZarvelStreamBody.h"
 #include "core/ZarvelStreams.h"
 
@@ -26,9 +26,6 @@ constexpr int32_t kMaxLoadDepth = 64;
 // Unloaded texts longer than this go to the temp file when it is open.
 constexpr size_t kSwapThreshold = 1024;
 constexpr size_t kSwapRecordHeader = 8;
-
-// One of these stands for every object of a loaded file.
-static_assert(sizeof(TPDFIndObj) <= 64);
 
 constexpr bool IsNumberByte(char c) { return IsPDFDigit(c) || c == '.'; }
 
@@ -127,7 +124,7 @@ void TPDFIndObj::Load() {
     Obj = ParseText(text, Document->Store());
   }
   Loaded = true;
-  if (Document->fReadLogOpen) Document->fReadLog.push_back({this, modifiedBefore});
+  NoteObjectRead(*this, modifiedBefore);
 }
 
 TPDFObject* TPDFIndObj::ParseTextInto(TPDFStructure& store) {
@@ -202,8 +199,7 @@ std::string TPDFIndObj::GetRawText() {
 
 std::string_view TPDFIndObj::GetRawTextView(std::string& buffer) {
   if (HeldAsText) {
-    if (!fHeld) return {};
-    if (!Swapped) return fHeld->Text;
+    if (!Swapped) return Text;
     buffer = ReadSwappedText();
     return buffer;
   }
@@ -267,40 +263,37 @@ void TPDFIndObj::Unload() {
   body->Release();
   HeldAsText = true;
   Swapped = false;
-  fHeld = std::make_unique<THeldText>();
-  fHeld->Text = std::move(text);
-  if (fHeld->Text.size() > kSwapThreshold) Document->SwapOut(*this);
+  fSwapOffset = -1;
+  Text = std::move(text);
+  if (Text.size() > kSwapThreshold) Document->SwapOut(*this);
 }
 
 // A record of the temp file: object number and text length (4 bytes each,
 // least significant first), then the text.
 bool TPDFDocument::SwapOut(TPDFIndObj& indObj) {
-  if (!fTempStream || !indObj.fHeld || indObj.fHeld->Text.size() > std::numeric_limits<uint32_t>::max())
-    return false;
-  std::string& text = indObj.fHeld->Text;
+  if (!fTempStream || indObj.Text.size() > std::numeric_limits<uint32_t>::max()) return false;
   const int64_t start = fTempStream->Seek(0, TSeekOrigin::End);
   if (start < 0) return false;
   std::array<char, kSwapRecordHeader> header{};
   PutLittleEndian32(header.data(), static_cast<uint32_t>(indObj.ObjectNumber));
-  PutLittleEndian32(header.data() + 4, static_cast<uint32_t>(text.size()));
+  PutLittleEndian32(header.data() + 4, static_cast<uint32_t>(indObj.Text.size()));
   if (!fTempStream->WriteString(std::string_view(header.data(), header.size())) ||
-      !fTempStream->WriteString(text)) {
+      !fTempStream->WriteString(indObj.Text)) {
     // A partial record is cut off, and the text stays in memory.
     fTempStream->SetSize(start);
     return false;
   }
-  indObj.fHeld->SwapOffset = start;
+  indObj.fSwapOffset = start;
   indObj.Swapped = true;
-  text.clear();
-  text.shrink_to_fit();
+  indObj.Text.clear();
+  indObj.Text.shrink_to_fit();
   return true;
 }
 
 // The record is found where it was written; its number must still match.
 std::string TPDFIndObj::ReadSwappedText() const {
   TZarvelWideFileStream* stream = Document->fTempStream.get();
-  const int64_t offset = fHeld ? fHeld->SwapOffset : -1;
-  if (!stream || offset < 0 || stream->Seek(offset, TSeekOrigin::Beginning) != offset)
+  if (!stream || fSwapOffset < 0 || stream->Seek(fSwapOffset, TSeekOrigin::Beginning) != fSwapOffset)
     return {};
   const std::string header = stream->ReadString(kSwapRecordHeader);
   if (header.size() != kSwapRecordHeader ||

@@ -38,15 +38,6 @@ TPDFIndObj* TPDFIndObjIndex::Find(int32_t number, int32_t generation) const {
   return nullptr;
 }
 
-std::vector<TPDFIndObj*> TPDFIndObjIndex::FindAll(int32_t number) const {
-  std::vector<TPDFIndObj*> found;
-  const auto slot = static_cast<size_t>(number);
-  if (number >= 0 && slot < fFirst.size() && fFirst[slot]) found.push_back(fFirst[slot]);
-  if (const auto others = fOthers.find(number); others != fOthers.end())
-    found.insert(found.end(), others->second.begin(), others->second.end());
-  return found;
-}
-
 bool TPDFIndObjIndex::Remove(int32_t number, int32_t generation) {
   const auto slot = static_cast<size_t>(number);
   const auto others = fOthers.find(number);

@@ -24,8 +24,6 @@ public:
   void Add(TPDFIndObj* indObj);
   // The first object added with both numbers, nil when none.
   TPDFIndObj* Find(int32_t number, int32_t generation) const;
-  // Every object of the number, whatever its generation, in the order added.
-  std::vector<TPDFIndObj*> FindAll(int32_t number) const;
   // Takes the first object with both numbers out; false when none.
   bool Remove(int32_t number, int32_t generation);
   void Clear();

@@ -25,6 +25,9 @@
 namespace zarvel {
 
 class TPDFDocument;
+class TPDFIndObj;
+class TPDFStructure;
+class TPDFObject;
 
 class TPDFReadRelease {
 public:
@@ -47,8 +50,21 @@ public:
 private:
   TPDFDocument* fDocument = nullptr;  // nil when this release is not the open one
   std::vector<int32_t> fKept;
-  uint64_t fListChanges = 0;
   bool fKeepAll = false;
 };
+
+// The document's own code tells open releases what happens to its list:
+// `indObj` was parsed from its text, with the Modified mark it had before
+// (ZarvelIndObj.cpp)...
+void NoteObjectRead(TPDFIndObj& indObj, bool modifiedBefore);
+// ...and objects left the list of `document`, or the list was replaced.
+void NoteObjectListChanged(const TPDFDocument& document);
+
+// Frees `root` and, level after level, every object inside it that nothing
+// else holds any more: keys, values, items and a stream's dictionary. Shared
+// names and the bodies of other indirect objects stay. For a body read from
+// the file that nothing points into. False, with nothing freed, when `root`
+// itself stays (something holds it).
+bool ReleaseObjectTree(TPDFStructure& store, TPDFObject* root);
 
 }  // namespace zarvel

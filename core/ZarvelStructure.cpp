@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -177,56 +176,6 @@ void TPDFStructure::ReleaseObject(TPDFObject* obj) {
   Free(obj);
   ++fDead;
   if (fDead > 64 && fDead * 2 > fObjects.size()) Compact();
-}
-
-namespace {
-
-// The objects `obj` holds directly, each once.
-void CollectChildren(const TPDFObject& obj, std::vector<TPDFObject*>& children) {
-  children.clear();
-  if (const auto* dictionary = As<TPDFDictionary>(&obj)) {
-    for (const TPDFPair& pair : dictionary->Pairs()) {
-      children.push_back(pair.Key);
-      children.push_back(pair.Value);
-    }
-  } else if (const auto* array = As<TPDFArray>(&obj)) {
-    children.assign(array->Items().begin(), array->Items().end());
-  } else if (const auto* stream = As<TPDFStream>(&obj)) {
-    children.push_back(stream->Dictionary());
-  }
-  std::sort(children.begin(), children.end());
-  children.erase(std::unique(children.begin(), children.end()), children.end());
-}
-
-}  // namespace
-
-// A child goes on the list only once its last holder is gone, which happens
-// once: no object is freed twice, nor looked at after it was freed.
-bool TPDFStructure::ReleaseTree(TPDFObject* root) {
-  if (!root || root->fOwner != this || root->fSlot >= fObjects.size() || fObjects[root->fSlot].get() != root ||
-      root->fHolders > 0)
-    return false;
-  if (const auto* name = As<TPDFName>(root); name && name->fShared) return false;
-  std::vector<TPDFObject*> pending{root};
-  std::vector<TPDFObject*> children;
-  while (!pending.empty()) {
-    TPDFObject* obj = pending.back();
-    pending.pop_back();
-    // What ReleaseObject asks before it frees, asked first: a freed object
-    // cannot be asked afterwards.
-    if (!obj || obj->fOwner != this || obj->fSlot >= fObjects.size() || fObjects[obj->fSlot].get() != obj ||
-        obj->fHolders > 0)
-      continue;
-    if (const auto* name = As<TPDFName>(obj); name && name->fShared) continue;
-    CollectChildren(*obj, children);
-    ReleaseObject(obj);
-    for (TPDFObject* child : children) {
-      if (!child || child->fHolders > 0 || child->fNumbered) continue;
-      if (const auto* name = As<TPDFName>(child); name && name->fShared) continue;
-      pending.push_back(child);
-    }
-  }
-  return true;
 }
 
 TPDFName* TPDFStructure::FindName(std::string_view text) const {

@@ -432,12 +432,6 @@ public:
   // Frees `obj` now when it is registered here, not a shared name and not held
   // by any registered object; otherwise it stays until the store is cleared.
   void ReleaseObject(TPDFObject* obj);
-  // ReleaseObject for `root` and then, level after level, for every object
-  // inside it that nothing else holds any more: keys, values, items and a
-  // stream's dictionary. Shared names and the bodies of indirect objects
-  // stay. For a body read from the file that nothing points into. False,
-  // with nothing freed, when `root` itself stays.
-  bool ReleaseTree(TPDFObject* root);
   // The first registered name object with this text, or nil.
   TPDFName* FindName(std::string_view text) const;
   // The name object to use as a dictionary key; one object per text for the

@@ -204,8 +204,8 @@ TEST(StoreReleaseTree, FreesWhatOnlyTheBodyHeld) {
   body->SetObjectNumber(11, 0);
 
   const int32_t before = store.ObjectCount();
-  EXPECT_FALSE(store.ReleaseTree(sharedArray)) << "held by two containers";
-  ASSERT_TRUE(store.ReleaseTree(body));
+  EXPECT_FALSE(ReleaseObjectTree(store, sharedArray)) << "held by two containers";
+  ASSERT_TRUE(ReleaseObjectTree(store, body));
   // The body, names A B C, the inner dictionary with K and "v", the name Annot.
   EXPECT_EQ(store.ObjectCount(), before - 8);
   ASSERT_EQ(holder->GetItem(0), sharedArray);

@@ -2,7 +2,8 @@
 // annotations and content read for it go back to unread, while the page
 // tree's pages and the fonts kept for the next page stay; the text and the
 // pixels of a page read again from the released objects are what the first
-// reading gave.
+// reading gave, and a file of object streams saves after the text of every
+// page as it saves unread.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,11 +18,18 @@
 #include "render/text/ZarvelPageText.h"
 #include "render/text/ZarvelTextFunnel.h"
 #include "tests/support/ZarvelPdfBuilder.h"
+#include "tests/support/ZarvelTestSupport.h"
 
 namespace zarvel {
 namespace {
 
+using testing::HasTool;
+using testing::ReadWholeFile;
+using testing::RunTool;
+using testing::ShellQuote;
 using testing::TPdfBuilder;
+using testing::TTempDir;
+using testing::WriteWholeFile;
 
 // Two pages sharing font 5 (descriptor 6). Each page has a link (10, 20)
 // and a square annotation drawn by its appearance stream (11, 21) whose
@@ -143,6 +151,49 @@ TEST_F(PageRelease, ObjectsReadBeforeThePageStay) {
   std::string saved;
   ASSERT_TRUE(fDocument.SaveToString(saved));
   EXPECT_NE(saved.find("(edited)"), std::string::npos);
+}
+
+// The same file with its objects in object streams, as most files of today
+// are: the text of every page, read twice, saves as the file saves unread
+// (both laid out by qpdf, since the fonts kept are written from their
+// bodies).
+TEST(PageReleaseOfObjectStreams, ReadingEveryPageSavesWhatASaveWithoutItWrites) {
+  if (!HasTool("qpdf")) GTEST_SKIP() << "qpdf missing";
+  TTempDir dir;
+  WriteWholeFile(dir.File("plain.pdf"), TwoPagesWithAnnotations());
+  const std::string packed = dir.File("packed.pdf");
+  ASSERT_EQ(RunTool("qpdf --object-streams=generate " + ShellQuote(dir.File("plain.pdf")) + " " + ShellQuote(packed)),
+            0);
+  const auto saveAs = [&](TPDFDocument& document, const std::string& name) {
+    std::string bytes;
+    EXPECT_TRUE(document.SaveToString(bytes));
+    WriteWholeFile(dir.File(name), bytes);
+    std::string report;
+    EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(dir.File(name)), &report), 0) << report;
+    EXPECT_EQ(RunTool("qpdf --qdf --static-id --object-streams=disable " + ShellQuote(dir.File(name)) + " " +
+                      ShellQuote(dir.File(name + ".qdf"))),
+              0);
+    return ReadWholeFile(dir.File(name + ".qdf"));
+  };
+  TPDFDocument untouched(MakePageTree);
+  ASSERT_TRUE(untouched.LoadFromString(ReadWholeFile(packed)));
+  TPDFDocument document(MakePageTree);
+  ASSERT_TRUE(document.LoadFromString(ReadWholeFile(packed)));
+  auto* tree = dynamic_cast<TPDFPageTree*>(document.PageTree());
+  ASSERT_NE(tree, nullptr);
+  TPageTextFonts fonts;
+  std::vector<std::u16string> texts;
+  for (int32_t round = 0; round < 2; ++round) {
+    for (int32_t page = 1; page <= 2; ++page) {
+      tree->SelectPage(page);
+      TPDFTextFunnel funnel;
+      const std::u16string text = GetPageText(*tree, 3, &funnel, &fonts);
+      if (round == 0) texts.push_back(text);
+      EXPECT_EQ(text, texts[size_t(page - 1)]) << page;
+    }
+  }
+  EXPECT_NE(texts[1].find(u"continues here"), std::u16string::npos);
+  EXPECT_EQ(saveAs(document, "read.pdf"), saveAs(untouched, "untouched.pdf"));
 }
 
 }  // namespace
