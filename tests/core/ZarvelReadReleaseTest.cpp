@@ -38,7 +38,8 @@ std::string PageWithLinks() {
                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 5 0 R "
                  "/Resources << /Font << /F1 4 0 R >> >> /Annots [6 0 R 7 0 R] >>");
   builder.Object(4, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FontDescriptor 8 0 R >>");
-  builder.Object(5, "<< /Length 30 >>\nstream\nBT /F1 12 Tf 20 20 Td (Hi) Tj ET\nendstream");
+  const std::string content = "BT /F1 12 Tf 20 20 Td (Hi) Tj ET";
+  builder.Object(5, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
   builder.Object(6,
                  "<< /Type /Annot /Subtype /Link /Rect [10 10 50 30] /Border [0 0 0] "
                  "/A << /S /URI /URI (https://example.org/a) >> /Contents (secret note) /Next 9 0 R >>");
@@ -104,25 +105,29 @@ TEST_F(ReadRelease, KeptNumbersStayWithAllTheyReach) {
   EXPECT_FALSE(IndObj(9).Loaded) << "reached only from the link, which went";
 }
 
-// Each case reads 6 (and 9, which it reaches) and does one thing before the
-// release closes; every read object must stay as it is.
-TEST_F(ReadRelease, KeepAllEditsChangedListsAndInnerReleasesLetNothingGo) {
+// Each case reads 6 (and 9, which nothing read before reaches) and does one
+// thing before the release closes.
+TEST_F(ReadRelease, KeepAllEditsChangedListsAndInnerReleases) {
   struct TCase {
     const char* Name;
     void (*During)(TPDFDocument& document, TPDFReadRelease& release);
+    int32_t Released;
+    bool LinkStays;
   };
   const TCase cases[] = {
-      {"keep all", [](TPDFDocument&, TPDFReadRelease& release) { release.KeepAll(); }},
-      {"edit begun",
-       [](TPDFDocument& document, TPDFReadRelease&) { document.FindIndObj(6, 0)->BeginEdit(); }},
-      {"object removed", [](TPDFDocument& document, TPDFReadRelease&) { document.RemoveIndObj(7, 0); }},
+      {"keep all", [](TPDFDocument&, TPDFReadRelease& release) { release.KeepAll(); }, 0, true},
+      {"edit begun", [](TPDFDocument& document, TPDFReadRelease&) { document.FindIndObj(6, 0)->BeginEdit(); }, 1,
+       true},
+      {"object removed", [](TPDFDocument& document, TPDFReadRelease&) { document.RemoveIndObj(7, 0); }, 0, true},
+      // The inner release does nothing; the outer one lets go of its reads.
       {"inner release",
        [](TPDFDocument& document, TPDFReadRelease&) {
          TPDFReadRelease inner(&document);
          document.DoResolveObject(7, 0);
          EXPECT_EQ(inner.Close(), 0);
          EXPECT_TRUE(document.FindIndObj(7, 0)->Loaded);
-       }},
+       },
+       3, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -130,15 +135,17 @@ TEST_F(ReadRelease, KeepAllEditsChangedListsAndInnerReleasesLetNothingGo) {
     TPDFReadRelease release(&fDocument);
     TPDFObject* link = Read(6);
     TPDFObject* array = Read(9);
+    const std::string arrayText = array->Text();
     c.During(fDocument, release);
-    const int32_t released = release.Close();
-    if (std::string(c.Name) == "inner release") {
-      EXPECT_EQ(released, 3) << "the outer release lets go of the inner one's reads";
-      continue;
+    EXPECT_EQ(release.Close(), c.Released);
+    EXPECT_EQ(IndObj(6).Loaded, c.LinkStays);
+    if (c.LinkStays) {
+      EXPECT_EQ(Read(6), link);
     }
-    EXPECT_EQ(released, c.Name == std::string("edit begun") ? 1 : 0);
-    EXPECT_EQ(Read(6), link);
-    if (released == 0) EXPECT_EQ(Read(9), array);
+    if (c.Released == 0) {
+      EXPECT_EQ(Read(9), array);
+    }
+    EXPECT_EQ(Read(9)->Text(), arrayText);
   }
 }
 
@@ -209,7 +216,8 @@ TEST(StoreReleaseTree, FreesWhatOnlyTheBodyHeld) {
   // The body, names A B C, the inner dictionary with K and "v", the name Annot.
   EXPECT_EQ(store.ObjectCount(), before - 8);
   ASSERT_EQ(holder->GetItem(0), sharedArray);
-  EXPECT_EQ(sharedArray->Text(), "[1]");
+  ASSERT_EQ(sharedArray->Count(), 1);
+  EXPECT_EQ(As<TPDFNumeric>(sharedArray->GetItem(0))->GetValue(), 1);
   EXPECT_EQ(otherBody->Count(), 0) << "another object's body stays";
   EXPECT_NE(store.FindName("Type"), nullptr) << "the shared key stays";
 }
