@@ -17,6 +17,12 @@
 // whose reading began an edit, and everything when objects left the
 // document's list meanwhile. One release is open at a time per document;
 // while one is, an inner one does nothing.
+//
+// Whoever opens one must name everything parsed inside it that it keeps a
+// pointer into past the close: a single page's text or render keeps only its
+// fonts, so those drivers open one; a range rendered on several threads
+// (everything parsed before the threads start) and the passes that edit do
+// not.
 #pragma once
 
 #include <cstdint>
