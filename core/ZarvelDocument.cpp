@@ -15,6 +15,7 @@
 #include "core/ZarvelFiles.h"
 #include "core/ZarvelNumbers.h"
 #include "core/ZarvelParser.h"
+#include "core/ZarvelReadRelease.h"
 #include "core/ZarvelStreams.h"
 #include "core/ZarvelUnicode.h"
 #include "core/ZarvelXRefTable.h"
@@ -124,6 +125,7 @@ void TPDFDocument::ResetContent() {
   ForgetForm();
   ClearDrawingResources();
   fObjects.clear();
+  NoteObjectListChanged(*this);
   fIndex.Clear();
   fHighest = 0;
   fHighestStale = false;
@@ -277,6 +279,7 @@ void TPDFDocument::BuildObjectList() {
     return a.Offset != b.Offset ? a.Offset < b.Offset : a.Index < b.Index;
   });
   fObjects.clear();
+  NoteObjectListChanged(*this);
   fIndex.Clear();
   fHighest = 0;
   fObjects.reserve(fEntries.size());

@@ -9,6 +9,7 @@
 
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelFiles.h"
+#include "core/ZarvelReadRelease.h"
 #include "core/ZarvelStreams.h"
 #include "core/ZarvelStructure.h"
 #include "core/ZarvelUnicode.h"
@@ -229,6 +230,8 @@ void TPDFDocument::TakeContentFrom(TPDFDocument& other) {
   other.BindStore();
   BindStore();
   fObjects = std::move(other.fObjects);
+  NoteObjectListChanged(*this);
+  NoteObjectListChanged(other);
   for (const auto& indObj : fObjects) indObj->Document = this;
   fIndex = std::move(other.fIndex);
   fHighest = other.fHighest;
@@ -276,6 +279,7 @@ bool TPDFDocument::RemoveIndObj(int32_t number, int32_t generation) {
       std::find_if(fObjects.begin(), fObjects.end(),
                    [target](const std::unique_ptr<TPDFIndObj>& indObj) { return indObj.get() == target; });
   if (owned != fObjects.end()) fObjects.erase(owned);
+  NoteObjectListChanged(*this);
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "core/ZarvelFiles.h"
 #include "core/ZarvelNumbers.h"
 #include "core/ZarvelParser.h"
+#include "core/ZarvelReadRelease.h"
 #include "core/ZarvelStreamBody.h"
 #include "core/ZarvelStreams.h"
 
@@ -111,6 +112,7 @@ void TPDFIndObj::Load() {
     Document->fMembersSkipped = true;
     return;
   }
+  const bool modifiedBefore = Modified;
   {
     TLoadScope scope(fLoading, Document->fLoadDepth);
     std::string buffer;
@@ -122,6 +124,7 @@ void TPDFIndObj::Load() {
     Obj = ParseText(text, Document->Store());
   }
   Loaded = true;
+  NoteObjectRead(*this, modifiedBefore);
 }
 
 TPDFObject* TPDFIndObj::ParseTextInto(TPDFStructure& store) {

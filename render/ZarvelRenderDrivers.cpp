@@ -12,6 +12,7 @@
 #include "content/ZarvelPageTree.h"
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelFiles.h"
+#include "core/ZarvelReadRelease.h"
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelFontCollection.h"
 #include "images/ZarvelBMP.h"
@@ -23,6 +24,7 @@
 #include "render/devices/ZarvelMetafileSurface.h"
 #include "render/devices/ZarvelEPSDevice.h"
 #include "render/devices/ZarvelRasterDevice.h"
+#include "render/text/ZarvelPageText.h"
 
 namespace zarvel {
 
@@ -217,7 +219,13 @@ bool RenderPageToStream(TPDFPageTree& tree, int32_t page, const TRenderSettings&
   message.clear();
   if (settings.Format < 0 || settings.Format > kLastRenderFormat) return false;
   TRenderJob job(settings, CatalogOf(tree));
-  return RenderPageWith(job.Renderer, tree.GetPage(page), settings, out, message);
+  TPDFDictionary* dictionary = tree.GetPage(page);
+  // Opened after the page was found: the tree holds the page.
+  TPDFReadRelease release(tree.Document);
+  const bool done = RenderPageWith(job.Renderer, dictionary, settings, out, message);
+  KeepFonts(job.Fonts, release);
+  release.Close();
+  return done;
 }
 
 std::u16string NumberedFileName(std::u16string_view pattern, int32_t page) {
@@ -341,7 +349,12 @@ bool RenderPageToBitmap(TPDFPageTree& tree, int32_t page, const TRenderSettings&
   TRenderSettings bitmapSettings = settings;
   bitmapSettings.Format = int32_t(TRenderFormat::BMP);
   TRenderJob job(bitmapSettings, CatalogOf(tree));
-  return RenderBitmapWith(job.Renderer, tree.GetPage(page), settings, bitmap, message);
+  TPDFDictionary* dictionary = tree.GetPage(page);
+  TPDFReadRelease release(tree.Document);
+  const bool done = RenderBitmapWith(job.Renderer, dictionary, settings, bitmap, message);
+  KeepFonts(job.Fonts, release);
+  release.Close();
+  return done;
 }
 
 bool RenderPageToDC(TPDFPageTree& tree, int32_t page, const TRenderSettings& settings, platform::TDrawingSurface& dc,

@@ -6,6 +6,7 @@
 
 #include "content/ZarvelPageTree.h"
 #include "core/ZarvelDocument.h"
+#include "core/ZarvelReadRelease.h"
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelFontCollection.h"
 #include "render/text/ZarvelContentStreamProcessor.h"
@@ -71,19 +72,35 @@ TPDFFontCollection& TPageTextFonts::For(TPDFDictionary* resources) {
   return *Fonts;
 }
 
+void KeepFonts(const TPDFFontCollection& fonts, TPDFReadRelease& release) {
+  for (const auto& font : fonts.Fonts) {
+    if (font->ObjectNumber == 0) release.KeepAll();
+    release.Keep(font->ObjectNumber);
+  }
+}
+
 std::u16string GetPageText(TPDFPageTree& tree, int32_t mode, TPDFTextFunnel* funnel, TPageTextFonts* cache) {
   TPDFDictionary* page = tree.CurrentPage();
   if (!page || mode < 0 || mode > 4) return {};
   // What was drawn since the page was selected is read too.
   tree.WritePendingContent();
+  // Opened after the page was found: the tree holds the page.
+  TPDFReadRelease release(tree.Document);
   TPDFDictionary* resources = FindPageResources(page);
   TPDFFontCollection ownFonts;
   // Fonts without a map of their own take the text of their codes from the
   // encoding inside their program.
   ownFonts.LoadFontPrograms = true;
   TPDFFontCollection& fonts = cache ? cache->For(resources) : ownFonts;
-  return GetPageDictionaryText(page, resources, mode, funnel, fonts, {},
-                               tree.Document ? tree.Document->FindRoot() : nullptr);
+  std::u16string text = GetPageDictionaryText(page, resources, mode, funnel, fonts, {},
+                                              tree.Document ? tree.Document->FindRoot() : nullptr);
+  if (cache) {
+    // The dictionaries named there are compared by address on the next page.
+    for (const auto& [number, font] : cache->Seen) release.Keep(number);
+    KeepFonts(fonts, release);
+  }
+  release.Close();
+  return text;
 }
 
 std::u16string GetPageDictionaryText(TPDFDictionary* page, TPDFDictionary* resources, int32_t mode,

@@ -17,6 +17,7 @@ class TPDFDictionary;
 class TPDFFontCollection;
 class TPDFObject;
 class TPDFPageTree;
+class TPDFReadRelease;
 class TPDFTextFunnel;
 
 // The fonts read for one document's page texts, kept from page to page: a
@@ -34,10 +35,17 @@ struct TPageTextFonts {
   std::unordered_map<int32_t, const TPDFObject*> Seen;
 };
 
+// Keeps in `release` the fonts of a collection with what they reach: their
+// records point into their dictionaries and programs. A font given as a
+// direct dictionary has no number to keep it by, so it keeps everything.
+void KeepFonts(const TPDFFontCollection& fonts, TPDFReadRelease& release);
+
 // Mode 0 (or 1): plain text; 2: records; 3 and 4: the lines of a text render
 // into `funnel` (the renderer's own when nil). Any other mode gives "".
 // Fonts are read through `cache` when given (its collection is handed to
-// renderers without stream or resolve callbacks of their own).
+// renderers without stream or resolve callbacks of their own). The objects
+// read for the page go back to unread afterwards (TPDFReadRelease), but for
+// the fonts of `cache`.
 std::u16string GetPageText(TPDFPageTree& tree, int32_t mode, TPDFTextFunnel* funnel,
                            TPageTextFonts* cache = nullptr);
 
