@@ -43,8 +43,10 @@ TPixelMemoryPool& Pool() {
   return pool;
 }
 
-// A kept buffer serves a request it holds with no more than a quarter to spare.
-bool Fits(const TKeptBuffer& buffer, size_t bytes) { return buffer.Bytes >= bytes && buffer.Bytes - bytes <= bytes / 4; }
+// A kept buffer serves a request it holds at most twice over: the pages of
+// one document differ a little in size, and a buffer a request passes over
+// would be freed anyway while fresh memory is taken in its place.
+bool Fits(const TKeptBuffer& buffer, size_t bytes) { return buffer.Bytes >= bytes && buffer.Bytes - bytes <= bytes; }
 
 // Empties the pool, handing back what it kept to be freed outside the lock.
 std::array<TKeptBuffer, kMaxKept> TakeAll(TPixelMemoryPool& pool) {

@@ -5,7 +5,7 @@
 // first written (dearly on virtual machines), and a render asks for buffers
 // of the same few sizes page after page. A freed buffer of a megabyte or
 // more is therefore kept, a few at most, and handed out again for a request
-// it fits without much to spare. A request no kept buffer serves releases
+// it holds no more than twice over. A request no kept buffer serves releases
 // them all first, so what is kept never adds to the peak of a render.
 #pragma once
 
