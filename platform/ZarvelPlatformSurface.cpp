@@ -1,24 +1,69 @@
 #include "platform/ZarvelPlatformSurface.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
+#include "platform/ZarvelPixelMemory.h"
 #include "platform/ZarvelPlatformCairoSurface.h"
 
 namespace zarvel::platform {
 
 using namespace cairo_detail;
 
-std::shared_ptr<TSurfaceImage> MakeSurfaceImage(int32_t width, int32_t height, const std::vector<uint32_t>& argb) {
-  if (!SizeAllowed(width, height) || argb.size() != size_t(width) * size_t(height)) return nullptr;
-  TSurfaceOwner surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  unsigned char* data = cairo_image_surface_get_data(surface.get());
-  const int stride = cairo_image_surface_get_stride(surface.get());
-  for (int32_t y = 0; y < height; ++y) {
-    std::copy_n(argb.data() + size_t(y) * size_t(width), size_t(width),
-                reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride)));
+namespace {
+
+struct TPooledPixels {
+  void* Memory;
+  size_t Bytes;
+};
+
+const cairo_user_data_key_t kPooledPixelsKey{};
+
+void GiveBackPixels(void* data) {
+  const std::unique_ptr<TPooledPixels> pixels(static_cast<TPooledPixels*>(data));
+  GivePixelMemory(pixels->Memory, pixels->Bytes);
+}
+
+// An image surface over memory of the pixel pool, which goes back to the
+// pool when cairo destroys the surface (its last reference gone, wherever
+// that was held). `pixels` is where the rows begin, `stride` bytes apart.
+TSurfaceOwner PooledImageSurface(cairo_format_t format, int32_t width, int32_t height, unsigned char*& pixels,
+                                 int& stride) {
+  stride = cairo_format_stride_for_width(format, width);
+  if (stride <= 0) return nullptr;
+  const size_t bytes = size_t(stride) * size_t(height);
+  auto owner = std::make_unique<TPooledPixels>(TPooledPixels{TakePixelMemory(bytes), bytes});
+  if (owner->Memory == nullptr) return nullptr;
+  pixels = static_cast<unsigned char*>(owner->Memory);
+  TSurfaceOwner surface(cairo_image_surface_create_for_data(pixels, format, width, height, stride));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(surface.get(), &kPooledPixelsKey, owner.get(), GiveBackPixels) !=
+          CAIRO_STATUS_SUCCESS) {
+    surface.reset();
+    GivePixelMemory(owner->Memory, owner->Bytes);
+    return nullptr;
   }
+  owner.release();  // the surface's user data now
+  return surface;
+}
+
+}  // namespace
+
+std::shared_ptr<TSurfaceImage> MakeSurfaceImage(int32_t width, int32_t height, const std::vector<uint32_t>& argb) {
+  if (argb.size() != size_t(width) * size_t(height)) return nullptr;
+  return MakeSurfaceImage(width, height, [&argb, width](int32_t y, uint32_t* row) {
+    std::copy_n(argb.data() + size_t(y) * size_t(width), size_t(width), row);
+  });
+}
+
+std::shared_ptr<TSurfaceImage> MakeSurfaceImage(int32_t width, int32_t height, const TSurfaceImageRow& writeRow) {
+  if (!SizeAllowed(width, height)) return nullptr;
+  unsigned char* data = nullptr;
+  int stride = 0;
+  TSurfaceOwner surface = PooledImageSurface(CAIRO_FORMAT_ARGB32, width, height, data, stride);
+  if (!surface) return nullptr;
+  for (int32_t y = 0; y < height; ++y) writeRow(y, reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride)));
   cairo_surface_mark_dirty(surface.get());
   return std::make_shared<TCairoImage>(width, height, std::move(surface));
 }
@@ -27,19 +72,14 @@ std::unique_ptr<TDrawingSurface> CreateImageSurface(int32_t width, int32_t heigh
   if (!SizeAllowed(width, height)) return nullptr;
   // The pixels are made white once here: a surface of cairo's own would be
   // cleared to black first and then painted white, the page written twice.
-  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
-  if (stride <= 0) return nullptr;
-  const size_t count = size_t(stride) / 4 * size_t(height);
-  TPixelsOwner pixels(static_cast<uint32_t*>(std::malloc(count * sizeof(uint32_t))));
-  if (!pixels) return nullptr;
-  std::fill_n(pixels.get(), count, 0xFFFFFFFFu);
-  TSurfaceOwner surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.get()),
-                                                            CAIRO_FORMAT_RGB24, width, height, stride));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  unsigned char* data = nullptr;
+  int stride = 0;
+  TSurfaceOwner surface = PooledImageSurface(CAIRO_FORMAT_RGB24, width, height, data, stride);
+  if (!surface) return nullptr;
+  std::fill_n(reinterpret_cast<uint32_t*>(data), size_t(stride) / 4 * size_t(height), 0xFFFFFFFFu);
   TContextOwner context(cairo_create(surface.get()));
   if (cairo_status(context.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  return std::make_unique<TCairoSurface>(width, height, std::move(surface), std::move(context), false,
-                                         std::move(pixels));
+  return std::make_unique<TCairoSurface>(width, height, std::move(surface), std::move(context), false);
 }
 
 }  // namespace zarvel::platform

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,13 @@ public:
 // rows top first. nullptr for a size out of the surface limits or a
 // pixel count that does not match.
 std::shared_ptr<TSurfaceImage> MakeSurfaceImage(int32_t width, int32_t height, const std::vector<uint32_t>& argb);
+
+// Writes row `y` of an image being built: `width` premultiplied pixels.
+using TSurfaceImageRow = std::function<void(int32_t y, uint32_t* row)>;
+
+// The image built from rows written straight into its own memory, with no
+// full-size buffer on the way; nullptr for a size out of the surface limits.
+std::shared_ptr<TSurfaceImage> MakeSurfaceImage(int32_t width, int32_t height, const TSurfaceImageRow& writeRow);
 
 // A coverage mask: one byte a pixel, rows top first `Stride` bytes apart,
 // how much of each pixel a filled shape covers (0 none, 255 all). Made

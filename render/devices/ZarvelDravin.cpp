@@ -34,26 +34,82 @@ uint32_t Premultiplied(const TRasterColor& c, uint32_t alpha) {
 // surface to clamp.
 double RoundEven(double value) { return std::nearbyint(value); }
 
+// Row `y` of `raster` as opaque pixels (alpha 255, which premultiplies to the
+// colour itself). The depths images come in are read a row at a time; the
+// 15- and 16-bit words, which no decoder gives, go through PixelColor.
+void ReadOpaqueRow(const TPDFRaster& raster, int32_t y, uint32_t* out) {
+  const auto opaque = [](uint8_t red, uint8_t green, uint8_t blue) {
+    return 0xFF000000u | uint32_t{red} << 16 | uint32_t{green} << 8 | blue;
+  };
+  const uint8_t* row = raster.ScanLine(y);
+  const int32_t width = raster.Width();
+  const int32_t bits = raster.BitsPerPixel();
+  if (bits == 24 || bits == 32) {
+    const size_t step = size_t(bits / 8);
+    for (int32_t x = 0; x < width; ++x, row += step) out[x] = opaque(row[2], row[1], row[0]);
+    return;
+  }
+  if (bits == 1 || bits == 4 || bits == 8) {
+    // Indexes past the palette's end read as black, as PixelColor has them.
+    uint32_t table[256];
+    const std::vector<TRasterColor>& palette = raster.Palette();
+    for (size_t i = 0; i < 256; ++i)
+      table[i] = i < palette.size() ? opaque(palette[i].Red, palette[i].Green, palette[i].Blue) : opaque(0, 0, 0);
+    if (bits == 8)
+      for (int32_t x = 0; x < width; ++x) out[x] = table[row[x]];
+    else if (bits == 4)
+      for (int32_t x = 0; x < width; ++x) out[x] = table[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F];
+    else
+      for (int32_t x = 0; x < width; ++x) out[x] = table[(row[x >> 3] >> (7 - (x & 7))) & 1];
+    return;
+  }
+  for (int32_t x = 0; x < width; ++x) {
+    const TRasterColor c = raster.PixelColor(x, y);
+    out[x] = opaque(c.Red, c.Green, c.Blue);
+  }
+}
+
+TRasterColor ColorOfOpaque(uint32_t pixel) {
+  return {Channel(pixel, 16), Channel(pixel, 8), Channel(pixel, 0)};
+}
+
 }  // namespace
 
+std::unique_ptr<TPDFDravinImage> TPDFDravinImage::Borrowing(const TPDFRaster& source) {
+  auto image = std::make_unique<TPDFDravinImage>();
+  image->fBorrowed = &source;
+  return image;
+}
+
+// The pixels are written straight into the surface image a row at a time;
+// only an image that has a mask, an alpha channel or a colour key works out
+// each pixel's opacity.
 const platform::TSurfaceImage* TPDFDravinImage::SurfaceImage() const {
   if (fBuilt) return fCache.get();
   fBuilt = true;
-  const int32_t w = Bitmap.Width(), h = Bitmap.Height();
-  if (Bitmap.Empty() || uint64_t(w) * uint64_t(h) > platform::TDrawingSurface::kMaxPixels) return nullptr;
+  const TPDFRaster& bitmap = Pixels();
+  const int32_t w = bitmap.Width(), h = bitmap.Height();
+  if (bitmap.Empty() || uint64_t(w) * uint64_t(h) > platform::TDrawingSurface::kMaxPixels) return nullptr;
   const bool hasAlpha = Alpha.size() == size_t(w) * size_t(h);
-  std::vector<uint32_t> argb(size_t(w) * size_t(h));
-  for (int32_t y = 0; y < h; ++y) {
+  const bool opaque = !hasAlpha && Mask.Empty() && !HasColorKey;
+  std::vector<uint32_t> maskRow(Mask.Empty() ? 0 : size_t(Mask.Width()));
+  int32_t maskRowRead = -1;
+  fCache = platform::MakeSurfaceImage(w, h, [&](int32_t y, uint32_t* row) {
+    ReadOpaqueRow(bitmap, y, row);
+    if (opaque) return;
     const int32_t maskY = Mask.Empty() ? 0 : int32_t(int64_t(y) * Mask.Height() / h);
-    for (int32_t x = 0; x < w; ++x) {
-      const TRasterColor color = Bitmap.PixelColor(x, y);
-      uint32_t alpha = hasAlpha ? uint8_t(Alpha[size_t(y) * size_t(w) + size_t(x)]) : 255;
-      if (!Mask.Empty()) alpha = alpha * Mask.PixelColor(int32_t(int64_t(x) * Mask.Width() / w), maskY).Blue / 255;
-      if (HasColorKey && InKeyRange(color, LowKey, HighKey)) alpha = 0;
-      argb[size_t(y) * size_t(w) + size_t(x)] = Premultiplied(color, alpha);
+    if (!Mask.Empty() && maskY != maskRowRead) {
+      ReadOpaqueRow(Mask, maskY, maskRow.data());
+      maskRowRead = maskY;
     }
-  }
-  fCache = platform::MakeSurfaceImage(w, h, argb);
+    for (int32_t x = 0; x < w; ++x) {
+      const TRasterColor color = ColorOfOpaque(row[x]);
+      uint32_t alpha = hasAlpha ? uint8_t(Alpha[size_t(y) * size_t(w) + size_t(x)]) : 255;
+      if (!Mask.Empty()) alpha = alpha * Channel(maskRow[size_t(int64_t(x) * Mask.Width() / w)], 0) / 255;
+      if (HasColorKey && InKeyRange(color, LowKey, HighKey)) alpha = 0;
+      row[x] = Premultiplied(color, alpha);
+    }
+  });
   return fCache.get();
 }
 
@@ -261,7 +317,7 @@ void TPDFDravin::DrawImage(const TPDFCanvasImage& image, double x1, double y1, d
   if (!dravinImage || !Drawing()) return;
   const platform::TSurfaceImage* surfaceImage = dravinImage->SurfaceImage();
   if (!surfaceImage) return;
-  const int32_t width = dravinImage->Bitmap.Width(), height = dravinImage->Bitmap.Height();
+  const int32_t width = dravinImage->Pixels().Width(), height = dravinImage->Pixels().Height();
   const bool sharp = !dravinImage->Interpolate && std::hypot(x2 - x1, y2 - y1) >= width &&
                      std::hypot(x3 - x1, y3 - y1) >= height;
   if (sharp) fSurface->SetImageFilter(false);

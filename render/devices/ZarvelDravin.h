@@ -36,6 +36,9 @@ class TPDFDravinImage final : public TPDFCanvasImage {
 public:
   TPDFDravinImage() = default;
   explicit TPDFDravinImage(TPDFRaster bitmap) : Bitmap(std::move(bitmap)) {}
+  // Drawn from `source` itself, not a copy: `source` must outlive the image
+  // and stay as it is (a decoder's bitmap, the decoder holding the image).
+  static std::unique_ptr<TPDFDravinImage> Borrowing(const TPDFRaster& source);
 
   TPDFRaster Bitmap;
   TPDFRaster Mask;    // empty for none
@@ -49,8 +52,11 @@ public:
   // Built once; nullptr for an empty or oversized bitmap. Change the fields
   // above only before the first draw.
   const platform::TSurfaceImage* SurfaceImage() const;
+  // The pixels drawn: the borrowed source, or Bitmap.
+  const TPDFRaster& Pixels() const { return fBorrowed ? *fBorrowed : Bitmap; }
 
 private:
+  const TPDFRaster* fBorrowed = nullptr;
   mutable std::shared_ptr<platform::TSurfaceImage> fCache;
   mutable bool fBuilt = false;
 };

@@ -57,27 +57,33 @@ std::unique_ptr<TPDFDravinImage> BuildCanvasImage(const TPDFImageDecoder& decode
   const std::string& DecodeText = decoder.DecodeText;
   const std::string& ColorSpaceName = decoder.ColorSpaceName;
   const std::vector<double>& ColorKey = decoder.ColorKey;
-  auto built = std::make_unique<TPDFDravinImage>(Bitmap);
-  TPDFDravinImage& image = *built;
-  image.Interpolate = decoder.Interpolate;
+  // The decoder's bitmap is drawn as it is, not copied, unless it has to
+  // be brought to another grid first.
+  std::unique_ptr<TPDFDravinImage> built;
+  const auto drawnAt = [&](const TGridSize& grid) {
+    if (grid.Width != Bitmap.Width() || grid.Height != Bitmap.Height())
+      built = std::make_unique<TPDFDravinImage>(Bitmap.Stretch(grid.Width, grid.Height));
+    else
+      built = TPDFDravinImage::Borrowing(Bitmap);
+  };
   if (MaskBitmap && !MaskBitmap->Empty()) {
     const bool invert = MaskKind >= 1 && MaskKind <= 3 && MaskDecodeText.starts_with("[ 1 0");
-    image.Mask = MaskForCanvas(*MaskBitmap, invert);
+    TPDFRaster mask = MaskForCanvas(*MaskBitmap, invert);
     // A mask finer than the image would lose its edges in the image's
     // grid: the image is brought up to the mask's size instead, as far as
     // a drawable image goes; a mask finer still comes down to that grid.
-    const TGridSize grid = DrawableGrid(std::max(Bitmap.Width(), image.Mask.Width()),
-                                        std::max(Bitmap.Height(), image.Mask.Height()));
-    if (grid.Width != Bitmap.Width() || grid.Height != Bitmap.Height())
-      image.Bitmap = Bitmap.Stretch(grid.Width, grid.Height);
-    if (image.Mask.Width() > grid.Width || image.Mask.Height() > grid.Height)
-      image.Mask = image.Mask.Stretch(grid.Width, grid.Height);
-  } else if (const TGridSize grid = DrawableGrid(Bitmap.Width(), Bitmap.Height());
-             grid.Width != Bitmap.Width() || grid.Height != Bitmap.Height()) {
+    const TGridSize grid =
+        DrawableGrid(std::max(Bitmap.Width(), mask.Width()), std::max(Bitmap.Height(), mask.Height()));
+    drawnAt(grid);
+    if (mask.Width() > grid.Width || mask.Height() > grid.Height) mask = mask.Stretch(grid.Width, grid.Height);
+    built->Mask = std::move(mask);
+  } else {
     // Longer than images are drawn at (plain samples, or a codec's image
     // not scaled by its decoder): drawn from a coarser copy, not left out.
-    image.Bitmap = Bitmap.Stretch(grid.Width, grid.Height);
+    drawnAt(DrawableGrid(Bitmap.Width(), Bitmap.Height()));
   }
+  TPDFDravinImage& image = *built;
+  image.Interpolate = decoder.Interpolate;
   if (MaskKind != 4) return built;
   // A colour key left on a codec's image (plain samples carry theirs as a
   // mask): the range of output colours the key's samples give.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
 #include <set>
 
 #include "images/ZarvelBMP.h"
@@ -435,6 +436,76 @@ TEST(Dravin, ImageStreamsDrawWhatTheReadersDecode) {
   EXPECT_EQ(picture.At(30, 30, 1), 0);
   EXPECT_EQ(picture.At(30, 10, 1), 255);
   EXPECT_EQ(picture.At(10, 30, 1), 255);
+}
+
+// A raster of every depth an image may come in, filled with noise; the
+// indexed ones get a palette shorter than their indexes reach, whose
+// missing entries read as black.
+TPDFRaster NoiseRaster(int32_t width, int32_t height, int32_t bits, std::mt19937& random) {
+  TPDFRaster raster;
+  EXPECT_TRUE(raster.Resize(width, height, bits));
+  for (uint8_t& byte : raster.Pixels()) byte = static_cast<uint8_t>(random());
+  if (raster.Indexed()) {
+    raster.Palette().resize(bits == 1 ? 1 : bits == 4 ? 11 : 200);
+    for (TRasterColor& c : raster.Palette())
+      c = {uint8_t(random()), uint8_t(random()), uint8_t(random())};
+  }
+  return raster;
+}
+
+// What the surface image must hold at (x, y): the colour premultiplied by
+// the alpha byte, scaled by the mask's blue at the nearest mask pixel, none
+// where the colour is in the key's range.
+uint32_t ExpectedPixel(const TPDFDravinImage& image, int32_t x, int32_t y) {
+  const TPDFRaster& bitmap = image.Pixels();
+  const int32_t w = bitmap.Width(), h = bitmap.Height();
+  const TRasterColor c = bitmap.PixelColor(x, y);
+  uint32_t alpha = image.Alpha.empty() ? 255 : uint8_t(image.Alpha[size_t(y) * size_t(w) + size_t(x)]);
+  if (!image.Mask.Empty())
+    alpha = alpha *
+            image.Mask.PixelColor(int32_t(int64_t(x) * image.Mask.Width() / w), int32_t(int64_t(y) * image.Mask.Height() / h))
+                .Blue /
+            255;
+  const auto inside = [](uint8_t v, uint32_t low, uint32_t high, int shift) {
+    return v >= ((low >> shift) & 0xFF) && v <= ((high >> shift) & 0xFF);
+  };
+  if (image.HasColorKey && inside(c.Red, image.LowKey, image.HighKey, 16) &&
+      inside(c.Green, image.LowKey, image.HighKey, 8) && inside(c.Blue, image.LowKey, image.HighKey, 0))
+    alpha = 0;
+  const auto mul = [alpha](uint32_t v) { return (v * alpha + 127) / 255; };
+  return alpha << 24 | mul(c.Red) << 16 | mul(c.Green) << 8 | mul(c.Blue);
+}
+
+TEST(Dravin, SurfaceImageHoldsEveryDepthPremultipliedWithItsOpacity) {
+  std::mt19937 random(11);
+  const int32_t w = 13, h = 6;  // odd: rows end inside a byte at 1 and 4 bits
+  for (const int32_t bits : {1, 4, 8, 15, 16, 24, 32}) {
+    for (const std::string_view opacity : {"opaque", "alpha", "mask", "key", "all"}) {
+      const TPDFRaster source = NoiseRaster(w, h, bits, random);
+      // Borrowed as a decoder's bitmap is, and as a copy of its own.
+      for (const bool borrowed : {true, false}) {
+        std::unique_ptr<TPDFDravinImage> image =
+            borrowed ? TPDFDravinImage::Borrowing(source) : std::make_unique<TPDFDravinImage>(source);
+        if (opacity == "alpha" || opacity == "all")
+          for (int32_t i = 0; i < w * h; ++i) image->Alpha += char(random());
+        if (opacity == "mask" || opacity == "all") image->Mask = NoiseRaster(5, 4, bits == 24 ? 8 : 24, random);
+        if (opacity == "key" || opacity == "all") {
+          image->HasColorKey = true;
+          image->LowKey = 0x202020;
+          image->HighKey = 0xC0F0D0;
+        }
+        const platform::TSurfaceImage* built = image->SurfaceImage();
+        ASSERT_NE(built, nullptr);
+        ASSERT_EQ(built->Width(), w);
+        ASSERT_EQ(built->Height(), h);
+        const std::vector<uint32_t> argb = built->ReadARGB();
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < h; ++y)
+          for (int32_t x = 0; x < w; ++x) wrong += argb[size_t(y) * w + size_t(x)] != ExpectedPixel(*image, x, y);
+        EXPECT_EQ(wrong, 0) << bits << " bits, " << opacity << (borrowed ? ", borrowed" : "");
+      }
+    }
+  }
 }
 
 TEST(Dravin, DrawGraphicCopiesTheBitmapInBothModes) {
