@@ -40,8 +40,19 @@ struct TContextDeleter {
   void operator()(cairo_t* context) const { cairo_destroy(context); }
 };
 using TSurfaceOwner = std::unique_ptr<cairo_surface_t, TSurfaceDeleter>;
+// Frees an image surface's pixels, or hands them to the pool they came
+// through for the next surface.
 struct TPixelsDeleter {
-  void operator()(uint32_t* pixels) const { std::free(pixels); }
+  std::shared_ptr<TSurfacePixelPool::TSpare> GiveBackTo;
+  size_t Count = 0;
+  void operator()(uint32_t* pixels) const {
+    if (GiveBackTo == nullptr) {
+      std::free(pixels);
+      return;
+    }
+    GiveBackTo->Pixels.reset(pixels);
+    GiveBackTo->Count = Count;
+  }
 };
 using TPixelsOwner = std::unique_ptr<uint32_t, TPixelsDeleter>;
 using TContextOwner = std::unique_ptr<cairo_t, TContextDeleter>;

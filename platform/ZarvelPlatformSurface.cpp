@@ -23,14 +23,20 @@ std::shared_ptr<TSurfaceImage> MakeSurfaceImage(int32_t width, int32_t height, c
   return std::make_shared<TCairoImage>(width, height, std::move(surface));
 }
 
-std::unique_ptr<TDrawingSurface> CreateImageSurface(int32_t width, int32_t height) {
+std::unique_ptr<TDrawingSurface> CreateImageSurface(int32_t width, int32_t height, TSurfacePixelPool* pool) {
   if (!SizeAllowed(width, height)) return nullptr;
   // The pixels are made white once here: a surface of cairo's own would be
   // cleared to black first and then painted white, the page written twice.
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
   if (stride <= 0) return nullptr;
   const size_t count = size_t(stride) / 4 * size_t(height);
-  TPixelsOwner pixels(static_cast<uint32_t*>(std::malloc(count * sizeof(uint32_t))));
+  TPixelsOwner pixels(nullptr, TPixelsDeleter{pool ? pool->Spare() : nullptr, count});
+  if (pool != nullptr && pool->Spare()->Pixels && pool->Spare()->Count == count) {
+    pixels.reset(pool->Spare()->Pixels.release());
+  } else {
+    if (pool != nullptr) pool->Spare()->Pixels.reset();
+    pixels.reset(static_cast<uint32_t*>(std::malloc(count * sizeof(uint32_t))));
+  }
   if (!pixels) return nullptr;
   std::fill_n(pixels.get(), count, 0xFFFFFFFFu);
   TSurfaceOwner surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.get()),

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -176,8 +177,34 @@ public:
   }
 };
 
+// The pixel memory of the last image surface made through the pool, kept
+// once that surface is gone for the next one of the same size: pages of one
+// size rendered one after another then draw into memory already mapped,
+// where fresh memory would fault in every page of itself again. A surface
+// outliving its pool frees its memory instead. One thread at a time.
+class TSurfacePixelPool {
+public:
+  struct TSpare {
+    struct TFree {
+      void operator()(uint32_t* pixels) const { std::free(pixels); }
+    };
+    std::unique_ptr<uint32_t, TFree> Pixels;
+    size_t Count = 0;
+  };
+
+  TSurfacePixelPool() : fSpare(std::make_shared<TSpare>()) {}
+  // The bytes kept for the next surface.
+  size_t SpareBytes() const { return fSpare->Pixels ? fSpare->Count * sizeof(uint32_t) : 0; }
+  const std::shared_ptr<TSpare>& Spare() const { return fSpare; }
+
+private:
+  std::shared_ptr<TSpare> fSpare;
+};
+
 // A white opaque image surface; nullptr past kMaxSide or kMaxPixels, for a
-// size below 1, or when the rasterizer cannot make it.
-std::unique_ptr<TDrawingSurface> CreateImageSurface(int32_t width, int32_t height);
+// size below 1, or when the rasterizer cannot make it. With `pool`, its
+// memory is taken from and given back to the pool.
+std::unique_ptr<TDrawingSurface> CreateImageSurface(int32_t width, int32_t height,
+                                                    TSurfacePixelPool* pool = nullptr);
 
 }  // namespace zarvel::platform

@@ -51,8 +51,10 @@ struct TRenderJob {
 
   TPDFFontCollection Fonts;
   TPDFRenderer Renderer;
-  // For a job of several pages: glyphs drawn once serve them all.
+  // For a job of several pages: glyphs drawn once serve them all, and the
+  // pages of one size draw into the same memory.
   TPDFGlyphCache Glyphs;
+  platform::TSurfacePixelPool Pixels;
 };
 
 // The catalog of the tree's document, nil for a tree without one.
@@ -211,13 +213,33 @@ bool EncodePageBitmap(const TPDFRaster& bitmap, const TRenderSettings& settings,
   return !out.empty();
 }
 
+TPageRenderCache::TPageRenderCache() { NewRender(); }
+
+void TPageRenderCache::NewRender() {
+  if (Fonts == nullptr || Fonts->SourceBytes() > kFontSourceCap) {
+    // The masks of the fonts let go are never found again; they would only
+    // wait for eviction.
+    Fonts = std::make_unique<TPDFFontCollection>();
+    Fonts->LoadFontPrograms = true;
+    Fonts->KeepAcrossRenders = true;
+    Glyphs = TPDFGlyphCache(kGlyphByteCap);
+  }
+  Fonts->NewRender();
+}
+
 bool RenderPageToStream(TPDFPageTree& tree, int32_t page, const TRenderSettings& settings, std::string& out,
-                        std::string& message) {
+                        std::string& message, TPageRenderCache* cache) {
   out.clear();
   message.clear();
   if (settings.Format < 0 || settings.Format > kLastRenderFormat) return false;
-  TRenderJob job(settings, CatalogOf(tree));
-  return RenderPageWith(job.Renderer, tree.GetPage(page), settings, out, message);
+  if (cache == nullptr) {
+    TRenderJob job(settings, CatalogOf(tree));
+    return RenderPageWith(job.Renderer, tree.GetPage(page), settings, out, message);
+  }
+  cache->NewRender();
+  TPDFRenderer renderer(cache->Fonts.get());
+  renderer.UseOptionalContentOf(CatalogOf(tree));
+  return RenderPageWith(renderer, tree.GetPage(page), settings, out, message, &cache->Glyphs, &cache->Pixels);
 }
 
 std::u16string NumberedFileName(std::u16string_view pattern, int32_t page) {
@@ -266,7 +288,8 @@ bool RenderDocumentToFile(TPDFDocument* document, TPDFPageTree& tree, int32_t fi
     for (int32_t i = next++; i < count && !stop; i = next++) {
       // A refused page (too large, no resolution) gets no file, so that an
       // empty file is never taken for its picture; the range goes on.
-      if (!RenderPageWith(job.Renderer, pages[size_t(i)], settings, bytes, messages[size_t(i)], &job.Glyphs))
+      if (!RenderPageWith(job.Renderer, pages[size_t(i)], settings, bytes, messages[size_t(i)], &job.Glyphs,
+                          &job.Pixels))
         continue;
       if (!WriteWideFile(NumberedFileName(pattern, first + i), bytes)) {
         stop = true;
@@ -284,7 +307,7 @@ bool RenderDocumentToFile(TPDFDocument* document, TPDFPageTree& tree, int32_t fi
 }
 
 bool RenderPageWith(TPDFRenderer& renderer, TPDFDictionary* page, const TRenderSettings& settings, std::string& out,
-                    std::string& message, TPDFGlyphCache* glyphs) {
+                    std::string& message, TPDFGlyphCache* glyphs, platform::TSurfacePixelPool* pixels) {
   out.clear();
   message.clear();
   if (settings.Format < 0 || settings.Format > kLastRenderFormat) return false;
@@ -301,6 +324,7 @@ bool RenderPageWith(TPDFRenderer& renderer, TPDFDictionary* page, const TRenderS
   TPDFRasterDevice raster(RasterTargetOf(settings.Format));
   raster.GDIPlusSettings = settings.GDIPlusSettings;
   raster.SharedGlyphCache = glyphs;
+  raster.PixelPool = pixels;
   RenderOnto(renderer, raster);
   message = renderer.LastError;
   switch (static_cast<TRenderFormat>(settings.Format)) {

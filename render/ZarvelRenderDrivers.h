@@ -13,8 +13,11 @@
 #include <string>
 #include <string_view>
 
+#include "fonts/ZarvelFontCollection.h"
 #include "images/ZarvelRaster.h"
+#include "platform/ZarvelPlatformSurface.h"
 #include "render/devices/ZarvelGDIPlus.h"
+#include "render/devices/ZarvelGlyphCache.h"
 #include "render/interpret/ZarvelRenderer.h"
 
 namespace zarvel {
@@ -64,17 +67,41 @@ bool EncodePageBitmap(const TPDFRaster& bitmap, const TRenderSettings& settings,
 // objects need): what RenderPageToStream writes. Resolution, device and
 // drawing settings are taken from the settings. Format codes outside 0..8
 // are refused. `glyphs`, when given, is a glyph cache kept across the pages
-// the renderer draws (its masks keyed by the renderer's fonts).
+// the renderer draws (its masks keyed by the renderer's fonts), `pixels` the
+// pool a bitmap's memory comes from.
 bool RenderPageWith(TPDFRenderer& renderer, TPDFDictionary* page, const TRenderSettings& settings, std::string& out,
-                    std::string& message, TPDFGlyphCache* glyphs = nullptr);
+                    std::string& message, TPDFGlyphCache* glyphs = nullptr,
+                    platform::TSurfacePixelPool* pixels = nullptr);
 // The same page as a 24-bit bitmap (the settings' format is not used).
 bool RenderBitmapWith(TPDFRenderer& renderer, TPDFDictionary* page, const TRenderSettings& settings,
                       TPDFRaster& bitmap, std::string& message);
 
+// What the page exports keep from one page of a document to the next, so
+// that a document rendered a page per call reads each font and draws each
+// glyph once: the fonts (each checked against its objects before a render
+// uses it again, so edits between calls show), the glyph masks (keyed by
+// the fonts' rasterizers, which a font read again does not share), both
+// started afresh once they pass their caps, and the memory of the last
+// bitmap.
+struct TPageRenderCache {
+  // The font objects behind the kept fonts, a measure of what they hold.
+  static constexpr size_t kFontSourceCap = size_t{16} << 20;
+  static constexpr size_t kGlyphByteCap = size_t{4} << 20;
+
+  TPageRenderCache();
+  // Readies the cache for the next page.
+  void NewRender();
+
+  std::unique_ptr<TPDFFontCollection> Fonts;
+  TPDFGlyphCache Glyphs{kGlyphByteCap};
+  platform::TSurfacePixelPool Pixels;
+};
+
 // Page `page` (1-based) of the tree rendered in the settings' format into
-// `out`. Format codes outside 0..8 are refused.
+// `out`. Format codes outside 0..8 are refused. With `cache`, the fonts and
+// glyphs of the tree's earlier pages are used again.
 bool RenderPageToStream(TPDFPageTree& tree, int32_t page, const TRenderSettings& settings, std::string& out,
-                        std::string& message);
+                        std::string& message, TPageRenderCache* cache = nullptr);
 
 // The file of page `page`: every "%p" of the pattern replaced by the number
 // or, without one, the number put in front of the file name's extension

@@ -86,7 +86,7 @@ bool TPDFRasterDevice::BeginBitmap(TPDFPageFrame& frame) {
     frame.Error = "Rendering refused: a page of " + size + " is past the size limit";
     return false;
   }
-  fBitmap = platform::CreateImageSurface(int32_t(w), int32_t(h));
+  fBitmap = platform::CreateImageSurface(int32_t(w), int32_t(h), PixelPool);
   if (!fBitmap) {
     frame.Error = "Rendering refused: no surface of " + size;
     return false;
@@ -206,14 +206,13 @@ bool TPDFRasterDevice::TakeBitmapAsBMP(std::string& out) const {
   const int32_t w = fBitmap->Width(), h = fBitmap->Height();
   std::string bmp = BMP24Headers(w, h);
   if (bmp.empty()) return false;
-  // BMP rows run bottom up, blue first, each padded with zeros to four bytes.
-  std::string row(size_t(TPDFRaster::StrideFor(w, 24)), '\0');
-  auto* samples = reinterpret_cast<uint8_t*>(row.data());
-  for (int32_t y = h - 1; y >= 0; --y) {
-    if (!fBitmap->ReadRGBRow(y, samples)) return false;
-    for (size_t x = 0; x < size_t(w) * 3; x += 3) std::swap(samples[x], samples[x + 2]);
-    bmp += row;
-  }
+  // BMP rows run bottom up, blue first, each padded with zeros to four
+  // bytes: the surface writes them straight into the file's bytes, which
+  // are sized once (a file grown row by row was copied as it grew).
+  const size_t headers = bmp.size(), stride = size_t(TPDFRaster::StrideFor(w, 24));
+  bmp.resize(headers + stride * size_t(h));
+  auto* topRow = reinterpret_cast<uint8_t*>(bmp.data() + headers + stride * size_t(h - 1));
+  if (!fBitmap->ReadBGRInto(topRow, -static_cast<ptrdiff_t>(stride))) return false;
   out = std::move(bmp);
   return true;
 }

@@ -71,6 +71,10 @@ public:
   // A cache kept by the caller across pages drawn with the same fonts (not
   // owned); nullptr for the device's own, which lasts the page.
   TPDFGlyphCache* SharedGlyphCache = nullptr;
+  // Bitmap only: where the page's pixel memory comes from and goes back to
+  // (not owned), so that pages of one size reuse it; nullptr for memory of
+  // the page's own.
+  platform::TSurfacePixelPool* PixelPool = nullptr;
 
   // ---- Results of the last page
   // The bitmap's surface (nullptr for the other targets or a refused page).
