@@ -41,7 +41,9 @@ std::string ThreePages() {
   pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
   pdf.Object(2, "<< /Type /Pages /Kids [3 0 R 5 0 R 7 0 R] /Count 3 >>");
   for (int32_t p = 0; p < 3; ++p) {
-    pdf.Object(3 + 2 * p, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents " + Num(4 + 2 * p) +
+    // Page two is smaller: the bitmap memory kept from page one does not fit it.
+    pdf.Object(3 + 2 * p, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 " + Num(p == 1 ? 170 : 200) +
+                              "] /Contents " + Num(4 + 2 * p) +
                               " 0 R /Resources << /Font << /H 14 0 R /T 10 0 R /S 11 0 R >> >> >>");
     pdf.Object(4 + 2 * p, Stream(pages[p]));
   }
@@ -107,10 +109,13 @@ TEST(PageRenderCache, ChangesBetweenRendersShow) {
       {"a font dictionary edited in place",
        [](TLoaded& doc) { doc.Object(14)->SetValue("BaseFont", doc.Document.Store().GetName("Courier")); }},
       {"one width edited inside its array",
-       [](TLoaded& doc) { As<TPDFNumeric>(doc.Object(10)->GetValueAs<TPDFArray>("Widths")->GetItem(4))->SetValue(1400); }},
+       [](TLoaded& doc) {
+         As<TPDFNumeric>(doc.Object(10)->GetValueAs<TPDFArray>("Widths")->GetItem(4))->SetValue(1400);
+       }},
       {"a Type 3 glyph procedure given new data",
        [](TLoaded& doc) {
-         As<TPDFStream>(doc.Document.DoResolveObject(12, 0))->SetData("1000 0 0 0 1000 1000 d1 0 0 300 900 re f", false);
+         auto* procedure = As<TPDFStream>(doc.Document.DoResolveObject(12, 0));
+         procedure->SetData("1000 0 0 0 1000 1000 d1 0 0 300 900 re f", false);
        }},
       {"a font object replaced by another under its number",
        [](TLoaded& doc) {
