@@ -222,7 +222,7 @@ void TPageRenderCache::NewRender() {
     Fonts = std::make_unique<TPDFFontCollection>();
     Fonts->LoadFontPrograms = true;
     Fonts->KeepAcrossRenders = true;
-    Glyphs = TPDFGlyphCache(kGlyphByteCap);
+    Glyphs = TPDFGlyphCache();
   }
   Fonts->NewRender();
 }

@@ -86,14 +86,15 @@ bool RenderBitmapWith(TPDFRenderer& renderer, TPDFDictionary* page, const TRende
 struct TPageRenderCache {
   // The font objects behind the kept fonts, a measure of what they hold.
   static constexpr size_t kFontSourceCap = size_t{16} << 20;
-  static constexpr size_t kGlyphByteCap = size_t{4} << 20;
 
   TPageRenderCache();
   // Readies the cache for the next page.
   void NewRender();
 
   std::unique_ptr<TPDFFontCollection> Fonts;
-  TPDFGlyphCache Glyphs{kGlyphByteCap};
+  // Under the cap one page's own cache had: a page heavy with glyphs
+  // keeps what it kept before.
+  TPDFGlyphCache Glyphs;
   platform::TSurfacePixelPool Pixels;
 };
 

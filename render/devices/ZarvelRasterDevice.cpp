@@ -207,12 +207,18 @@ bool TPDFRasterDevice::TakeBitmapAsBMP(std::string& out) const {
   std::string bmp = BMP24Headers(w, h);
   if (bmp.empty()) return false;
   // BMP rows run bottom up, blue first, each padded with zeros to four
-  // bytes: the surface writes them straight into the file's bytes, which
-  // are sized once (a file grown row by row was copied as it grew).
-  const size_t headers = bmp.size(), stride = size_t(TPDFRaster::StrideFor(w, 24));
-  bmp.resize(headers + stride * size_t(h));
-  auto* topRow = reinterpret_cast<uint8_t*>(bmp.data() + headers + stride * size_t(h - 1));
-  if (!fBitmap->ReadBGRInto(topRow, -static_cast<ptrdiff_t>(stride))) return false;
+  // bytes. The file is sized once (grown row by row it was copied as it
+  // grew) and each row made in a small buffer and appended, so the large
+  // memory is written once, not zeroed first and then written.
+  const size_t stride = size_t(TPDFRaster::StrideFor(w, 24));
+  bmp.reserve(bmp.size() + stride * size_t(h));
+  std::string row(stride, '\0');
+  auto* samples = reinterpret_cast<uint8_t*>(row.data());
+  for (int32_t y = h - 1; y >= 0; --y) {
+    if (!fBitmap->ReadRGBRow(y, samples)) return false;
+    for (size_t x = 0; x < size_t(w) * 3; x += 3) std::swap(samples[x], samples[x + 2]);
+    bmp += row;
+  }
   out = std::move(bmp);
   return true;
 }
