@@ -123,15 +123,16 @@ void TPDFFontCollection::SelectFont(TPDFIndRef* reference, std::string_view reso
   const int32_t number = reference->RefNumber();
   const int32_t found = IndexOfFont(number);
   if (found >= 0) {
-    std::unique_ptr<TPDFFontCollectionData>& record = Fonts[static_cast<size_t>(found)];
-    if (KeepAcrossRenders && record->CheckedRender != fRender && !StillCurrent(*record, reference)) {
-      // Read again into the same place, so the index stays as it is.
+    const auto at = static_cast<size_t>(found);
+    if (KeepAcrossRenders && Fonts[at]->CheckedRender != fRender && !StillCurrent(*Fonts[at], reference)) {
+      // Read again into the same place, so the index stays as it is (the
+      // read appends, which may move the vector: no reference is held).
       const size_t before = Fonts.size();
       LoadRecord(reference, resourceName);
-      record = std::move(Fonts.back());
+      Fonts[at] = std::move(Fonts.back());
       Fonts.resize(before);
     }
-    CurrentFont = record.get();
+    CurrentFont = Fonts[at].get();
     return;
   }
   LoadRecord(reference, resourceName);

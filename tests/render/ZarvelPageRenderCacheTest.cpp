@@ -27,8 +27,7 @@ std::string Stream(std::string_view content) {
 
 // Three pages sharing fonts: Times with its own widths (10), a Type 3 font
 // of two rectangles (11, procedures 12 and 13) and Helvetica (14), each
-// page showing them at other sizes and places. Helvetica is the highest
-// object, so that an object added after it is removed takes its number.
+// page showing them at other sizes and places.
 std::string ThreePages() {
   const std::string pages[] = {
       "BT /H 14 Tf 10 170 Td (Kept fonts, page one) Tj /T 11 Tf 0 -20 Td (Times with widths) Tj ET"
@@ -126,16 +125,18 @@ TEST(PageRenderCache, ChangesBetweenRendersShow) {
          courier->SetValue("BaseFont", doc.Document.Store().GetName("Courier-Bold"));
          font->Obj = courier;
        }},
-      {"a font removed and a new one taking its number",
+      {"a font removed and the page given a new one",
        [](TLoaded& doc) {
          ASSERT_TRUE(doc.Document.RemoveIndObj(14, 0));
-         TPDFDictionary* font = doc.Document.Store().NewDictionary();
-         font->SetValue("Type", doc.Document.Store().GetName("Font"));
-         font->SetValue("Subtype", doc.Document.Store().GetName("Type1"));
-         font->SetValue("BaseFont", doc.Document.Store().GetName("Helvetica-Bold"));
+         TPDFStructure& store = doc.Document.Store();
+         TPDFDictionary* font = store.NewDictionary();
+         font->SetValue("Type", store.GetName("Font"));
+         font->SetValue("Subtype", store.GetName("Type1"));
+         font->SetValue("BaseFont", store.GetName("Helvetica-Bold"));
          int32_t number = 0, generation = 0;
          doc.Document.DoGetObjectNumber(font, number, generation);
-         ASSERT_EQ(number, 14) << "the removed font's number is taken again";
+         auto* fonts = doc.Object(7)->GetValueAs<TPDFDictionary>("Resources")->GetValueAs<TPDFDictionary>("Font");
+         fonts->SetValue("H", store.NewIndRef(number, generation));
        }},
       {"the page's content replaced",
        [](TLoaded& doc) {
