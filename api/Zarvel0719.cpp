@@ -12,6 +12,7 @@
 #include "forms/ZarvelAnnots.h"
 #include "forms/ZarvelForm.h"
 #include "render/ZarvelMetafileRaster.h"
+#include "render/ZarvelRenderDrivers.h"
 #include "images/ZarvelDocumentImages.h"
 #include "platform/ZarvelPlatformFiles.h"
 #include "render/print/ZarvelPrinting.h"

@@ -98,6 +98,7 @@ namespace platform {
 class TDrawingSurface;
 }
 struct TPageTextFonts;
+struct TPageRenderCache;
 class TZarvelStream;
 class TSmartPDFLink;
 struct TSmartPageRef;
@@ -153,6 +154,8 @@ struct TZarvelOpenDocument {
   std::vector<std::string> XFAFieldNames;
   // The fonts read for page text, kept from one page to the next.
   std::unique_ptr<TPageTextFonts> PageTextFonts;
+  // The fonts and glyphs of page renders, kept from one page to the next.
+  std::unique_ptr<TPageRenderCache> PageRenderCache;
 };
 
 // A named list of files (names as UTF-8), for the operations that work on

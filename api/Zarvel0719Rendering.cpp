@@ -81,7 +81,9 @@ bool TZarvel0719::RenderPageBytes(int32_t dpi, int32_t page, int32_t options, st
   TPageReselection reselect(*this);
   tree->WritePendingContent();
   const TRenderSettings settings = EncodingSettings(*this, dpi, options);
-  return RenderPageToStream(*tree, std::clamp(page, 1, count), settings, bytes, fLastRenderError);
+  std::unique_ptr<TPageRenderCache>& cache = fSelected->PageRenderCache;
+  if (cache == nullptr) cache = std::make_unique<TPageRenderCache>();
+  return RenderPageToStream(*tree, std::clamp(page, 1, count), settings, bytes, fLastRenderError, cache.get());
 }
 
 int32_t TZarvel0719::RenderPageToDC(int32_t dpi, int32_t page, int32_t dc) {

@@ -30,15 +30,17 @@ std::string TZarvelStream::ReadString(int64_t count) {
     // the new buffer at once and leaves slack for as long as it is kept).
     result.reserve(static_cast<size_t>(count));
   }
+  // Each piece is read into a small buffer and appended: the result's
+  // memory is then written once, where sizing it first would zero it all
+  // before the read wrote it again.
+  std::string piece(static_cast<size_t>(std::min(std::max<int64_t>(count, 0), kReadPiece)), '\0');
   while (count > 0) {
-    const int64_t piece = std::min(count, kReadPiece);
-    const size_t done = result.size();
-    result.resize(done + static_cast<size_t>(piece));
-    const int64_t got = Read(result.data() + done, piece);
-    result.resize(done + static_cast<size_t>(std::max<int64_t>(got, 0)));
-    if (got != piece)
+    const int64_t want = std::min(count, kReadPiece);
+    const int64_t got = Read(piece.data(), want);
+    if (got > 0) result.append(piece.data(), static_cast<size_t>(got));
+    if (got != want)
       break;
-    count -= piece;
+    count -= want;
   }
   return result;
 }

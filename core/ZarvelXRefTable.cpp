@@ -93,11 +93,11 @@ void TPDFXRefTable::AddEntry(int32_t number, int64_t field2, int64_t field3, cha
   if (number <= 0 || number > kMaxXRefObjectNumber) return;
   fHighestClaimed = std::max(fHighestClaimed, number);
   if (kind == xkFree) {
-    if (!fSeenNumbers.contains(number) && fPendingFree.size() < kMaxEntries) fPendingFree.push_back(number);
+    if (!Seen(number) && fPendingFree.size() < kMaxEntries) fPendingFree.push_back(number);
     return;
   }
   if (kind != xkInUse && kind != xkCompressed) return;
-  if (fEntries.size() >= kMaxEntries || !fSeenNumbers.insert(number).second) return;
+  if (fEntries.size() >= kMaxEntries || !MarkSeen(number)) return;
   TPDFXRefEntry entry;
   entry.ObjectNumber = number;
   entry.InUse = true;
@@ -116,8 +116,16 @@ void TPDFXRefTable::AddEntry(int32_t number, int64_t field2, int64_t field3, cha
 // so a section's free entries start hiding numbers only once that stream,
 // read right after the table, is done.
 void TPDFXRefTable::CommitPendingFree() {
-  for (int32_t number : fPendingFree) fSeenNumbers.insert(number);
+  for (int32_t number : fPendingFree) MarkSeen(number);
   fPendingFree.clear();
+}
+
+bool TPDFXRefTable::MarkSeen(int32_t number) {
+  const auto at = static_cast<size_t>(number);
+  if (at >= fSeenNumbers.size()) fSeenNumbers.resize(at + 1);
+  if (fSeenNumbers[at]) return false;
+  fSeenNumbers[at] = true;
+  return true;
 }
 
 void TPDFXRefTable::AddTrailer(std::string_view text) {

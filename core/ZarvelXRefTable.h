@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace zarvel {
@@ -73,8 +72,15 @@ public:
   void CommitPendingFree();
 
 private:
+  // Whether a number already has its entry (or is hidden by a newer free
+  // one); the mark is set when it was not.
+  bool Seen(int32_t number) const { return size_t(number) < fSeenNumbers.size() && fSeenNumbers[size_t(number)]; }
+  bool MarkSeen(int32_t number);
+
   std::vector<TPDFXRefEntry> fEntries;
-  std::unordered_set<int32_t> fSeenNumbers;
+  // One bit a number up to the highest seen (at most kMaxXRefObjectNumber,
+  // a megabyte): a hash set took a node of its own for every object.
+  std::vector<bool> fSeenNumbers;
   // Free entries of the section being read: they hide older sections only,
   // not the "XRefStm" stream read with their own table.
   std::vector<int32_t> fPendingFree;

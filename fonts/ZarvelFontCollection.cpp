@@ -8,6 +8,8 @@
 
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelCMapTables.h"
+#include "fonts/ZarvelFontFingerprint.h"
+#include "fonts/ZarvelType3Fonts.h"
 
 namespace zarvel {
 
@@ -121,17 +123,65 @@ void TPDFFontCollection::SelectFont(TPDFIndRef* reference, std::string_view reso
   const int32_t number = reference->RefNumber();
   const int32_t found = IndexOfFont(number);
   if (found >= 0) {
-    CurrentFont = Fonts[static_cast<size_t>(found)].get();
+    const auto at = static_cast<size_t>(found);
+    if (KeepAcrossRenders && Fonts[at]->CheckedRender != fRender && !StillCurrent(*Fonts[at], reference)) {
+      // Read again into the same place, so the index stays as it is (the
+      // read appends, which may move the vector: no reference is held).
+      const size_t before = Fonts.size();
+      LoadRecord(reference, resourceName);
+      Fonts[at] = std::move(Fonts.back());
+      Fonts.resize(before);
+    }
+    CurrentFont = Fonts[at].get();
     return;
   }
+  LoadRecord(reference, resourceName);
+  SortFontIndex();
+  CurrentFont = Fonts.back().get();
+}
+
+void TPDFFontCollection::LoadRecord(TPDFIndRef* reference, std::string_view resourceName) {
   const size_t before = Fonts.size();
   fLoadingResourceName = resourceName;
   LoadFont(reference);
   fLoadingResourceName.clear();
   if (Fonts.size() == before) Fonts.push_back(std::make_unique<TPDFFontCollectionData>());
-  Fonts.back()->ObjectNumber = number;
-  SortFontIndex();
-  CurrentFont = Fonts.back().get();
+  Fonts.back()->ObjectNumber = reference->RefNumber();
+  if (KeepAcrossRenders) TakeFingerprint(*Fonts.back(), reference);
+}
+
+void TPDFFontCollection::TakeFingerprint(TPDFFontCollectionData& record, TPDFIndRef* reference) const {
+  record.CheckedRender = fRender;
+  record.Fingerprint = 0;
+  record.SourceBytes = 0;
+  if (dynamic_cast<TPDFType3Rasterizer*>(record.Rasterizer.get()) != nullptr) return;
+  const TFontFingerprint print = FingerprintFont(reference, *this);
+  record.Fingerprint = print.Hash;
+  record.SourceBytes = print.Bytes;
+}
+
+bool TPDFFontCollection::StillCurrent(TPDFFontCollectionData& record, TPDFIndRef* reference) const {
+  if (record.Fingerprint == 0) return false;
+  const TFontFingerprint print = FingerprintFont(reference, *this);
+  // The record points at its program stream: the same text under a stream
+  // that is no longer reached (freed, replaced) would leave it pointing at
+  // nothing.
+  const bool programLive = record.Program == nullptr || std::find(print.Streams.begin(), print.Streams.end(),
+                                                                  record.Program) != print.Streams.end();
+  if (print.Hash != record.Fingerprint || !programLive) return false;
+  record.CheckedRender = fRender;
+  return true;
+}
+
+void TPDFFontCollection::NewRender() {
+  ++fRender;
+  CurrentFont = nullptr;
+}
+
+size_t TPDFFontCollection::SourceBytes() const {
+  size_t bytes = 0;
+  for (const auto& record : Fonts) bytes += record->SourceBytes;
+  return bytes;
 }
 
 void TPDFFontCollection::SelectFontByNumber(int32_t number) {

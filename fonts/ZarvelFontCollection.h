@@ -1,9 +1,11 @@
 // The fonts of a loaded document, as the renderer and the text extractor read
 // them back: one record per font dictionary selected by "Tf", holding the
 // width, glyph key and text of every code and the rasterizer that draws the
-// glyphs. A collection lives for one request and loads each font once.
+// glyphs. A collection lives for one request and loads each font once, or,
+// kept across renders, once for as long as the font's objects stay the same.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,6 +59,12 @@ struct TPDFFontCollectionData : TPDFFontCodes {
   TPDFStream* Program = nullptr;
   enum class TProgramFormat : uint8_t { None, Type1, CFF, TrueType };
   TProgramFormat ProgramFormat = TProgramFormat::None;
+  // For a collection kept across renders: the fingerprint of the font's
+  // objects when it was read (0 when it is read again for every render),
+  // the bytes that fingerprint covered, and the render it was last checked in.
+  uint64_t Fingerprint = 0;
+  size_t SourceBytes = 0;
+  uint32_t CheckedRender = 0;
 
   // The glyph of a CID: the CID itself without a map, 0 past the map's end.
   uint32_t GlyphOfCID(uint32_t cid) const;
@@ -117,6 +125,19 @@ public:
   // Off until the user switches it on: then embedded programs, Type 3
   // fonts and installed faces are loaded.
   bool LoadFontPrograms = false;
+  // On for a collection kept from one render to the next (pages of a
+  // document rendered one call at a time, edits between them): the first
+  // selection of a font in each render compares its objects' fingerprint
+  // with the one taken when it was read and reads the font again when they
+  // differ. Type 3 fonts, whose glyphs are content drawn through the
+  // objects themselves, are read again in every render.
+  bool KeepAcrossRenders = false;
+  // Starts a render: every record is checked again at its next selection.
+  void NewRender();
+  // The bytes of the font objects the records were read from: what the
+  // collection holds, about.
+  size_t SourceBytes() const;
+
   // Temporary font files registered with the system for this collection.
   // Nothing makes such files yet, and the collection deletes no file it did
   // not make, so destruction leaves the listed files alone.
@@ -129,6 +150,13 @@ private:
   // Read with the stream callbacks around it when reached through a reference.
   std::string ReadStream(TPDFObject* value) const;
   void LoadFontAt(TPDFObject* fontObject, int32_t nesting);
+  // The record read for `reference`, appended; the index is not updated.
+  void LoadRecord(TPDFIndRef* reference, std::string_view resourceName);
+  // Whether the record still stands for the font `reference` leads to now.
+  bool StillCurrent(TPDFFontCollectionData& record, TPDFIndRef* reference) const;
+  void TakeFingerprint(TPDFFontCollectionData& record, TPDFIndRef* reference) const;
+
+  uint32_t fRender = 1;
 };
 
 // "Default" -> defaultWidth, then the CIDs of a "W" array with their widths.

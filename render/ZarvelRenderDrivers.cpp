@@ -213,17 +213,42 @@ bool EncodePageBitmap(const TPDFRaster& bitmap, const TRenderSettings& settings,
   return !out.empty();
 }
 
+TPageRenderCache::TPageRenderCache() { NewRender(); }
+
+void TPageRenderCache::NewRender() {
+  if (Fonts == nullptr || Fonts->SourceBytes() > kFontSourceCap) {
+    // The masks of the fonts let go are never found again; they would only
+    // wait for eviction.
+    Fonts = std::make_unique<TPDFFontCollection>();
+    Fonts->LoadFontPrograms = true;
+    Fonts->KeepAcrossRenders = true;
+    Glyphs = TPDFGlyphCache();
+  }
+  Fonts->NewRender();
+}
+
 bool RenderPageToStream(TPDFPageTree& tree, int32_t page, const TRenderSettings& settings, std::string& out,
-                        std::string& message) {
+                        std::string& message, TPageRenderCache* cache) {
   out.clear();
   message.clear();
   if (settings.Format < 0 || settings.Format > kLastRenderFormat) return false;
-  TRenderJob job(settings, CatalogOf(tree));
+  TPDFDictionary* catalog = CatalogOf(tree);
   TPDFDictionary* dictionary = tree.GetPage(page);
-  // Opened after the page was found: the tree holds the page.
+  // Opened after the page was found: the tree holds the page. The fonts
+  // stay, for the next page of the document or for the page tree.
   TPDFReadRelease release(tree.Document);
-  const bool done = RenderPageWith(job.Renderer, dictionary, settings, out, message);
-  KeepFonts(job.Fonts, release);
+  bool done = false;
+  if (cache == nullptr) {
+    TRenderJob job(settings, catalog);
+    done = RenderPageWith(job.Renderer, dictionary, settings, out, message);
+    KeepFonts(job.Fonts, release);
+  } else {
+    cache->NewRender();
+    TPDFRenderer renderer(cache->Fonts.get());
+    renderer.UseOptionalContentOf(catalog);
+    done = RenderPageWith(renderer, dictionary, settings, out, message, &cache->Glyphs);
+    KeepFonts(*cache->Fonts, release);
+  }
   release.Close();
   return done;
 }

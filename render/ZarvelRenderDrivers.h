@@ -13,8 +13,11 @@
 #include <string>
 #include <string_view>
 
+#include "fonts/ZarvelFontCollection.h"
 #include "images/ZarvelRaster.h"
+#include "platform/ZarvelPlatformSurface.h"
 #include "render/devices/ZarvelGDIPlus.h"
+#include "render/devices/ZarvelGlyphCache.h"
 #include "render/interpret/ZarvelRenderer.h"
 
 namespace zarvel {
@@ -71,10 +74,32 @@ bool RenderPageWith(TPDFRenderer& renderer, TPDFDictionary* page, const TRenderS
 bool RenderBitmapWith(TPDFRenderer& renderer, TPDFDictionary* page, const TRenderSettings& settings,
                       TPDFRaster& bitmap, std::string& message);
 
+// What the page exports keep from one page of a document to the next, so
+// that a document rendered a page per call reads each font and draws each
+// glyph once: the fonts (each checked against its objects before a render
+// uses it again, so edits between calls show), the glyph masks (keyed by
+// the fonts' rasterizers, which a font read again does not share), both
+// started afresh once they pass their caps. (The memory of the last bitmap
+// is kept by the platform's pixel memory.)
+struct TPageRenderCache {
+  // The font objects behind the kept fonts, a measure of what they hold.
+  static constexpr size_t kFontSourceCap = size_t{16} << 20;
+
+  TPageRenderCache();
+  // Readies the cache for the next page.
+  void NewRender();
+
+  std::unique_ptr<TPDFFontCollection> Fonts;
+  // Under the cap one page's own cache had: a page heavy with glyphs
+  // keeps what it kept before.
+  TPDFGlyphCache Glyphs;
+};
+
 // Page `page` (1-based) of the tree rendered in the settings' format into
-// `out`. Format codes outside 0..8 are refused.
+// `out`. Format codes outside 0..8 are refused. With `cache`, the fonts and
+// glyphs of the tree's earlier pages are used again.
 bool RenderPageToStream(TPDFPageTree& tree, int32_t page, const TRenderSettings& settings, std::string& out,
-                        std::string& message);
+                        std::string& message, TPageRenderCache* cache = nullptr);
 
 // The file of page `page`: every "%p" of the pattern replaced by the number
 // or, without one, the number put in front of the file name's extension

@@ -206,8 +206,13 @@ bool TPDFRasterDevice::TakeBitmapAsBMP(std::string& out) const {
   const int32_t w = fBitmap->Width(), h = fBitmap->Height();
   std::string bmp = BMP24Headers(w, h);
   if (bmp.empty()) return false;
-  // BMP rows run bottom up, blue first, each padded with zeros to four bytes.
-  std::string row(size_t(TPDFRaster::StrideFor(w, 24)), '\0');
+  // BMP rows run bottom up, blue first, each padded with zeros to four
+  // bytes. The file is sized once (grown row by row it was copied as it
+  // grew) and each row made in a small buffer and appended, so the large
+  // memory is written once, not zeroed first and then written.
+  const size_t stride = size_t(TPDFRaster::StrideFor(w, 24));
+  bmp.reserve(bmp.size() + stride * size_t(h));
+  std::string row(stride, '\0');
   auto* samples = reinterpret_cast<uint8_t*>(row.data());
   for (int32_t y = h - 1; y >= 0; --y) {
     if (!fBitmap->ReadRGBRow(y, samples)) return false;

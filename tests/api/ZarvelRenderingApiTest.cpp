@@ -21,6 +21,7 @@ namespace zarvel {
 namespace {
 
 using testing::BlurredPsnr;
+using testing::BufferArgument;
 using testing::DumpOnRequest;
 using testing::HasImageMagickFormat;
 using testing::HasTool;
@@ -232,6 +233,29 @@ TEST(RenderingApi, PagesAreClampedAndTheSelectionKept) {
   EXPECT_EQ(Result(id, ZarvelRenderPageToString(id, 36, 99, 0)), last);
   EXPECT_EQ(Result(id, ZarvelRenderPageToString(id, 36, -5, 0)), first);
   EXPECT_EQ(ZarvelSelectedPage(id), 2);
+}
+
+TEST(RenderingApi, PagesRenderedInTurnMatchPagesRenderedAloneAndShowEdits) {
+  // The instance keeps fonts and glyphs from page to page: a page drawn
+  // after the others, and after a change to it, is what a new instance
+  // loading the same file draws.
+  TLibrary library;
+  const int32_t id = library.Id();
+  DrawScene(id, 3);
+  for (int32_t page = 1; page <= 3; ++page) ASSERT_FALSE(Result(id, ZarvelRenderPageToString(id, 72, page, 0)).empty());
+  const std::string before = Result(id, ZarvelRenderPageToString(id, 72, 2, 0));
+  ASSERT_EQ(ZarvelSelectPage(id, 2), 1);
+  ZarvelAddStandardFont(id, 8);
+  ZarvelSetTextSize(id, 20);
+  ZarvelDrawText(id, 24, 40, "Edited");
+  const std::string after = Result(id, ZarvelRenderPageToString(id, 72, 2, 0));
+  EXPECT_NE(after, before);
+  const std::string saved = Result(id, ZarvelSaveToString(id));
+  TLibrary fresh;
+  ASSERT_EQ(ZarvelLoadFromString(fresh.Id(), BufferArgument(fresh.Id(), saved)), 1);
+  EXPECT_EQ(Result(fresh.Id(), ZarvelRenderPageToString(fresh.Id(), 72, 2, 0)), after);
+  EXPECT_EQ(Result(fresh.Id(), ZarvelRenderPageToString(fresh.Id(), 72, 3, 0)),
+            Result(id, ZarvelRenderPageToString(id, 72, 3, 0)));
 }
 
 TEST(RenderingApi, OversizedTargetsAreRefusedAndSaySo) {
