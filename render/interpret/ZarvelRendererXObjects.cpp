@@ -139,6 +139,7 @@ void TPDFContentRun::DrawImage(TPDFStream& image, TPDFIndRef* reference, const s
     }
   }
   if (!decoder->Decoded && !decoder->Refusal.empty()) fRenderer.NoteUndrawnImage(operand + ": " + decoder->Refusal);
+  fDevice.BeginImage(fState);
   fDevice.DrawImage(decoder, placement);
 }
 
@@ -161,6 +162,7 @@ void TPDFContentRun::InlineImage() {
   ConfigureDecoder(fRenderer, decoder, fState.FillColor);
   decoder.SetInlineImage(record);
   if (!fVisible) return;
+  fDevice.BeginImage(fState);
   fDevice.DrawInlineImage(decoder, fRenderer.CurrentMatrix, fPosition + 1);
 }
 
