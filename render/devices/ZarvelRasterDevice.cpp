@@ -35,12 +35,15 @@ int64_t TargetSide(double extent, double resolution) {
   return side;
 }
 
-// One side of an image's extent widened to whole pixels: the pixels it
-// touches are covered fully, so that a rule drawn as a scaled one-pixel
-// image is as dark as it is thin, and images placed side by side leave no
-// seam. An edge within a hundredth of a pixel of a boundary stays on it.
+// One side of an image's extent, when it is thinner than two pixels, widened
+// to whole pixels: the pixels it touches are covered fully, so that a rule
+// drawn as a scaled one-pixel image is as dark as readers show it, not a
+// grey smear. A wider image stays as placed (widening it would resample it
+// all). An edge within a hundredth of a pixel of a boundary stays on it.
 void WidenToPixels(double& origin, double& extent) {
   constexpr double kSlack = 0.01;
+  constexpr double kThinnest = 2;
+  if (!(std::fabs(extent) < kThinnest)) return;
   const double low = std::min(origin, origin + extent), high = std::max(origin, origin + extent);
   const double first = std::floor(low + kSlack);
   const double last = std::max(first + 1, std::ceil(high - kSlack));
@@ -48,8 +51,8 @@ void WidenToPixels(double& origin, double& extent) {
   else origin = last, extent = first - last;
 }
 
-// An image matrix whose unit square is upright or turned a quarter, widened
-// to cover the pixels it touches; any other matrix as it is.
+// An image matrix whose unit square is upright or turned a quarter, its thin
+// sides widened to cover the pixels they touch; any other matrix as it is.
 TPDFMatrix FittedToPixels(TPDFMatrix m) {
   constexpr double kLimit = 1e7;
   if (!(std::fabs(m.e) < kLimit && std::fabs(m.f) < kLimit && std::fabs(m.a) + std::fabs(m.b) < kLimit &&

@@ -118,7 +118,8 @@ public:
   void ClipToText(const TPDFGenericShape& outlines) override;
 
   // Images are painted with the state's fill alpha and, on a bitmap, an
-  // upright or quarter-turned one covers every pixel it touches.
+  // upright or quarter-turned one thinner than two pixels (a rule) covers
+  // every pixel it touches.
   void BeginImage(const TPDFGraphicsState& state) override;
   void DrawImage(TPDFImageDecoder* image, const TPDFImagePlacement& placement) override;
   void DrawInlineImage(TPDFImageDecoder& image, const TPDFMatrix& m, size_t position) override;

@@ -356,6 +356,8 @@ int32_t GreenAt(const TRgbPicture& picture, int32_t x, int32_t y) {
 // thin as half a point. Readers cover every pixel such an upright (or
 // quarter-turned) image touches: at 72 dpi a rule is a dark line, not a grey
 // smear, and an image whose edges lie on pixel boundaries grows by nothing.
+// (Wider images are left as placed: widening would resample a page-sized
+// bitmap.)
 TEST(RendererPeers, ImagesThinnerThanAPixelCoverThePixelsTheyTouch) {
   for (const char* tool : {"mutool", "pdftoppm"})
     if (!HasTool(tool)) GTEST_SKIP() << tool << " missing";
