@@ -35,6 +35,39 @@ int64_t TargetSide(double extent, double resolution) {
   return side;
 }
 
+// One side of an image's extent, when it is thinner than two pixels, widened
+// to whole pixels: the pixels it touches are covered fully, so that a rule
+// drawn as a scaled one-pixel image is as dark as readers show it, not a
+// grey smear. A wider image stays as placed (widening it would resample it
+// all). An edge within a hundredth of a pixel of a boundary stays on it.
+void WidenToPixels(double& origin, double& extent) {
+  constexpr double kSlack = 0.01;
+  constexpr double kThinnest = 2;
+  if (!(std::fabs(extent) < kThinnest)) return;
+  const double low = std::min(origin, origin + extent), high = std::max(origin, origin + extent);
+  const double first = std::floor(low + kSlack);
+  const double last = std::max(first + 1, std::ceil(high - kSlack));
+  if (extent >= 0) origin = first, extent = last - first;
+  else origin = last, extent = first - last;
+}
+
+// An image matrix whose unit square is upright or turned a quarter, its thin
+// sides widened to cover the pixels they touch; any other matrix as it is.
+TPDFMatrix FittedToPixels(TPDFMatrix m) {
+  constexpr double kLimit = 1e7;
+  if (!(std::fabs(m.e) < kLimit && std::fabs(m.f) < kLimit && std::fabs(m.a) + std::fabs(m.b) < kLimit &&
+        std::fabs(m.c) + std::fabs(m.d) < kLimit))
+    return m;
+  if (m.b == 0 && m.c == 0) {
+    WidenToPixels(m.e, m.a);
+    WidenToPixels(m.f, m.d);
+  } else if (m.a == 0 && m.d == 0) {
+    WidenToPixels(m.e, m.c);
+    WidenToPixels(m.f, m.b);
+  }
+  return m;
+}
+
 }  // namespace
 
 void ClipToBox(TPDFDravin& canvas, const TPDFMatrix& matrix, const double box[4]) {
@@ -438,12 +471,18 @@ void TPDFRasterDevice::ClipToText(const TPDFGenericShape& outlines) {
   fCanvas->EndPath();
 }
 
+void TPDFRasterDevice::BeginImage(const TPDFGraphicsState& state) { fCanvas->SetFillOpacity(state.FillAlpha); }
+
+TPDFMatrix TPDFRasterDevice::ImageMatrix(const TPDFMatrix& m) const {
+  return fTarget == TTarget::Bitmap ? FittedToPixels(m) : m;
+}
+
 void TPDFRasterDevice::DrawImage(TPDFImageDecoder* image, const TPDFImagePlacement& placement) {
-  if (image != nullptr) DrawDecodedImage(*image, *fCanvas, placement.Matrix);
+  if (image != nullptr) DrawDecodedImage(*image, *fCanvas, ImageMatrix(placement.Matrix));
 }
 
 void TPDFRasterDevice::DrawInlineImage(TPDFImageDecoder& image, const TPDFMatrix& m, size_t) {
-  DrawDecodedImage(image, *fCanvas, m);
+  DrawDecodedImage(image, *fCanvas, ImageMatrix(m));
 }
 
 }  // namespace zarvel

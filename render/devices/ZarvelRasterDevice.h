@@ -117,10 +117,15 @@ public:
   void PaintText(const TPDFGraphicsState& state, const TPDFMatrix& m) override;
   void ClipToText(const TPDFGenericShape& outlines) override;
 
+  // Images are painted with the state's fill alpha and, on a bitmap, an
+  // upright or quarter-turned one thinner than two pixels (a rule) covers
+  // every pixel it touches.
+  void BeginImage(const TPDFGraphicsState& state) override;
   void DrawImage(TPDFImageDecoder* image, const TPDFImagePlacement& placement) override;
   void DrawInlineImage(TPDFImageDecoder& image, const TPDFMatrix& m, size_t position) override;
 
 private:
+  TPDFMatrix ImageMatrix(const TPDFMatrix& m) const;
   bool BeginBitmap(TPDFPageFrame& frame);
   bool BeginMetafile(TPDFPageFrame& frame);
   bool BeginPrinterPage(TPDFPageFrame& frame);

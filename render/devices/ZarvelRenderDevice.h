@@ -240,6 +240,9 @@ public:
 
   // ---- Images
   virtual TImageUse ImageUse() const { return TImageUse::Pixels; }
+  // Before each image, XObject or inline, that is drawn: the state it is
+  // painted in (its fill alpha applies to the image as to a fill).
+  virtual void BeginImage(const TPDFGraphicsState& /*state*/) {}
   // An image XObject; `image` is nullptr when the device asked for the
   // placement only.
   virtual void DrawImage(TPDFImageDecoder* /*image*/, const TPDFImagePlacement& /*placement*/) {}

@@ -1,6 +1,6 @@
 // XObjects: forms interpreted in place and clipped to their box; images
 // decoded once (when the device wants their pixels), cached by reference and
-// handed to the device; inline images; shadings, which paint nothing.
+// handed to the device; inline images.
 #include <cmath>
 #include <memory>
 
@@ -139,6 +139,7 @@ void TPDFContentRun::DrawImage(TPDFStream& image, TPDFIndRef* reference, const s
     }
   }
   if (!decoder->Decoded && !decoder->Refusal.empty()) fRenderer.NoteUndrawnImage(operand + ": " + decoder->Refusal);
+  fDevice.BeginImage(fState);
   fDevice.DrawImage(decoder, placement);
 }
 
@@ -161,11 +162,8 @@ void TPDFContentRun::InlineImage() {
   ConfigureDecoder(fRenderer, decoder, fState.FillColor);
   decoder.SetInlineImage(record);
   if (!fVisible) return;
+  fDevice.BeginImage(fState);
   fDevice.DrawInlineImage(decoder, fRenderer.CurrentMatrix, fPosition + 1);
-}
-
-void TPDFContentRun::PaintShading(const std::string& /*operand*/) {
-  // Shadings are not drawn: the rest of the page is.
 }
 
 }  // namespace zarvel

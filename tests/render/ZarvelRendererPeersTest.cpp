@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -341,6 +342,146 @@ TEST(RendererPeers, FieldAppearancesArePlacedThroughTheirMatrix) {
        Stream("/Type /XObject /Subtype /Form /BBox [0 0 72 30] ", small)},
       300, 264, "/Annots [5 0 R 7 0 R 10 0 R]");
   ExpectLikePeers(dir, "rotated-fields", pdf);
+}
+
+// ---- Images as rules and under a fill alpha
+
+// The grey level of a pixel (its green byte; the cases are grey or red).
+int32_t GreenAt(const TRgbPicture& picture, int32_t x, int32_t y) {
+  if (x < 0 || y < 0 || x >= picture.Width || y >= picture.Height) return -1;
+  return uint8_t(picture.Pixels[(size_t(y) * size_t(picture.Width) + size_t(x)) * 3 + 1]);
+}
+
+// TeX's drivers draw rules as a one-pixel image mask scaled to the rule, as
+// thin as half a point. Readers cover every pixel such an upright (or
+// quarter-turned) image touches: at 72 dpi a rule is a dark line, not a grey
+// smear, and an image whose edges lie on pixel boundaries grows by nothing.
+// (Wider images are left as placed: widening would resample a page-sized
+// bitmap.)
+TEST(RendererPeers, ImagesThinnerThanAPixelCoverThePixelsTheyTouch) {
+  for (const char* tool : {"mutool", "pdftoppm"})
+    if (!HasTool(tool)) GTEST_SKIP() << tool << " missing";
+  TTempDir dir;
+  const struct {
+    const char* Name;
+    const char* Matrix;  // of the 1 x 1 mask
+    int32_t X, Y;        // a pixel it touches (72 dpi, top-left origin)
+    int32_t OutsideX, OutsideY;  // a pixel next to it, left white
+  } cases[] = {
+      {"vertical", "0.48 0 0 -13.56 30.59 40", 31, 30, 32, 30},
+      {"horizontal", "40 0 0 0.4 10.2 50.3", 20, 9, 20, 10},
+      {"quarter-turned", "0 0.4 -40 0 60 20.7", 40, 39, 40, 40},
+      {"on-pixel-boundaries", "2 0 0 20 70 10", 71, 40, 72, 40},
+  };
+  for (const auto& item : cases) {
+    const std::string pdf = PageWithContent(std::string("q ") + item.Matrix + " cm /R Do Q", "/XObject << /R 5 0 R >>",
+                                            {Stream("/Type /XObject /Subtype /Image /Width 1 /Height 1 "
+                                                    "/ImageMask true /BitsPerComponent 1",
+                                                    std::string(1, '\0'))},
+                                            100, 60);
+    const std::string path = dir.File(std::string(item.Name) + ".pdf");
+    WriteWholeFile(path, pdf);
+    TRenderedDocument document(pdf);
+    ASSERT_TRUE(document.Loaded) << item.Name;
+    const TRgbPicture ours = document.Render(1, 72);
+    // pdftoppm widens an image on pixel boundaries by one more pixel;
+    // mutool does not: next to the image we must agree with one of them.
+    int32_t outsideGap = 255;
+    for (const char* peer : {"mutool", "pdftoppm"}) {
+      const TRgbPicture theirs = MutoolPicture(dir, path, 1, 72, peer);
+      ASSERT_EQ(theirs.Width, ours.Width) << item.Name << " " << peer;
+      EXPECT_NEAR(GreenAt(ours, item.X, item.Y), GreenAt(theirs, item.X, item.Y), 40) << item.Name << " " << peer;
+      outsideGap = std::min(outsideGap, std::abs(GreenAt(ours, item.OutsideX, item.OutsideY) -
+                                                 GreenAt(theirs, item.OutsideX, item.OutsideY)));
+    }
+    EXPECT_LE(outsideGap, 40) << item.Name;
+    EXPECT_LT(GreenAt(ours, item.X, item.Y), 40) << item.Name;
+    EXPECT_EQ(GreenAt(ours, item.OutsideX, item.OutsideY), 255) << item.Name;
+  }
+}
+
+// An image is painted with the fill alpha of the state it is drawn in, by
+// Do or inline, inside a form too; an alpha a fill used before and a Q took
+// back does not stay with the next image.
+TEST(RendererPeers, ImagesTakeTheFillAlphaOfTheirState) {
+  for (const char* tool : {"mutool", "pdftoppm"})
+    if (!HasTool(tool)) GTEST_SKIP() << tool << " missing";
+  TTempDir dir;
+  const std::string red = "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
+                          "/BitsPerComponent 8";
+  const std::string redPixels = std::string("\xFF\x00\x00", 3) + std::string("\xFF\x00\x00", 3) +
+                                std::string("\xFF\x00\x00", 3) + std::string("\xFF\x00\x00", 3);
+  const struct {
+    const char* Name;
+    const char* Content;
+  } cases[] = {
+      {"image-under-alpha", "q /Half gs 80 0 0 80 10 10 cm /Im Do Q"},
+      {"image-after-a-translucent-fill", "q /Half gs 0 0 1 rg 0 90 5 5 re f Q q 80 0 0 80 10 10 cm /Im Do Q"},
+      {"inline-image-under-alpha",
+       "q /Half gs 80 0 0 80 10 10 cm BI /W 1 /H 1 /CS /RGB /BPC 8 /F /AHx ID FF0000> EI Q"},
+      {"image-in-a-form-under-alpha", "q /Half gs /Fm Do Q"},
+  };
+  for (const auto& item : cases) {
+    const std::string pdf = PageWithContent(
+        item.Content, "/ExtGState << /Half << /ca 0.5 >> >> /XObject << /Im 5 0 R /Fm 6 0 R >>",
+        {Stream(red, redPixels),
+         Stream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency >> "
+                "/Resources << /XObject << /Im 5 0 R >> >>",
+                "q 80 0 0 80 10 10 cm /Im Do Q")},
+        100, 100);
+    const std::string path = dir.File(std::string(item.Name) + ".pdf");
+    WriteWholeFile(path, pdf);
+    TRenderedDocument document(pdf);
+    ASSERT_TRUE(document.Loaded) << item.Name;
+    const TRgbPicture ours = document.Render(1, 72);
+    for (const char* peer : {"mutool", "pdftoppm"}) {
+      const TRgbPicture theirs = MutoolPicture(dir, path, 1, 72, peer);
+      EXPECT_NEAR(GreenAt(ours, 50, 50), GreenAt(theirs, 50, 50), 12) << item.Name << " " << peer;
+    }
+  }
+}
+
+// ---- Axial shadings
+
+// "sh" paints an axial shading over the clip: its colours run along the
+// axis through its function (one function or one per component, over its
+// domain), and past the ends only where Extend says. Beamer's headlines are
+// such shadings in a form clipped to its box. (The clips lie on pixel
+// boundaries at 150 dpi: the peers widen a clip to the pixels it touches.)
+TEST(RendererPeers, AxialShadingsPaintTheClipAlongTheirAxis) {
+  for (const char* tool : {"mutool", "pdftoppm"})
+    if (!HasTool(tool)) GTEST_SKIP() << tool << " missing";
+  TTempDir dir;
+  const std::string redToBlue = "<< /FunctionType 2 /Domain [0 1] /C0 [0.9 0.1 0.1] /C1 [0.1 0.2 0.9] /N 1 >>";
+  const struct {
+    const char* Name;
+    std::string Shading;
+    const char* Content;
+  } cases[] = {
+      {"axial-extended", "/ShadingType 2 /ColorSpace /DeviceRGB /Coords [60 0 140 0] /Extend [true true] /Function " +
+                             redToBlue,
+       "q 24 24 144 96 re W n /Sh sh Q"},
+      {"axial-not-extended", "/ShadingType 2 /ColorSpace /DeviceRGB /Coords [60 0 140 0] /Function " + redToBlue,
+       "0.2 0.6 0.2 rg 0 0 192 144 re f q 24 24 144 96 re W n /Sh sh Q"},
+      {"axial-turned-gray",
+       "/ShadingType 2 /ColorSpace /DeviceGray /Coords [40 20 160 140] /Extend [true false] "
+       "/Function << /FunctionType 2 /Domain [0 1] /C0 [0.1] /C1 [0.95] /N 2 >>",
+       "12 12 168 120 re W n /Sh sh"},
+      {"axial-function-per-component",
+       "/ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 20 0 140] /Extend [true true] /Function ["
+       "<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> << /FunctionType 2 /Domain [0 1] /C0 [0.8] /C1 [0] "
+       "/N 1 >> << /FunctionType 2 /Domain [0 1] /C0 [0.2] /C1 [0.5] /N 1 >>]",
+       "/Fm Do"},
+  };
+  for (const auto& item : cases) {
+    const std::string pdf = PageWithContent(
+        item.Content, "/Shading << /Sh 5 0 R >> /XObject << /Fm 6 0 R >>",
+        {"<< " + item.Shading + " >>",
+         Stream("/Type /XObject /Subtype /Form /BBox [36 36 156 108] /Resources << /Shading << /Sh 5 0 R >> >>",
+                "/Sh sh")},
+        192, 144);
+    ExpectLikePeers(dir, item.Name, pdf);
+  }
 }
 
 }  // namespace
