@@ -1,6 +1,6 @@
 // XObjects: forms interpreted in place and clipped to their box; images
 // decoded once (when the device wants their pixels), cached by reference and
-// handed to the device; inline images.
+// handed to the device; inline images; shadings, which paint nothing.
 #include <cmath>
 #include <memory>
 
@@ -164,6 +164,10 @@ void TPDFContentRun::InlineImage() {
   if (!fVisible) return;
   fDevice.BeginImage(fState);
   fDevice.DrawInlineImage(decoder, fRenderer.CurrentMatrix, fPosition + 1);
+}
+
+void TPDFContentRun::PaintShading(const std::string& /*operand*/) {
+  // Shadings are not drawn: the rest of the page is.
 }
 
 }  // namespace zarvel

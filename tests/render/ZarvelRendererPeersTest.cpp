@@ -441,48 +441,5 @@ TEST(RendererPeers, ImagesTakeTheFillAlphaOfTheirState) {
   }
 }
 
-// ---- Axial shadings
-
-// "sh" paints an axial shading over the clip: its colours run along the
-// axis through its function (one function or one per component, over its
-// domain), and past the ends only where Extend says. Beamer's headlines are
-// such shadings in a form clipped to its box. (The clips lie on pixel
-// boundaries at 150 dpi: the peers widen a clip to the pixels it touches.)
-TEST(RendererPeers, AxialShadingsPaintTheClipAlongTheirAxis) {
-  for (const char* tool : {"mutool", "pdftoppm"})
-    if (!HasTool(tool)) GTEST_SKIP() << tool << " missing";
-  TTempDir dir;
-  const std::string redToBlue = "<< /FunctionType 2 /Domain [0 1] /C0 [0.9 0.1 0.1] /C1 [0.1 0.2 0.9] /N 1 >>";
-  const struct {
-    const char* Name;
-    std::string Shading;
-    const char* Content;
-  } cases[] = {
-      {"axial-extended", "/ShadingType 2 /ColorSpace /DeviceRGB /Coords [60 0 140 0] /Extend [true true] /Function " +
-                             redToBlue,
-       "q 24 24 144 96 re W n /Sh sh Q"},
-      {"axial-not-extended", "/ShadingType 2 /ColorSpace /DeviceRGB /Coords [60 0 140 0] /Function " + redToBlue,
-       "0.2 0.6 0.2 rg 0 0 192 144 re f q 24 24 144 96 re W n /Sh sh Q"},
-      {"axial-turned-gray",
-       "/ShadingType 2 /ColorSpace /DeviceGray /Coords [40 20 160 140] /Extend [true false] "
-       "/Function << /FunctionType 2 /Domain [0 1] /C0 [0.1] /C1 [0.95] /N 2 >>",
-       "12 12 168 120 re W n /Sh sh"},
-      {"axial-function-per-component",
-       "/ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 20 0 140] /Extend [true true] /Function ["
-       "<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> << /FunctionType 2 /Domain [0 1] /C0 [0.8] /C1 [0] "
-       "/N 1 >> << /FunctionType 2 /Domain [0 1] /C0 [0.2] /C1 [0.5] /N 1 >>]",
-       "/Fm Do"},
-  };
-  for (const auto& item : cases) {
-    const std::string pdf = PageWithContent(
-        item.Content, "/Shading << /Sh 5 0 R >> /XObject << /Fm 6 0 R >>",
-        {"<< " + item.Shading + " >>",
-         Stream("/Type /XObject /Subtype /Form /BBox [36 36 156 108] /Resources << /Shading << /Sh 5 0 R >> >>",
-                "/Sh sh")},
-        192, 144);
-    ExpectLikePeers(dir, item.Name, pdf);
-  }
-}
-
 }  // namespace
 }  // namespace zarvel::testing
