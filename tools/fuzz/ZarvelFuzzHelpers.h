@@ -25,8 +25,10 @@ namespace zarvel::fuzz {
 // Pictures up to this many pixels are decoded: a few bytes may declare a
 // raster of hundreds of megabytes, which the readers allow (within the
 // raster's cap) and fill, at a cost that would slow every such input to
-// seconds. Each image target reads the size its header declares.
-inline constexpr uint64_t kMaxFuzzPixels = uint64_t{1} << 18;
+// seconds. Each image target reads the size its header declares. A 128 x
+// 128 picture reaches every decoding path; at 2^18 pixels half the time went
+// to clearing rasters.
+inline constexpr uint64_t kMaxFuzzPixels = uint64_t{1} << 14;
 
 // An unsigned integer of `count` bytes at `at`, little- or big-endian; 0
 // past the end.
