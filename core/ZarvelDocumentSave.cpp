@@ -218,6 +218,10 @@ std::vector<std::pair<int64_t, int64_t>> TableSubsections(const std::vector<TPDF
     if (number - sections.back().second > kLongestFreeRun) sections.emplace_back(number, number + 1);
     else sections.back().second = number + 1;
   }
+  // The table ends at "Size" less one, as readers check, even where the
+  // highest numbers were not written.
+  if (count - sections.back().second > kLongestFreeRun) sections.emplace_back(count - 1, count);
+  else sections.back().second = std::max(sections.back().second, count);
   return sections;
 }
 
