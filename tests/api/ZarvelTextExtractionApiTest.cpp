@@ -286,6 +286,20 @@ a b<text:span text:style-name="B">o</text:span>ld letter and a r<text:span text:
   }
 }
 
+// A letter-size page showing `content` with Helvetica as /F1, its font
+// dictionary ending in `fontEntries`.
+std::string HelveticaPage(const std::string& content, const std::string& fontEntries = "") {
+  TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+      .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+      .Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                 "/Resources << /Font << /F1 5 0 R >> >> >>")
+      .Object(4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream")
+      .Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica" + fontEntries + " >>");
+  pdf.Table("/Size 6 /Root 1 0 R");
+  return pdf.Text();
+}
+
 // Fonts without accented letters (TeX's classic ones) show an accent glyph
 // and move the letter back under it; a capital's accent is raised in a show
 // of its own. Every option reads the pair as the accented letter; an accent
@@ -309,17 +323,9 @@ TEST(PageTextApi, AccentGlyphsOverLettersReadAsAccentedLetters) {
     content += "BT /F1 20 Tf 50 " + std::to_string(static_cast<int>(y)) + " Td " + c.Content + " ET\n";
     y -= 40;
   }
-  TPdfBuilder pdf;
-  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
-      .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
-      .Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
-                 "/Resources << /Font << /F1 5 0 R >> >> >>")
-      .Object(4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream")
-      .Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-  pdf.Table("/Size 6 /Root 1 0 R");
   TTempDir dir;
   const std::string path = dir.File("built.pdf");
-  WriteWholeFile(path, pdf.Text());
+  WriteWholeFile(path, HelveticaPage(content, " /Encoding /WinAnsiEncoding"));
   TLibrary library;
   ASSERT_EQ(ZarvelLoadFromFile(library.Id(), path.c_str()), 1);
   ASSERT_EQ(ZarvelSelectPage(library.Id(), 1), 1);
@@ -391,15 +397,7 @@ std::string InlineImagePage() {
   const std::string content =
       "q 0 0 1 rg 50 50 200 100 re f Q q 100 0 0 100 300 300 cm BI /W 2 /H 2 /BPC 8 /CS /G ID \x10\x80"
       "EI\xff EI Q BT /F1 24 Tf 60 600 Td (Hello) Tj [(split) -300 (pages)] TJ ET";
-  TPdfBuilder pdf;
-  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
-      .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
-      .Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
-                 "/Resources << /Font << /F1 5 0 R >> >> >>")
-      .Object(4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream")
-      .Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-  pdf.Table("/Size 6 /Root 1 0 R");
-  return pdf.Text();
+  return HelveticaPage(content);
 }
 
 // Split pages keep their text and their look; the text layer paints no
