@@ -42,6 +42,21 @@ inline uint64_t UIntAt(std::string_view bytes, size_t at, size_t count, bool big
   return value;
 }
 
+// Whether any frame header in a JPEG file declares a picture `over` the
+// cap. Every FF C0..CF marker but DHT, JPG and DAC is taken for a frame,
+// wherever it lies: libjpeg skips stray bytes between segments, which the
+// placing code's header reader refuses, so that reader cannot be the bound.
+template <typename TOver>
+bool JPEGDeclaresHugeFrame(std::string_view bytes, TOver over) {
+  for (size_t at = 0; at + 9 <= bytes.size(); ++at) {
+    if (static_cast<uint8_t>(bytes[at]) != 0xFF) continue;
+    const auto code = static_cast<uint8_t>(bytes[at + 1]);
+    if (code < 0xC0 || code > 0xCF || code == 0xC4 || code == 0xC8 || code == 0xCC) continue;
+    if (over(UIntAt(bytes, at + 7, 2, true), UIntAt(bytes, at + 5, 2, true))) return true;
+  }
+  return false;
+}
+
 // Whether the image file's header declares more than kMaxFuzzPixels (for
 // a TIFF file, on any page), by the format its signature gives.
 inline bool DeclaresHugePicture(std::string_view bytes) {
@@ -58,10 +73,7 @@ inline bool DeclaresHugePicture(std::string_view bytes) {
     }
     case TImageStreamFormat::PNG: return over(UIntAt(bytes, 16, 4, true), UIntAt(bytes, 20, 4, true));
     case TImageStreamFormat::GIF: return over(UIntAt(bytes, 6, 2, false), UIntAt(bytes, 8, 2, false));
-    case TImageStreamFormat::JPEG: {
-      const TJPEGHeaderInfo header = ReadJPEGInfo(bytes);
-      return over(static_cast<uint64_t>(std::max(header.Width, 0)), static_cast<uint64_t>(std::max(header.Height, 0)));
-    }
+    case TImageStreamFormat::JPEG: return JPEGDeclaresHugeFrame(bytes, over);
     case TImageStreamFormat::TIFF: {
       TPDFTIFF tiff;
       tiff.LoadFromString(bytes);
