@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <memory_resource>
 #include <optional>
 #include <string>
@@ -63,7 +64,7 @@ public:
   // The advance of that glyph in 1/1000 em; 0 when the face has no metrics
   // here (a Type 1 face the platform alone reads).
   double GlyphAdvanceOfKey(std::string_view key) const;
-  const TPDFTrueTypeParser& Parser() const { return fParser; }
+  const TPDFTrueTypeParser& Parser() const { return *fParser; }
   // How many outlines have been converted: one per distinct key.
   int32_t ConversionCount() const { return fConversions; }
 
@@ -73,9 +74,13 @@ private:
   int32_t SymbolicGlyph(std::string_view key) const;
   int32_t LatinMacGlyph(std::string_view key) const;
   void ConvertGlyph(int32_t glyph, TPDFGenericShape& shape) const;
+  // Takes a parsed program (one of its own, or an installed face's shared
+  // one) and forgets what the last one gave.
+  void UseParser(std::shared_ptr<const TPDFTrueTypeParser> parser);
 
   TPDFRasterizerFont fFont;
-  TPDFTrueTypeParser fParser;
+  // Never null; shared with the process-wide cache for an installed face.
+  std::shared_ptr<const TPDFTrueTypeParser> fParser = std::make_shared<const TPDFTrueTypeParser>();
   struct TKeyHash {
     using is_transparent = void;
     size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
