@@ -46,6 +46,9 @@ public:
   void LoadSystemFont();
   // Parses a TrueType program held in memory (an embedded FontFile2).
   void LoadFromString(std::string_view program);
+  // Takes a program parsed already (never changed while shared) and forgets
+  // what the last one gave.
+  void UseParser(std::shared_ptr<const TPDFTrueTypeParser> parser);
   // For each name the program knows, its width becomes the glyph's advance in
   // 1/1000 em; the other widths stay.
   void LoadWidthsByName(const TGlyphNameMap& names, TGlyphWidthMap& widths) const;
@@ -74,9 +77,6 @@ private:
   int32_t SymbolicGlyph(std::string_view key) const;
   int32_t LatinMacGlyph(std::string_view key) const;
   void ConvertGlyph(int32_t glyph, TPDFGenericShape& shape) const;
-  // Takes a parsed program (one of its own, or an installed face's shared
-  // one) and forgets what the last one gave.
-  void UseParser(std::shared_ptr<const TPDFTrueTypeParser> parser);
 
   TPDFRasterizerFont fFont;
   // Never null; shared with the process-wide cache for an installed face.

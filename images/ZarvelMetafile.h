@@ -103,12 +103,13 @@ public:
   static constexpr size_t kMaxRecords = size_t{1} << 26;
   // Boxes and lines one gradient record may write at most: a larger
   // gradient is drawn in coarser steps, so a few bytes never become
-  // megabytes of boxes.
-  static constexpr int64_t kMaxGradientMarks = 1 << 16;
+  // megabytes of boxes. A triangle over the whole picture still changes by
+  // about two of 256 levels from one box to the next.
+  static constexpr int64_t kMaxGradientMarks = 1 << 14;
   // Marks all the gradient records of one metafile may write at full
   // detail: past it each record gets kMinGradientMarks, so that a file of
   // many large gradient records stays a bounded content too.
-  static constexpr int64_t kMaxGradientMarksPerFile = 1 << 18;
+  static constexpr int64_t kMaxGradientMarksPerFile = 1 << 16;
   static constexpr int64_t kMinGradientMarks = 1 << 10;
 
   // `structure` makes fonts and graphics states; `images` may be nil (blits
