@@ -7,7 +7,6 @@
 
 #include "fonts/ZarvelSystemFaces.h"
 #include "fonts/ZarvelTTFVector.h"
-#include "fonts/ZarvelTrueTypeCollection.h"
 
 namespace zarvel {
 
@@ -159,7 +158,7 @@ void TPDFTrueTypeRasterizer2::UseParser(std::shared_ptr<const TPDFTrueTypeParser
   fShapeCache.clear();
   fOutlineFace.reset();
   fOutlineGlyphCount = 0;
-  fParser = std::move(parser);
+  fParser = parser ? std::move(parser) : std::make_shared<const TPDFTrueTypeParser>();
   const uint16_t unitsPerEm = fParser->GetHeader().UnitsPerEm;
   fUnitScale = unitsPerEm > 0 ? 1000.0 / unitsPerEm : 1.0;
 }

@@ -46,8 +46,8 @@ public:
   void LoadSystemFont();
   // Parses a TrueType program held in memory (an embedded FontFile2).
   void LoadFromString(std::string_view program);
-  // Takes a program parsed already (never changed while shared) and forgets
-  // what the last one gave.
+  // Takes a program parsed already (never changed while shared; null reads
+  // as an empty one) and forgets what the last one gave.
   void UseParser(std::shared_ptr<const TPDFTrueTypeParser> parser);
   // For each name the program knows, its width becomes the glyph's advance in
   // 1/1000 em; the other widths stay.
