@@ -17,6 +17,10 @@ constexpr int32_t kWidthWithoutMetrics = 750;
 // A format 4 subtable can name each 16-bit code once; overlapping segments
 // in a damaged font could otherwise list billions.
 constexpr size_t kMaxSubtableCodes = 0x10000;
+// Character maps read at most: fonts carry a handful, while a table of
+// thousands of entries naming one full subtable would otherwise cost
+// gigabytes (each entry is read into codes of its own).
+constexpr uint64_t kMaxCmapSubtables = 32;
 
 constexpr uint32_t TagOf(std::string_view text) {
   uint32_t tag = 0;
@@ -270,7 +274,7 @@ void TPDFTrueTypeParser::TLoader::ReadCmap() {
   fReader.Seek(span.Offset);
   fParser.fCmapVersion = fReader.U16();
   fParser.fCmapNumTables = fReader.U16();
-  const uint64_t count = std::min<uint64_t>(fParser.fCmapNumTables, fReader.Remaining() / 8);
+  const uint64_t count = std::min<uint64_t>({fParser.fCmapNumTables, fReader.Remaining() / 8, kMaxCmapSubtables});
   std::vector<TPDFTTEncodingRecord>& subtables = fParser.fSubtables;
   subtables.resize(count);
   for (TPDFTTEncodingRecord& record : subtables) {

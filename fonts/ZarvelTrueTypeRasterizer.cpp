@@ -5,8 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "fonts/ZarvelSystemFaces.h"
 #include "fonts/ZarvelTTFVector.h"
-#include "fonts/ZarvelTrueTypeCollection.h"
 
 namespace zarvel {
 
@@ -154,57 +154,56 @@ uint32_t GlyphKeyNumber(std::string_view key) {
   return error == std::errc() && stop == end ? number : 0;
 }
 
-void TPDFTrueTypeRasterizer2::LoadFromString(std::string_view program) {
+void TPDFTrueTypeRasterizer2::UseParser(std::shared_ptr<const TPDFTrueTypeParser> parser) {
   fShapeCache.clear();
   fOutlineFace.reset();
   fOutlineGlyphCount = 0;
-  fParser.LoadFromString(program);
-  const uint16_t unitsPerEm = fParser.GetHeader().UnitsPerEm;
+  fParser = parser ? std::move(parser) : std::make_shared<const TPDFTrueTypeParser>();
+  const uint16_t unitsPerEm = fParser->GetHeader().UnitsPerEm;
   fUnitScale = unitsPerEm > 0 ? 1000.0 / unitsPerEm : 1.0;
+}
+
+void TPDFTrueTypeRasterizer2::LoadFromString(std::string_view program) {
+  auto parser = std::make_shared<TPDFTrueTypeParser>();
+  parser->LoadFromString(program);
+  UseParser(std::move(parser));
 }
 
 void TPDFTrueTypeRasterizer2::LoadSystemFont() {
   LoadFromString({});
   std::optional<platform::TFontMatch> match = platform::MatchFontFace(RequestOf(fFont));
-  std::optional<platform::TFontProgram> program;
-  if (match) program = platform::ReadFontProgram(match->Face);
+  std::optional<TSystemFaceProgram> program;
+  if (match) program = LoadSystemFaceProgram(match->Face);
   if (!program) {
     // A face too large to read whole is replaced as a whole.
     TPDFRasterizerFont fallback = fFont;
     fallback.Name = "Arial";
     match = platform::MatchFontFace(RequestOf(fallback));
-    if (match) program = platform::ReadFontProgram(match->Face);
+    if (match) program = LoadSystemFaceProgram(match->Face);
   }
   if (!program) return;
-  std::string bytes = program->IsCollection
-                          ? ExtractCollectionFace(program->Bytes, static_cast<uint32_t>(match->Face.Index & 0xFFFF))
-                          : std::move(program->Bytes);
-  // The maps, names and metrics of a CFF face sit in the same tables as a
-  // TrueType face's; only its version tag ("OTTO") tells the parser otherwise.
-  if (program->Kind == platform::TFontProgramKind::OpenTypeCff && bytes.size() >= 4)
-    bytes.replace(0, 4, std::string("\0\1\0\0", 4));
-  if (program->Kind != platform::TFontProgramKind::Other) LoadFromString(bytes);
+  UseParser(program->Parser);
   if (program->Kind == platform::TFontProgramKind::TrueType) return;
   fOutlineFace = match->Face;
   // A Type 1 face tells no glyph count here; the platform refuses glyphs past its end.
-  fOutlineGlyphCount = program->Kind == platform::TFontProgramKind::OpenTypeCff ? fParser.MaxpNumGlyphs() : 65536;
+  fOutlineGlyphCount = program->Kind == platform::TFontProgramKind::OpenTypeCff ? fParser->MaxpNumGlyphs() : 65536;
 }
 
 void TPDFTrueTypeRasterizer2::LoadWidthsByName(const TGlyphNameMap& names, TGlyphWidthMap& widths) const {
   for (size_t code = 0; code < names.size(); ++code) {
-    const int32_t glyph = fParser.GlyphIndexByName(names[code]);
-    if (glyph >= 0) widths[code] = fParser.GlyphAdvance(glyph);
+    const int32_t glyph = fParser->GlyphIndexByName(names[code]);
+    if (glyph >= 0) widths[code] = fParser->GlyphAdvance(glyph);
   }
 }
 
 int32_t TPDFTrueTypeRasterizer2::GlyphLimit() const {
-  return fOutlineFace ? static_cast<int32_t>(fOutlineGlyphCount) : fParser.GlyphCount();
+  return fOutlineFace ? static_cast<int32_t>(fOutlineGlyphCount) : fParser->GlyphCount();
 }
 
 int32_t TPDFTrueTypeRasterizer2::LookUpCode(uint16_t platformID, uint16_t encodingID, uint32_t code) const {
-  const int32_t index = fParser.FindCmapSubtable(platformID, encodingID);
+  const int32_t index = fParser->FindCmapSubtable(platformID, encodingID);
   if (index < 0 || code > 0xFFFF) return 0;
-  const TPDFTTEncodingRecord& subtable = fParser.CmapSubtable(index);
+  const TPDFTTEncodingRecord& subtable = fParser->CmapSubtable(index);
   const size_t count = std::min(subtable.Codes.size(), subtable.Glyphs.size());
   for (size_t i = 0; i < count; ++i)
     if (subtable.Codes[i] == code) return subtable.Glyphs[i];
@@ -221,10 +220,10 @@ int32_t TPDFTrueTypeRasterizer2::SymbolicGlyph(std::string_view key) const {
 }
 
 int32_t TPDFTrueTypeRasterizer2::LatinMacGlyph(std::string_view key) const {
-  const int32_t index = fParser.FindCmapSubtable(1, 0);
+  const int32_t index = fParser->FindCmapSubtable(1, 0);
   const int32_t row = GlyphNameIndex(key);
   if (index < 0 || row <= 0) return 0;
-  const TPDFTTEncodingRecord& subtable = fParser.CmapSubtable(index);
+  const TPDFTTEncodingRecord& subtable = fParser->CmapSubtable(index);
   const int32_t code = LatinGlyphNames()[static_cast<size_t>(row - 1)].Codes[feMacRoman];
   if (subtable.Glyphs.size() != 256 || code < 0 || code > 255) return 0;
   return subtable.Glyphs[static_cast<size_t>(code)];
@@ -239,7 +238,7 @@ int32_t TPDFTrueTypeRasterizer2::GlyphIndexOfKey(std::string_view key) const {
     const char16_t unicode = byCode ? 0 : GlyphNameToUnicode(key);
     if (glyph == 0 && unicode != 0) glyph = LookUpCode(3, 1, unicode);
     if (glyph == 0 && !byCode) glyph = LatinMacGlyph(key);
-    if (glyph == 0 && fParser.GlyphNameCount() > 0) glyph = std::max(fParser.GlyphIndexByName(key), 0);
+    if (glyph == 0 && fParser->GlyphNameCount() > 0) glyph = std::max(fParser->GlyphIndexByName(key), 0);
     // A face read by the platform alone (Type 1) has no maps here: ask it.
     if (glyph == 0 && fOutlineFace && (unicode != 0 || byCode))
       glyph = static_cast<int32_t>(platform::GlyphIndexOfCharacter(*fOutlineFace, byCode ? GlyphKeyNumber(key) : unicode));
@@ -248,8 +247,8 @@ int32_t TPDFTrueTypeRasterizer2::GlyphIndexOfKey(std::string_view key) const {
 }
 
 double TPDFTrueTypeRasterizer2::GlyphAdvanceOfKey(std::string_view key) const {
-  if (fParser.MaxpNumGlyphs() == 0) return 0;
-  return fParser.GlyphAdvance(GlyphIndexOfKey(key));
+  if (fParser->MaxpNumGlyphs() == 0) return 0;
+  return fParser->GlyphAdvance(GlyphIndexOfKey(key));
 }
 
 void TPDFTrueTypeRasterizer2::ConvertGlyph(int32_t glyph, TPDFGenericShape& shape) const {
@@ -259,7 +258,7 @@ void TPDFTrueTypeRasterizer2::ConvertGlyph(int32_t glyph, TPDFGenericShape& shap
     if (outline) AddPlatformOutline(shape, *outline);
     return;
   }
-  TGlyphOutliner(fParser, shape).Draw(glyph, TPDFMatrix{fUnitScale, 0, 0, fUnitScale, 0, 0}, 0);
+  TGlyphOutliner(*fParser, shape).Draw(glyph, TPDFMatrix{fUnitScale, 0, 0, fUnitScale, 0, 0}, 0);
 }
 
 bool TPDFTrueTypeRasterizer2::DrawGlyph(TPDFGenericCanvas& canvas, const TPDFMatrix& matrix, double x, double y,

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <memory_resource>
 #include <optional>
 #include <string>
@@ -45,6 +46,9 @@ public:
   void LoadSystemFont();
   // Parses a TrueType program held in memory (an embedded FontFile2).
   void LoadFromString(std::string_view program);
+  // Takes a program parsed already (never changed while shared; null reads
+  // as an empty one) and forgets what the last one gave.
+  void UseParser(std::shared_ptr<const TPDFTrueTypeParser> parser);
   // For each name the program knows, its width becomes the glyph's advance in
   // 1/1000 em; the other widths stay.
   void LoadWidthsByName(const TGlyphNameMap& names, TGlyphWidthMap& widths) const;
@@ -63,7 +67,7 @@ public:
   // The advance of that glyph in 1/1000 em; 0 when the face has no metrics
   // here (a Type 1 face the platform alone reads).
   double GlyphAdvanceOfKey(std::string_view key) const;
-  const TPDFTrueTypeParser& Parser() const { return fParser; }
+  const TPDFTrueTypeParser& Parser() const { return *fParser; }
   // How many outlines have been converted: one per distinct key.
   int32_t ConversionCount() const { return fConversions; }
 
@@ -75,7 +79,8 @@ private:
   void ConvertGlyph(int32_t glyph, TPDFGenericShape& shape) const;
 
   TPDFRasterizerFont fFont;
-  TPDFTrueTypeParser fParser;
+  // Never null; shared with the process-wide cache for an installed face.
+  std::shared_ptr<const TPDFTrueTypeParser> fParser = std::make_shared<const TPDFTrueTypeParser>();
   struct TKeyHash {
     using is_transparent = void;
     size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }

@@ -103,8 +103,14 @@ public:
   static constexpr size_t kMaxRecords = size_t{1} << 26;
   // Boxes and lines one gradient record may write at most: a larger
   // gradient is drawn in coarser steps, so a few bytes never become
-  // megabytes of boxes.
-  static constexpr int64_t kMaxGradientMarks = 1 << 16;
+  // megabytes of boxes. A triangle over the whole picture still changes by
+  // about two of 256 levels from one box to the next.
+  static constexpr int64_t kMaxGradientMarks = 1 << 14;
+  // Marks all the gradient records of one metafile may write at full
+  // detail: past it each record gets kMinGradientMarks, so that a file of
+  // many large gradient records stays a bounded content too.
+  static constexpr int64_t kMaxGradientMarksPerFile = 1 << 16;
+  static constexpr int64_t kMinGradientMarks = 1 << 10;
 
   // `structure` makes fonts and graphics states; `images` may be nil (blits
   // then paint their brush box).
@@ -275,6 +281,8 @@ private:
   void DrawBrushBox(int32_t x, int32_t y, int32_t width, int32_t height);
   std::string AlphaStateName(double alpha);
   int32_t GradientStep(bool vertical) const;
+  // How many marks the next gradient record may write.
+  int64_t GradientMarkLimit() const;
 
   // ---- Fonts and text (ZarvelMetafileText.cpp)
   void DoCreateFont(const TEmfRecord& record);
@@ -319,6 +327,7 @@ private:
   uint32_t fBrushColor = 0xFFFFFF;
   int32_t fTextRenderMode = 0;
   bool fBrushOn = true;
+  int64_t fGradientMarksLeft = kMaxGradientMarksPerFile;
   bool fPenOn = false;
   bool fInPath = false;
   TPoint fCurrentPoint;

@@ -296,6 +296,10 @@ int32_t TPDFMetafile::GradientStep(bool vertical) const {
   return step >= INT32_MAX ? INT32_MAX : std::max<int32_t>(1, static_cast<int32_t>(step));
 }
 
+int64_t TPDFMetafile::GradientMarkLimit() const {
+  return std::max(kMinGradientMarks, std::min(kMaxGradientMarks, fGradientMarksLeft));
+}
+
 void TPDFMetafile::DoGradientFill(const TEmfRecord& record) {
   if (!record.Has(8, 28)) return Log(" damaged gradient");
   const uint32_t vertices = record.U32(24), meshes = record.U32(28), mode = record.U32(32);
@@ -316,6 +320,7 @@ void TPDFMetafile::GradientRectangles(const TEmfRecord& record, uint32_t vertice
   auto vertex = [&](uint32_t i) { return 36 + static_cast<size_t>(i) * 16; };
   auto color = [&](size_t at, int c) { return static_cast<double>(record.U16(at + 8 + 2 * c) >> 8); };
   const int32_t minimumStep = GradientStep(vertical);
+  const int64_t limit = GradientMarkLimit();
   int64_t marks = 0;
   for (uint32_t m = 0; m < meshes; ++m) {
     const uint32_t i1 = record.U32(meshAt + m * 8), i2 = record.U32(meshAt + m * 8 + 4);
@@ -331,10 +336,10 @@ void TPDFMetafile::GradientRectangles(const TEmfRecord& record, uint32_t vertice
     const int64_t from = vertical ? y1 : x1, to = vertical ? y2 : x2;
     const double span = static_cast<double>(std::max(from, to) - std::min(from, to));
     if (span == 0) continue;
-    const int64_t step = std::max<int64_t>(minimumStep, static_cast<int64_t>(std::ceil(span / kMaxGradientMarks)));
+    const int64_t step = std::max<int64_t>(minimumStep, static_cast<int64_t>(std::ceil(span / limit)));
     fPainter.SetLineWidth(vertical ? ScaleHeight(2.0 * step) : ScaleWidth(2.0 * step));
     const int64_t direction = to > from ? step : -step;
-    for (int64_t v = from; (direction > 0 ? v < to : v > to) && marks < kMaxGradientMarks; v += direction, ++marks) {
+    for (int64_t v = from; (direction > 0 ? v < to : v > to) && marks < limit; v += direction, ++marks) {
       const double t = std::fabs(static_cast<double>(v - from)) / span;
       fPainter.SetLineColor((c1[0] + (c2[0] - c1[0]) * t) / 256, (c1[1] + (c2[1] - c1[1]) * t) / 256,
                             (c1[2] + (c2[2] - c1[2]) * t) / 256);
@@ -344,6 +349,7 @@ void TPDFMetafile::GradientRectangles(const TEmfRecord& record, uint32_t vertice
         fPainter.DrawLine(TransformX(v, y1), TransformY(v, y1), TransformX(v, y2), TransformY(v, y2));
     }
   }
+  fGradientMarksLeft -= marks;
 }
 
 // Gouraud triangles, scan-converted in steps of at least one form unit.
@@ -360,8 +366,9 @@ void TPDFMetafile::GradientTriangles(const TEmfRecord& record, uint32_t vertices
   };
   const double minimumStep = std::max(GradientStep(false), GradientStep(true));
   if (minimumStep >= INT32_MAX) return;
+  const int64_t limit = GradientMarkLimit();
   int64_t marks = 0;
-  for (uint32_t m = 0; m < meshes && marks < kMaxGradientMarks; ++m) {
+  for (uint32_t m = 0; m < meshes && marks < limit; ++m) {
     const uint32_t idx[3] = {record.U32(meshAt + m * 12), record.U32(meshAt + m * 12 + 4),
                              record.U32(meshAt + m * 12 + 8)};
     if (idx[0] >= vertices || idx[1] >= vertices || idx[2] >= vertices) continue;
@@ -370,7 +377,7 @@ void TPDFMetafile::GradientTriangles(const TEmfRecord& record, uint32_t vertices
     // Steps coarse enough for the triangle's bounding box to fit the bound.
     const double width = std::max({v[0].X, v[1].X, v[2].X}) - std::min({v[0].X, v[1].X, v[2].X});
     const double height = v[2].Y - v[0].Y;
-    const double step = std::max(minimumStep, std::ceil(std::sqrt((width + 1) * (height + 1) / kMaxGradientMarks)));
+    const double step = std::max(minimumStep, std::ceil(std::sqrt((width + 1) * (height + 1) / static_cast<double>(limit))));
     auto along = [](const TVertex& a, const TVertex& b, double y) {
       const double t = b.Y == a.Y ? 0 : (y - a.Y) / (b.Y - a.Y);
       TVertex r{a.X + (b.X - a.X) * t, y, {}};
@@ -378,11 +385,11 @@ void TPDFMetafile::GradientTriangles(const TEmfRecord& record, uint32_t vertices
       return r;
     };
     // Rows count as marks too, so a thin sliver of huge height ends as well.
-    for (double y = v[0].Y; y <= v[2].Y && marks < kMaxGradientMarks; y += step, ++marks) {
+    for (double y = v[0].Y; y <= v[2].Y && marks < limit; y += step, ++marks) {
       TVertex left = along(v[0], v[2], y);
       TVertex right = y <= v[1].Y ? along(v[0], v[1], y) : along(v[1], v[2], y);
       if (left.X > right.X) std::swap(left, right);
-      for (double x = left.X; x <= right.X && marks < kMaxGradientMarks; x += step, ++marks) {
+      for (double x = left.X; x <= right.X && marks < limit; x += step, ++marks) {
         const double t = right.X == left.X ? 0 : (x - left.X) / (right.X - left.X);
         fPainter.SetFillColor(std::round(left.C[0] + (right.C[0] - left.C[0]) * t) / 255,
                               std::round(left.C[1] + (right.C[1] - left.C[1]) * t) / 255,
@@ -393,6 +400,7 @@ void TPDFMetafile::GradientTriangles(const TEmfRecord& record, uint32_t vertices
       }
     }
   }
+  fGradientMarksLeft -= marks;
 }
 
 bool TPDFMetafile::DispatchBitmap(const TEmfRecord& record) {

@@ -508,6 +508,40 @@ const std::vector<THostileCase>& HostileCases() {
   return cases;
 }
 
+// A character map table of thousands of entries that all name one subtable
+// of every 16-bit code: a 32 KB font that read each entry cost gigabytes.
+TEST(TrueTypeParser, ManyCmapEntriesAreReadOnlyUpToABound) {
+  const auto be = [](std::string& out, uint32_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>(value >> (8 * i) & 0xFF);
+  };
+  constexpr uint32_t kEntries = 4000;
+  std::string cmap;
+  be(cmap, 0, 2);
+  be(cmap, kEntries, 2);
+  for (uint32_t i = 0; i < kEntries; ++i) {
+    be(cmap, 3, 2);
+    be(cmap, 1, 2);
+    be(cmap, 4 + 8 * kEntries, 4);
+  }
+  // Format 4: one segment 0..FFFE (delta 1), then the closing one.
+  for (uint32_t value : {4u, 32u, 0u, 4u, 4u, 1u, 0u, 0xFFFEu, 0xFFFFu, 0u, 0u, 0xFFFFu, 1u, 1u, 0u, 0u})
+    be(cmap, value, 2);
+  std::string font;
+  for (uint32_t value : {0x00010000u, 0x00010010u, 0u}) be(font, value, 4);  // one table
+  font += "cmap";
+  for (uint32_t value : {0u, 28u, static_cast<uint32_t>(cmap.size())}) be(font, value, 4);
+  font += cmap;
+
+  TPDFTrueTypeParser parser;
+  parser.LoadFromString(font);
+  ASSERT_GT(parser.CmapSubtableCount(), 0);
+  EXPECT_LE(parser.CmapSubtableCount(), 32);
+  const TPDFTTEncodingRecord& first = parser.CmapSubtable(0);
+  EXPECT_EQ(first.Format, 4);
+  EXPECT_EQ(first.Codes.size(), 0xFFFFu);
+  EXPECT_EQ(CodeMap(first).at('A'), 'A' + 1);
+}
+
 TEST(TrueTypeParser, HostileFieldsGiveNoGlyphNotACrash) {
   LOAD_FIXTURE(bytes, "base.ttf");
   ASSERT_EQ(bytes.size(), 4548u);

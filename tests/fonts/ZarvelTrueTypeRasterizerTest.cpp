@@ -2,6 +2,7 @@
 // faces against FreeType's outline of the same file, the rules from glyph
 // keys to glyphs, the one conversion per key, and damaged programs.
 #include "fonts/ZarvelTrueTypeRasterizer.h"
+#include "fonts/ZarvelSystemFaces.h"
 
 #include <gtest/gtest.h>
 
@@ -259,6 +260,41 @@ TEST(SimpleTrueTypeRasterizer, DrawsTheCharacterOfACodeAsCubics) {
   std::vector<TContour> missing;
   ASSERT_TRUE(reference.Outline(0, missing));
   EXPECT_EQ(CompareContours(QuadraticsAsCubics(Scaled(missing, scale)), Drawn(font, "A"), scale / 2), "");
+}
+
+// Installed faces are parsed once: a second rasterizer of the same face
+// shares the first one's parser. A file replaced on disk is read again.
+TEST(TrueTypeRasterizerSystemFaces, AFaceIsParsedOnceWhileItsFileIsUnchanged) {
+  TPDFTrueTypeRasterizer2 first, second;
+  first.GetFont().Name = second.GetFont().Name = "Liberation Sans";
+  first.LoadSystemFont();
+  const size_t parses = SystemFaceParseCount();
+  second.LoadSystemFont();
+  EXPECT_EQ(SystemFaceParseCount(), parses);
+  EXPECT_EQ(&first.Parser(), &second.Parser());
+  EXPECT_GT(second.GlyphIndexOfKey("A"), 0);
+
+  const TTempDir folder;
+  const std::string path = folder.File("replaced.ttf");
+  const auto face = [](const char* family) { return platform::MatchFontFace({family, false, false, 1})->Face.Path; };
+  const std::string sans = ReadFile(face("Liberation Sans")), serif = ReadFile(face("Liberation Serif"));
+  ASSERT_NE(sans.size(), serif.size());
+  const auto glyphsNow = [&] {
+    TPDFTrueTypeRasterizer2 font;
+    font.GetFont().Name = "Zarvel Replaced Face";
+    font.LoadSystemFont();
+    return font.Parser().MaxpNumGlyphs();
+  };
+  const auto glyphsOf = [](const std::string& bytes) {
+    TPDFTrueTypeParser parser;
+    parser.LoadFromString(bytes);
+    return parser.MaxpNumGlyphs();
+  };
+  const platform::TPrivateFontScope scope(path, "Zarvel Replaced Face");
+  WriteWholeFile(path, serif);
+  EXPECT_EQ(glyphsNow(), glyphsOf(serif));
+  WriteWholeFile(path, sans);
+  EXPECT_EQ(glyphsNow(), glyphsOf(sans));
 }
 
 }  // namespace

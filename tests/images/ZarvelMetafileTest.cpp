@@ -752,6 +752,28 @@ TEST(MetafileHostile, BrokenRecordsConvertCleanly) {
   }
 }
 
+// Each gradient record is bounded, and so are all of them together: a file of
+// many records that each cover the whole picture with colour-changing
+// triangles writes at full detail only until the file's budget is spent.
+TEST(MetafileHostile, GradientRecordsShareOneBudget) {
+  // Red, green and blue corners over the whole 1000 x 1000 picture.
+  const TRecord triangle{118, Payload({0, 0, 1000, 1000, 3, 1, 2,  //
+                                       0, 0, 0xFF00, 0, 1000, 0, 0x7F000000, 0, 0, 1000, 0, 0xFF00,  //
+                                       0, 1, 2})};
+  const auto boxes = [](const std::string& content) {
+    int64_t count = 0;
+    for (size_t at = content.find(" re\n"); at != std::string::npos; at = content.find(" re\n", at + 1)) ++count;
+    return count;
+  };
+  const int64_t alone = boxes(ContentOf({triangle}));
+  EXPECT_GT(alone, TPDFMetafile::kMaxGradientMarks / 4);  // full detail: half its bounding box
+  constexpr int64_t kRecords = 16;
+  const int64_t together = boxes(ContentOf(std::vector<TRecord>(kRecords, triangle)));
+  EXPECT_LE(together, TPDFMetafile::kMaxGradientMarksPerFile + kRecords * TPDFMetafile::kMinGradientMarks);
+  EXPECT_LT(together, kRecords * alone);
+  EXPECT_GE(together, TPDFMetafile::kMaxGradientMarksPerFile / 2);
+}
+
 TEST(MetafileHostile, ExtremeHeaderFramesKeepTheContentFinite) {
   for (int32_t value : {INT32_MIN, INT32_MAX, 0}) {
     TEmfWriter writer(100, 100);

@@ -2,8 +2,9 @@
 // page whose resources hold one of each kind (tools/fuzz/ZarvelFuzzPage.h),
 // rendered as a bitmap at a few dots per inch (the raster canvas, no image
 // encoding) and as text into the funnel. Font programs (here the installed
-// faces that stand in for the standard fonts, a parse of a whole face each)
-// are loaded for one input size in eight, so that the rest run fast.
+// faces that stand in for the standard fonts, matched and their glyphs
+// converted anew for each input) are loaded for one input size in eight, so
+// that the rest run fast.
 #include "content/ZarvelPageTree.h"
 #include "core/ZarvelDocument.h"
 #include "fonts/ZarvelFontCollection.h"

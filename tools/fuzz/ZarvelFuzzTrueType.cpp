@@ -2,6 +2,7 @@
 // composite), advances, character maps and glyph names read, the faces of a
 // collection taken out, and the first glyphs drawn by the rasterizer.
 #include <algorithm>
+#include <memory>
 
 #include "fonts/ZarvelTrueTypeCollection.h"
 #include "fonts/ZarvelTrueTypeParser.h"
@@ -34,9 +35,9 @@ uint64_t Touch(const TPDFTrueTypeParser& parser) {
   return sum;
 }
 
-void Draw(const std::string& program) {
+void Draw(std::shared_ptr<const TPDFTrueTypeParser> program) {
   TPDFTrueTypeRasterizer2 rasterizer;
-  rasterizer.LoadFromString(program);
+  rasterizer.UseParser(std::move(program));
   fuzz::TSumCanvas canvas;
   const TPDFMatrix matrix{0.01, 0, 0, 0.01, 1, 2};
   for (const char* key : {"A", "a", "space", ".notdef", "uni20AC", "GID:3", "CID:5", "#41", "zzz"})
@@ -48,14 +49,16 @@ void Draw(const std::string& program) {
 
 ZARVEL_FUZZ_TARGET(TrueType)(const uint8_t* data, size_t size) {
   const std::string bytes = fuzz::FuzzBytes(data, size, 1 << 17);
-  TPDFTrueTypeParser parser;
-  parser.LoadFromString(bytes);
-  fuzz::Sink(Touch(parser));
+  // One parse serves both the reads and the rasterizer, which would parse
+  // the same bytes again.
+  auto parser = std::make_shared<TPDFTrueTypeParser>();
+  parser->LoadFromString(bytes);
+  fuzz::Sink(Touch(*parser));
   const std::vector<uint32_t> faces = CollectionFaceOffsets(bytes);
   for (uint32_t face = 0; face < faces.size() && face < kFaces; ++face) {
     TPDFTrueTypeParser faceParser;
     faceParser.LoadFromString(ExtractCollectionFace(bytes, face));
     fuzz::Sink(Touch(faceParser));
   }
-  Draw(bytes);
+  Draw(std::move(parser));
 }
