@@ -122,7 +122,10 @@ void TPDFXRefTable::CommitPendingFree() {
 
 bool TPDFXRefTable::MarkSeen(int32_t number) {
   const auto at = static_cast<size_t>(number);
-  if (at >= fSeenNumbers.size()) fSeenNumbers.resize(at + 1);
+  // Grown by doubling: a table lists its numbers upwards, and growing by
+  // one each time costs a bit-vector insertion for every entry.
+  if (at >= fSeenNumbers.size())
+    fSeenNumbers.resize(std::min(std::max(at + 1, 2 * fSeenNumbers.size()), size_t(kMaxXRefObjectNumber) + 1));
   if (fSeenNumbers[at]) return false;
   fSeenNumbers[at] = true;
   return true;
