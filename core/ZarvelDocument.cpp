@@ -15,6 +15,7 @@
 #include "core/ZarvelFiles.h"
 #include "core/ZarvelNumbers.h"
 #include "core/ZarvelParser.h"
+#include "core/ZarvelPrefault.h"
 #include "core/ZarvelReadRelease.h"
 #include "core/ZarvelStreams.h"
 #include "core/ZarvelUnicode.h"
@@ -278,6 +279,7 @@ void TPDFDocument::BuildObjectList() {
   // the others (a broken table) is then merged into the first run.
   std::vector<TKey> keys;
   keys.reserve(fSectionOffsets.size() + fEntries.size());
+  PrefaultForWrite(keys.data(), keys.capacity() * sizeof(TKey));
   for (size_t i = 0; i < fEntries.size(); ++i)
     if (fEntries[i].InUse && fEntries[i].InObjStm) keys.push_back({0, static_cast<int64_t>(i)});
   const auto placed = static_cast<std::ptrdiff_t>(keys.size());
@@ -292,6 +294,7 @@ void TPDFDocument::BuildObjectList() {
   fIndex.Clear();
   fHighest = 0;
   fObjects.reserve(fEntries.size());
+  PrefaultForWrite(fObjects.data(), fObjects.capacity() * sizeof(fObjects[0]));
   fIndex.Reserve(fEntries.size());
   const auto fileSize = static_cast<int64_t>(fFile.size());
   size_t next = 0;

@@ -7,6 +7,7 @@
 
 #include "core/ZarvelNumbers.h"
 #include "core/ZarvelParser.h"
+#include "core/ZarvelPrefault.h"
 #include "core/ZarvelStreams.h"
 #include "core/ZarvelStructure.h"
 #include "core/ZarvelUtils.h"
@@ -108,6 +109,11 @@ void TPDFXRefTable::AddEntry(int32_t number, int64_t field2, int64_t field3, cha
     entry.InObjStm = true;
     entry.ObjStmNumber = ClampToInt32(field2);
     entry.ObjStmIndex = ClampToInt32(field3);
+  }
+  if (fEntries.size() == fEntries.capacity()) {
+    // Grown as push_back would, with the new buffer's pages asked for at once.
+    fEntries.reserve(std::max<size_t>(16, 2 * fEntries.capacity()));
+    PrefaultForWrite(fEntries.data() + fEntries.size(), (fEntries.capacity() - fEntries.size()) * sizeof(TPDFXRefEntry));
   }
   fEntries.push_back(entry);
 }
