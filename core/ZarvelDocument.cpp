@@ -15,6 +15,7 @@
 #include "core/ZarvelFiles.h"
 #include "core/ZarvelNumbers.h"
 #include "core/ZarvelParser.h"
+#include "core/ZarvelPrefault.h"
 #include "core/ZarvelReadRelease.h"
 #include "core/ZarvelStreams.h"
 #include "core/ZarvelUnicode.h"
@@ -269,20 +270,31 @@ void TPDFDocument::BuildObjectList() {
     int64_t Offset;
     int64_t Index;  // -1 for a section boundary
   };
+  const auto before = [](const TKey& a, const TKey& b) {
+    return a.Offset != b.Offset ? a.Offset < b.Offset : a.Index < b.Index;
+  };
+  // Objects of object streams all sort at offset 0 and come in index order
+  // already: they go first and only the others are sorted (most entries of a
+  // large file are compressed ones). What sorts at or before offset 0 among
+  // the others (a broken table) is then merged into the first run.
   std::vector<TKey> keys;
   keys.reserve(fSectionOffsets.size() + fEntries.size());
+  PrefaultForWrite(keys.data(), keys.capacity() * sizeof(TKey));
+  for (size_t i = 0; i < fEntries.size(); ++i)
+    if (fEntries[i].InUse && fEntries[i].InObjStm) keys.push_back({0, static_cast<int64_t>(i)});
+  const auto placed = static_cast<std::ptrdiff_t>(keys.size());
   for (int64_t offset : fSectionOffsets) keys.push_back({offset, -1});
   for (size_t i = 0; i < fEntries.size(); ++i)
-    if (fEntries[i].InUse)
-      keys.push_back({fEntries[i].InObjStm ? 0 : fEntries[i].Offset, static_cast<int64_t>(i)});
-  std::sort(keys.begin(), keys.end(), [](const TKey& a, const TKey& b) {
-    return a.Offset != b.Offset ? a.Offset < b.Offset : a.Index < b.Index;
-  });
+    if (fEntries[i].InUse && !fEntries[i].InObjStm) keys.push_back({fEntries[i].Offset, static_cast<int64_t>(i)});
+  std::sort(keys.begin() + placed, keys.end(), before);
+  const auto early = std::partition_point(keys.begin() + placed, keys.end(), [](const TKey& k) { return k.Offset <= 0; });
+  std::inplace_merge(keys.begin(), keys.begin() + placed, early, before);
   fObjects.clear();
   NoteObjectListChanged(*this);
   fIndex.Clear();
   fHighest = 0;
   fObjects.reserve(fEntries.size());
+  PrefaultForWrite(fObjects.data(), fObjects.capacity() * sizeof(fObjects[0]));
   fIndex.Reserve(fEntries.size());
   const auto fileSize = static_cast<int64_t>(fFile.size());
   size_t next = 0;

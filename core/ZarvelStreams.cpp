@@ -4,6 +4,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "core/ZarvelPrefault.h"
+
 namespace zarvel {
 
 namespace {
@@ -29,6 +31,7 @@ std::string TZarvelStream::ReadString(int64_t count) {
     // file read in pieces then never regrows (a regrowth holds the old and
     // the new buffer at once and leaves slack for as long as it is kept).
     result.reserve(static_cast<size_t>(count));
+    PrefaultForWrite(result.data(), result.capacity());
   }
   // Each piece is read into a small buffer and appended: the result's
   // memory is then written once, where sizing it first would zero it all

@@ -7,6 +7,7 @@
 
 #include "core/ZarvelNumbers.h"
 #include "core/ZarvelParser.h"
+#include "core/ZarvelPrefault.h"
 #include "core/ZarvelStreams.h"
 #include "core/ZarvelStructure.h"
 #include "core/ZarvelUtils.h"
@@ -109,6 +110,11 @@ void TPDFXRefTable::AddEntry(int32_t number, int64_t field2, int64_t field3, cha
     entry.ObjStmNumber = ClampToInt32(field2);
     entry.ObjStmIndex = ClampToInt32(field3);
   }
+  if (fEntries.size() == fEntries.capacity()) {
+    // Grown as push_back would, with the new buffer's pages asked for at once.
+    fEntries.reserve(std::max<size_t>(16, 2 * fEntries.capacity()));
+    PrefaultForWrite(fEntries.data() + fEntries.size(), (fEntries.capacity() - fEntries.size()) * sizeof(TPDFXRefEntry));
+  }
   fEntries.push_back(entry);
 }
 
@@ -122,7 +128,10 @@ void TPDFXRefTable::CommitPendingFree() {
 
 bool TPDFXRefTable::MarkSeen(int32_t number) {
   const auto at = static_cast<size_t>(number);
-  if (at >= fSeenNumbers.size()) fSeenNumbers.resize(at + 1);
+  // Grown by doubling: a table lists its numbers upwards, and growing by
+  // one each time costs a bit-vector insertion for every entry.
+  if (at >= fSeenNumbers.size())
+    fSeenNumbers.resize(std::min(std::max(at + 1, 2 * fSeenNumbers.size()), size_t(kMaxXRefObjectNumber) + 1));
   if (fSeenNumbers[at]) return false;
   fSeenNumbers[at] = true;
   return true;

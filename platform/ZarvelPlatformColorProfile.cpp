@@ -2,6 +2,10 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace zarvel::platform {
 
 namespace {
@@ -67,6 +71,28 @@ std::unique_ptr<TColorProfileTransform> TColorProfileTransform::Create(std::stri
   if (target) cmsCloseProfile(target);
   if (!state->Transform) return nullptr;
   return std::unique_ptr<TColorProfileTransform>(new TColorProfileTransform(std::move(state), input));
+}
+
+std::shared_ptr<const TColorProfileTransform> TColorProfileTransform::Shared(std::string_view profile,
+                                                                            TProfileInput input) {
+  struct TEntry {
+    std::string Profile;
+    TProfileInput Input;
+    std::shared_ptr<const TColorProfileTransform> Transform;  // null: the profile does not build
+  };
+  // Per thread: a transform keeps a one-pixel cache that threads must not
+  // share. Most recently used first.
+  thread_local std::vector<TEntry> entries;
+  for (auto it = entries.begin(); it != entries.end(); ++it) {
+    if (it->Input != input || it->Profile != profile) continue;
+    std::rotate(entries.begin(), it, it + 1);
+    return entries.front().Transform;
+  }
+  std::shared_ptr<const TColorProfileTransform> transform = Create(profile, input);
+  if (profile.size() > kMaxSharedProfileBytes) return transform;
+  if (entries.size() >= kSharedTransforms) entries.pop_back();
+  entries.insert(entries.begin(), TEntry{std::string(profile), input, transform});
+  return transform;
 }
 
 void TColorProfileTransform::Convert(const uint8_t* in, uint8_t* out, size_t pixels) const {

@@ -20,6 +20,10 @@ class TColorProfileTransform {
 public:
   // Profiles larger than this are not read: real ones stay far below.
   static constexpr size_t kMaxProfileBytes = size_t{16} << 20;
+  // Shared keeps this many transforms a thread, of profiles no larger than
+  // kMaxSharedProfileBytes (the bytes are kept to compare).
+  static constexpr size_t kSharedTransforms = 4;
+  static constexpr size_t kMaxSharedProfileBytes = size_t{256} << 10;
 
   ~TColorProfileTransform();
   TColorProfileTransform(const TColorProfileTransform&) = delete;
@@ -29,6 +33,11 @@ public:
   // input's colour space, or no transform to sRGB can be built: the caller
   // then keeps its own conversion.
   static std::unique_ptr<TColorProfileTransform> Create(std::string_view profile, TProfileInput input);
+  // The same, built once for each of the last few profiles a thread asked
+  // for: building a transform costs more than converting a page-sized image
+  // through it, and the images of a document mostly share one or two
+  // profiles. The result is for the calling thread only.
+  static std::shared_ptr<const TColorProfileTransform> Shared(std::string_view profile, TProfileInput input);
 
   TProfileInput Input() const { return fInput; }
   // `pixels` pixels of the input form to blue, green, red bytes; `in` and

@@ -109,6 +109,34 @@ TDecodeLevels DecodeLevels(const std::vector<double>& decode, int32_t components
   return levels;
 }
 
+// The colour spaces UnpackPixels tells apart, named once per image.
+enum class TUnpackSpace : uint8_t { Gray, RGB, CMYKProfiled, CMYK, IndexedRGB, IndexedGray, IndexedCMYK, IndexedOther, Other };
+
+TUnpackSpace UnpackSpaceOf(const std::string& colorSpace, const std::string& indexedBase, bool cmykProfiled) {
+  if (colorSpace == "DeviceGray") return TUnpackSpace::Gray;
+  if (colorSpace == "DeviceRGB") return TUnpackSpace::RGB;
+  if (colorSpace == "DeviceCMYK") return cmykProfiled ? TUnpackSpace::CMYKProfiled : TUnpackSpace::CMYK;
+  if (colorSpace != "Indexed") return TUnpackSpace::Other;
+  if (indexedBase == "DeviceRGB") return TUnpackSpace::IndexedRGB;
+  if (indexedBase == "DeviceGray") return TUnpackSpace::IndexedGray;
+  if (indexedBase == "DeviceCMYK") return TUnpackSpace::IndexedCMYK;
+  return TUnpackSpace::IndexedOther;
+}
+
+// 8-bit samples without a key or stencil, the commonest images: a byte a
+// sample, each through its level table, stored blue, green, red.
+void UnpackGrayBytes(const uint8_t* in, uint8_t* out, int32_t width, const std::array<uint8_t, 256>& level) {
+  for (int32_t x = 0; x < width; ++x, out += 3) out[0] = out[1] = out[2] = level[in[x]];
+}
+
+void UnpackRGBBytes(const uint8_t* in, uint8_t* out, int32_t width, const TDecodeLevels& levels) {
+  for (int32_t x = 0; x < width; ++x, in += 3, out += 3) {
+    out[2] = levels[0][in[0]];
+    out[1] = levels[1][in[1]];
+    out[0] = levels[2][in[2]];
+  }
+}
+
 bool IsIdentityOrInverse(const std::vector<double>& decode) {
   return decode.empty() || (decode.size() == 2 && ((decode[0] == 0 && decode[1] == 1) ||
                                                    (decode[0] == 1 && decode[1] == 0)));
@@ -165,9 +193,9 @@ void TPDFImageDecoder::UnpackPixels() {
     MaskBitmap->Resize(Width, Height, 24);
     MaskBitmap->Fill({255, 255, 255});
   }
-  std::unique_ptr<platform::TColorProfileTransform> cmykProfile;
+  std::shared_ptr<const platform::TColorProfileTransform> cmykProfile;
   if (ColorSpaceName == "DeviceCMYK" && !ICCProfile.empty())
-    cmykProfile = platform::TColorProfileTransform::Create(ICCProfile, platform::TProfileInput::CMYK);
+    cmykProfile = platform::TColorProfileTransform::Shared(ICCProfile, platform::TProfileInput::CMYK);
   std::vector<uint8_t> inks(cmykProfile ? size_t(Width) * 4 : 0);
   // An indexed image over an ICC-based CMYK base converts its entries
   // through that profile.
@@ -178,7 +206,19 @@ void TPDFImageDecoder::UnpackPixels() {
   const int32_t hival = IndexedHival;
   const auto* lookup = reinterpret_cast<const uint8_t*>(IndexedLookup.data());
   const auto lookupSize = static_cast<int64_t>(IndexedLookup.size());
+  // The colour space is settled once here, not per pixel.
+  const TUnpackSpace space = UnpackSpaceOf(ColorSpaceName, IndexedBase, cmykProfile != nullptr);
+  const bool plainBytes = bits == 8 && MaskKind != 1 && MaskKind != 4;
   for (int32_t row = 0; row < Height; ++row) {
+    uint8_t* const outRow = MaskKind == 1 ? nullptr : Bitmap.ScanLine(row);
+    if (plainBytes && space == TUnpackSpace::Gray) {
+      UnpackGrayBytes(rowAt(row), outRow, Width, levels[0]);
+      continue;
+    }
+    if (plainBytes && space == TUnpackSpace::RGB) {
+      UnpackRGBBytes(rowAt(row), outRow, Width, levels);
+      continue;
+    }
     TSampleReader reader(rowAt(row), bits);
     uint8_t* mask = MaskBitmap ? MaskBitmap->ScanLine(row) : nullptr;
     for (int32_t x = 0; x < Width; ++x) {
@@ -192,33 +232,43 @@ void TPDFImageDecoder::UnpackPixels() {
         continue;
       }
       if (MaskKind == 4 && colorKey.Keyed(samples)) mask[3 * x] = mask[3 * x + 1] = mask[3 * x + 2] = 0;
-      uint8_t* out = Bitmap.ScanLine(row) + 3 * size_t(x);
-      if (ColorSpaceName == "DeviceGray") {
-        out[0] = out[1] = out[2] = levels[0][samples[0]];
-      } else if (ColorSpaceName == "DeviceRGB") {
-        for (int c = 0; c < 3; ++c) out[2 - c] = levels[c][samples[c]];
-      } else if (ColorSpaceName == "DeviceCMYK" && cmykProfile) {
-        for (int c = 0; c < 4; ++c) inks[4 * size_t(x) + c] = levels[c][samples[c]];
-      } else if (ColorSpaceName == "DeviceCMYK") {
-        TPDFCMYKValues cmyk{};
-        for (int c = 0; c < 4; ++c) cmyk[c] = levels[c][samples[c]] / 255.0;
-        const TPDFRGBValues rgb = fColorManager->CMYKToRGB(cmyk);
-        for (int c = 0; c < 3; ++c) out[2 - c] = ToByte(rgb[c]);
-      } else if (ColorSpaceName == "Indexed") {
-        const int64_t index = std::min<int64_t>(samples[0], hival);
-        out[0] = out[1] = out[2] = 0;
-        if (index >= 0 && IndexedBase == "DeviceRGB" && 3 * index + 3 <= lookupSize) {
-          out[2] = lookup[3 * index];
-          out[1] = lookup[3 * index + 1];
-          out[0] = lookup[3 * index + 2];
-        } else if (index >= 0 && IndexedBase == "DeviceGray" && index < lookupSize) {
-          out[0] = out[1] = out[2] = lookup[index];
-        } else if (index >= 0 && IndexedBase == "DeviceCMYK" && 4 * index + 4 <= lookupSize) {
+      uint8_t* out = outRow + 3 * size_t(x);
+      switch (space) {
+        case TUnpackSpace::Gray: out[0] = out[1] = out[2] = levels[0][samples[0]]; break;
+        case TUnpackSpace::RGB:
+          for (int c = 0; c < 3; ++c) out[2 - c] = levels[c][samples[c]];
+          break;
+        case TUnpackSpace::CMYKProfiled:
+          for (int c = 0; c < 4; ++c) inks[4 * size_t(x) + c] = levels[c][samples[c]];
+          break;
+        case TUnpackSpace::CMYK: {
           TPDFCMYKValues cmyk{};
-          for (int c = 0; c < 4; ++c) cmyk[c] = lookup[4 * index + c] / 255.0;
-          const TPDFRGBValues rgb = indexedManager.CMYKToRGB(cmyk);
+          for (int c = 0; c < 4; ++c) cmyk[c] = levels[c][samples[c]] / 255.0;
+          const TPDFRGBValues rgb = fColorManager->CMYKToRGB(cmyk);
           for (int c = 0; c < 3; ++c) out[2 - c] = ToByte(rgb[c]);
+          break;
         }
+        case TUnpackSpace::IndexedRGB:
+        case TUnpackSpace::IndexedGray:
+        case TUnpackSpace::IndexedCMYK:
+        case TUnpackSpace::IndexedOther: {
+          const int64_t index = std::min<int64_t>(samples[0], hival);
+          out[0] = out[1] = out[2] = 0;
+          if (index >= 0 && space == TUnpackSpace::IndexedRGB && 3 * index + 3 <= lookupSize) {
+            out[2] = lookup[3 * index];
+            out[1] = lookup[3 * index + 1];
+            out[0] = lookup[3 * index + 2];
+          } else if (index >= 0 && space == TUnpackSpace::IndexedGray && index < lookupSize) {
+            out[0] = out[1] = out[2] = lookup[index];
+          } else if (index >= 0 && space == TUnpackSpace::IndexedCMYK && 4 * index + 4 <= lookupSize) {
+            TPDFCMYKValues cmyk{};
+            for (int c = 0; c < 4; ++c) cmyk[c] = lookup[4 * index + c] / 255.0;
+            const TPDFRGBValues rgb = indexedManager.CMYKToRGB(cmyk);
+            for (int c = 0; c < 3; ++c) out[2 - c] = ToByte(rgb[c]);
+          }
+          break;
+        }
+        case TUnpackSpace::Other: break;
       }
     }
     if (cmykProfile) cmykProfile->Convert(inks.data(), Bitmap.ScanLine(row), size_t(Width));
@@ -258,7 +308,7 @@ void TPDFImageDecoder::DrawBitmapAsPNG() {
   if (Bitmap.BitsPerPixel() != 24 || Bitmap.Empty()) return;
   const bool gray = ColorSpaceName == "DeviceGray" ||
                     (ColorSpaceName == "Indexed" && IndexedBase == "DeviceGray");
-  const auto transform = platform::TColorProfileTransform::Create(
+  const auto transform = platform::TColorProfileTransform::Shared(
       ICCProfile, gray ? platform::TProfileInput::Gray : platform::TProfileInput::BGR);
   if (!transform) return;
   std::vector<uint8_t> levels(gray ? size_t(Bitmap.Width()) : 0);

@@ -1077,13 +1077,18 @@ TEST(DocumentDamage, LyingOffsets) {
   entries.push_back({6, 1 << 30, 0, 'n'});                  // past the end
   entries.push_back({7, inside, 0, 'n'});                   // inside object 5
   entries.push_back({8, builder.InUse(3).Offset, 0, 'n'});  // same offset as object 3
-  builder.Table(entries, "/Size 9 /Root 1 0 R");
+  entries.push_back({9, 0, 0, 'n'});                        // at the file's first byte
+  builder.Table(entries, "/Size 10 /Root 1 0 R");
   const std::string file = builder.Text();
   TPDFDocument document(MakePageTree);
   ASSERT_TRUE(document.LoadFromString(file));
   EXPECT_EQ(ObjectText(document, 6), "null");
   EXPECT_EQ(ObjectText(document, 7), "null");
   EXPECT_EQ(ObjectText(document, 8), "null");
+  EXPECT_EQ(ObjectText(document, 9), "null");
+  // The list stays in offset order, the object claiming offset 0 first.
+  EXPECT_EQ(document.GetIndObj(0)->ObjectNumber, 9);
+  EXPECT_EQ(document.GetIndObj(1)->ObjectNumber, 1);
   EXPECT_EQ(ObjectText(document, 3).find("/Type /Page"), 3u);
   // Object 5's text is cut where object 7 claims to start.
   EXPECT_EQ(ObjectText(document, 5).find("stream"), std::string::npos);

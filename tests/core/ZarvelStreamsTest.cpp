@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/ZarvelPrefault.h"
+
 #include <gtest/gtest.h>
 
 namespace zarvel {
@@ -72,6 +74,26 @@ TEST(MemoryStream, ReadStringIsBoundedByTheData) {
   EXPECT_EQ(stream.ReadString(), "");
   stream.Seek(10, TSeekOrigin::End);
   EXPECT_EQ(stream.ReadString(), "");
+}
+
+TEST(MemoryStream, LargeWholeReadsKeepEveryByte) {
+  // Past kMinPrefaultBytes the result's pages are asked for before the copy.
+  std::string data(3 * kMinPrefaultBytes + 123, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 131 % 251);
+  TZarvelMemoryStream stream{std::string(data)};
+  stream.SetPosition(7);
+  EXPECT_EQ(stream.ReadString(), data.substr(7));
+}
+
+TEST(Prefault, LeavesTheBytesAsTheyAre) {
+  std::string buffer(2 * kMinPrefaultBytes + 5000, '\0');
+  for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<char>(i % 253);
+  const std::string before = buffer;
+  // Ranges that start and end inside pages, too small ones, and none.
+  PrefaultForWrite(buffer.data() + 3, buffer.size() - 10);
+  PrefaultForWrite(buffer.data() + 1, kMinPrefaultBytes - 1);
+  PrefaultForWrite(nullptr, buffer.size());
+  EXPECT_EQ(buffer, before);
 }
 
 TEST(MemoryStream, TakeDataEmptiesTheStream) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/ZarvelTestSupport.h"
@@ -52,6 +54,45 @@ TEST(ColorProfile, SrgbIsKeptAndWiderSpacesAreMapped) {
   TColorProfileTransform::Create(cmyk, TProfileInput::CMYK)->Convert(inks.data(), out.data(), 2);
   EXPECT_GT(out[0] + out[1] + out[2], 3 * 245);
   EXPECT_LT(out[3] + out[4] + out[5], 3 * 80);
+}
+
+TEST(ColorProfile, SharedTransformsAreKeptPerProfileInputAndThread) {
+  const std::string srgb = Profile("srgb.icc"), wide = Profile("a98.icc"), gray = Profile("sgray.icc"),
+                    cmyk = Profile("default_cmyk.icc");
+  if (srgb.empty() || wide.empty() || gray.empty() || cmyk.empty()) GTEST_SKIP() << "Ghostscript's ICC profiles missing";
+  const auto first = TColorProfileTransform::Shared(srgb, TProfileInput::BGR);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(TColorProfileTransform::Shared(srgb, TProfileInput::BGR), first);
+  // A profile for another space stays refused when asked again.
+  EXPECT_EQ(TColorProfileTransform::Shared(gray, TProfileInput::BGR), nullptr);
+  EXPECT_EQ(TColorProfileTransform::Shared(gray, TProfileInput::BGR), nullptr);
+  // The bytes are compared, not only their length: one changed byte of the
+  // profile's ID is another profile.
+  std::string changed = srgb;
+  changed[99] = static_cast<char>(changed[99] ^ 1);
+  const auto other = TColorProfileTransform::Shared(changed, TProfileInput::BGR);
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(other, first);
+  // A shared transform converts as one of its own does.
+  const std::vector<uint8_t> bgr = {0, 0, 255, 0, 255, 0, 128, 128, 128};
+  std::vector<uint8_t> shared(bgr.size()), own(bgr.size());
+  TColorProfileTransform::Shared(wide, TProfileInput::BGR)->Convert(bgr.data(), shared.data(), 3);
+  TColorProfileTransform::Create(wide, TProfileInput::BGR)->Convert(bgr.data(), own.data(), 3);
+  EXPECT_EQ(shared, own);
+  // Another thread builds its own.
+  std::shared_ptr<const TColorProfileTransform> fromThread;
+  std::thread([&] { fromThread = TColorProfileTransform::Shared(srgb, TProfileInput::BGR); }).join();
+  ASSERT_NE(fromThread, nullptr);
+  EXPECT_NE(fromThread, first);
+  // Once as many other profiles have been asked for as are kept, the
+  // oldest is built again.
+  const std::pair<const std::string*, TProfileInput> others[] = {
+      {&cmyk, TProfileInput::CMYK}, {&gray, TProfileInput::Gray}, {&wide, TProfileInput::BGR}, {&changed, TProfileInput::BGR}};
+  static_assert(std::size(others) == TColorProfileTransform::kSharedTransforms);
+  for (const auto& [profile, input] : others) EXPECT_NE(TColorProfileTransform::Shared(*profile, input), nullptr);
+  const auto again = TColorProfileTransform::Shared(srgb, TProfileInput::BGR);
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again, first);
 }
 
 }  // namespace

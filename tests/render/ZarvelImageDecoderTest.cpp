@@ -42,6 +42,8 @@ TEST(ImageDecoder, SamplesOfEachColourSpaceUnpack) {
   } cases[] = {
       {"grey 8", "<< /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 >>", "\x10\xF0", "16,16,16",
        "240,240,240"},
+      {"grey 8 inverted", "<< /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /Decode [1 0] >>",
+       "\x10\xF0", "239,239,239", "15,15,15"},
       {"grey 4", "<< /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 4 >>", "\xF7", "255,255,255",
        "119,119,119"},
       {"grey 2 inverted", "<< /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 2 /Decode [ 1 0 ] >>",
@@ -52,6 +54,8 @@ TEST(ImageDecoder, SamplesOfEachColourSpaceUnpack) {
        "\x80", "0,0,0", "255,255,255"},
       {"rgb", "<< /Width 2 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 >>", std::string("\xFF\x00\x00\x00\x80\xFF", 6),
        "255,0,0", "0,128,255"},
+      {"rgb decoded", "<< /Width 2 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Decode [1 0 0 1 0 0.5] >>",
+       std::string("\xFF\x00\x00\x00\x80\xFF", 6), "0,0,0", "255,128,128"},
       {"rgb 16", "<< /Width 1 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 16 >>", "\xFF\x01\x80\x02\x00\x03",
        "255,128,0", "0,0,0"},
       {"cmyk", "<< /Width 2 /Height 1 /ColorSpace /DeviceCMYK /BitsPerComponent 8 >>",
