@@ -441,5 +441,56 @@ TEST(RendererPeers, ImagesTakeTheFillAlphaOfTheirState) {
   }
 }
 
+// ---- Clips to upright boxes
+
+// A black fill clipped to the box 10.3 .. 40.7 on both axes (72 dpi, a page
+// 60 high: pixels 10 .. 40 across, rows 19 .. 49) by a rectangle, by a path
+// of lines and by a form's box. Readers clip to such a box by the whole
+// pixels it touches: mutool on both axes, pdftoppm along the rows (it shades
+// the columns), so the edge pixels are black and their neighbours white.
+TEST(RendererPeers, UprightClipBoxesCoverTheWholePixelsTheyTouch) {
+  for (const char* tool : {"mutool", "pdftoppm"})
+    if (!HasTool(tool)) GTEST_SKIP() << tool << " missing";
+  TTempDir dir;
+  const std::string fill = "0 0 0 rg 0 0 100 60 re f";
+  const struct {
+    const char* Name;
+    std::string Content;
+  } cases[] = {
+      {"re-clip", "q 10.3 10.3 30.4 30.4 re W n " + fill + " Q"},
+      {"lines-clip", "q 40.7 40.7 m 10.3 40.7 l 10.3 10.3 l 40.7 10.3 l 40.7 40.7 l W n " + fill + " Q"},
+      {"scaled-clip", "q 2 0 0 0.5 0 0 cm 5.15 20.6 15.2 60.8 re W n 0.5 0 0 2 0 0 cm " + fill + " Q"},
+      {"form-box", "/Fm Do"},
+  };
+  const struct {
+    int32_t X, Y;
+    bool Inside;
+    bool PdftoppmToo;  // pdftoppm shades the columns' edges
+  } pixels[] = {
+      {10, 30, true, false}, {40, 30, true, false}, {30, 19, true, true},  {30, 49, true, true},
+      {9, 30, false, true},  {41, 30, false, true}, {30, 18, false, true}, {30, 50, false, true},
+  };
+  for (const auto& item : cases) {
+    const std::string pdf = PageWithContent(
+        item.Content, "/XObject << /Fm 5 0 R >>",
+        {Stream("/Type /XObject /Subtype /Form /BBox [10.3 10.3 40.7 40.7]", fill)}, 100, 60);
+    const std::string path = dir.File(std::string(item.Name) + ".pdf");
+    WriteWholeFile(path, pdf);
+    TRenderedDocument document(pdf);
+    ASSERT_TRUE(document.Loaded) << item.Name;
+    const TRgbPicture ours = document.Render(1, 72);
+    const TRgbPicture mutool = MutoolPicture(dir, path, 1, 72);
+    const TRgbPicture poppler = MutoolPicture(dir, path, 1, 72, "pdftoppm");
+    for (const auto& pixel : pixels) {
+      const std::string where = std::string(item.Name) + " at " + Num(pixel.X) + "," + Num(pixel.Y);
+      EXPECT_EQ(GreenAt(ours, pixel.X, pixel.Y), pixel.Inside ? 0 : 255) << where;
+      EXPECT_NEAR(GreenAt(ours, pixel.X, pixel.Y), GreenAt(mutool, pixel.X, pixel.Y), 40) << where << " mutool";
+      if (pixel.PdftoppmToo) {
+        EXPECT_NEAR(GreenAt(ours, pixel.X, pixel.Y), GreenAt(poppler, pixel.X, pixel.Y), 40) << where << " pdftoppm";
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zarvel::testing
