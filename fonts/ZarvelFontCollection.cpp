@@ -249,10 +249,13 @@ void TPDFFontCollection::MapBaseFontName(TPDFRasterizerFont& font, std::string_v
       return;
     }
   }
+  // An unknown face keeps the style its name gives: a stand-in for
+  // "Palatino-Bold" is bold, as other readers draw it.
   font.Name = "Arial";
   if (flags & 1) font.Name = "Courier";
   if (flags & 2) font.Name = "Times New Roman";
-  if (flags & 64) font.Italic = true;
+  font.Bold = bold;
+  font.Italic = italic || (flags & 64) != 0;
 }
 
 std::unique_ptr<TZarvelStringList> ParseCIDWidths(const TPDFArray* widths, int32_t defaultWidth,

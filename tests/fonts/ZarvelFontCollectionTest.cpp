@@ -131,7 +131,9 @@ TEST_F(FontCollection, MapBaseFontNameChoosesFamilyAndStyle) {
       {"ArialItalic", 0, "Arial", false, true},
       {"Abc+ArialMT", 0, "Arial", false, false},  // not a tag: cut from the "+"
       {"NoSuchFace", 0, "Arial", false, false},
-      {"NoSuchFace-Bold", 1, "Courier", false, false},
+      {"NoSuchFace-Bold", 1, "Courier", true, false},
+      {"NoSuchFace-BoldOblique", 2, "Times New Roman", true, true},
+      {"NoSuchFace,Italic", 0, "Arial", false, true},
       {"NoSuchFace", 3, "Times New Roman", false, false},
       {"NoSuchFace", 64, "Arial", false, true},
   };

@@ -492,5 +492,62 @@ TEST(RendererPeers, UprightClipBoxesCoverTheWholePixelsTheyTouch) {
   }
 }
 
+// ---- Faces named but not embedded
+
+// The ink of a picture: the mean darkness of its green bytes.
+double InkOf(const TRgbPicture& picture) {
+  if (picture.Width == 0 || picture.Height == 0) return 0;
+  double sum = 0;
+  for (size_t i = 1; i < picture.Pixels.size(); i += 3) sum += 255 - uint8_t(picture.Pixels[i]);
+  return sum / (double(picture.Width) * picture.Height);
+}
+
+// A line of text in a Type 1 font that is named but not embedded (flags:
+// nonsymbolic only, so the name alone says the style).
+std::string NamedFontPage(const std::string& baseFont) {
+  std::string widths;
+  for (int32_t i = 32; i <= 126; ++i) widths += "600 ";
+  return PageWithContent("BT /F1 40 Tf 10 40 Td (Hamburg) Tj ET", "/Font << /F1 5 0 R >>",
+                         {"<< /Type /Font /Subtype /Type1 /BaseFont /" + baseFont +
+                              " /FirstChar 32 /LastChar 126 /Widths [" + widths + "] /FontDescriptor 6 0 R >>",
+                          "<< /Type /FontDescriptor /FontName /" + baseFont +
+                              " /Flags 32 /FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 800 /Descent -200 "
+                              "/CapHeight 700 /StemV 80 >>"},
+                         250, 100);
+}
+
+// A bold name draws with more ink than its regular name, in every reader:
+// a standard one (Times-Bold) and one no table knows (Palatino-Bold), whose
+// stand-in once kept the style of the descriptor alone.
+TEST(RendererPeers, FacesNamedBoldButNotEmbeddedDrawBold) {
+  for (const char* tool : {"mutool", "pdftoppm"})
+    if (!HasTool(tool)) GTEST_SKIP() << tool << " missing";
+  TTempDir dir;
+  const struct {
+    const char* Regular;
+    const char* Bold;
+  } cases[] = {{"Times-Roman", "Times-Bold"}, {"Palatino-Roman", "Palatino-Bold"}};
+  // The peers give bold about a third more ink; 15 % more is the bar.
+  constexpr double kBolder = 1.15;
+  for (const auto& item : cases) {
+    double ink[2][3] = {};  // regular, bold x ours, mutool, pdftoppm
+    for (int32_t style = 0; style < 2; ++style) {
+      const std::string name = style == 0 ? item.Regular : item.Bold;
+      const std::string pdf = NamedFontPage(name);
+      const std::string path = dir.File(name + ".pdf");
+      WriteWholeFile(path, pdf);
+      TRenderedDocument document(pdf);
+      ASSERT_TRUE(document.Loaded) << name;
+      ink[style][0] = InkOf(document.Render(1, 72));
+      ink[style][1] = InkOf(MutoolPicture(dir, path, 1, 72));
+      ink[style][2] = InkOf(MutoolPicture(dir, path, 1, 72, "pdftoppm"));
+    }
+    for (int32_t reader = 0; reader < 3; ++reader) {
+      ASSERT_GT(ink[0][reader], 1) << item.Regular << " reader " << reader;
+      EXPECT_GT(ink[1][reader], kBolder * ink[0][reader]) << item.Bold << " reader " << reader;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zarvel::testing
