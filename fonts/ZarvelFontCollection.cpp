@@ -216,16 +216,22 @@ void TPDFFontCollection::MapBaseFontName(TPDFRasterizerFont& font, std::string_v
                          std::all_of(s.begin(), s.begin() + 6, [](char c) { return c >= 'A' && c <= 'Z'; });
   if (subsetTag) s.erase(0, 7);
   if (const size_t plus = s.find('+'); plus != std::string::npos) s.resize(plus);
-  // The longer endings first: replacing "-Bold" first would leave
-  // "-BoldItalic" as ",BoldItalic" by luck but "-BoldOblique" as
-  // ",BoldOblique", a regular face.
-  RemoveAll(s, "-BoldItalic", ",BoldItalic");
-  RemoveAll(s, "-BoldOblique", ",BoldItalic");
-  RemoveAll(s, "-Bold", ",Bold");
-  RemoveAll(s, "-Italic", ",Italic");
-  RemoveAll(s, "-Oblique", ",Italic");
-  RemoveAll(s, ",Bold,Bold", ",Bold");
-  if (const int32_t standard = StandardAliasIndex(s)) s = StandardFontWindowsNames(standard);
+  // A standard name is looked up as written too: "Times-Bold" is one, but
+  // its rewritten "Times,Bold" is not, and would fall back to a sans face.
+  if (const int32_t standard = StandardAliasIndex(s)) {
+    s = StandardFontWindowsNames(standard);
+  } else {
+    // The longer endings first: replacing "-Bold" first would leave
+    // "-BoldItalic" as ",BoldItalic" by luck but "-BoldOblique" as
+    // ",BoldOblique", a regular face.
+    RemoveAll(s, "-BoldItalic", ",BoldItalic");
+    RemoveAll(s, "-BoldOblique", ",BoldItalic");
+    RemoveAll(s, "-Bold", ",Bold");
+    RemoveAll(s, "-Italic", ",Italic");
+    RemoveAll(s, "-Oblique", ",Italic");
+    RemoveAll(s, ",Bold,Bold", ",Bold");
+    if (const int32_t rewritten = StandardAliasIndex(s)) s = StandardFontWindowsNames(rewritten);
+  }
 
   bool bold = font.Bold;
   bool italic = font.Italic;
@@ -243,10 +249,13 @@ void TPDFFontCollection::MapBaseFontName(TPDFRasterizerFont& font, std::string_v
       return;
     }
   }
+  // An unknown face keeps the style its name gives: a stand-in for
+  // "Palatino-Bold" is bold, as other readers draw it.
   font.Name = "Arial";
   if (flags & 1) font.Name = "Courier";
   if (flags & 2) font.Name = "Times New Roman";
-  if (flags & 64) font.Italic = true;
+  font.Bold = bold;
+  font.Italic = italic || (flags & 64) != 0;
 }
 
 std::unique_ptr<TZarvelStringList> ParseCIDWidths(const TPDFArray* widths, int32_t defaultWidth,

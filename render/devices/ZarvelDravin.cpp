@@ -1,5 +1,6 @@
 #include "render/devices/ZarvelDravin.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -71,6 +72,36 @@ void ReadOpaqueRow(const TPDFRaster& raster, int32_t y, uint32_t* out) {
 
 TRasterColor ColorOfOpaque(uint32_t pixel) {
   return {Channel(pixel, 16), Channel(pixel, 8), Channel(pixel, 0)};
+}
+
+// An upright rectangle as a clip is widened to the whole pixels it touches,
+// as other readers clip to boxes: an image or a fill clipped to a box at a
+// fraction of a pixel keeps solid edges, not a faded row. `path` is left as
+// it is unless it is one upright rectangle with some area: four corners
+// (the fifth, if any, back at the first), closed or not.
+void WidenUprightRectangle(platform::TSurfacePath& path) {
+  const std::vector<TSurfacePathOp>& ops = path.Ops;
+  size_t lines = 0;
+  while (1 + lines < ops.size() && ops[1 + lines] == TSurfacePathOp::LineTo) ++lines;
+  const size_t end = 1 + lines + (1 + lines < ops.size() && ops[1 + lines] == TSurfacePathOp::Close ? 1 : 0);
+  if (ops.empty() || ops[0] != TSurfacePathOp::MoveTo || end != ops.size() || (lines != 3 && lines != 4)) return;
+  const std::vector<double>& c = path.Coords;
+  if (c.size() != 2 * (lines + 1)) return;
+  constexpr double kSlack = 1e-3;  // of a pixel: rounding in the producer's matrix
+  const auto same = [](double a, double b) { return std::fabs(a - b) <= kSlack; };
+  if (lines == 4 && !(same(c[8], c[0]) && same(c[9], c[1]))) return;
+  const bool flatFirst = same(c[1], c[3]) && same(c[2], c[4]) && same(c[5], c[7]) && same(c[6], c[0]);
+  const bool tallFirst = same(c[0], c[2]) && same(c[3], c[5]) && same(c[4], c[6]) && same(c[7], c[1]);
+  if (!flatFirst && !tallFirst) return;
+  const double minX = std::min({c[0], c[2], c[4]}), maxX = std::max({c[0], c[2], c[4]});
+  const double minY = std::min({c[1], c[3], c[5]}), maxY = std::max({c[1], c[3], c[5]});
+  if (maxX - minX <= kSlack || maxY - minY <= kSlack) return;
+  // An edge a hair past a pixel boundary does not take the next pixel.
+  const double left = std::floor(minX + kSlack), right = std::ceil(maxX - kSlack);
+  const double top = std::floor(minY + kSlack), bottom = std::ceil(maxY - kSlack);
+  path.Ops = {TSurfacePathOp::MoveTo, TSurfacePathOp::LineTo, TSurfacePathOp::LineTo, TSurfacePathOp::LineTo,
+              TSurfacePathOp::Close};
+  path.Coords = {left, top, right, top, right, bottom, left, bottom};
 }
 
 }  // namespace
@@ -269,6 +300,7 @@ void TPDFDravin::FinishPath() {
     fCurrentClip = 0;
     const int32_t depth = fClip ? fClip->Depth + 1 : 1;
     if (depth <= kMaxClipDepth && Drawing()) {
+      WidenUprightRectangle(fPath);
       fClip = std::make_shared<const TClipNode>(TClipNode{fClip, fPath, Rule(), depth});
       fSurface->IntersectClip(fPath, Rule());
     }

@@ -120,12 +120,20 @@ TEST_F(FontCollection, MapBaseFontNameChoosesFamilyAndStyle) {
       {"Helvetica-BoldOblique", 0, "Arial", true, true},
       {"Arial-BoldItalicMT", 0, "Arial", true, true},
       {"TimesNewRoman-BoldItalic", 0, "Times New Roman", true, true},
+      // The standard names whose rewritten forms ("Times,Bold") are no alias.
+      {"Times-Roman", 32, "Times New Roman", false, false},
+      {"Times-Bold", 32, "Times New Roman", true, false},
+      {"Times-Italic", 96, "Times New Roman", false, true},
+      {"Times-BoldItalic", 32, "Times New Roman", true, true},
+      {"Courier-BoldOblique", 32, "Courier New", true, true},
       {"DejaVuSans-Bold", 0, "DejaVu Sans", true, false},
       {"DejaVuSans-BoldOblique", 0, "DejaVu Sans", true, true},
       {"ArialItalic", 0, "Arial", false, true},
       {"Abc+ArialMT", 0, "Arial", false, false},  // not a tag: cut from the "+"
       {"NoSuchFace", 0, "Arial", false, false},
-      {"NoSuchFace-Bold", 1, "Courier", false, false},
+      {"NoSuchFace-Bold", 1, "Courier", true, false},
+      {"NoSuchFace-BoldOblique", 2, "Times New Roman", true, true},
+      {"NoSuchFace,Italic", 0, "Arial", false, true},
       {"NoSuchFace", 3, "Times New Roman", false, false},
       {"NoSuchFace", 64, "Arial", false, true},
   };

@@ -441,5 +441,113 @@ TEST(RendererPeers, ImagesTakeTheFillAlphaOfTheirState) {
   }
 }
 
+// ---- Clips to upright boxes
+
+// A black fill clipped to the box 10.3 .. 40.7 on both axes (72 dpi, a page
+// 60 high: pixels 10 .. 40 across, rows 19 .. 49) by a rectangle, by a path
+// of lines and by a form's box. Readers clip to such a box by the whole
+// pixels it touches: mutool on both axes, pdftoppm along the rows (it shades
+// the columns), so the edge pixels are black and their neighbours white.
+TEST(RendererPeers, UprightClipBoxesCoverTheWholePixelsTheyTouch) {
+  for (const char* tool : {"mutool", "pdftoppm"})
+    if (!HasTool(tool)) GTEST_SKIP() << tool << " missing";
+  TTempDir dir;
+  const std::string fill = "0 0 0 rg 0 0 100 60 re f";
+  const struct {
+    const char* Name;
+    std::string Content;
+  } cases[] = {
+      {"re-clip", "q 10.3 10.3 30.4 30.4 re W n " + fill + " Q"},
+      {"lines-clip", "q 40.7 40.7 m 10.3 40.7 l 10.3 10.3 l 40.7 10.3 l 40.7 40.7 l W n " + fill + " Q"},
+      {"scaled-clip", "q 2 0 0 0.5 0 0 cm 5.15 20.6 15.2 60.8 re W n 0.5 0 0 2 0 0 cm " + fill + " Q"},
+      {"form-box", "/Fm Do"},
+  };
+  const struct {
+    int32_t X, Y;
+    bool Inside;
+    bool PdftoppmToo;  // pdftoppm shades the columns' edges
+  } pixels[] = {
+      {10, 30, true, false}, {40, 30, true, false}, {30, 19, true, true},  {30, 49, true, true},
+      {9, 30, false, true},  {41, 30, false, true}, {30, 18, false, true}, {30, 50, false, true},
+  };
+  for (const auto& item : cases) {
+    const std::string pdf = PageWithContent(
+        item.Content, "/XObject << /Fm 5 0 R >>",
+        {Stream("/Type /XObject /Subtype /Form /BBox [10.3 10.3 40.7 40.7]", fill)}, 100, 60);
+    const std::string path = dir.File(std::string(item.Name) + ".pdf");
+    WriteWholeFile(path, pdf);
+    TRenderedDocument document(pdf);
+    ASSERT_TRUE(document.Loaded) << item.Name;
+    const TRgbPicture ours = document.Render(1, 72);
+    const TRgbPicture mutool = MutoolPicture(dir, path, 1, 72);
+    const TRgbPicture poppler = MutoolPicture(dir, path, 1, 72, "pdftoppm");
+    for (const auto& pixel : pixels) {
+      const std::string where = std::string(item.Name) + " at " + Num(pixel.X) + "," + Num(pixel.Y);
+      EXPECT_EQ(GreenAt(ours, pixel.X, pixel.Y), pixel.Inside ? 0 : 255) << where;
+      EXPECT_NEAR(GreenAt(ours, pixel.X, pixel.Y), GreenAt(mutool, pixel.X, pixel.Y), 40) << where << " mutool";
+      if (pixel.PdftoppmToo) {
+        EXPECT_NEAR(GreenAt(ours, pixel.X, pixel.Y), GreenAt(poppler, pixel.X, pixel.Y), 40) << where << " pdftoppm";
+      }
+    }
+  }
+}
+
+// ---- Faces named but not embedded
+
+// The ink of a picture: the mean darkness of its green bytes.
+double InkOf(const TRgbPicture& picture) {
+  if (picture.Width == 0 || picture.Height == 0) return 0;
+  double sum = 0;
+  for (size_t i = 1; i < picture.Pixels.size(); i += 3) sum += 255 - uint8_t(picture.Pixels[i]);
+  return sum / (double(picture.Width) * picture.Height);
+}
+
+// A line of text in a Type 1 font that is named but not embedded (flags:
+// nonsymbolic only, so the name alone says the style).
+std::string NamedFontPage(const std::string& baseFont) {
+  std::string widths;
+  for (int32_t i = 32; i <= 126; ++i) widths += "600 ";
+  return PageWithContent("BT /F1 40 Tf 10 40 Td (Hamburg) Tj ET", "/Font << /F1 5 0 R >>",
+                         {"<< /Type /Font /Subtype /Type1 /BaseFont /" + baseFont +
+                              " /FirstChar 32 /LastChar 126 /Widths [" + widths + "] /FontDescriptor 6 0 R >>",
+                          "<< /Type /FontDescriptor /FontName /" + baseFont +
+                              " /Flags 32 /FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 800 /Descent -200 "
+                              "/CapHeight 700 /StemV 80 >>"},
+                         250, 100);
+}
+
+// A bold name draws with more ink than its regular name, in every reader:
+// a standard one (Times-Bold) and one no table knows (Palatino-Bold), whose
+// stand-in once kept the style of the descriptor alone.
+TEST(RendererPeers, FacesNamedBoldButNotEmbeddedDrawBold) {
+  for (const char* tool : {"mutool", "pdftoppm"})
+    if (!HasTool(tool)) GTEST_SKIP() << tool << " missing";
+  TTempDir dir;
+  const struct {
+    const char* Regular;
+    const char* Bold;
+  } cases[] = {{"Times-Roman", "Times-Bold"}, {"Palatino-Roman", "Palatino-Bold"}};
+  // The peers give bold about a third more ink; 15 % more is the bar.
+  constexpr double kBolder = 1.15;
+  for (const auto& item : cases) {
+    double ink[2][3] = {};  // regular, bold x ours, mutool, pdftoppm
+    for (int32_t style = 0; style < 2; ++style) {
+      const std::string name = style == 0 ? item.Regular : item.Bold;
+      const std::string pdf = NamedFontPage(name);
+      const std::string path = dir.File(name + ".pdf");
+      WriteWholeFile(path, pdf);
+      TRenderedDocument document(pdf);
+      ASSERT_TRUE(document.Loaded) << name;
+      ink[style][0] = InkOf(document.Render(1, 72));
+      ink[style][1] = InkOf(MutoolPicture(dir, path, 1, 72));
+      ink[style][2] = InkOf(MutoolPicture(dir, path, 1, 72, "pdftoppm"));
+    }
+    for (int32_t reader = 0; reader < 3; ++reader) {
+      ASSERT_GT(ink[0][reader], 1) << item.Regular << " reader " << reader;
+      EXPECT_GT(ink[1][reader], kBolder * ink[0][reader]) << item.Bold << " reader " << reader;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zarvel::testing
