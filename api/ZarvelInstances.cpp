@@ -41,6 +41,12 @@ void TZarvelInstance::ReleaseStringResult() noexcept {
   std::string().swap(fStringResult);
 }
 
+std::string TZarvelInstance::TakeStringResult() noexcept {
+  std::string result;
+  result.swap(fStringResult);
+  return result;
+}
+
 int32_t TZarvelInstance::StringResultLength() const {
   return static_cast<int32_t>(
       std::min<size_t>(fStringResult.size(), std::numeric_limits<int32_t>::max()));
