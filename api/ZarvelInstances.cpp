@@ -37,10 +37,6 @@ void TZarvelInstance::ClearStringResult() noexcept {
   fStringResult.clear();
 }
 
-void TZarvelInstance::ReleaseStringResult() noexcept {
-  std::string().swap(fStringResult);
-}
-
 std::string TZarvelInstance::TakeStringResult() noexcept {
   std::string result;
   result.swap(fStringResult);
