@@ -118,7 +118,12 @@ size_t BMP24Size(int32_t width, int32_t height) {
 std::unique_ptr<platform::TDrawingSurface> SurfaceInOutput(std::string& memory, int32_t width, int32_t height) {
   const size_t surfaceBytes = platform::ImageSurfaceBytes(width, height);
   if (surfaceBytes == 0) return nullptr;
-  memory.resize(std::max(surfaceBytes, BMP24Size(width, height)));
+  const size_t bytes = std::max(surfaceBytes, BMP24Size(width, height));
+  // Memory more than twice what the page needs is let go, as the pixel
+  // memory lets it go: one large page does not leave every later result
+  // that large.
+  if (memory.capacity() / 2 > bytes) std::string().swap(memory);
+  memory.resize(bytes);
   return platform::CreateImageSurfaceIn(reinterpret_cast<unsigned char*>(memory.data()), width, height);
 }
 
