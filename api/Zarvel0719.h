@@ -907,6 +907,11 @@ public:
   // pixel cap (LastRenderError says why).
   int32_t RenderPageToFile(int32_t dpi, int32_t page, int32_t options, std::string_view fileName);
   std::string RenderPageToString(int32_t dpi, int32_t page, int32_t options);
+  // The memory of the last string result, lent by the export frame for one
+  // call whose arguments cannot point into it (ZarvelFrame.h) and freed when
+  // the call ends: RenderPageToString draws the next page where the last one
+  // was, not in memory the system hands out fresh (DARenderPageToString too).
+  std::string LentOutput;
   // `dc` is an id from GetCanvasDC; an id naming no live one gives 0.
   int32_t RenderPageToDC(int32_t dpi, int32_t page, int32_t dc);
   // One file per page, numbered through "%p" or in front of the extension;

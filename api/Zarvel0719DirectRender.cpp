@@ -138,6 +138,8 @@ int32_t TZarvel0719::DARenderPageToFile(int32_t fileHandle, int32_t pageRef, int
 std::string TZarvel0719::DARenderPageToString(int32_t fileHandle, int32_t pageRef, int32_t options, int32_t dpi) {
   fLastRenderError.clear();
   std::string bytes;
+  bytes.swap(LentOutput);
+  bytes.clear();
   DARenderBytes(fileHandle, pageRef, options, dpi, bytes);
   return bytes;
 }

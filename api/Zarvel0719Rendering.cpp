@@ -69,6 +69,8 @@ int32_t TZarvel0719::RenderPageToFile(int32_t dpi, int32_t page, int32_t options
 std::string TZarvel0719::RenderPageToString(int32_t dpi, int32_t page, int32_t options) {
   fLastRenderError.clear();
   std::string bytes;
+  bytes.swap(LentOutput);
+  bytes.clear();
   RenderPageBytes(dpi, page, options, bytes);
   return bytes;
 }

@@ -144,18 +144,37 @@ TExportCType<Result> RunFrame(int32_t id, Body&& body) noexcept {
   }
 }
 
+// Lends the last string result's memory to the API object for one call
+// (TZarvel0719::LentOutput) and frees what the call did not take, so that
+// two large results (rendered pages) are never held at once.
+class TLentOutput {
+public:
+  explicit TLentOutput(TZarvelInstance& instance) : fApi(instance.Api()) {
+    fApi.LentOutput = instance.TakeStringResult();
+  }
+  ~TLentOutput() { std::string().swap(fApi.LentOutput); }
+  TLentOutput(const TLentOutput&) = delete;
+  TLentOutput& operator=(const TLentOutput&) = delete;
+
+private:
+  TZarvel0719& fApi;
+};
+
 // An export served by the instance's API object.
 template <auto Method, TExportKind Result, TExportKind First, TExportKind... Arguments>
 TExportCType<Result> RunApi(int32_t id, TExportCType<Arguments>... arguments) noexcept {
   static_assert(First == TExportKind::Id, "an API export takes the instance id first");
   // A string export none of whose arguments can be the last string result
-  // lets that go before it works, so that two large results (rendered
-  // pages) are never held at once.
+  // is lent that result's memory.
   constexpr bool kTextFree = ((Arguments != TExportKind::S && Arguments != TExportKind::W) && ...);
   if constexpr (ExportTargetMatches<Method, TZarvel0719, Result, Arguments...>())
     return RunFrame<Result>(id, [&](TZarvelInstance& instance) {
-      if constexpr (Result == TExportKind::S && kTextFree) instance.ReleaseStringResult();
-      return std::invoke(Method, instance.Api(), ExportArgument<Arguments>(instance, arguments)...);
+      if constexpr (Result == TExportKind::S && kTextFree) {
+        const TLentOutput lent(instance);
+        return std::invoke(Method, instance.Api(), ExportArgument<Arguments>(instance, arguments)...);
+      } else {
+        return std::invoke(Method, instance.Api(), ExportArgument<Arguments>(instance, arguments)...);
+      }
     });
   else
     return TExportCType<Result>{};

@@ -37,8 +37,10 @@ void TZarvelInstance::ClearStringResult() noexcept {
   fStringResult.clear();
 }
 
-void TZarvelInstance::ReleaseStringResult() noexcept {
-  std::string().swap(fStringResult);
+std::string TZarvelInstance::TakeStringResult() noexcept {
+  std::string result;
+  result.swap(fStringResult);
+  return result;
 }
 
 int32_t TZarvelInstance::StringResultLength() const {

@@ -46,8 +46,8 @@ public:
   // this instance or its release. An empty result is a static "", never null.
   const char* SetStringResult(std::string result);
   void ClearStringResult() noexcept;
-  // Empties the result and hands its memory back.
-  void ReleaseStringResult() noexcept;
+  // Empties the result and hands its memory to the caller.
+  std::string TakeStringResult() noexcept;
   int32_t StringResultLength() const;
 
   // Buffers (exports of the same names). A handle is an id from 1 to 65535,

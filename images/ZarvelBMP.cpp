@@ -378,7 +378,6 @@ std::string BMP24Headers(int32_t width, int32_t height) {
   const size_t pixels = size_t(TPDFRaster::StrideFor(width, 24)) * size_t(height);
   const size_t pixelsAt = kFileHeaderSize + kInfoHeaderSize;
   std::string out = "BM";
-  out.reserve(pixelsAt + pixels);
   Put32(out, static_cast<uint32_t>(pixelsAt + pixels));
   Put32(out, 0);
   Put32(out, static_cast<uint32_t>(pixelsAt));

@@ -1,7 +1,6 @@
 #include "platform/ZarvelPlatformPrinting.h"
 
-#include <cups/cups.h>
-#include <cups/pwg.h>
+#include "platform/ZarvelPlatformCups.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,17 +22,20 @@ constexpr size_t kCopyChunk = 64 * 1024;
 // IPP names hold at most 255 octets.
 constexpr size_t kMaxIppName = 255;
 
+// The loaded library; every export below checks CupsLibrary() first.
+const TCupsLibrary& Cups() { return *CupsLibrary(); }
+
 struct THttpCloser {
-  void operator()(http_t* http) const { httpClose(http); }
+  void operator()(http_t* http) const { Cups().httpClose(http); }
 };
 struct TDestFreer {
-  void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+  void operator()(cups_dest_t* dest) const { Cups().cupsFreeDests(1, dest); }
 };
 struct TInfoFreer {
-  void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
+  void operator()(cups_dinfo_t* info) const { Cups().cupsFreeDestInfo(info); }
 };
 struct TIppFreer {
-  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+  void operator()(ipp_t* ipp) const { Cups().ippDelete(ipp); }
 };
 using THttp = std::unique_ptr<http_t, THttpCloser>;
 using TDest = std::unique_ptr<cups_dest_t, TDestFreer>;
@@ -46,10 +48,10 @@ bool Accepted(ipp_status_t status) { return status <= IPP_STATUS_OK_CONFLICTING;
 // configuration; nullptr when it does not answer in time.
 THttp Connect() {
   // The server is read again each time, so a changed CUPS_SERVER counts.
-  cupsSetServer(nullptr);
-  THttp http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectTimeoutMs,
+  Cups().cupsSetServer(nullptr);
+  THttp http(Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC, Cups().cupsEncryption(), 1, kConnectTimeoutMs,
                           nullptr));
-  if (http) httpSetTimeout(http.get(), kRequestTimeoutSeconds, nullptr, nullptr);
+  if (http) Cups().httpSetTimeout(http.get(), kRequestTimeoutSeconds, nullptr, nullptr);
   return http;
 }
 
@@ -68,13 +70,13 @@ bool UsableName(std::string_view name) {
 TDest FindDest(http_t* http, std::string_view name) {
   if (!UsableName(name)) return nullptr;
   const std::string text(name);
-  return TDest(cupsGetNamedDest(http, text.c_str(), nullptr));
+  return TDest(Cups().cupsGetNamedDest(http, text.c_str(), nullptr));
 }
 
 std::string PrinterUri(std::string_view destination) {
   char uri[HTTP_MAX_URI];
   const std::string name(destination);
-  if (httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+  if (Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", Cups().ippPort(),
                        "/printers/%s", name.c_str()) != HTTP_URI_STATUS_OK)
     return {};
   return uri;
@@ -84,45 +86,45 @@ std::string PrinterUri(std::string_view destination) {
 TIpp JobRequest(ipp_op_t operation, std::string_view destination, int32_t jobId) {
   const std::string uri = PrinterUri(destination);
   if (uri.empty()) return nullptr;
-  TIpp request(ippNewRequest(operation));
-  ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
-  ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
-  ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  TIpp request(Cups().ippNewRequest(operation));
+  Cups().ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+  Cups().ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+  Cups().ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, Cups().cupsUser());
   return request;
 }
 
 // Sends the request (which cupsDoRequest frees) and keeps an accepted answer.
 TIpp Exchange(http_t* http, TIpp request, const char* resource) {
-  TIpp response(cupsDoRequest(http, request.release(), resource));
-  if (!response || !Accepted(ippGetStatusCode(response.get()))) return nullptr;
+  TIpp response(Cups().cupsDoRequest(http, request.release(), resource));
+  if (!response || !Accepted(Cups().ippGetStatusCode(response.get()))) return nullptr;
   return response;
 }
 
 int32_t IntegerOf(ipp_t* response, const char* name, ipp_tag_t tag) {
-  ipp_attribute_t* attribute = ippFindAttribute(response, name, tag);
-  return attribute != nullptr && ippGetCount(attribute) >= 1 ? ippGetInteger(attribute, 0) : 0;
+  ipp_attribute_t* attribute = Cups().ippFindAttribute(response, name, tag);
+  return attribute != nullptr && Cups().ippGetCount(attribute) >= 1 ? Cups().ippGetInteger(attribute, 0) : 0;
 }
 
 std::string StringOf(ipp_attribute_t* attribute, int index) {
-  const char* text = attribute != nullptr ? ippGetString(attribute, index, nullptr) : nullptr;
+  const char* text = attribute != nullptr ? Cups().ippGetString(attribute, index, nullptr) : nullptr;
   return text != nullptr ? std::string(text) : std::string();
 }
 
 std::vector<std::string> ValuesOf(ipp_attribute_t* attribute) {
   std::vector<std::string> values;
   if (attribute == nullptr) return values;
-  const int count = std::min(ippGetCount(attribute), kMaxListedValues);
+  const int count = std::min(Cups().ippGetCount(attribute), kMaxListedValues);
   for (int i = 0; i < count; ++i) values.push_back(StringOf(attribute, i));
   return values;
 }
 
 int32_t DotsPerInchOf(ipp_attribute_t* resolution) {
   constexpr int32_t kFallback = 300;
-  if (resolution == nullptr || ippGetValueTag(resolution) != IPP_TAG_RESOLUTION || ippGetCount(resolution) < 1)
+  if (resolution == nullptr || Cups().ippGetValueTag(resolution) != IPP_TAG_RESOLUTION || Cups().ippGetCount(resolution) < 1)
     return kFallback;
   int yres = 0;
   ipp_res_t units = IPP_RES_PER_INCH;
-  int xres = ippGetResolution(resolution, 0, &yres, &units);
+  int xres = Cups().ippGetResolution(resolution, 0, &yres, &units);
   if (units == IPP_RES_PER_CM) xres = static_cast<int>(xres * 2.54 + 0.5);
   return xres >= 10 && xres <= 9600 ? xres : kFallback;
 }
@@ -132,8 +134,8 @@ bool ReadMedia(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, std::string_
   cups_size_t size{};
   const std::string name(mediaName);
   const bool found =
-      (!name.empty() && cupsGetDestMediaByName(http, dest, info, name.c_str(), CUPS_MEDIA_FLAGS_DEFAULT, &size)) ||
-      cupsGetDestMediaDefault(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
+      (!name.empty() && Cups().cupsGetDestMediaByName(http, dest, info, name.c_str(), CUPS_MEDIA_FLAGS_DEFAULT, &size)) ||
+      Cups().cupsGetDestMediaDefault(http, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
   if (!found || size.width <= 0 || size.length <= 0) return false;
   facts.MediaName.assign(size.media, strnlen(size.media, sizeof size.media));
   facts.MediaWidth = size.width;
@@ -150,87 +152,89 @@ bool ReadMedia(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, std::string_
 
 bool ListPrintDestinations(std::vector<TPrintDestination>& destinations) {
   destinations.clear();
+  if (CupsLibrary() == nullptr) return false;
   THttp http = Connect();
   if (!http) return false;
   cups_dest_t* dests = nullptr;
-  const int count = cupsGetDests2(http.get(), &dests);
-  const bool reached = count > 0 || cupsLastError() <= IPP_STATUS_OK_CONFLICTING ||
-                       cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
+  const int count = Cups().cupsGetDests2(http.get(), &dests);
+  const bool reached = count > 0 || Cups().cupsLastError() <= IPP_STATUS_OK_CONFLICTING ||
+                       Cups().cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
   for (int i = 0; i < std::min(count, kMaxDestinations); ++i) {
     // An instance (printer/instance) is a set of saved options, not a queue.
     if (dests[i].name == nullptr || dests[i].instance != nullptr) continue;
     destinations.push_back({dests[i].name, dests[i].is_default != 0});
   }
-  cupsFreeDests(count, dests);
+  Cups().cupsFreeDests(count, dests);
   return reached;
 }
 
 bool ReadPrintDestination(std::string_view destination, std::string_view mediaName, TPrintDestinationFacts& facts) {
   facts = {};
+  if (CupsLibrary() == nullptr) return false;
   THttp http = Connect();
   if (!http) return false;
   TDest dest = FindDest(http.get(), destination);
   if (!dest) return false;
-  TInfo info(cupsCopyDestInfo(http.get(), dest.get()));
+  TInfo info(Cups().cupsCopyDestInfo(http.get(), dest.get()));
   if (!info) return false;
   if (!ReadMedia(http.get(), dest.get(), info.get(), mediaName, facts)) return false;
-  facts.DotsPerInch = DotsPerInchOf(cupsFindDestDefault(http.get(), dest.get(), info.get(), "printer-resolution"));
-  facts.Sources = ValuesOf(cupsFindDestSupported(http.get(), dest.get(), info.get(), "media-source"));
+  facts.DotsPerInch = DotsPerInchOf(Cups().cupsFindDestDefault(http.get(), dest.get(), info.get(), "printer-resolution"));
+  facts.Sources = ValuesOf(Cups().cupsFindDestSupported(http.get(), dest.get(), info.get(), "media-source"));
   for (const std::string& source : facts.Sources) {
-    const char* named = cupsLocalizeDestValue(http.get(), dest.get(), info.get(), "media-source", source.c_str());
+    const char* named = Cups().cupsLocalizeDestValue(http.get(), dest.get(), info.get(), "media-source", source.c_str());
     facts.SourceNames.push_back(named != nullptr ? named : source);
   }
-  facts.MediaTypes = ValuesOf(cupsFindDestSupported(http.get(), dest.get(), info.get(), "media-type"));
+  facts.MediaTypes = ValuesOf(Cups().cupsFindDestSupported(http.get(), dest.get(), info.get(), "media-type"));
   return true;
 }
 
 std::string MediaNameForSize(int32_t width, int32_t length) {
-  if (width <= 0 || length <= 0) return {};
-  pwg_media_t* media = pwgMediaForSize(width, length);
+  if (width <= 0 || length <= 0 || CupsLibrary() == nullptr) return {};
+  pwg_media_t* media = Cups().pwgMediaForSize(width, length);
   return media != nullptr && media->pwg != nullptr ? std::string(media->pwg) : std::string();
 }
 
 int32_t SubmitPrintJob(std::string_view destination, std::string_view title, const TPrintJobOptions& options,
                        TZarvelFile& file) {
-  if (file.Seek(0, TFileOrigin::Beginning) != 0) return 0;
+  if (CupsLibrary() == nullptr || file.Seek(0, TFileOrigin::Beginning) != 0) return 0;
   THttp http = Connect();
   if (!http) return 0;
   TDest dest = FindDest(http.get(), destination);
   if (!dest) return 0;
-  TInfo info(cupsCopyDestInfo(http.get(), dest.get()));
+  TInfo info(Cups().cupsCopyDestInfo(http.get(), dest.get()));
   if (!info) return 0;
 
   cups_option_t* cupsOptions = nullptr;
   int optionCount = 0;
   for (const auto& [name, value] : options)
-    optionCount = cupsAddOption(name.c_str(), value.c_str(), optionCount, &cupsOptions);
+    optionCount = Cups().cupsAddOption(name.c_str(), value.c_str(), optionCount, &cupsOptions);
   const std::string jobName = IppName(title);
   int jobId = 0;
   const ipp_status_t created =
-      cupsCreateDestJob(http.get(), dest.get(), info.get(), &jobId, jobName.c_str(), optionCount, cupsOptions);
-  cupsFreeOptions(optionCount, cupsOptions);
+      Cups().cupsCreateDestJob(http.get(), dest.get(), info.get(), &jobId, jobName.c_str(), optionCount, cupsOptions);
+  Cups().cupsFreeOptions(optionCount, cupsOptions);
   if (!Accepted(created) || jobId <= 0) return 0;
 
-  bool sent = cupsStartDestDocument(http.get(), dest.get(), info.get(), jobId, jobName.c_str(), CUPS_FORMAT_PDF, 0,
+  bool sent = Cups().cupsStartDestDocument(http.get(), dest.get(), info.get(), jobId, jobName.c_str(), CUPS_FORMAT_PDF, 0,
                                     nullptr, 1) == HTTP_STATUS_CONTINUE;
   std::string chunk(kCopyChunk, '\0');
   while (sent) {
     const int64_t read = file.Read(chunk.data(), int64_t(chunk.size()));
     if (read < 0) sent = false;
     if (read <= 0) break;
-    sent = cupsWriteRequestData(http.get(), chunk.data(), size_t(read)) == HTTP_STATUS_CONTINUE;
+    sent = Cups().cupsWriteRequestData(http.get(), chunk.data(), size_t(read)) == HTTP_STATUS_CONTINUE;
   }
   // The document must be finished either way so that the connection is
   // usable for the cancel.
-  const bool finished = Accepted(cupsFinishDestDocument(http.get(), dest.get(), info.get()));
+  const bool finished = Accepted(Cups().cupsFinishDestDocument(http.get(), dest.get(), info.get()));
   if (sent && finished) return jobId;
-  cupsCancelDestJob(http.get(), dest.get(), jobId);
+  Cups().cupsCancelDestJob(http.get(), dest.get(), jobId);
   return 0;
 }
 
 bool ReadPrintJob(std::string_view destination, int32_t jobId, TPrintJobFacts& facts) {
   facts = {};
-  if (jobId <= 0 || !UsableName(destination)) return false;
+  if (jobId <= 0 || !UsableName(destination) || CupsLibrary() == nullptr) return false;
   THttp http = Connect();
   if (!http) return false;
   TIpp request = JobRequest(IPP_OP_GET_JOB_ATTRIBUTES, destination, jobId);
@@ -244,34 +248,34 @@ bool ReadPrintJob(std::string_view destination, int32_t jobId, TPrintJobFacts& f
   facts.Impressions = IntegerOf(r, "job-impressions", IPP_TAG_INTEGER);
   facts.ImpressionsCompleted = IntegerOf(r, "job-impressions-completed", IPP_TAG_INTEGER);
   facts.CreatedUnixSeconds = IntegerOf(r, "time-at-creation", IPP_TAG_INTEGER);
-  facts.DocumentFormat = StringOf(ippFindAttribute(r, "document-format", IPP_TAG_MIMETYPE), 0);
+  facts.DocumentFormat = StringOf(Cups().ippFindAttribute(r, "document-format", IPP_TAG_MIMETYPE), 0);
   facts.State = static_cast<TPrintJobState>(IntegerOf(r, "job-state", IPP_TAG_ENUM));
-  facts.StateReasons = ValuesOf(ippFindAttribute(r, "job-state-reasons", IPP_TAG_KEYWORD));
+  facts.StateReasons = ValuesOf(Cups().ippFindAttribute(r, "job-state-reasons", IPP_TAG_KEYWORD));
   return true;
 }
 
 int32_t PrintJobPosition(std::string_view destination, int32_t jobId) {
-  if (jobId <= 0 || !UsableName(destination)) return 0;
+  if (jobId <= 0 || !UsableName(destination) || CupsLibrary() == nullptr) return 0;
   const std::string uri = PrinterUri(destination);
   THttp http = Connect();
   if (!http || uri.empty()) return 0;
-  TIpp request(ippNewRequest(IPP_OP_GET_JOBS));
-  ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
-  ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
-  ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-id");
+  TIpp request(Cups().ippNewRequest(IPP_OP_GET_JOBS));
+  Cups().ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+  Cups().ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
+  Cups().ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-id");
   TIpp response = Exchange(http.get(), std::move(request), "/");
   if (!response) return 0;
   int32_t place = 0;
-  for (ipp_attribute_t* id = ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER);
-       id != nullptr && place < kMaxListedJobs; id = ippFindNextAttribute(response.get(), "job-id", IPP_TAG_INTEGER)) {
+  for (ipp_attribute_t* id = Cups().ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER);
+       id != nullptr && place < kMaxListedJobs; id = Cups().ippFindNextAttribute(response.get(), "job-id", IPP_TAG_INTEGER)) {
     ++place;
-    if (ippGetInteger(id, 0) == jobId) return place;
+    if (Cups().ippGetInteger(id, 0) == jobId) return place;
   }
   return 0;
 }
 
 bool ControlPrintJob(std::string_view destination, int32_t jobId, TPrintJobControl control) {
-  if (jobId <= 0 || !UsableName(destination)) return false;
+  if (jobId <= 0 || !UsableName(destination) || CupsLibrary() == nullptr) return false;
   const ipp_op_t operation = control == TPrintJobControl::Hold      ? IPP_OP_HOLD_JOB
                              : control == TPrintJobControl::Release ? IPP_OP_RELEASE_JOB
                                                                     : IPP_OP_CANCEL_JOB;

@@ -68,18 +68,42 @@ std::shared_ptr<TSurfaceImage> MakeSurfaceImage(int32_t width, int32_t height, c
   return std::make_shared<TCairoImage>(width, height, std::move(surface));
 }
 
-std::unique_ptr<TDrawingSurface> CreateImageSurface(int32_t width, int32_t height) {
-  if (!SizeAllowed(width, height)) return nullptr;
-  // The pixels are made white once here: a surface of cairo's own would be
-  // cleared to black first and then painted white, the page written twice.
-  unsigned char* data = nullptr;
-  int stride = 0;
-  TSurfaceOwner surface = PooledImageSurface(CAIRO_FORMAT_RGB24, width, height, data, stride);
-  if (!surface) return nullptr;
+namespace {
+
+// The page surface over `data`, made white once here: a surface of cairo's
+// own would be cleared to black first and then painted white, the page
+// written twice.
+std::unique_ptr<TDrawingSurface> WhiteSurface(TSurfaceOwner surface, unsigned char* data, int stride, int32_t width,
+                                              int32_t height) {
   std::fill_n(reinterpret_cast<uint32_t*>(data), size_t(stride) / 4 * size_t(height), 0xFFFFFFFFu);
   TContextOwner context(cairo_create(surface.get()));
   if (cairo_status(context.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
   return std::make_unique<TCairoSurface>(width, height, std::move(surface), std::move(context), false);
+}
+
+}  // namespace
+
+std::unique_ptr<TDrawingSurface> CreateImageSurface(int32_t width, int32_t height) {
+  if (!SizeAllowed(width, height)) return nullptr;
+  unsigned char* data = nullptr;
+  int stride = 0;
+  TSurfaceOwner surface = PooledImageSurface(CAIRO_FORMAT_RGB24, width, height, data, stride);
+  if (!surface) return nullptr;
+  return WhiteSurface(std::move(surface), data, stride, width, height);
+}
+
+size_t ImageSurfaceBytes(int32_t width, int32_t height) {
+  if (!SizeAllowed(width, height)) return 0;
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+  return stride > 0 ? size_t(stride) * size_t(height) : 0;
+}
+
+std::unique_ptr<TDrawingSurface> CreateImageSurfaceIn(unsigned char* memory, int32_t width, int32_t height) {
+  if (memory == nullptr || ImageSurfaceBytes(width, height) == 0) return nullptr;
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+  TSurfaceOwner surface(cairo_image_surface_create_for_data(memory, CAIRO_FORMAT_RGB24, width, height, stride));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  return WhiteSurface(std::move(surface), memory, stride, width, height);
 }
 
 }  // namespace zarvel::platform

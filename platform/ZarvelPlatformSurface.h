@@ -188,4 +188,14 @@ public:
 // size below 1, or when the rasterizer cannot make it.
 std::unique_ptr<TDrawingSurface> CreateImageSurface(int32_t width, int32_t height);
 
+// The bytes of memory CreateImageSurfaceIn draws a surface of this size in;
+// 0 where CreateImageSurface refuses the size.
+size_t ImageSurfaceBytes(int32_t width, int32_t height);
+
+// CreateImageSurface's surface drawn in the caller's `memory`, at least
+// ImageSurfaceBytes long and aligned for 32-bit pixels, rows top first, four
+// bytes a pixel; the memory must stay where it is while the surface lives,
+// and is the caller's again afterwards.
+std::unique_ptr<TDrawingSurface> CreateImageSurfaceIn(unsigned char* memory, int32_t width, int32_t height);
+
 }  // namespace zarvel::platform

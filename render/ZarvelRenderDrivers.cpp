@@ -334,6 +334,9 @@ bool RenderPageWith(TPDFRenderer& renderer, TPDFDictionary* page, const TRenderS
   TPDFRasterDevice raster(RasterTargetOf(settings.Format));
   raster.GDIPlusSettings = settings.GDIPlusSettings;
   raster.SharedGlyphCache = glyphs;
+  // A BMP file is the page's pixels laid out again: drawn in `out`, the
+  // page is held once, and in memory a caller's earlier page warmed.
+  if (settings.Format == int32_t(TRenderFormat::BMP)) raster.OutputMemory = &out;
   RenderOnto(renderer, raster);
   message = renderer.LastError;
   switch (static_cast<TRenderFormat>(settings.Format)) {
@@ -345,7 +348,7 @@ bool RenderPageWith(TPDFRenderer& renderer, TPDFDictionary* page, const TRenderS
       out = BitmapAsMetafile(raster.TakeBitmap(), settings.Dpi);
       return true;
     case TRenderFormat::BMP:
-      if (!raster.TakeBitmapAsBMP(out)) out.clear();
+      if (!raster.FinishBitmapAsBMP()) out.clear();
       return true;
     case TRenderFormat::PNG: EncodeSurfaceAsPNG(raster, settings, out); return true;
     default: EncodePageBitmap(raster.TakeBitmap(), settings, out); return true;

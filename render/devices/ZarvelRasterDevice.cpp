@@ -106,6 +106,29 @@ bool TPDFRasterDevice::BeginPage(TPDFPageFrame& frame) {
   return ready;
 }
 
+namespace {
+
+// The bytes of the page's BMP file: headers, then rows padded to four bytes.
+size_t BMP24Size(int32_t width, int32_t height) {
+  return BMP24Headers(width, height).size() + size_t(TPDFRaster::StrideFor(width, 24)) * size_t(height);
+}
+
+// A page surface in `memory`, sized to hold the surface and, later, the
+// page's BMP file written over it.
+std::unique_ptr<platform::TDrawingSurface> SurfaceInOutput(std::string& memory, int32_t width, int32_t height) {
+  const size_t surfaceBytes = platform::ImageSurfaceBytes(width, height);
+  if (surfaceBytes == 0) return nullptr;
+  const size_t bytes = std::max(surfaceBytes, BMP24Size(width, height));
+  // Memory more than twice what the page needs is let go, as the pixel
+  // memory lets it go: one large page does not leave every later result
+  // that large.
+  if (memory.capacity() / 2 > bytes) std::string().swap(memory);
+  memory.resize(bytes);
+  return platform::CreateImageSurfaceIn(reinterpret_cast<unsigned char*>(memory.data()), width, height);
+}
+
+}  // namespace
+
 bool TPDFRasterDevice::BeginBitmap(TPDFPageFrame& frame) {
   const int32_t rotation = frame.Rotation;
   const bool turned = rotation == 90 || rotation == 270;
@@ -119,7 +142,8 @@ bool TPDFRasterDevice::BeginBitmap(TPDFPageFrame& frame) {
     frame.Error = "Rendering refused: a page of " + size + " is past the size limit";
     return false;
   }
-  fBitmap = platform::CreateImageSurface(int32_t(w), int32_t(h));
+  fBitmap = OutputMemory != nullptr ? SurfaceInOutput(*OutputMemory, int32_t(w), int32_t(h))
+                                    : platform::CreateImageSurface(int32_t(w), int32_t(h));
   if (!fBitmap) {
     frame.Error = "Rendering refused: no surface of " + size;
     return false;
@@ -253,6 +277,39 @@ bool TPDFRasterDevice::TakeBitmapAsBMP(std::string& out) const {
     bmp += row;
   }
   out = std::move(bmp);
+  return true;
+}
+
+bool TPDFRasterDevice::FinishBitmapAsBMP() {
+  if (!fBitmap || OutputMemory == nullptr) return false;
+  const int32_t w = fBitmap->Width(), h = fBitmap->Height();
+  const std::string headers = BMP24Headers(w, h);
+  if (headers.empty()) return false;
+  const size_t stride = size_t(TPDFRaster::StrideFor(w, 24)), surfaceStride = platform::ImageSurfaceBytes(w, 1);
+  // Rows go top down first, each read whole before it is written: file row
+  // y then ends before surface row y + 1 begins, as long as the headers fit
+  // in what a row saves (the narrowest pages do not: they are copied).
+  if (headers.size() + stride > surfaceStride) {
+    std::string copy;
+    if (!TakeBitmapAsBMP(copy)) return false;
+    fBitmap.reset();
+    *OutputMemory = std::move(copy);
+    return true;
+  }
+  std::string row(stride, '\0');
+  auto* samples = reinterpret_cast<uint8_t*>(row.data());
+  char* rows = OutputMemory->data() + headers.size();
+  for (int32_t y = 0; y < h; ++y) {
+    if (!fBitmap->ReadRGBRow(y, samples)) return false;
+    for (size_t x = 0; x < size_t(w) * 3; x += 3) std::swap(samples[x], samples[x + 2]);
+    std::copy(row.begin(), row.end(), rows + size_t(y) * stride);
+  }
+  fBitmap.reset();  // its pixels are the file now
+  // BMP rows run bottom up.
+  for (size_t top = 0, bottom = size_t(h) - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(rows + top * stride, rows + (top + 1) * stride, rows + bottom * stride);
+  std::copy(headers.begin(), headers.end(), OutputMemory->data());
+  OutputMemory->resize(headers.size() + stride * size_t(h));
   return true;
 }
 

@@ -71,6 +71,10 @@ public:
   // A cache kept by the caller across pages drawn with the same fonts (not
   // owned); nullptr for the device's own, which lasts the page.
   TPDFGlyphCache* SharedGlyphCache = nullptr;
+  // Bitmap only: the caller's string the page is drawn in (not owned;
+  // sized by the device), for FinishBitmapAsBMP to turn into the file where
+  // it lies, so that a page is never held twice. nullptr: pixel memory.
+  std::string* OutputMemory = nullptr;
 
   // ---- Results of the last page
   // The bitmap's surface (nullptr for the other targets or a refused page).
@@ -80,6 +84,9 @@ public:
   // The bitmap written straight into a 24-bit BMP file, as WriteBMP writes
   // TakeBitmap's raster; false without a bitmap.
   bool TakeBitmapAsBMP(std::string& out) const;
+  // The same file written into OutputMemory over the bitmap's own pixels,
+  // which are gone after; false without a bitmap drawn there.
+  bool FinishBitmapAsBMP();
   // The metafile's bytes; empty for the other targets or without a page.
   std::string FinishMetafile();
   // The targets themselves, taken out of the device.

@@ -258,6 +258,36 @@ TEST(RenderingApi, PagesRenderedInTurnMatchPagesRenderedAloneAndShowEdits) {
             Result(id, ZarvelRenderPageToString(id, 72, 3, 0)));
 }
 
+TEST(RenderingApi, APageStringIsWholeWhateverTheStringBeforeItHeld) {
+  // A page string is drawn in the memory of the one before it: after
+  // larger, smaller, turned, refused and PNG pages, each is still the file
+  // the same render writes.
+  TLibrary library;
+  const int32_t id = library.Id();
+  DrawScene(id, 2);
+  ASSERT_EQ(ZarvelNewPage(id), 3);
+  ZarvelSetPageDimensions(id, 20, 400);
+  ZarvelSetFillColor(id, 0.1, 0.2, 0.9);
+  ZarvelDrawBox(id, 2, 390, 10, 300, 1);
+  struct TRender {
+    int32_t Page, Dpi, Format;
+  };
+  const TRender renders[] = {{1, 144, 0}, {3, 36, 0}, {2, 72, 0},  {1, 20000, 0}, {3, 1, 0},
+                             {1, 72, 5},  {2, 72, 0}, {3, 200, 0}, {1, 144, 0}};
+  TTempDir dir;
+  for (const TRender& render : renders) {
+    SCOPED_TRACE(std::to_string(render.Page) + " at " + std::to_string(render.Dpi) + " dpi");
+    const std::string rendered = Result(id, ZarvelRenderPageToString(id, render.Dpi, render.Page, render.Format));
+    const std::string file = dir.File("page");
+    if (ZarvelRenderPageToFile(id, render.Dpi, render.Page, render.Format, file.c_str()) != 1) {
+      EXPECT_EQ(rendered, "");
+      continue;
+    }
+    ASSERT_FALSE(rendered.empty());
+    EXPECT_TRUE(rendered == ReadWholeFile(file));
+  }
+}
+
 TEST(RenderingApi, OversizedTargetsAreRefusedAndSaySo) {
   TLibrary library;
   const int32_t id = library.Id();

@@ -160,6 +160,34 @@ TEST(Renderer, TheBMPWrittenInPlaceIsTheBitmapsBMP) {
   EXPECT_FALSE(empty.TakeBitmapAsBMP(bmp));
 }
 
+TEST(Renderer, TheBMPFinishedOverThePixelsIsTheBitmapsBMP) {
+  // Widths where the headers do not fit in what a row saves (the file is
+  // copied) and where they just do (written over the pixels), padded rows
+  // and unpadded; the memory is reused from page to page, larger first. A
+  // blue block at the bottom left shows rows the wrong way up, a red one at
+  // the right columns moved.
+  std::string memory(100000, 'x');
+  for (const int32_t width : {203, 1, 2, 55, 56, 57, 64}) {
+    SCOPED_TRACE(width);
+    const std::string content = "0 0 1 rg 0 0 " + std::to_string((width + 1) / 2) + " 5 re f 1 0 0 rg " +
+                                std::to_string(width / 2) + " 9 " + std::to_string(width - width / 2) + " 6 re f";
+    TRenderedDocument document(PageWithContent(content, "", {}, width, 17));
+    TPDFRasterDevice pooled(TPDFRasterDevice::TTarget::Bitmap);
+    document.Renderer(1, 72)->RenderPage(pooled);
+    std::string expected;
+    ASSERT_TRUE(pooled.TakeBitmapAsBMP(expected));
+    TPDFRasterDevice inOutput(TPDFRasterDevice::TTarget::Bitmap);
+    inOutput.OutputMemory = &memory;
+    document.Renderer(1, 72)->RenderPage(inOutput);
+    ASSERT_TRUE(inOutput.FinishBitmapAsBMP());
+    EXPECT_TRUE(memory == expected);
+    EXPECT_FALSE(inOutput.BitmapSurface());
+  }
+  TPDFRasterDevice empty(TPDFRasterDevice::TTarget::Bitmap);
+  empty.OutputMemory = &memory;
+  EXPECT_FALSE(empty.FinishBitmapAsBMP());
+}
+
 TEST(Renderer, MetafileKindsDrawNothingWithoutASurface) {
   TRenderedDocument document(PageWithContent("0 0 10 10 re f"));
   auto renderer = document.Renderer(1, 72);
