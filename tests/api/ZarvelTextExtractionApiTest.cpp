@@ -176,7 +176,9 @@ void ExpectPdftotextWords(int32_t id, const std::string& pdf) {
 // glyphs placed one by one, character spacing (Tc) and TJ-spaced letters
 // that make each letter a word, word spacing, TeX's kerns and its logo, and
 // words that go on in another font, size or colour (a bold letter, a kerned
-// run from another font object, a footnote sign) or end where one changes.
+// run from another font object, a footnote sign) or end where one changes;
+// a kern in a subset font whose program encodes no space at 32 (the width
+// list still gives that code a width).
 TEST(PageTextApi, WordBreaksOfRealWritersAreThoseOfPdftotext) {
   if (!HaveJudges()) GTEST_SKIP() << "the judges are missing";
   TTempDir dir;
@@ -248,6 +250,7 @@ Typesetting with \TeX: kerning in AVAWAY, Tokyo, Wave and office affluent fluffy
 The quick brown fox jumps over the lazy dog. Ligatures: fi fl ff ffi ffl.
 A line with a \textbf{bold} word and a b\textbf{o}ld letter, \emph{italic}, \texttt{typewriter}.
 A footnote sign after a word\footnote{The note.} and a {\small smaller} word.
+\textit{Kerned c\kern0.145em a\kern0.145em l\kern0.145em culate, a fine value} in a subset font without a space.
 \end{document}
 )");
     ASSERT_EQ(RunTool("cd " + ShellQuote(dir.Path()) + " && pdflatex -interaction=nonstopmode words.tex"), 0);
