@@ -54,7 +54,6 @@ const std::array<TTeXGlyph, kTeXGlyphCount> TeXGlyphTable = {{
     {"circleR", u"\u00AE"},
     {"circleS", u"\u24C8"},
     {"circleasterisk", u"\u229B"},
-    {"circlecopyrt", u"\u25CB"},
     {"circledivide", u"\u2298"},
     {"circledot", u"\u2299"},
     {"circleequal", u"\u229C"},
@@ -262,7 +261,6 @@ const std::array<TTeXGlyph, kTeXGlyphCount> TeXGlyphTable = {{
     {"unionsq", u"\u2294"},
     {"uprise", u"\u22CF"},
     {"upslope", u"\u29F8"},
-    {"visiblespace", u"\u2423"},
     {"visualspace", u"\u2423"},
     {"wreathproduct", u"\u2240"},
 }};
