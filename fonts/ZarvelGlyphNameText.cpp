@@ -1,5 +1,5 @@
 // Glyph names into text: the components of a name, each looked up in the
-// glyph lists or read as "uni" and "u" code points.
+// glyph lists (Adobe's, then TeX's) or read as "uni" and "u" code points.
 #include "fonts/ZarvelGlyphNameText.h"
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "fonts/ZarvelDingbatsNames.h"
+#include "fonts/ZarvelTeXGlyphNames.h"
 
 namespace zarvel {
 
@@ -60,6 +61,13 @@ const TDingbatGlyph* FindDingbat(std::string_view name) {
   return found != DingbatGlyphTable.end() && found->Name == name ? &*found : nullptr;
 }
 
+// TeX's own names of glyphs the Adobe list leaves out; empty when none.
+std::u16string_view TeXTextOf(std::string_view name) {
+  const auto found = std::lower_bound(TeXGlyphTable.begin(), TeXGlyphTable.end(), name,
+                                      [](const TTeXGlyph& glyph, std::string_view key) { return glyph.Name < key; });
+  return found != TeXGlyphTable.end() && found->Name == name ? found->Text : std::u16string_view();
+}
+
 char16_t DingbatOf(std::string_view name) {
   const TDingbatGlyph* glyph = FindDingbat(name);
   return glyph ? glyph->Unicode : 0;
@@ -85,6 +93,7 @@ std::u16string ComponentText(std::string_view component, bool dingbats) {
   for (const TLigature& ligature : kLigatures)
     if (ligature.Name == component) return std::u16string(ligature.Text);
   if (const char16_t c = GlyphNameToUnicode(component)) return std::u16string(1, c);
+  if (const std::u16string_view tex = TeXTextOf(component); !tex.empty()) return std::u16string(tex);
   if (component.starts_with("uni")) return UniText(component.substr(3));
   if (component.size() >= 5 && component.size() <= 7 && component[0] == 'u') {
     const char32_t c = HexValue(component.substr(1));

@@ -116,16 +116,20 @@ private:
 };
 
 // The UTF-16 text of a destination token, nothing when it is none. Up to
-// four digits make one unit; longer ones are read four digits a unit (a
-// last short group padded with zeros), without leading NUL units.
+// four digits make one unit; longer ones are read four digits a unit,
+// without leading NUL units. A longer one whose digits make no whole units
+// lost the leading zeros of its first unit (<540068> is "Th", as a writer
+// that drops them means it).
 std::optional<std::u16string> Destination(const TToken& token) {
   if (token.Kind != TTokenKind::Hex) return std::nullopt;
+  size_t count = 0;
+  if (!ForEachHexDigit(token.Raw, [&](int) { ++count; })) return std::nullopt;
+  // "<>": the glyph stands for no character.
+  if (count == 0) return std::u16string();
   std::u16string units;
   uint32_t unit = 0;
-  size_t inUnit = 0;
-  size_t count = 0;
-  const bool valid = ForEachHexDigit(token.Raw, [&](int digit) {
-    ++count;
+  size_t inUnit = count > 4 ? (4 - count % 4) % 4 : 0;
+  ForEachHexDigit(token.Raw, [&](int digit) {
     if (units.size() >= kMaxDestinationUnits) return;
     unit = unit * 16 + static_cast<uint32_t>(digit);
     if (++inUnit == 4) {
@@ -134,16 +138,8 @@ std::optional<std::u16string> Destination(const TToken& token) {
       inUnit = 0;
     }
   });
-  if (!valid) return std::nullopt;
-  // "<>": the glyph stands for no character.
-  if (count == 0) return std::u16string();
-  if (inUnit > 0 && units.size() < kMaxDestinationUnits) {
-    // Up to four digits make one unit as they stand; a short last group of
-    // a longer destination is padded with zeros.
-    if (count > 4)
-      for (; inUnit < 4; ++inUnit) unit *= 16;
-    units.push_back(static_cast<char16_t>(unit));
-  }
+  // Up to four digits make one unit as they stand.
+  if (inUnit > 0 && units.size() < kMaxDestinationUnits) units.push_back(static_cast<char16_t>(unit));
   const size_t nonZero = units.find_first_not_of(u'\0');
   if (nonZero == std::u16string::npos) return units.substr(units.size() - 1);
   return units.substr(nonZero);

@@ -448,6 +448,10 @@ bool TPDFType1Decoder::LoadFontProgram() {
   FontBBox = FontDict->GetValueAs<TPDFArray>("FontBBox", false);
   if (auto matrix = ProgramMatrix(FontDict->GetValueAs<TPDFArray>("FontMatrix", false))) FontMatrix = *matrix;
   if (auto* encoding = FontDict->GetValueAs<TPDFArray>("Encoding", false)) {
+    // An encoding array starts with every code on .notdef: a subset font
+    // puts only the glyphs it keeps, and the standard names of the codes it
+    // leaves out (a space at 32) are no glyphs of its own.
+    Encoding.fill(".notdef");
     int64_t code = 0;
     for (TPDFObject* item : encoding->Items()) {
       if (auto* number = As<TPDFNumeric>(item)) {

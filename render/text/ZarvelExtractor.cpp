@@ -286,13 +286,19 @@ void TPDFExtractor::ReadArray(TState& state) {
   state.ArrayText.clear();
   const double unit = state.S * state.Size / 1000;
   const std::u16string space = u" ";
+  // Letter-spaced text placed string by string: what parts two strings is
+  // the character spacing after the last letter less what the number
+  // between them takes back.
+  double gap = 0;
   for (;;) {
     const std::string_view token = state.NextToken();
     if (token.empty() || token == "]") return;
     if (token[0] == '(' || token[0] == '<') {
       const std::string bytes = token[0] == '(' ? UnescapeLiteralString(token) : DecodeHexString(token);
-      if (LetterSpaced(state) && !state.ArrayText.empty() && state.ArrayText.back() != u' ')
+      if (LetterSpaced(state) && !state.ArrayText.empty() && state.ArrayText.back() != u' ' &&
+          gap > state.SpaceWidth * unit / 2)
         state.ArrayText += space;
+      gap = state.Tc;
       std::u16string text = DecodeSpacedText(state, bytes);
       PlaceWaitingAccent(state, bytes, text);
       state.ArrayText += text;
@@ -301,7 +307,8 @@ void TPDFExtractor::ReadArray(TState& state) {
     } else if (IsNumericStringA(token)) {
       const double n = Number(token);
       state.X -= n * unit;
-      if (-n > state.SpaceWidth / 2) state.ArrayText += space;
+      gap -= n * unit;
+      if (-n > state.SpaceWidth / 2 && !LetterSpaced(state)) state.ArrayText += space;
     }
     if (state.ArrayText.size() > MaxTextLength) return;
   }

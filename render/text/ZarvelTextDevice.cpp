@@ -153,7 +153,12 @@ void TPDFTextDevice::TextStringEnd(double x) {
     return;
   }
   fFunnel.SetJoinAllowed(true);
-  Hand(fWhole, x);
+  // A string that ends in a letter ends where the letter does: the
+  // character spacing after it is a gap the next string may take back
+  // (letter-spaced text placed glyph by glyph) or widen into a word space.
+  // An accent glyph that waits for its letter still belongs to the string.
+  const bool accentWaits = fAccent.Accent != 0 && !fAccent.Style;
+  Hand(fWhole, fOpen && !accentWaits ? fEnd : x);
   fWhole.clear();
   fOpen = false;
 }

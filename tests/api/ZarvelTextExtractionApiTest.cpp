@@ -176,7 +176,9 @@ void ExpectPdftotextWords(int32_t id, const std::string& pdf) {
 // glyphs placed one by one, character spacing (Tc) and TJ-spaced letters
 // that make each letter a word, word spacing, TeX's kerns and its logo, and
 // words that go on in another font, size or colour (a bold letter, a kerned
-// run from another font object, a footnote sign) or end where one changes.
+// run from another font object, a footnote sign) or end where one changes;
+// a kern in a subset font whose program encodes no space at 32 (the width
+// list still gives that code a width).
 TEST(PageTextApi, WordBreaksOfRealWritersAreThoseOfPdftotext) {
   if (!HaveJudges()) GTEST_SKIP() << "the judges are missing";
   TTempDir dir;
@@ -248,6 +250,7 @@ Typesetting with \TeX: kerning in AVAWAY, Tokyo, Wave and office affluent fluffy
 The quick brown fox jumps over the lazy dog. Ligatures: fi fl ff ffi ffl.
 A line with a \textbf{bold} word and a b\textbf{o}ld letter, \emph{italic}, \texttt{typewriter}.
 A footnote sign after a word\footnote{The note.} and a {\small smaller} word.
+\textit{Kerned c\kern0.145em a\kern0.145em l\kern0.145em culate, a fine value} in a subset font without a space.
 \end{document}
 )");
     ASSERT_EQ(RunTool("cd " + ShellQuote(dir.Path()) + " && pdflatex -interaction=nonstopmode words.tex"), 0);
@@ -349,6 +352,37 @@ Rainer Sch\"opf and Niels M\"oller, \'ecole, \^etre d\`a se\~nor, \v{c}esky, Erd
   const std::string tex = dir.File("accents.pdf");
   ASSERT_EQ(ZarvelLoadFromFile(library.Id(), tex.c_str()), 1);
   ExpectPdftotextWords(library.Id(), tex);
+}
+
+// Glyphs a writer spaces out with the character spacing and pulls back
+// together with the numbers of a TJ array: only what the numbers leave open
+// parts words. A string that ends in an accent glyph with no letter under it
+// ends where that glyph does.
+TEST(PageTextApi, CharacterSpacingTakenBackByArrayNumbers) {
+  if (!HaveJudges()) GTEST_SKIP() << "the judges are missing";
+  struct TCase {
+    const char* Content;  // one line, with the font at size 1 and the scale in Tm
+    const char* Text;     // its words in UTF-8, as pdftotext reads them
+  } const cases[] = {
+      {"10 0 0 10 50 700 Tm .5 Tc [(t)500(i)500(m)150(n)500(o)500(t)500(a)500(t)500(i)500(o)500(n)] TJ",
+       "tim notation"},
+      {"10 0 0 10 50 660 Tm .5 Tc [(sp) -200 (aced)] TJ", "a c e d"},
+      {"12 0 0 12 50 620 Tm 0 Tc [(x$^)1({12})] TJ", "x$^{12}"},
+      {"12 0 0 12 50 580 Tm 0 Tc [(keyb=~)(and c)] TJ", "keyb=~and c"},
+  };
+  std::string content;
+  for (const TCase& c : cases) content += std::string("BT /F1 1 Tf ") + c.Content + " ET\n";
+  TTempDir dir;
+  const std::string path = dir.File("spaced.pdf");
+  WriteWholeFile(path, HelveticaPage(content, " /Encoding /WinAnsiEncoding"));
+  TLibrary library;
+  ASSERT_EQ(ZarvelLoadFromFile(library.Id(), path.c_str()), 1);
+  ASSERT_EQ(ZarvelSelectPage(library.Id(), 1), 1);
+  for (int32_t option : {0, 3}) {
+    const std::string text = Result(library.Id(), ZarvelGetPageText(library.Id(), option));
+    for (const TCase& c : cases) EXPECT_NE(text.find(c.Text), std::string::npos) << option << ": " << c.Text << "\n" << text;
+  }
+  ExpectPdftotextWords(library.Id(), path);
 }
 
 // The standard fonts as the library writes them, read back before saving

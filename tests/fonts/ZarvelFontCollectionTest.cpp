@@ -491,7 +491,16 @@ TEST(FontCollectionFiles, FontsOfRealFilesAgreeWithTheirDictionaries) {
         }
       }
       if (!font.IsType0 && fact.Subtype.starts_with("Type1")) {
-        EXPECT_EQ(font.GlyphKeys['R'], "R");
+        // A subset's program encodes only the glyphs it keeps (its CharSet):
+        // without an encoding of the file's own, a code it leaves out has no
+        // glyph, not the standard one.
+        auto* ref = As<TPDFIndRef>(dict->GetValue("FontDescriptor", false));
+        auto* descriptor = ref ? As<TPDFDictionary>(document.DoResolveObject(ref->RefNumber(), ref->RefGeneration()))
+                               : nullptr;
+        const std::string charSet = descriptor ? descriptor->GetText("CharSet") : std::string();
+        const bool keepsR = charSet.empty() || (charSet + "/").find("/R/") != std::string::npos;
+        if (keepsR || dict->GetValue("Encoding", false) != nullptr) EXPECT_EQ(font.GlyphKeys['R'], "R");
+        else EXPECT_EQ(font.GlyphKeys['R'], ".notdef") << charSet;
       }
     }
     EXPECT_EQ(fonts.Fonts.size(), facts.size());

@@ -38,6 +38,13 @@ TEST(GlyphNameText, NamesReadAsTheGlyphListsGiveThem) {
       {"a4", u"\u260E", true},  // a dingbat Unicode has elsewhere
       {"a1", u""},              // in another font, a name like any other
       {"space", u" ", true},
+      {"angbracketleft", u"\u27E8"},  // TeX's names the Adobe list lacks
+      {"angbracketright", u"\u27E9"},
+      {"visiblespace", u""},  // a space in verbatim text, read as the gap it marks
+      {"FFsmall", u"ff"},  // the text, not the private-use small capitals
+      {"phi", u"\u03C6"},  // a name both lists hold reads as Adobe's does
+      {"negationslash", u""},  // a combining mark placed as a glyph of its own
+      {"circlecopyrt", u""},   // the circle TeX sets over a c for the copyright sign
       {".notdef", u""},
       {"", u""},
       {"nosuchglyph", u""},

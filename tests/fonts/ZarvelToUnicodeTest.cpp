@@ -74,6 +74,10 @@ TEST(ToUnicode, Entries) {
       // Ligatures and characters beyond the basic plane keep all their units,
       // and the entries after them are still read.
       {"ligature", "2 beginbfchar <0005> <00660069> <0006> <0041> endbfchar", {{5, u"fi"}, {6, u"A"}}},
+      // A writer that drops the leading zeros of a ligature's first unit
+      // (LuaTeX's "Th" and "tt") still means whole units.
+      {"ligature without leading zeros", "2 beginbfchar <0001> <540068> <0002> <740074> endbfchar",
+       {{1, u"Th"}, {2, u"tt"}}},
       {"surrogate pair", "2 beginbfchar <0001> <D835DC00> <0002> <0042> endbfchar",
        {{1, u"\U0001D400"}, {2, u"B"}}},
       {"pair in a range steps its last unit", "1 beginbfrange <0001> <0002> <D835DC00> endbfrange",

@@ -221,7 +221,9 @@ TEST(Type1Decoder, ClearTextEncodingAndFontDirectoryTest) {
       {"array",
        "/Encoding 256 array\n0 1 255 {1 index exch /.notdef put} for\ndup 65 /Bee put\ndup 300 /Far put\n"
        "dup -1 /Below put\nreadonly def\n",
-       {{65, "Bee"}, {66, "B"}, {44, "comma"}}},
+       // Codes the array leaves out stay .notdef: no standard name (a space
+       // at 32) is a glyph the program encodes.
+       {{65, "Bee"}, {66, ".notdef"}, {44, ".notdef"}, {32, ".notdef"}}},
   };
   for (const TCase& c : cases) {
     auto font = LoadType1Font(MakeType1Font(Spec({{"a", kGlyph}}, {}, c.Extra)));
