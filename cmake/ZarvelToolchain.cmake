@@ -10,6 +10,10 @@ if(ZARVEL_SANITIZE)
       -fno-omit-frame-pointer)
   add_compile_options(${ZARVEL_SANITIZER_FLAGS})
   add_link_options(${ZARVEL_SANITIZER_FLAGS})
+  # Line tables only: a sanitizer report names the file and line of every
+  # frame with them, and full debug information made a third of the build's
+  # compile time. Later flags win over the configuration's -g.
+  add_compile_options(-g1)
 endif()
 
 # The libFuzzer build (clang only): the engine carries the coverage hooks,

@@ -28,7 +28,7 @@ TEST(SmartCryptTest, PermissionWordFromFlags) {
       {0x01, 0x00, 1, -3904 | 4},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << int(c.FlagsA) << "/" << int(c.FlagsB) << " strength " << c.Strength);
+    SCOPED_TRACE(::testing::Message() << int(c.FlagsA) << "/" << int(c.FlagsB) << " strength " << c.Strength);
     TSmartPDFCrypt crypt = PlainFileCrypt();
     crypt.SetupEncryption("owner", "user", c.Strength, c.FlagsA, c.FlagsB);
     EXPECT_EQ(crypt.Encryption().P, c.Word);
