@@ -1,39 +1,21 @@
 // The process-wide cache of parsed installed faces.
 #include "fonts/ZarvelSystemFaces.h"
 
-#include <sys/stat.h>
-
 #include <atomic>
 #include <list>
 #include <mutex>
 #include <string>
 
 #include "fonts/ZarvelTrueTypeCollection.h"
+#include "platform/ZarvelPlatformFiles.h"
 
 namespace zarvel {
 
 namespace {
 
-// What tells one state of a file from another without reading it.
-struct TFileIdentity {
-  dev_t Device = 0;
-  ino_t Inode = 0;
-  off_t Size = 0;
-  int64_t ModifiedNanoseconds = 0;
-
-  bool operator==(const TFileIdentity&) const = default;
-};
-
-std::optional<TFileIdentity> IdentityOf(const std::string& path) {
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return std::nullopt;
-  return TFileIdentity{status.st_dev, status.st_ino, status.st_size,
-                       int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec};
-}
-
 struct TCachedFace {
   platform::TFontFaceKey Face;
-  TFileIdentity Identity;
+  platform::TFileIdentity Identity;
   TSystemFaceProgram Program;
 };
 
@@ -44,7 +26,7 @@ public:
     return cache;
   }
 
-  std::optional<TSystemFaceProgram> Find(const platform::TFontFaceKey& face, const TFileIdentity& identity) {
+  std::optional<TSystemFaceProgram> Find(const platform::TFontFaceKey& face, const platform::TFileIdentity& identity) {
     const std::lock_guard lock(fMutex);
     for (auto entry = fEntries.begin(); entry != fEntries.end(); ++entry) {
       if (entry->Face != face) continue;
@@ -92,13 +74,13 @@ std::optional<TSystemFaceProgram> ParseSystemFace(const platform::TFontFaceKey& 
 
 std::optional<TSystemFaceProgram> LoadSystemFaceProgram(const platform::TFontFaceKey& face) {
   TSystemFaceCache& cache = TSystemFaceCache::Instance();
-  const std::optional<TFileIdentity> identity = IdentityOf(face.Path);
+  const std::optional<platform::TFileIdentity> identity = platform::FileIdentity(face.Path);
   if (!identity) return std::nullopt;
   if (std::optional<TSystemFaceProgram> cached = cache.Find(face, *identity)) return cached;
   std::optional<TSystemFaceProgram> parsed = ParseSystemFace(face);
   cache.Parses.fetch_add(1, std::memory_order_relaxed);
   // A file changed while it was read is not kept: its next use reads it again.
-  if (parsed && IdentityOf(face.Path) == identity) cache.Add({face, *identity, *parsed});
+  if (parsed && platform::FileIdentity(face.Path) == identity) cache.Add({face, *identity, *parsed});
   return parsed;
 }
 

@@ -155,6 +155,13 @@ bool IsRegularFile(const std::string& path) {
   return GetPathStatus(path, status) && status.IsRegularFile;
 }
 
+std::optional<TFileIdentity> FileIdentity(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return TFileIdentity{status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec,
+                       status.st_mtim.tv_nsec};
+}
+
 bool DeleteFile(const std::string& path) {
   return UsablePath(path) && unlink(path.c_str()) == 0;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,22 @@ bool GetPathStatus(const std::string& path, TPathStatus& status);
 bool PathExists(const std::string& path);
 bool IsDirectory(const std::string& path);
 bool IsRegularFile(const std::string& path);
+
+// A regular file as the system identifies it, to notice one replaced or
+// rewritten under the same path while something read from it is kept.
+struct TFileIdentity {
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  int64_t Size = 0;
+  int64_t ModifiedSeconds = 0;
+  int64_t ModifiedNanoseconds = 0;
+
+  bool operator==(const TFileIdentity&) const = default;
+};
+
+// The identity of the regular file at `path`; none when it names no regular
+// file.
+std::optional<TFileIdentity> FileIdentity(const std::string& path);
 
 // Removes a file (never a directory); true on success.
 bool DeleteFile(const std::string& path);

@@ -26,6 +26,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/ZarvelPlatformFiles.h"
+
 namespace zarvel::platform {
 
 namespace {
@@ -39,25 +41,6 @@ constexpr FT_ULong kMaxKernTableSize = 16 * 1024 * 1024;
 constexpr size_t kMaxKerningPairs = 1 << 20;
 // One past the last Unicode code point: no character map walk goes further.
 constexpr char32_t kCodePointLimit = 0x110000;
-
-// A file as the system identifies it, to notice one replaced or rewritten
-// under the same path while its face sits in the cache.
-struct TFileIdentity {
-  dev_t Device = 0;
-  ino_t Inode = 0;
-  off_t Size = 0;
-  int64_t ModifiedSeconds = 0;
-  int64_t ModifiedNanoseconds = 0;
-
-  bool operator==(const TFileIdentity&) const = default;
-};
-
-std::optional<TFileIdentity> IdentityOf(const std::string& path) {
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-  return TFileIdentity{status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec,
-                       status.st_mtim.tv_nsec};
-}
 
 bool IsUsablePath(const std::string& path) {
   return !path.empty() && path.find('\0') == std::string::npos;
@@ -84,7 +67,7 @@ public:
   // opened. The caller holds Mutex().
   FT_Face FindLocked(const TFontFaceKey& key) {
     if (!fLibrary || !IsUsablePath(key.Path) || key.Index < 0) return nullptr;
-    const std::optional<TFileIdentity> identity = IdentityOf(key.Path);
+    const std::optional<TFileIdentity> identity = FileIdentity(key.Path);
     auto found = std::find_if(fEntries.begin(), fEntries.end(),
                               [&](const TEntry& entry) { return entry.Key == key; });
     if (found != fEntries.end()) {

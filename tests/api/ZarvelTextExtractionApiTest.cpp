@@ -303,6 +303,18 @@ std::string HelveticaPage(const std::string& content, const std::string& fontEnt
   return pdf.Text();
 }
 
+// Loads `path` into `library`, selects its first page and expects each
+// case's Text in what options 0 and 3 read.
+template <typename TCases>
+void ExpectEachCaseInPlainAndLineText(const TLibrary& library, const std::string& path, const TCases& cases) {
+  ASSERT_EQ(ZarvelLoadFromFile(library.Id(), path.c_str()), 1);
+  ASSERT_EQ(ZarvelSelectPage(library.Id(), 1), 1);
+  for (int32_t option : {0, 3}) {
+    const std::string text = Result(library.Id(), ZarvelGetPageText(library.Id(), option));
+    for (const auto& c : cases) EXPECT_NE(text.find(c.Text), std::string::npos) << option << ": " << c.Text << "\n" << text;
+  }
+}
+
 // Fonts without accented letters (TeX's classic ones) show an accent glyph
 // and move the letter back under it; a capital's accent is raised in a show
 // of its own. Every option reads the pair as the accented letter; an accent
@@ -330,12 +342,7 @@ TEST(PageTextApi, AccentGlyphsOverLettersReadAsAccentedLetters) {
   const std::string path = dir.File("built.pdf");
   WriteWholeFile(path, HelveticaPage(content, " /Encoding /WinAnsiEncoding"));
   TLibrary library;
-  ASSERT_EQ(ZarvelLoadFromFile(library.Id(), path.c_str()), 1);
-  ASSERT_EQ(ZarvelSelectPage(library.Id(), 1), 1);
-  for (int32_t option : {0, 3}) {
-    const std::string text = Result(library.Id(), ZarvelGetPageText(library.Id(), option));
-    for (const TCase& c : cases) EXPECT_NE(text.find(c.Text), std::string::npos) << option << ": " << c.Text << "\n" << text;
-  }
+  ExpectEachCaseInPlainAndLineText(library, path, cases);
   // Word records: the accented words whole.
   const std::string words = Result(library.Id(), ZarvelGetPageText(library.Id(), 4));
   for (const char* word : {"\"Sch\xC3\xB6pf\"", "\"\xC3\xBC" "ber\"", "\"\xC3\x96stlich\"", "\"Fran\xC3\xA7ois\""})
@@ -376,12 +383,7 @@ TEST(PageTextApi, CharacterSpacingTakenBackByArrayNumbers) {
   const std::string path = dir.File("spaced.pdf");
   WriteWholeFile(path, HelveticaPage(content, " /Encoding /WinAnsiEncoding"));
   TLibrary library;
-  ASSERT_EQ(ZarvelLoadFromFile(library.Id(), path.c_str()), 1);
-  ASSERT_EQ(ZarvelSelectPage(library.Id(), 1), 1);
-  for (int32_t option : {0, 3}) {
-    const std::string text = Result(library.Id(), ZarvelGetPageText(library.Id(), option));
-    for (const TCase& c : cases) EXPECT_NE(text.find(c.Text), std::string::npos) << option << ": " << c.Text << "\n" << text;
-  }
+  ExpectEachCaseInPlainAndLineText(library, path, cases);
   ExpectPdftotextWords(library.Id(), path);
 }
 
