@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 
 #include "core/ZarvelStructure.h"
@@ -68,11 +69,51 @@ uint32_t TPDFFontCollectionData::GlyphOfCID(uint32_t cid) const {
   return (static_cast<uint8_t>(CIDToGIDMap[at]) << 8) | static_cast<uint8_t>(CIDToGIDMap[at + 1]);
 }
 
-double TPDFFontCollectionData::CIDAdvance(uint32_t cid) const {
-  if (!CIDWidths) return 1000;
+double TPDFFontCollectionData::CIDAdvance(uint32_t cid) const { return CIDWidthEntry(cid).value_or(1000); }
+
+std::optional<int32_t> TPDFFontCollectionData::CIDWidthEntry(uint32_t cid) const {
+  if (!CIDWidths) return std::nullopt;
+  if (CIDWidthsIndexed) {
+    if (cid <= TPDFFontCollection::kMaxCID) {
+      const auto key = static_cast<uint16_t>(cid);
+      const auto found = std::lower_bound(CIDWidthIndex.begin(), CIDWidthIndex.end(), key,
+                                          [](const auto& entry, uint16_t value) { return entry.first < value; });
+      if (found != CIDWidthIndex.end() && found->first == key) return found->second;
+    }
+    return DefaultCIDWidth;
+  }
+  // A list filled by hand after loading: searched as it is.
   int32_t index = CIDWidths->IndexOf("CID:" + std::to_string(cid));
   if (index < 0) index = CIDWidths->IndexOf("Default");
-  return index < 0 ? 1000 : double(CIDWidths->GetInteger(index));
+  if (index < 0) return std::nullopt;
+  return static_cast<int32_t>(CIDWidths->GetInteger(index));
+}
+
+void TPDFFontCollectionData::IndexCIDWidths() {
+  CIDWidthIndex.clear();
+  DefaultCIDWidth.reset();
+  CIDWidthsIndexed = CIDWidths != nullptr;
+  if (!CIDWidths) return;
+  CIDWidthIndex.reserve(static_cast<size_t>(CIDWidths->Count()));
+  for (int32_t i = 0; i < CIDWidths->Count(); ++i) {
+    const std::string_view text = CIDWidths->GetString(i);
+    const auto width = static_cast<int32_t>(CIDWidths->GetInteger(i));
+    if (text == "Default") {
+      if (!DefaultCIDWidth) DefaultCIDWidth = width;
+      continue;
+    }
+    if (!text.starts_with("CID:")) continue;
+    uint32_t cid = 0;
+    const auto [end, error] = std::from_chars(text.data() + 4, text.data() + text.size(), cid);
+    if (error != std::errc() || end != text.data() + text.size() || cid > TPDFFontCollection::kMaxCID) continue;
+    CIDWidthIndex.emplace_back(static_cast<uint16_t>(cid), width);
+  }
+  // Stable, then the first of each CID kept: the list's first entry wins.
+  std::stable_sort(CIDWidthIndex.begin(), CIDWidthIndex.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  CIDWidthIndex.erase(std::unique(CIDWidthIndex.begin(), CIDWidthIndex.end(),
+                                  [](const auto& a, const auto& b) { return a.first == b.first; }),
+                      CIDWidthIndex.end());
 }
 
 double TPDFFontCollectionData::FontMatrixScale() const {

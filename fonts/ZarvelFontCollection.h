@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/ZarvelLists.h"
@@ -39,6 +41,13 @@ struct TPDFFontCollectionData : TPDFFontCodes {
   // "Default" and "CID:<n>" entries, each with its width as the integer;
   // nil for simple fonts.
   std::unique_ptr<TZarvelStringList> CIDWidths;
+  // The same widths by CID, sorted, the first entry of a CID listed twice;
+  // made by IndexCIDWidths once the list is complete. Each glyph shown looks
+  // its advance up here: a search of the list costs a string comparison per
+  // entry, and a few bytes of "W" declare 65536 entries.
+  std::vector<std::pair<uint16_t, int32_t>> CIDWidthIndex;
+  std::optional<int32_t> DefaultCIDWidth;
+  bool CIDWidthsIndexed = false;
   double Ascent = 0;
   double Descent = 0;
   int32_t FirstChar = 0;
@@ -71,6 +80,11 @@ struct TPDFFontCollectionData : TPDFFontCodes {
   // The advance of a CID in 1/1000 text space: its "W" entry, else the
   // default width, else 1000.
   double CIDAdvance(uint32_t cid) const;
+  // The width of the CID's entry, else the "Default" entry; none when
+  // neither is there (or there is no width list).
+  std::optional<int32_t> CIDWidthEntry(uint32_t cid) const;
+  // Builds CIDWidthIndex from CIDWidths.
+  void IndexCIDWidths();
   // The divisor of advance widths: the rasterizer's, or 1 without one or
   // when its value is 0 or not finite.
   double FontMatrixScale() const;

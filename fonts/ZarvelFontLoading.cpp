@@ -7,6 +7,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelCMap.h"
@@ -51,6 +52,62 @@ std::string EmbeddedCMapName(const TPDFStream& cmap) {
   std::vector<uint16_t> codes;
   if (name && PredefinedCMapDecode(name->GetValue(), {}, codes)) return name->GetValue();
   return "Identity-H";
+}
+
+// Names such as "a96" or "g65" that writers of Type 3 fonts give each code:
+// one or two letters and the code itself in decimal, a printable character.
+bool NumberedGlyphName(std::string_view name, size_t code) {
+  size_t letters = 0;
+  while (letters < name.size() && std::isalpha(static_cast<unsigned char>(name[letters]))) ++letters;
+  if (letters == 0 || letters > 2 || letters == name.size() || code < 32 || code == 127) return false;
+  const std::string_view digits = name.substr(letters);
+  if (digits.size() > 3 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  return std::stoul(std::string(digits)) == code;
+}
+
+// The text glyph names give, code by code: Windows bytes and Unicode.
+struct TNamesText {
+  TGlyphNameMap AnsiText;
+  TGlyphCharMap UnicodeText;
+};
+
+TNamesText ReadNamesText(const TGlyphNameMap& names, const TGlyphNameMap& textNames, bool dingbats) {
+  TNamesText text{GlyphNamesToWinAnsi(names), GlyphNamesToUnicodeChars(names)};
+  // Names past the Latin set (Greek letters, math signs, ligatures, "uni"
+  // names) read as the glyph lists have them, as other readers show them.
+  for (size_t code = 0; code < textNames.size(); ++code) {
+    if (std::u16string unicode = GlyphNameText(textNames[code], dingbats); !unicode.empty())
+      text.UnicodeText[code] = std::move(unicode);
+    else if (text.UnicodeText[code].empty() && NumberedGlyphName(textNames[code], code))
+      text.UnicodeText[code].assign(1, static_cast<char16_t>(code));
+  }
+  return text;
+}
+
+// The fonts of a document mostly share a few sets of names (WinAnsi,
+// Standard, the Differences of one subset family), and reading their text
+// looks each of 256 names up in the glyph lists three times: the text of the
+// last few sets is kept, per thread.
+const TNamesText& CachedNamesText(const TGlyphNameMap& names, const std::optional<TGlyphNameMap>& dingbatNames,
+                                  bool dingbats) {
+  struct TEntry {
+    TGlyphNameMap Names;
+    std::optional<TGlyphNameMap> DingbatNames;
+    bool Dingbats = false;
+    TNamesText Text;
+  };
+  constexpr size_t kEntries = 8;
+  thread_local std::vector<TEntry> entries;
+  thread_local size_t next = 0;
+  for (const TEntry& entry : entries)
+    if (entry.Dingbats == dingbats && entry.Names == names && entry.DingbatNames == dingbatNames) return entry.Text;
+  TEntry made{names, dingbatNames, dingbats, ReadNamesText(names, dingbatNames ? *dingbatNames : names, dingbats)};
+  if (entries.size() < kEntries) return entries.emplace_back(std::move(made)).Text;
+  TEntry& replaced = entries[next];
+  next = (next + 1) % kEntries;
+  replaced = std::move(made);
+  return replaced.Text;
 }
 
 }  // namespace
@@ -475,6 +532,7 @@ TPDFFontCollectionData& TFontLoader::AppendRecord() {
   record->Rasterizer = std::move(Rasterizer);
   record->GlyphKeys = Names;
   record->CIDWidths = std::move(CIDWidths);
+  record->IndexCIDWidths();
   record->Ascent = Ascent;
   record->Descent = Descent;
   record->FirstChar = FirstChar;
@@ -487,31 +545,10 @@ TPDFFontCollectionData& TFontLoader::AppendRecord() {
   return *C.Fonts.back();
 }
 
-// Names such as "a96" or "g65" that writers of Type 3 fonts give each code:
-// one or two letters and the code itself in decimal, a printable character.
-static bool NumberedGlyphName(std::string_view name, size_t code) {
-  size_t letters = 0;
-  while (letters < name.size() && std::isalpha(static_cast<unsigned char>(name[letters]))) ++letters;
-  if (letters == 0 || letters > 2 || letters == name.size() || code < 32 || code == 127) return false;
-  const std::string_view digits = name.substr(letters);
-  if (digits.size() > 3 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return false;
-  return std::stoul(std::string(digits)) == code;
-}
-
 void TFontLoader::SetTextOfNames(TPDFFontCollectionData& record) {
-  record.AnsiText = GlyphNamesToWinAnsi(Names);
-  record.UnicodeText = GlyphNamesToUnicodeChars(Names);
-  const bool dingbats = DingbatNames || IsDingbatsFontName(FontName);
-  const TGlyphNameMap& textNames = DingbatNames ? *DingbatNames : Names;
-  // Names past the Latin set (Greek letters, math signs, ligatures, "uni"
-  // names) read as the glyph lists have them, as other readers show them.
-  for (size_t code = 0; code < textNames.size(); ++code) {
-    if (std::u16string text = GlyphNameText(textNames[code], dingbats); !text.empty())
-      record.UnicodeText[code] = std::move(text);
-    else if (record.UnicodeText[code].empty() && NumberedGlyphName(textNames[code], code))
-      record.UnicodeText[code].assign(1, static_cast<char16_t>(code));
-  }
+  const TNamesText& text = CachedNamesText(Names, DingbatNames, DingbatNames || IsDingbatsFontName(FontName));
+  record.AnsiText = text.AnsiText;
+  record.UnicodeText = text.UnicodeText;
 }
 
 void TFontLoader::SetText(TPDFFontCollectionData& record) {

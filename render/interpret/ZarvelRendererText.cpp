@@ -3,6 +3,7 @@
 // render mode, Type 3 glyph procedures run as nested content, and the shown
 // text handed as runs to devices that collect it.
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "core/ZarvelNumbers.h"
@@ -39,10 +40,8 @@ private:
 };
 
 double CIDWidth(const TPDFFontCollectionData& font, uint32_t cid, double k) {
-  if (!font.CIDWidths) return k;
-  int32_t index = font.CIDWidths->IndexOf("CID:" + std::to_string(cid));
-  if (index < 0) index = font.CIDWidths->IndexOf("Default");
-  return index < 0 ? k : double(font.CIDWidths->GetInteger(index));
+  const std::optional<int32_t> width = font.CIDWidthEntry(cid);
+  return width ? double(*width) : k;
 }
 
 // A Type 3 font matrix maps glyph space to text space; its horizontal

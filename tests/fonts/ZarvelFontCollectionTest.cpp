@@ -283,6 +283,39 @@ TEST_F(FontCollection, Type0WithCIDToGIDMapIsOneRecord) {
   EXPECT_EQ(fFonts.DecodeCharCodes(std::string("\0\1", 2)), std::vector<uint16_t>{1});
 }
 
+// Advances are looked up by CID in an index of the width list: the first
+// entry of a CID listed twice, the default for a CID without one, and the
+// whole 16-bit range of a list a few bytes of "W" declare.
+TEST_F(FontCollection, CIDAdvancesKeepTheFirstEntryAndTheDefault) {
+  TPDFDictionary* cidFont = Dict({{"Subtype", Name("CIDFontType2")}, {"BaseFont", Name("NoSuchFace")}, {"DW", Num(250)},
+                                  {"W", Array({Num(5), Array({Num(700), Num(800)}), Num(6), Num(6), Num(100),
+                                               Num(0), Num(65535), Num(400)})}});
+  TPDFFontCollectionData& font = LoadOne(Dict({{"Subtype", Name("Type0")}, {"Encoding", Name("Identity-H")},
+                                               {"DescendantFonts", Array({cidFont})}}));
+  ASSERT_TRUE(font.CIDWidthsIndexed);
+  const struct {
+    uint32_t Cid;
+    double Advance;
+  } cases[] = {{5, 700}, {6, 800}, {0, 400}, {7, 400}, {65535, 400}, {65536, 250}, {0xFFFFFFFF, 250}};
+  for (const auto& c : cases) EXPECT_EQ(font.CIDAdvance(c.Cid), c.Advance) << c.Cid;
+  // The index agrees with the list it was made from, entry by entry.
+  for (uint32_t cid : {0u, 4u, 5u, 6u, 7u, 1000u, 65535u}) {
+    const TZarvelStringList& widths = *font.CIDWidths;
+    EXPECT_EQ(font.CIDAdvance(cid), widths.GetInteger(widths.IndexOf("CID:" + std::to_string(cid)))) << cid;
+  }
+  // A list filled by hand, never indexed, is searched as it is.
+  TPDFFontCollectionData byHand;
+  EXPECT_EQ(byHand.CIDAdvance(3), 1000);
+  byHand.CIDWidths = std::make_unique<TZarvelStringList>();
+  byHand.CIDWidths->AddInteger("CID:3", 640);
+  EXPECT_EQ(byHand.CIDAdvance(3), 640);
+  EXPECT_EQ(byHand.CIDAdvance(4), 1000);
+  byHand.CIDWidths->AddInteger("Default", 90);
+  byHand.IndexCIDWidths();
+  EXPECT_EQ(byHand.CIDAdvance(3), 640);
+  EXPECT_EQ(byHand.CIDAdvance(4), 90);
+}
+
 TEST_F(FontCollection, EachReferenceLoadsOnceAndIsFoundAgain) {
   const std::vector<int32_t> numbers = {40, 3, 17, 99, 8};
   std::vector<TPDFIndRef*> refs;
