@@ -54,17 +54,42 @@ constexpr int32_t kSubsetCharsets[] = {
 
 int32_t Result(bool ok) { return ok ? 1 : 0; }
 
-using TCodeMap = std::vector<std::pair<char16_t, uint8_t>>;
+using TCodePairs = std::vector<std::pair<char16_t, uint8_t>>;
 
-TCodeMap SortedMap(TCodeMap map) {
-  std::sort(map.begin(), map.end());
+// Unicode -> byte of a simple font's encoding. Characters below 256 (nearly
+// all text a client draws) are found in a table, the rest by bisection; a
+// character with two codes takes the lower one.
+struct TCodeMap {
+  static constexpr int16_t kNone = -1;
+  std::array<int16_t, 256> Low{};
+  TCodePairs High;
+
+  std::optional<uint8_t> Find(char16_t c) const {
+    if (c < Low.size()) {
+      const int16_t code = Low[c];
+      return code == kNone ? std::nullopt : std::optional<uint8_t>(static_cast<uint8_t>(code));
+    }
+    const auto found = std::lower_bound(High.begin(), High.end(), std::make_pair(c, uint8_t{0}));
+    if (found != High.end() && found->first == c) return found->second;
+    return std::nullopt;
+  }
+};
+
+TCodeMap SortedMap(TCodePairs pairs) {
+  std::sort(pairs.begin(), pairs.end());
+  TCodeMap map;
+  map.Low.fill(TCodeMap::kNone);
+  for (const auto& [unicode, code] : pairs) {
+    if (unicode >= map.Low.size()) map.High.emplace_back(unicode, code);
+    else if (map.Low[unicode] == TCodeMap::kNone) map.Low[unicode] = code;
+  }
   return map;
 }
 
 // Unicode -> WinAnsiEncoding code of the Latin glyph set.
 const TCodeMap& WinAnsiMap() {
   static const TCodeMap map = [] {
-    TCodeMap entries;
+    TCodePairs entries;
     for (const TLatinGlyph& glyph : LatinGlyphNames()) {
       const int32_t code = glyph.Codes[feWinAnsi];
       if (code > 0 && code < 256) entries.emplace_back(glyph.Unicode, static_cast<uint8_t>(code));
@@ -88,7 +113,7 @@ char16_t GlyphUnicode(std::string_view name) {
 // letters.
 const TCodeMap& SymbolMap() {
   static const TCodeMap map = [] {
-    TCodeMap entries;
+    TCodePairs entries;
     for (const TSymbolGlyph& glyph : SymbolGlyphNames()) {
       if (glyph.Code <= 0 || glyph.Code >= 256) continue;
       const auto code = static_cast<uint8_t>(glyph.Code);
@@ -111,7 +136,7 @@ const TCodeMap* CodePageMap(int32_t codePage) {
   const std::lock_guard lock(guard);
   auto [entry, made] = maps.try_emplace(codePage);
   if (made) {
-    TCodeMap entries;
+    TCodePairs entries;
     for (size_t code = 1; code < table->size(); ++code)
       if ((*table)[code] != 0) entries.emplace_back((*table)[code], static_cast<uint8_t>(code));
     entry->second = SortedMap(std::move(entries));
@@ -127,9 +152,8 @@ std::string MapText(std::u16string_view text, const TCodeMap* map, bool latin1Fa
   codes.reserve(text.size());
   for (const char16_t c : text) {
     if (map != nullptr) {
-      const auto found = std::lower_bound(map->begin(), map->end(), std::make_pair(c, uint8_t{0}));
-      if (found != map->end() && found->first == c) {
-        codes.push_back(static_cast<char>(found->second));
+      if (const std::optional<uint8_t> code = map->Find(c)) {
+        codes.push_back(static_cast<char>(*code));
         continue;
       }
     }
