@@ -1,6 +1,7 @@
 // Barcode texts through the exports: every symbology with each option and
 // rotation suffix, measured and drawn, and Data Matrix symbols of several
-// sizes; then the document saved.
+// sizes; then, for one input size in eight, the document saved (writing the
+// file took a tenth of each input, and the writer is the Pdf target's).
 #include <string>
 
 #include "include/zarvel.h"
@@ -19,7 +20,9 @@ ZARVEL_FUZZ_TARGET(Barcode)(const uint8_t* data, size_t size) {
   }
   for (int32_t symbolSize : {0, 1, 12, 24, 30})
     ZarvelDrawDataMatrixSymbol(id, 20, 700, 2, text.c_str(), 1, symbolSize, 0);
-  const char* saved = ZarvelSaveToString(id);
-  zarvel::fuzz::Sink(saved == nullptr ? 0 : std::string(saved).size());
+  if (size % 8 == 0) {
+    const char* saved = ZarvelSaveToString(id);
+    zarvel::fuzz::Sink(saved == nullptr ? 0 : std::string(saved).size());
+  }
   ZarvelReleaseLibrary(id);
 }

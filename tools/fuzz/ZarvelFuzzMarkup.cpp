@@ -1,6 +1,10 @@
 // Markup text through the exports, as a client flows it: measured and drawn
 // at a few widths (sub-character ones included), then drawn box by box over
-// new pages with what did not fit, and the document saved.
+// new pages with what did not fit, and the document saved. The three
+// measuring calls run the same layout and differ only in the figure they
+// return: the line count is asked at every width, the height and the width
+// at the first only (at the others they cost a third of each input and
+// reached nothing new).
 #include <string>
 
 #include "include/zarvel.h"
@@ -21,8 +25,10 @@ ZARVEL_FUZZ_TARGET(Markup)(const uint8_t* data, size_t size) {
   const int32_t id = ZarvelCreateLibrary();
   for (const double width : {300.0, 0.5, 40.0}) {
     zarvel::fuzz::Sink(static_cast<uint64_t>(ZarvelGetHTMLTextLineCount(id, width, text.c_str())));
-    ZarvelGetHTMLTextHeight(id, width, text.c_str());
-    ZarvelGetHTMLTextWidth(id, width, text.c_str());
+    if (width == 300.0) {
+      ZarvelGetHTMLTextHeight(id, width, text.c_str());
+      ZarvelGetHTMLTextWidth(id, width, text.c_str());
+    }
     ZarvelDrawHTMLText(id, 20, 20, width, text.c_str());
   }
   std::string rest = Result(ZarvelDrawHTMLTextBox(id, 40, 40, 400, 600, text.c_str()));
