@@ -123,14 +123,18 @@ inline void PlaceImageFile(const std::string& bytes) {
 
 // An EMF or placeable WMF converted into a form XObject as the image object
 // does (records played through the painter, bitmaps of blit records as
-// image XObjects), and, when the picture is small, drawn into a bitmap by
-// the renderer as the metafile rasterizer does.
+// image XObjects), and, when the picture is small and for one input size in
+// four, drawn into a bitmap by the renderer as the metafile rasterizer does.
+// The rasterizer plays the records again into a page of its own and renders
+// that, for drawing code the content target reaches as well: it took nearly
+// half of each WMF input.
 inline void ConvertMetafile(const std::string& bytes) {
   constexpr int64_t kRasterizedPixels = 128 * 128;
   auto store = NumberedStore();
   TMetafileForm form;
   if (!WriteMetafileForm(*store, bytes, form)) return;
   Sink(form.Images.size() + form.Log.size());
+  if (bytes.size() % 4 != 0) return;
   if (form.Width <= 0 || form.Height <= 0 || int64_t{form.Width} * form.Height > kRasterizedPixels) return;
   TPDFRaster raster;
   if (RasterizeMetafile(bytes, raster)) Sink(TouchRaster(raster));
