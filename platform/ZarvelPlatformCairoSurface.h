@@ -48,19 +48,26 @@ using TContextOwner = std::unique_ptr<cairo_t, TContextDeleter>;
 
 class TCairoImage final : public TSurfaceImage {
 public:
-  TCairoImage(int32_t width, int32_t height, TSurfaceOwner surface)
-      : fWidth(width), fHeight(height), fSurface(std::move(surface)) {}
+  // A gray image's surface is an A8 one holding the gray levels (see
+  // TCairoSurface::DrawGrayImage); any other is premultiplied ARGB.
+  TCairoImage(int32_t width, int32_t height, TSurfaceOwner surface, bool gray = false)
+      : fWidth(width), fHeight(height), fSurface(std::move(surface)), fGray(gray) {}
   int32_t Width() const override { return fWidth; }
   int32_t Height() const override { return fHeight; }
   cairo_surface_t* Surface() const { return fSurface.get(); }
+  bool Gray() const { return fGray; }
   std::vector<uint32_t> ReadARGB() const override {
     std::vector<uint32_t> argb(size_t(fWidth) * size_t(fHeight));
     cairo_surface_flush(fSurface.get());
     const unsigned char* data = cairo_image_surface_get_data(fSurface.get());
     const int stride = cairo_image_surface_get_stride(fSurface.get());
     for (int32_t y = 0; y < fHeight; ++y) {
-      std::copy_n(reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride)), size_t(fWidth),
-                  argb.data() + size_t(y) * size_t(fWidth));
+      const unsigned char* row = data + size_t(y) * size_t(stride);
+      uint32_t* out = argb.data() + size_t(y) * size_t(fWidth);
+      if (fGray)
+        for (int32_t x = 0; x < fWidth; ++x) out[x] = 0xFF000000u | uint32_t{row[x]} * 0x010101u;
+      else
+        std::copy_n(reinterpret_cast<const uint32_t*>(row), size_t(fWidth), out);
     }
     return argb;
   }
@@ -68,6 +75,7 @@ public:
 private:
   int32_t fWidth, fHeight;
   TSurfaceOwner fSurface;
+  bool fGray;
 };
 
 inline cairo_line_cap_t CapOf(int32_t cap) {
@@ -269,13 +277,23 @@ public:
     cairo_t* cr = Cr();
     cairo_save(cr);
     cairo_transform(cr, &m);
-    cairo_set_source_surface(cr, cairoImage.Surface(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), fImageFilter);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_new_path(cr);
     cairo_rectangle(cr, 0, 0, image.Width(), image.Height());
     cairo_clip(cr);
-    cairo_paint_with_alpha(cr, Unit(alpha));
+    if (!cairoImage.Gray()) {
+      SetImageSource(cairoImage.Surface());
+      cairo_paint_with_alpha(cr, Unit(alpha));
+    } else if (cairo_surface_get_type(fSurface.get()) == CAIRO_SURFACE_TYPE_IMAGE) {
+      DrawGrayImage(cairoImage, Unit(alpha));
+    } else {
+      // A vector surface keeps what it is given: the levels go to it as
+      // colour, as a colour image would.
+      TSurfaceOwner colour = GrayAsColour(cairoImage);
+      if (colour) {
+        SetImageSource(colour.get());
+        cairo_paint_with_alpha(cr, Unit(alpha));
+      }
+    }
     cairo_restore(cr);
     Check();
   }
@@ -478,6 +496,47 @@ private:
     cairo_mask_surface(Cr(), source.get(), x, y);
     cairo_surface_finish(source.get());
     Check();
+  }
+
+  void SetImageSource(cairo_surface_t* image) {
+    cairo_set_source_surface(Cr(), image, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(Cr()), fImageFilter);
+    cairo_pattern_set_extend(cairo_get_source(Cr()), CAIRO_EXTEND_PAD);
+  }
+
+  // A gray image over the pixels under the current clip and matrix, as its
+  // colour twin would be painted (each pixel P becomes P (1 - c) + G c, c
+  // its coverage times `alpha`, G the filtered level): black first takes P
+  // to P (1 - c), then white added through the levels as a mask adds G c.
+  // The filter runs over the same levels either way, so the pixels inside
+  // the image come out the same; an edge pixel may round one level apart.
+  void DrawGrayImage(const TCairoImage& image, double alpha) {
+    cairo_t* cr = Cr();
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_pattern_t* levels = cairo_pattern_create_for_surface(image.Surface());
+    cairo_pattern_set_filter(levels, fImageFilter);
+    cairo_pattern_set_extend(levels, CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+    cairo_set_source_rgba(cr, 1, 1, 1, alpha);
+    cairo_mask(cr, levels);
+    cairo_pattern_destroy(levels);
+  }
+
+  // The gray image as an opaque colour surface (nullptr when none can be
+  // made).
+  static TSurfaceOwner GrayAsColour(const TCairoImage& image) {
+    const std::vector<uint32_t> argb = image.ReadARGB();
+    TSurfaceOwner colour(cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.Width(), image.Height()));
+    if (cairo_surface_status(colour.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    cairo_surface_flush(colour.get());
+    unsigned char* data = cairo_image_surface_get_data(colour.get());
+    const size_t stride = size_t(cairo_image_surface_get_stride(colour.get()));
+    for (int32_t y = 0; y < image.Height(); ++y)
+      std::copy_n(argb.data() + size_t(y) * size_t(image.Width()), size_t(image.Width()),
+                  reinterpret_cast<uint32_t*>(data + size_t(y) * stride));
+    cairo_surface_mark_dirty(colour.get());
+    return colour;
   }
 
   int32_t fWidth, fHeight;
