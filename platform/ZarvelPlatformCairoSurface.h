@@ -274,6 +274,16 @@ public:
     cairo_matrix_t inverse = m;
     if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return;
     const auto& cairoImage = static_cast<const TCairoImage&>(image);
+    // A gray image is drawn from its levels on a page under a clip of whole
+    // pixels (or none); through any other clip cairo rasterizes the clip
+    // for a mask apart from how it does for a paint, and the edges would
+    // differ from the colour image's: such a draw takes the colour image.
+    const bool grayOnPage = cairoImage.Gray() && cairo_surface_get_type(fSurface.get()) == CAIRO_SURFACE_TYPE_IMAGE &&
+                            ClipIsPixelBox();
+    if (grayOnPage && Unit(alpha) >= 1 && DrawGrayUpright(cairoImage, m)) {
+      Check();
+      return;
+    }
     cairo_t* cr = Cr();
     cairo_save(cr);
     cairo_transform(cr, &m);
@@ -283,16 +293,11 @@ public:
     if (!cairoImage.Gray()) {
       SetImageSource(cairoImage.Surface());
       cairo_paint_with_alpha(cr, Unit(alpha));
-    } else if (cairo_surface_get_type(fSurface.get()) == CAIRO_SURFACE_TYPE_IMAGE) {
+    } else if (grayOnPage) {
       DrawGrayImage(cairoImage, Unit(alpha));
-    } else {
-      // A vector surface keeps what it is given: the levels go to it as
-      // colour, as a colour image would.
-      TSurfaceOwner colour = GrayAsColour(cairoImage);
-      if (colour) {
-        SetImageSource(colour.get());
-        cairo_paint_with_alpha(cr, Unit(alpha));
-      }
+    } else if (TSurfaceOwner colour = GrayAsColour(cairoImage)) {
+      SetImageSource(colour.get());
+      cairo_paint_with_alpha(cr, Unit(alpha));
     }
     cairo_restore(cr);
     Check();
@@ -521,6 +526,133 @@ private:
     cairo_set_source_rgba(cr, 1, 1, 1, alpha);
     cairo_mask(cr, levels);
     cairo_pattern_destroy(levels);
+  }
+
+  bool ClipIsPixelBox() {
+    LearnClip();
+    return fClipIsBox;
+  }
+
+  // An opaque gray image standing upright or turned a quarter, under a clip
+  // of whole pixels (or none), drawn as DrawGrayImage draws it with no
+  // buffer the size of what it paints: cairo makes one to mask through a
+  // clip whose edges cut pixels. The image is painted inside the whole
+  // pixels its rectangle touches instead, which cairo composites over the
+  // same extent (so filters sample the same points), and the pixels its
+  // edges cover in part are then mixed with what lay under them, by their
+  // coverage, as cairo's OVER mixes them. False when the image is not such
+  // a case.
+  bool DrawGrayUpright(const TCairoImage& image, const cairo_matrix_t& m) {
+    if (!((m.xy == 0 && m.yx == 0) || (m.xx == 0 && m.yy == 0)) || !ClipIsPixelBox()) return false;
+    // Edges fall on cairo's grid of 256ths of a pixel.
+    const auto onGrid = [](double v) { return std::nearbyint(v * 256) / 256; };
+    const double w = image.Width(), h = image.Height();
+    const double xs[2] = {onGrid(m.x0), onGrid(m.x0 + m.xx * w + m.xy * h)};
+    const double ys[2] = {onGrid(m.y0), onGrid(m.y0 + m.yx * w + m.yy * h)};
+    TEdgeBox box;
+    box.X0 = std::min(xs[0], xs[1]), box.X1 = std::max(xs[0], xs[1]);
+    box.Y0 = std::min(ys[0], ys[1]), box.Y1 = std::max(ys[0], ys[1]);
+    box.Left = std::max<int64_t>(int64_t(std::floor(box.X0)), fClipBox[0]);
+    box.Right = std::min<int64_t>(int64_t(std::ceil(box.X1)), fClipBox[2]);
+    box.Top = std::max<int64_t>(int64_t(std::floor(box.Y0)), fClipBox[1]);
+    box.Bottom = std::min<int64_t>(int64_t(std::ceil(box.Y1)), fClipBox[3]);
+    if (box.Left >= box.Right || box.Top >= box.Bottom) return true;
+    std::vector<TEdgePixel> edges;
+    if (!ReadEdgePixels(box, edges)) return false;
+    cairo_t* cr = Cr();
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, double(box.Left), double(box.Top), double(box.Right - box.Left), double(box.Bottom - box.Top));
+    cairo_clip(cr);
+    cairo_transform(cr, &m);
+    DrawGrayImage(image, 1);
+    cairo_restore(cr);
+    MixEdgePixels(edges);
+    return true;
+  }
+
+  // The image's rectangle on the grid, and the whole pixels it touches
+  // within the clip.
+  struct TEdgeBox {
+    double X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+    int64_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  };
+  // A pixel an edge covers in part: where, how much, and what lay under it.
+  struct TEdgePixel {
+    int64_t X, Y;
+    uint32_t Coverage;
+    uint32_t Under;
+  };
+
+  // The partly covered pixels of `box` with their coverage as cairo
+  // rasterizes the rectangle (a fill of it into a one-byte surface, with the
+  // page's smoothing) and the page's pixels under them; false when cairo
+  // could not make that surface.
+  bool ReadEdgePixels(const TEdgeBox& box, std::vector<TEdgePixel>& edges) {
+    const int64_t wide = box.Right - box.Left, high = box.Bottom - box.Top;
+    const auto cut = [](double low, double high, int64_t at) {
+      return std::min(double(at + 1), high) - std::max(double(at), low) < 1;
+    };
+    std::vector<int64_t> columns, rows;
+    for (const int64_t x : {box.Left, box.Right - 1})
+      if (cut(box.X0, box.X1, x) && (columns.empty() || columns[0] != x)) columns.push_back(x);
+    for (const int64_t y : {box.Top, box.Bottom - 1})
+      if (cut(box.Y0, box.Y1, y) && (rows.empty() || rows[0] != y)) rows.push_back(y);
+    if (columns.empty() && rows.empty()) return true;
+    cairo_surface_flush(fSurface.get());
+    const unsigned char* page = cairo_image_surface_get_data(fSurface.get());
+    if (page == nullptr) return false;
+    const size_t pageStride = size_t(cairo_image_surface_get_stride(fSurface.get()));
+    const auto pixel = [&](int64_t x, int64_t y) {
+      return reinterpret_cast<const uint32_t*>(page + size_t(y) * pageStride)[x];
+    };
+    // One strip of coverage per cut side, one pixel across.
+    const auto coverage = [&](int64_t x, int64_t y, int64_t stripWide, int64_t stripHigh, auto&& visit) {
+      TSurfaceOwner strip(cairo_image_surface_create(CAIRO_FORMAT_A8, int(stripWide), int(stripHigh)));
+      if (cairo_surface_status(strip.get()) != CAIRO_STATUS_SUCCESS) return false;
+      TContextOwner context(cairo_create(strip.get()));
+      cairo_set_antialias(context.get(), cairo_get_antialias(Cr()));
+      cairo_translate(context.get(), -double(x), -double(y));
+      cairo_rectangle(context.get(), box.X0, box.Y0, box.X1 - box.X0, box.Y1 - box.Y0);
+      cairo_fill(context.get());
+      cairo_surface_flush(strip.get());
+      const unsigned char* bytes = cairo_image_surface_get_data(strip.get());
+      const size_t stride = size_t(cairo_image_surface_get_stride(strip.get()));
+      for (int64_t j = 0; j < stripHigh; ++j)
+        for (int64_t i = 0; i < stripWide; ++i) visit(x + i, y + j, uint32_t(bytes[size_t(j) * stride + size_t(i)]));
+      return true;
+    };
+    const auto keep = [&](int64_t x, int64_t y, uint32_t covered) { edges.push_back({x, y, covered, pixel(x, y)}); };
+    // A corner is met by its row and its column: kept once, by the column.
+    const auto keepOutsideColumns = [&](int64_t x, int64_t y, uint32_t covered) {
+      if (std::find(columns.begin(), columns.end(), x) == columns.end()) keep(x, y, covered);
+    };
+    for (const int64_t x : columns)
+      if (!coverage(x, box.Top, 1, high, keep)) return false;
+    for (const int64_t y : rows)
+      if (!coverage(box.Left, y, wide, 1, keepOutsideColumns)) return false;
+    return true;
+  }
+
+  // Each partly covered pixel, which now holds the image's level G alone,
+  // becomes G c + U (1 - c) in cairo's 8-bit arithmetic (U what lay under).
+  void MixEdgePixels(const std::vector<TEdgePixel>& edges) {
+    if (edges.empty()) return;
+    cairo_surface_flush(fSurface.get());
+    unsigned char* page = cairo_image_surface_get_data(fSurface.get());
+    if (page == nullptr) return;
+    const size_t stride = size_t(cairo_image_surface_get_stride(fSurface.get()));
+    for (const TEdgePixel& edge : edges) {
+      uint32_t& target = reinterpret_cast<uint32_t*>(page + size_t(edge.Y) * stride)[edge.X];
+      const uint32_t level = target & 0xFF, c = edge.Coverage;
+      uint32_t mixed = 0xFF000000u;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        const uint32_t under = (edge.Under >> shift) & 0xFF;
+        mixed |= std::min(255u, MultiplyUnit(level, c) + MultiplyUnit(under, 255 - c)) << shift;
+      }
+      target = mixed;
+    }
+    cairo_surface_mark_dirty(fSurface.get());
   }
 
   // The gray image as an opaque colour surface (nullptr when none can be
