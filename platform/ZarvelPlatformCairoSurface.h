@@ -48,19 +48,26 @@ using TContextOwner = std::unique_ptr<cairo_t, TContextDeleter>;
 
 class TCairoImage final : public TSurfaceImage {
 public:
-  TCairoImage(int32_t width, int32_t height, TSurfaceOwner surface)
-      : fWidth(width), fHeight(height), fSurface(std::move(surface)) {}
+  // A gray image's surface is an A8 one holding the gray levels (see
+  // TCairoSurface::DrawGrayImage); any other is premultiplied ARGB.
+  TCairoImage(int32_t width, int32_t height, TSurfaceOwner surface, bool gray = false)
+      : fWidth(width), fHeight(height), fSurface(std::move(surface)), fGray(gray) {}
   int32_t Width() const override { return fWidth; }
   int32_t Height() const override { return fHeight; }
   cairo_surface_t* Surface() const { return fSurface.get(); }
+  bool Gray() const { return fGray; }
   std::vector<uint32_t> ReadARGB() const override {
     std::vector<uint32_t> argb(size_t(fWidth) * size_t(fHeight));
     cairo_surface_flush(fSurface.get());
     const unsigned char* data = cairo_image_surface_get_data(fSurface.get());
     const int stride = cairo_image_surface_get_stride(fSurface.get());
     for (int32_t y = 0; y < fHeight; ++y) {
-      std::copy_n(reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride)), size_t(fWidth),
-                  argb.data() + size_t(y) * size_t(fWidth));
+      const unsigned char* row = data + size_t(y) * size_t(stride);
+      uint32_t* out = argb.data() + size_t(y) * size_t(fWidth);
+      if (fGray)
+        for (int32_t x = 0; x < fWidth; ++x) out[x] = 0xFF000000u | uint32_t{row[x]} * 0x010101u;
+      else
+        std::copy_n(reinterpret_cast<const uint32_t*>(row), size_t(fWidth), out);
     }
     return argb;
   }
@@ -68,6 +75,7 @@ public:
 private:
   int32_t fWidth, fHeight;
   TSurfaceOwner fSurface;
+  bool fGray;
 };
 
 inline cairo_line_cap_t CapOf(int32_t cap) {
@@ -266,16 +274,31 @@ public:
     cairo_matrix_t inverse = m;
     if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return;
     const auto& cairoImage = static_cast<const TCairoImage&>(image);
+    // A gray image is drawn from its levels on a page under a clip of whole
+    // pixels (or none); through any other clip cairo rasterizes the clip
+    // for a mask apart from how it does for a paint, and the edges would
+    // differ from the colour image's: such a draw takes the colour image.
+    const bool grayOnPage = cairoImage.Gray() && cairo_surface_get_type(fSurface.get()) == CAIRO_SURFACE_TYPE_IMAGE &&
+                            ClipIsPixelBox();
+    if (grayOnPage && Unit(alpha) >= 1 && DrawGrayUpright(cairoImage, m)) {
+      Check();
+      return;
+    }
     cairo_t* cr = Cr();
     cairo_save(cr);
     cairo_transform(cr, &m);
-    cairo_set_source_surface(cr, cairoImage.Surface(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), fImageFilter);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_new_path(cr);
     cairo_rectangle(cr, 0, 0, image.Width(), image.Height());
     cairo_clip(cr);
-    cairo_paint_with_alpha(cr, Unit(alpha));
+    if (!cairoImage.Gray()) {
+      SetImageSource(cairoImage.Surface());
+      cairo_paint_with_alpha(cr, Unit(alpha));
+    } else if (grayOnPage) {
+      DrawGrayImage(cairoImage, Unit(alpha));
+    } else if (TSurfaceOwner colour = GrayAsColour(cairoImage)) {
+      SetImageSource(colour.get());
+      cairo_paint_with_alpha(cr, Unit(alpha));
+    }
     cairo_restore(cr);
     Check();
   }
@@ -478,6 +501,174 @@ private:
     cairo_mask_surface(Cr(), source.get(), x, y);
     cairo_surface_finish(source.get());
     Check();
+  }
+
+  void SetImageSource(cairo_surface_t* image) {
+    cairo_set_source_surface(Cr(), image, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(Cr()), fImageFilter);
+    cairo_pattern_set_extend(cairo_get_source(Cr()), CAIRO_EXTEND_PAD);
+  }
+
+  // A gray image over the pixels under the current clip and matrix, as its
+  // colour twin would be painted (each pixel P becomes P (1 - c) + G c, c
+  // its coverage times `alpha`, G the filtered level): black first takes P
+  // to P (1 - c), then white added through the levels as a mask adds G c.
+  // The filter runs over the same levels either way, so the pixels inside
+  // the image come out the same; an edge pixel may round one level apart.
+  void DrawGrayImage(const TCairoImage& image, double alpha) {
+    cairo_t* cr = Cr();
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_pattern_t* levels = cairo_pattern_create_for_surface(image.Surface());
+    cairo_pattern_set_filter(levels, fImageFilter);
+    cairo_pattern_set_extend(levels, CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+    cairo_set_source_rgba(cr, 1, 1, 1, alpha);
+    cairo_mask(cr, levels);
+    cairo_pattern_destroy(levels);
+  }
+
+  bool ClipIsPixelBox() {
+    LearnClip();
+    return fClipIsBox;
+  }
+
+  // An opaque gray image standing upright or turned a quarter, under a clip
+  // of whole pixels (or none), drawn as DrawGrayImage draws it with no
+  // buffer the size of what it paints: cairo makes one to mask through a
+  // clip whose edges cut pixels. The image is painted inside the whole
+  // pixels its rectangle touches instead, which cairo composites over the
+  // same extent (so filters sample the same points), and the pixels its
+  // edges cover in part are then mixed with what lay under them, by their
+  // coverage, as cairo's OVER mixes them. False when the image is not such
+  // a case.
+  bool DrawGrayUpright(const TCairoImage& image, const cairo_matrix_t& m) {
+    if (!((m.xy == 0 && m.yx == 0) || (m.xx == 0 && m.yy == 0)) || !ClipIsPixelBox()) return false;
+    // Edges fall on cairo's grid of 256ths of a pixel.
+    const auto onGrid = [](double v) { return std::nearbyint(v * 256) / 256; };
+    const double w = image.Width(), h = image.Height();
+    const double xs[2] = {onGrid(m.x0), onGrid(m.x0 + m.xx * w + m.xy * h)};
+    const double ys[2] = {onGrid(m.y0), onGrid(m.y0 + m.yx * w + m.yy * h)};
+    TEdgeBox box;
+    box.X0 = std::min(xs[0], xs[1]), box.X1 = std::max(xs[0], xs[1]);
+    box.Y0 = std::min(ys[0], ys[1]), box.Y1 = std::max(ys[0], ys[1]);
+    box.Left = std::max<int64_t>(int64_t(std::floor(box.X0)), fClipBox[0]);
+    box.Right = std::min<int64_t>(int64_t(std::ceil(box.X1)), fClipBox[2]);
+    box.Top = std::max<int64_t>(int64_t(std::floor(box.Y0)), fClipBox[1]);
+    box.Bottom = std::min<int64_t>(int64_t(std::ceil(box.Y1)), fClipBox[3]);
+    if (box.Left >= box.Right || box.Top >= box.Bottom) return true;
+    std::vector<TEdgePixel> edges;
+    if (!ReadEdgePixels(box, edges)) return false;
+    cairo_t* cr = Cr();
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, double(box.Left), double(box.Top), double(box.Right - box.Left), double(box.Bottom - box.Top));
+    cairo_clip(cr);
+    cairo_transform(cr, &m);
+    DrawGrayImage(image, 1);
+    cairo_restore(cr);
+    MixEdgePixels(edges);
+    return true;
+  }
+
+  // The image's rectangle on the grid, and the whole pixels it touches
+  // within the clip.
+  struct TEdgeBox {
+    double X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+    int64_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  };
+  // A pixel an edge covers in part: where, how much, and what lay under it.
+  struct TEdgePixel {
+    int64_t X, Y;
+    uint32_t Coverage;
+    uint32_t Under;
+  };
+
+  // The partly covered pixels of `box` with their coverage as cairo
+  // rasterizes the rectangle (a fill of it into a one-byte surface, with the
+  // page's smoothing) and the page's pixels under them; false when cairo
+  // could not make that surface.
+  bool ReadEdgePixels(const TEdgeBox& box, std::vector<TEdgePixel>& edges) {
+    const int64_t wide = box.Right - box.Left, high = box.Bottom - box.Top;
+    const auto cut = [](double low, double high, int64_t at) {
+      return std::min(double(at + 1), high) - std::max(double(at), low) < 1;
+    };
+    std::vector<int64_t> columns, rows;
+    for (const int64_t x : {box.Left, box.Right - 1})
+      if (cut(box.X0, box.X1, x) && (columns.empty() || columns[0] != x)) columns.push_back(x);
+    for (const int64_t y : {box.Top, box.Bottom - 1})
+      if (cut(box.Y0, box.Y1, y) && (rows.empty() || rows[0] != y)) rows.push_back(y);
+    if (columns.empty() && rows.empty()) return true;
+    cairo_surface_flush(fSurface.get());
+    const unsigned char* page = cairo_image_surface_get_data(fSurface.get());
+    if (page == nullptr) return false;
+    const size_t pageStride = size_t(cairo_image_surface_get_stride(fSurface.get()));
+    const auto pixel = [&](int64_t x, int64_t y) {
+      return reinterpret_cast<const uint32_t*>(page + size_t(y) * pageStride)[x];
+    };
+    // One strip of coverage per cut side, one pixel across.
+    const auto coverage = [&](int64_t x, int64_t y, int64_t stripWide, int64_t stripHigh, auto&& visit) {
+      TSurfaceOwner strip(cairo_image_surface_create(CAIRO_FORMAT_A8, int(stripWide), int(stripHigh)));
+      if (cairo_surface_status(strip.get()) != CAIRO_STATUS_SUCCESS) return false;
+      TContextOwner context(cairo_create(strip.get()));
+      cairo_set_antialias(context.get(), cairo_get_antialias(Cr()));
+      cairo_translate(context.get(), -double(x), -double(y));
+      cairo_rectangle(context.get(), box.X0, box.Y0, box.X1 - box.X0, box.Y1 - box.Y0);
+      cairo_fill(context.get());
+      cairo_surface_flush(strip.get());
+      const unsigned char* bytes = cairo_image_surface_get_data(strip.get());
+      const size_t stride = size_t(cairo_image_surface_get_stride(strip.get()));
+      for (int64_t j = 0; j < stripHigh; ++j)
+        for (int64_t i = 0; i < stripWide; ++i) visit(x + i, y + j, uint32_t(bytes[size_t(j) * stride + size_t(i)]));
+      return true;
+    };
+    const auto keep = [&](int64_t x, int64_t y, uint32_t covered) { edges.push_back({x, y, covered, pixel(x, y)}); };
+    // A corner is met by its row and its column: kept once, by the column.
+    const auto keepOutsideColumns = [&](int64_t x, int64_t y, uint32_t covered) {
+      if (std::find(columns.begin(), columns.end(), x) == columns.end()) keep(x, y, covered);
+    };
+    for (const int64_t x : columns)
+      if (!coverage(x, box.Top, 1, high, keep)) return false;
+    for (const int64_t y : rows)
+      if (!coverage(box.Left, y, wide, 1, keepOutsideColumns)) return false;
+    return true;
+  }
+
+  // Each partly covered pixel, which now holds the image's level G alone,
+  // becomes G c + U (1 - c) in cairo's 8-bit arithmetic (U what lay under).
+  void MixEdgePixels(const std::vector<TEdgePixel>& edges) {
+    if (edges.empty()) return;
+    cairo_surface_flush(fSurface.get());
+    unsigned char* page = cairo_image_surface_get_data(fSurface.get());
+    if (page == nullptr) return;
+    const size_t stride = size_t(cairo_image_surface_get_stride(fSurface.get()));
+    for (const TEdgePixel& edge : edges) {
+      uint32_t& target = reinterpret_cast<uint32_t*>(page + size_t(edge.Y) * stride)[edge.X];
+      const uint32_t level = target & 0xFF, c = edge.Coverage;
+      uint32_t mixed = 0xFF000000u;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        const uint32_t under = (edge.Under >> shift) & 0xFF;
+        mixed |= std::min(255u, MultiplyUnit(level, c) + MultiplyUnit(under, 255 - c)) << shift;
+      }
+      target = mixed;
+    }
+    cairo_surface_mark_dirty(fSurface.get());
+  }
+
+  // The gray image as an opaque colour surface (nullptr when none can be
+  // made).
+  static TSurfaceOwner GrayAsColour(const TCairoImage& image) {
+    const std::vector<uint32_t> argb = image.ReadARGB();
+    TSurfaceOwner colour(cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.Width(), image.Height()));
+    if (cairo_surface_status(colour.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    cairo_surface_flush(colour.get());
+    unsigned char* data = cairo_image_surface_get_data(colour.get());
+    const size_t stride = size_t(cairo_image_surface_get_stride(colour.get()));
+    for (int32_t y = 0; y < image.Height(); ++y)
+      std::copy_n(argb.data() + size_t(y) * size_t(image.Width()), size_t(image.Width()),
+                  reinterpret_cast<uint32_t*>(data + size_t(y) * stride));
+    cairo_surface_mark_dirty(colour.get());
+    return colour;
   }
 
   int32_t fWidth, fHeight;

@@ -68,6 +68,17 @@ std::shared_ptr<TSurfaceImage> MakeSurfaceImage(int32_t width, int32_t height, c
   return std::make_shared<TCairoImage>(width, height, std::move(surface));
 }
 
+std::shared_ptr<TSurfaceImage> MakeGraySurfaceImage(int32_t width, int32_t height, const TGrayImageRow& writeRow) {
+  if (!SizeAllowed(width, height)) return nullptr;
+  unsigned char* data = nullptr;
+  int stride = 0;
+  TSurfaceOwner surface = PooledImageSurface(CAIRO_FORMAT_A8, width, height, data, stride);
+  if (!surface) return nullptr;
+  for (int32_t y = 0; y < height; ++y) writeRow(y, data + size_t(y) * size_t(stride));
+  cairo_surface_mark_dirty(surface.get());
+  return std::make_shared<TCairoImage>(width, height, std::move(surface), true);
+}
+
 namespace {
 
 // The page surface over `data`, made white once here: a surface of cairo's

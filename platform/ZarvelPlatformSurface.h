@@ -73,6 +73,16 @@ using TSurfaceImageRow = std::function<void(int32_t y, uint32_t* row)>;
 // full-size buffer on the way; nullptr for a size out of the surface limits.
 std::shared_ptr<TSurfaceImage> MakeSurfaceImage(int32_t width, int32_t height, const TSurfaceImageRow& writeRow);
 
+// Writes row `y` of an opaque gray image being built: `width` levels, 0
+// black to 255 white.
+using TGrayImageRow = std::function<void(int32_t y, uint8_t* row)>;
+
+// An opaque gray image held at one byte a pixel, a quarter of the memory of
+// the same image in colour, drawn with the same pixels as that image (a
+// scanned page is mostly gray or black and white). nullptr for a size out
+// of the surface limits.
+std::shared_ptr<TSurfaceImage> MakeGraySurfaceImage(int32_t width, int32_t height, const TGrayImageRow& writeRow);
+
 // A coverage mask: one byte a pixel, rows top first `Stride` bytes apart,
 // how much of each pixel a filled shape covers (0 none, 255 all). Made
 // once, painted any number of times.

@@ -1,6 +1,7 @@
 #include "render/devices/ZarvelDravin.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -112,9 +113,42 @@ std::unique_ptr<TPDFDravinImage> TPDFDravinImage::Borrowing(const TPDFRaster& so
   return image;
 }
 
+namespace {
+
+// The gray level of each palette index of an indexed raster whose palette
+// is all grays (indexes past its end read as black, as ReadOpaqueRow has
+// them); false for any other raster.
+bool GrayLevels(const TPDFRaster& raster, std::array<uint8_t, 256>& levels) {
+  const int32_t bits = raster.BitsPerPixel();
+  if (bits != 1 && bits != 4 && bits != 8) return false;
+  const std::vector<TRasterColor>& palette = raster.Palette();
+  levels.fill(0);
+  for (size_t i = 0; i < palette.size() && i < levels.size(); ++i) {
+    const TRasterColor& c = palette[i];
+    if (c.Red != c.Green || c.Green != c.Blue) return false;
+    levels[i] = c.Red;
+  }
+  return true;
+}
+
+void ReadGrayRow(const TPDFRaster& raster, const std::array<uint8_t, 256>& levels, int32_t y, uint8_t* out) {
+  const uint8_t* row = raster.ScanLine(y);
+  const int32_t width = raster.Width();
+  const int32_t bits = raster.BitsPerPixel();
+  if (bits == 8)
+    for (int32_t x = 0; x < width; ++x) out[x] = levels[row[x]];
+  else if (bits == 4)
+    for (int32_t x = 0; x < width; ++x) out[x] = levels[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F];
+  else
+    for (int32_t x = 0; x < width; ++x) out[x] = levels[(row[x >> 3] >> (7 - (x & 7))) & 1];
+}
+
+}  // namespace
+
 // The pixels are written straight into the surface image a row at a time;
 // only an image that has a mask, an alpha channel or a colour key works out
-// each pixel's opacity.
+// each pixel's opacity. An opaque image of gray palette entries (a scan in
+// gray or black and white) is held at a byte a pixel.
 const platform::TSurfaceImage* TPDFDravinImage::SurfaceImage() const {
   if (fBuilt) return fCache.get();
   fBuilt = true;
@@ -123,6 +157,12 @@ const platform::TSurfaceImage* TPDFDravinImage::SurfaceImage() const {
   if (bitmap.Empty() || uint64_t(w) * uint64_t(h) > platform::TDrawingSurface::kMaxPixels) return nullptr;
   const bool hasAlpha = Alpha.size() == size_t(w) * size_t(h);
   const bool opaque = !hasAlpha && Mask.Empty() && !HasColorKey;
+  std::array<uint8_t, 256> levels{};
+  if (opaque && GrayLevels(bitmap, levels)) {
+    fCache = platform::MakeGraySurfaceImage(
+        w, h, [&bitmap, &levels](int32_t y, uint8_t* row) { ReadGrayRow(bitmap, levels, y, row); });
+    return fCache.get();
+  }
   std::vector<uint32_t> maskRow(Mask.Empty() ? 0 : size_t(Mask.Width()));
   int32_t maskRowRead = -1;
   fCache = platform::MakeSurfaceImage(w, h, [&](int32_t y, uint32_t* row) {

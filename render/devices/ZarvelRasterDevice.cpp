@@ -121,8 +121,10 @@ std::unique_ptr<platform::TDrawingSurface> SurfaceInOutput(std::string& memory, 
   const size_t bytes = std::max(surfaceBytes, BMP24Size(width, height));
   // Memory more than twice what the page needs is let go, as the pixel
   // memory lets it go: one large page does not leave every later result
-  // that large.
-  if (memory.capacity() / 2 > bytes) std::string().swap(memory);
+  // that large. Memory too small is let go before the larger is taken, not
+  // after (as growing the string would): its content is not wanted, and
+  // the two never coexist.
+  if (memory.capacity() / 2 > bytes || memory.capacity() < bytes) std::string().swap(memory);
   memory.resize(bytes);
   return platform::CreateImageSurfaceIn(reinterpret_cast<unsigned char*>(memory.data()), width, height);
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <random>
@@ -504,6 +506,45 @@ TEST(Dravin, SurfaceImageHoldsEveryDepthPremultipliedWithItsOpacity) {
           for (int32_t x = 0; x < w; ++x) wrong += argb[size_t(y) * w + size_t(x)] != ExpectedPixel(*image, x, y);
         EXPECT_EQ(wrong, 0) << bits << " bits, " << opacity << (borrowed ? ", borrowed" : "");
       }
+    }
+  }
+}
+
+// Scans in black and white or gray come as indexed rasters of gray
+// entries; they are held at a byte a pixel and must draw as the same raster
+// in 24 bits does (indexes past the palette read as black in both).
+TEST(Dravin, GrayPaletteImagesDrawAsTheirColourCopies) {
+  std::mt19937 random(5);
+  const int32_t w = 13, h = 6;
+  for (const int32_t bits : {1, 4, 8}) {
+    TPDFRaster gray = NoiseRaster(w, h, bits, random);
+    gray.Palette().resize(bits == 1 ? 2 : 11);
+    for (TRasterColor& c : gray.Palette()) {
+      const auto level = uint8_t(random());
+      c = {level, level, level};
+    }
+    TPDFRaster colour = gray;
+    ASSERT_TRUE(colour.ConvertTo24());
+    for (const bool interpolate : {true, false}) {
+      auto grayPage = CreateImageSurface(60, 40), colourPage = CreateImageSurface(60, 40);
+      TPDFDravin grayCanvas, colourCanvas;
+      grayCanvas.AttachGdiPlus(grayPage.get(), TGDIPlusSettings());
+      colourCanvas.AttachGdiPlus(colourPage.get(), TGDIPlusSettings());
+      TPDFDravinImage grayImage(gray), colourImage(colour);
+      grayImage.Interpolate = colourImage.Interpolate = interpolate;
+      // Upright with edges inside pixels, then turned at an angle.
+      grayCanvas.DrawImage(grayImage, 3.3, 2.6, 45.8, 2.6, 3.3, 30.1);
+      colourCanvas.DrawImage(colourImage, 3.3, 2.6, 45.8, 2.6, 3.3, 30.1);
+      grayCanvas.DrawImage(grayImage, 20.2, 5.1, 55.4, 19.7, 11.9, 36.3);
+      colourCanvas.DrawImage(colourImage, 20.2, 5.1, 55.4, 19.7, 11.9, 36.3);
+      const TRgbImage grayPicture = Picture(*grayPage), colourPicture = Picture(*colourPage);
+      int32_t largest = 0;
+      for (int32_t y = 0; y < 40; ++y)
+        for (int32_t x = 0; x < 60; ++x)
+          for (int32_t channel = 0; channel < 3; ++channel)
+            largest = std::max(largest, std::abs(grayPicture.At(x, y, channel) - colourPicture.At(x, y, channel)));
+      EXPECT_LE(largest, 1) << bits << " bits" << (interpolate ? ", smoothed" : ", sharp");
+      EXPECT_NE(grayPage->ReadRGB(), CreateImageSurface(60, 40)->ReadRGB());
     }
   }
 }
