@@ -145,11 +145,11 @@ std::string ReferenceDecode(std::string_view data, bool earlyChange) {
 }
 
 // Equality without printing megabytes of output on failure.
-testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
-  if (actual == expected) return testing::AssertionSuccess();
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
   size_t i = 0;
   while (i < actual.size() && i < expected.size() && actual[i] == expected[i]) ++i;
-  return testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
+  return ::testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
                                      << ", first difference at " << i;
 }
 

@@ -207,7 +207,7 @@ TEST(XRefReadRange, ClipsToTheStream) {
 
 // ------------------------------------------------------------ classic tables
 
-class XRefClassicLineEnd : public testing::TestWithParam<std::string> {};
+class XRefClassicLineEnd : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(XRefClassicLineEnd, ReadsEveryEntry) {
   TFileBuilder file;
@@ -228,7 +228,7 @@ TEST_P(XRefClassicLineEnd, ReadsEveryEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LineEnds, XRefClassicLineEnd,
-                         testing::Values(" \n", "\r\n", "\n", " \r", "   \r\n\n"));
+                         ::testing::Values(" \n", "\r\n", "\n", " \r", "   \r\n\n"));
 
 TEST(XRefClassic, SubsectionsReportTheirOwnNumbers) {
   TFileBuilder file;
@@ -834,13 +834,13 @@ struct TXRefQpdfCase {
   int MinSections;
 };
 
-class XRefQpdf : public testing::TestWithParam<TXRefQpdfCase> {};
+class XRefQpdf : public ::testing::TestWithParam<TXRefQpdfCase> {};
 
 TEST_P(XRefQpdf, InUseEntriesMatchQpdf) {
   if (std::system("command -v qpdf > /dev/null 2>&1") != 0) GTEST_SKIP() << "qpdf is not installed";
   const TXRefQpdfCase& c = GetParam();
   const std::string unique = std::string(c.Name) + "_" + Num(std::random_device()());
-  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("zarvel_xref_" + unique);
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("zarvel_xref_" + unique);
   std::filesystem::create_directories(dir);
   const std::filesystem::path source = dir / "in.pdf";
   const std::filesystem::path output = dir / "out.pdf";
@@ -876,12 +876,12 @@ TEST_P(XRefQpdf, InUseEntriesMatchQpdf) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, XRefQpdf,
-    testing::Values(TXRefQpdfCase{"Classic", "--qdf", false, 1},
+    ::testing::Values(TXRefQpdfCase{"Classic", "--qdf", false, 1},
                     TXRefQpdfCase{"ObjectStreams", "--object-streams=generate", true, 1},
                     TXRefQpdfCase{"Linearized", "--linearize", false, 2},
                     TXRefQpdfCase{"LinearizedObjectStreams", "--linearize --object-streams=generate", true, 2},
                     TXRefQpdfCase{"Preserved", "--object-streams=disable --compress-streams=n", false, 1}),
-    [](const testing::TestParamInfo<TXRefQpdfCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<TXRefQpdfCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace zarvel
