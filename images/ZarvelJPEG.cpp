@@ -36,7 +36,7 @@ bool TPDFJPEGImage::LoadFromString(std::string_view bytes) {
   data->HasData = true;
   fBitmap.reset();
   fProgressive = false;
-  TJPEGHeaderInfo header;
+  TJPEGCodecHeader header;
   const bool headerRead = !bytes.empty() && ReadJPEGHeader(bytes, header);
   if (headerRead) {
     data->Width = header.Width;

@@ -113,7 +113,7 @@ struct TJpegHeaderJob {
   TJpegErrorRecord Error;
   const unsigned char* Bytes;
   unsigned long Size;
-  TJPEGHeaderInfo* Header;
+  TJPEGCodecHeader* Header;
 };
 
 struct TJpegDecodeJob {
@@ -275,7 +275,7 @@ const unsigned char* BytesOf(std::string_view bytes) { return reinterpret_cast<c
 
 }  // namespace
 
-bool ReadJPEGHeader(std::string_view bytes, TJPEGHeaderInfo& info) {
+bool ReadJPEGHeader(std::string_view bytes, TJPEGCodecHeader& info) {
   if (bytes.empty()) return false;
   TJpegHeaderJob job{};
   job.Bytes = BytesOf(bytes);

@@ -13,7 +13,9 @@ namespace zarvel {
 
 class TPDFJPEGImage;
 
-struct TJPEGHeaderInfo {
+// What libjpeg reads of a header; the placing code's own header scan has
+// its TJPEGHeaderInfo (images/ZarvelImage.h).
+struct TJPEGCodecHeader {
   int32_t Width = 0;
   int32_t Height = 0;
   int32_t Components = 0;
@@ -36,7 +38,7 @@ struct TJPEGEncodeOptions {
 
 enum class TJPEGCodecResult { Done, Failed, Abandoned };
 
-bool ReadJPEGHeader(std::string_view bytes, TJPEGHeaderInfo& info);
+bool ReadJPEGHeader(std::string_view bytes, TJPEGCodecHeader& info);
 
 // Decodes into `raster`: 8 bits (grey, with the palette still to be given,
 // or quantized colour with its map as palette), 24 bits blue-green-red, or,

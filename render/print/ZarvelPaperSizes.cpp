@@ -10,7 +10,7 @@ namespace {
 constexpr int32_t Inches(double inches) { return static_cast<int32_t>(inches * 254 + 0.5); }
 
 // Index = code - 1. Inch sizes are converted; metric sizes are exact.
-constexpr std::array<TPaperSize, kLastPaperCode> kPaperSizes{{
+constexpr std::array<TPrinterPaperSize, kLastPaperCode> kPaperSizes{{
     {Inches(8.5), Inches(11)},       // 1 Letter
     {Inches(8.5), Inches(11)},       // 2 Letter small
     {Inches(11), Inches(17)},        // 3 Tabloid
@@ -83,7 +83,7 @@ constexpr std::array<TPaperSize, kLastPaperCode> kPaperSizes{{
 
 }  // namespace
 
-TPaperSize PaperSizeOfCode(int32_t code) {
+TPrinterPaperSize PaperSizeOfCode(int32_t code) {
   if (code < kFirstPaperCode || code > kLastPaperCode) return {};
   return kPaperSizes[size_t(code - kFirstPaperCode)];
 }

@@ -5,7 +5,7 @@
 
 namespace zarvel {
 
-struct TPaperSize {
+struct TPrinterPaperSize {
   int32_t Width = 0;   // tenths of a millimetre, the short side first
   int32_t Length = 0;
 };
@@ -15,6 +15,6 @@ constexpr int32_t kLastPaperCode = 68;
 
 // The size of paper code 1 to 68; zero sizes for the reserved codes and
 // codes out of range.
-TPaperSize PaperSizeOfCode(int32_t code);
+TPrinterPaperSize PaperSizeOfCode(int32_t code);
 
 }  // namespace zarvel

@@ -113,7 +113,7 @@ std::string MediaNameOf(const TPrinterDevMode& devMode, const platform::TPrintDe
   // that side of the paper code (or of the default media).
   int32_t width = defaults.MediaWidth, length = defaults.MediaLength;
   if (sized) {
-    const TPaperSize paper = PaperSizeOfCode(devMode.PaperSize);
+    const TPrinterPaperSize paper = PaperSizeOfCode(devMode.PaperSize);
     if (paper.Width > 0) {
       width = paper.Width * 10;
       length = paper.Length * 10;

@@ -24,7 +24,7 @@ using zarvel::testing::TLibrary;
 using zarvel::testing::TTempDir;
 using zarvel::testing::WriteWholeFile;
 
-const std::string kFixtureScript = std::string(ZARVEL_SOURCE_DIR) + "/tests/api/annots/make-fixture.js";
+const std::string kAnnotsApiFixtureScript = std::string(ZARVEL_SOURCE_DIR) + "/tests/api/annots/make-fixture.js";
 const std::string kListScript = std::string(ZARVEL_SOURCE_DIR) + "/tests/content/list-annotations.js";
 
 constexpr double kMillimetresPerPoint = 25.4 / 72;
@@ -35,7 +35,7 @@ protected:
   void SetUp() override {
     if (!HasTool("mutool") || !HasTool("qpdf")) GTEST_SKIP() << "mutool and qpdf are needed";
     fixture = dir.File("annots.pdf");
-    ASSERT_EQ(RunTool("mutool run " + ShellQuote(kFixtureScript) + " annots " + ShellQuote(fixture)), 0);
+    ASSERT_EQ(RunTool("mutool run " + ShellQuote(kAnnotsApiFixtureScript) + " annots " + ShellQuote(fixture)), 0);
   }
   int32_t LoadFixture() {
     EXPECT_EQ(ZarvelLoadFromFile(id, fixture.c_str()), 1);

@@ -24,7 +24,7 @@ using zarvel::testing::ShellQuote;
 using zarvel::testing::TLibrary;
 using zarvel::testing::TTempDir;
 
-bool ToolsPresent() {
+bool CJKApiToolsPresent() {
   return HasTool("qpdf") && HasTool("pdffonts") && HasTool("pdftotext") &&
          RunTool("test -f /usr/share/poppler/cMap/Adobe-Japan1/UniJIS-UCS2-H") == 0;
 }
@@ -38,7 +38,7 @@ std::string ShowObject(const std::string& path, int32_t number) {
 const char kJapanese[] = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87";  // 日本語の文
 
 TEST(CJKApi, EachStyleSavesReadableText) {
-  if (!ToolsPresent()) GTEST_SKIP() << "qpdf, poppler-utils or poppler-data missing";
+  if (!CJKApiToolsPresent()) GTEST_SKIP() << "qpdf, poppler-utils or poppler-data missing";
   const struct {
     int32_t Style;
     const char* Suffix;

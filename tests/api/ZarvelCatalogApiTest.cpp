@@ -24,7 +24,7 @@ using zarvel::testing::TLibrary;
 using zarvel::testing::TTempDir;
 
 // The saved file with the date that every save stamps blanked out.
-std::string StableSave(int32_t id) {
+std::string CatalogApiStableSave(int32_t id) {
   std::string text = Result(id, ZarvelSaveToString(id));
   const size_t at = text.find("/ModDate");
   const size_t open = at == std::string::npos ? at : text.find('(', at);
@@ -47,7 +47,7 @@ std::string Flat(std::string_view text) {
 }
 
 // qpdf's text of an object of the saved document ("trailer" or a number).
-std::string ShowObject(const std::string& path, const std::string& object) {
+std::string CatalogApiShowObject(const std::string& path, const std::string& object) {
   std::string output;
   EXPECT_EQ(RunTool("qpdf --show-object=" + object + " " + ShellQuote(path), &output), 0) << output;
   return Flat(output);
@@ -57,11 +57,11 @@ std::string ShowObject(const std::string& path, const std::string& object) {
 std::string SavedCatalog(int32_t id, const TTempDir& folder) {
   const std::string path = folder.File("catalog.pdf");
   EXPECT_EQ(ZarvelSaveToFile(id, path.c_str()), 1);
-  const std::string trailer = ShowObject(path, "trailer");
+  const std::string trailer = CatalogApiShowObject(path, "trailer");
   const size_t at = trailer.find("/Root ");
   if (at == std::string::npos) return "<no root>";
   const size_t end = trailer.find(' ', at + 6);
-  return ShowObject(path, trailer.substr(at + 6, end - at - 6));
+  return CatalogApiShowObject(path, trailer.substr(at + 6, end - at - 6));
 }
 
 class ZarvelCatalog : public ::testing::Test {
@@ -123,11 +123,11 @@ TEST_F(ZarvelCatalog, ViewerPreferences) {
   for (const TCase& c : cases) EXPECT_NE(catalog.find(std::string(c.Entry)), std::string::npos) << c.Entry;
 
   // Out of range: 0, and nothing written.
-  const std::string before = StableSave(fId);
+  const std::string before = CatalogApiStableSave(fId);
   const int32_t refused[][2] = {{0, 1}, {17, 1}, {-1, 0}, {1, 2}, {6, -1}, {7, 4},
                                 {8, 2}, {9, 5}, {13, 2}, {14, 3}, {15, 2}, {16, 0}};
   for (const auto& r : refused) EXPECT_EQ(ZarvelSetViewerPreferences(fId, r[0], r[1]), 0) << r[0] << "," << r[1];
-  EXPECT_EQ(StableSave(fId), before);
+  EXPECT_EQ(CatalogApiStableSave(fId), before);
   EXPECT_EQ(ZarvelGetViewerPreferences(fId, 0), 0);
   EXPECT_EQ(ZarvelGetViewerPreferences(fId, 17), 0);
 }
@@ -160,7 +160,7 @@ TEST_F(ZarvelCatalog, OpenActions) {
   ASSERT_EQ(ZarvelSetOpenActionDestinationFull(fId, 1, 0, 5, 25.4, 25.4, 50.8, 50.8), 1);
   EXPECT_NE(SavedCatalog(fId, fFolder).find("/FitR 72 648 144 720 ]"), std::string::npos);
 
-  const std::string before = StableSave(fId);
+  const std::string before = CatalogApiStableSave(fId);
   EXPECT_EQ(ZarvelSetOpenActionDestination(fId, 0, 100), 0);
   EXPECT_EQ(ZarvelSetOpenActionDestination(fId, 2, 100), 0);
   EXPECT_EQ(ZarvelSetOpenActionDestination(fId, 1, 1601), 0);
@@ -170,7 +170,7 @@ TEST_F(ZarvelCatalog, OpenActions) {
   EXPECT_EQ(ZarvelSetOpenActionDestinationFull(fId, 1, 100, 9, 0, 0, 0, 0), 0);
   EXPECT_EQ(ZarvelSetOpenActionDestinationFull(fId, 3, 100, 1, 0, 0, 0, 0), 0);
   EXPECT_EQ(ZarvelSetOpenActionMenu(fId, ""), 0);
-  EXPECT_EQ(StableSave(fId), before);
+  EXPECT_EQ(CatalogApiStableSave(fId), before);
 
   ASSERT_EQ(ZarvelSetOpenActionMenu(fId, "FullScreen"), 1);
   EXPECT_NE(SavedCatalog(fId, fFolder).find("/OpenAction << /N /FullScreen /S /Named /Type /Action >>"),
@@ -190,8 +190,8 @@ TEST_F(ZarvelCatalog, OpenActions) {
   const size_t at = pages.find("page 1: ");
   ASSERT_NE(at, std::string::npos) << pages;
   const std::string number = pages.substr(at + 8, pages.find(' ', at + 8) - at - 8);
-  EXPECT_NE(ShowObject(path, number).find("/AA << /O << /N /NextPage /S /Named >> >>"), std::string::npos)
-      << ShowObject(path, number);
+  EXPECT_NE(CatalogApiShowObject(path, number).find("/AA << /O << /N /NextPage /S /Named >> >>"), std::string::npos)
+      << CatalogApiShowObject(path, number);
 }
 
 TEST_F(ZarvelCatalog, BaseURLAnswersZeroButIsSet) {

@@ -28,7 +28,7 @@ using zarvel::testing::BufferArgument;
 using zarvel::testing::Result;
 using zarvel::testing::TLibrary;
 
-const TCodeSet* FindSet(std::string_view name) { return zarvel::FindCodeSet(name); }
+const TCodeSet* CodeSetsApiFindSet(std::string_view name) { return zarvel::FindCodeSet(name); }
 
 // A 2 x 2 24-bit BMP, bottom row first, rows padded to 4 bytes.
 std::string SmallBitmap() {
@@ -95,7 +95,7 @@ bool SetsTableSide(int32_t id, int32_t code) {
 
 bool AddsStandardFont(int32_t id, int32_t code) {
   if (ZarvelAddStandardFont(id, code) == 0) return false;
-  const TCodeSet* fonts = FindSet("StandardFont");
+  const TCodeSet* fonts = CodeSetsApiFindSet("StandardFont");
   const auto listed = std::find_if(fonts->Codes.begin(), fonts->Codes.end(),
                                    [code](const TCode& entry) { return entry.Value == code; });
   // The description's name of the font is the one the document gets.
@@ -211,7 +211,7 @@ class CodeSetsApi : public ::testing::TestWithParam<TCodeCase> {};
 
 TEST_P(CodeSetsApi, ListedCodesAreTheAcceptedOnes) {
   const TCodeCase& codeCase = GetParam();
-  const TCodeSet* set = FindSet(codeCase.SetName);
+  const TCodeSet* set = CodeSetsApiFindSet(codeCase.SetName);
   ASSERT_NE(set, nullptr) << codeCase.SetName;
   ASSERT_FALSE(set->Codes.empty());
   for (const TCode& code : set->Codes) {
@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Sets, CodeSetsApi, ::testing::ValuesIn(kCases),
 
 // The kind a description gives an added bitmap is the kind the image reports.
 TEST(CodeSetsApiMeaning, ImageTypeOfABitmapIsTheListedBitmapCode) {
-  const TCodeSet* types = FindSet("ImageType");
+  const TCodeSet* types = CodeSetsApiFindSet("ImageType");
   ASSERT_NE(types, nullptr);
   const auto bitmap =
       std::find_if(types->Codes.begin(), types->Codes.end(), [](const TCode& code) { return code.Name == "Bitmap"; });
@@ -246,8 +246,8 @@ TEST(CodeSetsApiMeaning, ImageTypeOfABitmapIsTheListedBitmapCode) {
 // Each cell property code reads the side its name gives: paddings set one
 // side at a time come back under that side's code.
 TEST(CodeSetsApiMeaning, PaddingPropertiesFollowTheBorderSides) {
-  const TCodeSet* sides = FindSet("TableBorderSide");
-  const TCodeSet* properties = FindSet("TableCellDblProperty");
+  const TCodeSet* sides = CodeSetsApiFindSet("TableBorderSide");
+  const TCodeSet* properties = CodeSetsApiFindSet("TableCellDblProperty");
   ASSERT_NE(sides, nullptr);
   ASSERT_NE(properties, nullptr);
   TLibrary lib;
@@ -269,7 +269,7 @@ TEST(CodeSetsApiMeaning, PaddingPropertiesFollowTheBorderSides) {
 
 // The error codes a refused barcode leaves are the listed ones, by name.
 TEST(CodeSetsApiMeaning, BarcodeErrorsAreTheListedCodes) {
-  const TCodeSet* errors = FindSet("BarcodeError");
+  const TCodeSet* errors = CodeSetsApiFindSet("BarcodeError");
   ASSERT_NE(errors, nullptr);
   const auto code = [errors](std::string_view name) {
     for (const TCode& entry : errors->Codes)
@@ -292,7 +292,7 @@ TEST(CodeSetsApiMeaning, BarcodeErrorsAreTheListedCodes) {
 // note and two links are read back through the tags of their names.
 TEST(CodeSetsApiMeaning, AnnotationPropertiesReadWhatTheirNamesSay) {
   const auto tag = [](std::string_view set, std::string_view name) {
-    for (const TCode& entry : FindSet(set)->Codes)
+    for (const TCode& entry : CodeSetsApiFindSet(set)->Codes)
       if (entry.Name == name) return entry.Value;
     ADD_FAILURE() << set << " has no " << name;
     return -1;

@@ -28,7 +28,7 @@ using zarvel::testing::ShellQuote;
 using zarvel::testing::TTempDir;
 using zarvel::testing::WriteWholeFile;
 
-constexpr double kMillimetresPerPoint = 0.3527777777777778;
+constexpr double kDocumentsMillimetresPerPoint = 0.3527777777777778;
 
 using zarvel::testing::BufferArgument;
 using zarvel::testing::Result;
@@ -63,7 +63,7 @@ std::string BinaryPDF() {
   return file;
 }
 
-std::string PdfInfo(const std::string& path) {
+std::string DocumentsPdfInfo(const std::string& path) {
   std::string output;
   EXPECT_EQ(RunTool("pdfinfo " + ShellQuote(path), &output), 0) << path;
   return output;
@@ -193,7 +193,7 @@ TEST(Units, MeasurementUnitsScaleThePageSize) {
     double Width;
   };
   const TCase cases[] = {
-      {1, 612 * kMillimetresPerPoint},
+      {1, 612 * kDocumentsMillimetresPerPoint},
       {2, 612 * 0.013888888888888888},
       {0, 612},
       {7, 612},   // unknown units are points
@@ -232,12 +232,12 @@ TEST(Units, EachDocumentKeepsItsOwnUnits) {
   const int32_t second = ZarvelNewDocument(id);
   EXPECT_EQ(ZarvelSetMeasurementUnits(id, 1), 1);
   EXPECT_EQ(ZarvelSetOrigin(id, 2), 1);
-  EXPECT_DOUBLE_EQ(ZarvelPageWidth(id), 612 * kMillimetresPerPoint);
+  EXPECT_DOUBLE_EQ(ZarvelPageWidth(id), 612 * kDocumentsMillimetresPerPoint);
   ASSERT_EQ(ZarvelSelectDocument(id, first), 1);
   EXPECT_EQ(ZarvelPageWidth(id), 612.0);
   ZarvelSetScale(id, 4);
   ASSERT_EQ(ZarvelSelectDocument(id, second), 1);
-  EXPECT_DOUBLE_EQ(ZarvelPageWidth(id), 612 * kMillimetresPerPoint);
+  EXPECT_DOUBLE_EQ(ZarvelPageWidth(id), 612 * kDocumentsMillimetresPerPoint);
 }
 
 TEST(Units, OriginOutsideTheCornersIsAccepted) {
@@ -322,7 +322,7 @@ TEST(Files, SaveLoadAndSaveAgainGiveValidFiles) {
   ASSERT_EQ(ZarvelSaveToFile(id, second.c_str()), 1);
   ExpectQpdfAccepts(second);
   if (HasTool("pdfinfo")) {
-    const std::string info = PdfInfo(second);
+    const std::string info = DocumentsPdfInfo(second);
     EXPECT_NE(info.find("Producer:        Zarvel PDF Library 7.19"), std::string::npos) << info;
     EXPECT_NE(info.find("Creator:         Zarvel PDF Library 7.19"), std::string::npos) << info;
     EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
@@ -366,7 +366,7 @@ TEST(Files, PagesOfAFileMadeByQpdf) {
   ASSERT_EQ(ZarvelSaveToFile(id, saved.c_str()), 1);
   ExpectQpdfAccepts(saved);
   if (HasTool("pdfinfo")) {
-    EXPECT_NE(PdfInfo(saved).find("Pages:           3"), std::string::npos);
+    EXPECT_NE(DocumentsPdfInfo(saved).find("Pages:           3"), std::string::npos);
   }
 }
 

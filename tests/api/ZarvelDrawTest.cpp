@@ -23,7 +23,7 @@ using zarvel::testing::RunTool;
 using zarvel::testing::ShellQuote;
 using zarvel::testing::TTempDir;
 
-constexpr double kPointsPerMillimetre = 72.0 / 25.4;
+constexpr double kDrawPointsPerMillimetre = 72.0 / 25.4;
 
 using zarvel::testing::Result;
 using zarvel::testing::TLibrary;
@@ -74,7 +74,7 @@ TEST(Draw, RedBoxInMillimetresFromTheTopLeftLandsThere) {
   ASSERT_EQ(pixmap.Width, 612);
   ASSERT_EQ(pixmap.Height, 792);
 
-  auto mm = [](double value) { return value * kPointsPerMillimetre; };
+  auto mm = [](double value) { return value * kDrawPointsPerMillimetre; };
   struct TProbe {
     double X;  // millimetres from the left
     double Y;  // millimetres from the top

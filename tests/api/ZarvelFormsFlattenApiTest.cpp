@@ -32,7 +32,7 @@ using zarvel::testing::TPdfBuilder;
 using zarvel::testing::TPixmap;
 using zarvel::testing::TTempDir;
 
-constexpr int32_t kPageHeight = 792;
+constexpr int32_t kFormsFlattenApiPageHeight = 792;
 
 // Page 1 at 72 dpi (a pixel per point) by pdftoppm or mutool.
 TPixmap Render(const TTempDir& dir, const std::string& pdf, bool mupdf, bool hideAnnotations = false) {
@@ -54,7 +54,8 @@ TPixmap Render(const TTempDir& dir, const std::string& pdf, bool mupdf, bool hid
 int32_t Count(const TPixmap& pixmap, double left, double bottom, double width, double height,
               const std::function<bool(int r, int g, int b)>& match) {
   int32_t count = 0;
-  for (int32_t row = kPageHeight - static_cast<int32_t>(bottom + height); row < kPageHeight - bottom; ++row) {
+  for (int32_t row = kFormsFlattenApiPageHeight - static_cast<int32_t>(bottom + height);
+       row < kFormsFlattenApiPageHeight - bottom; ++row) {
     for (int32_t column = static_cast<int32_t>(left); column < left + width; ++column) {
       const std::string rgb = pixmap.Rgb(column, row);
       if (rgb.size() == 3 && match(static_cast<uint8_t>(rgb[0]), static_cast<uint8_t>(rgb[1]), static_cast<uint8_t>(rgb[2])))
@@ -185,7 +186,7 @@ TEST(FormsFlattenApi, ButtonStylesShowInEveryReader) {
 // their widgets (no "P": their page is found through Annots), a radio group
 // whose kids draw red when off and blue when on, a signature field, and a
 // text field shown by two widgets.
-std::string WriterForm() {
+std::string FormsFlattenApiWriterForm() {
   const std::string red = "1 0 0 rg 0 0 20 20 re f";
   const std::string blue = "0 0 1 rg 0 0 20 20 re f";
   TPdfBuilder pdf;
@@ -222,7 +223,7 @@ TEST(FormsFlattenApi, FlattenedFieldsBecomePageContent) {
   if (!HasTool("pdftoppm") || !HasTool("qpdf") || !HasTool("pdftotext")) GTEST_SKIP() << "poppler or qpdf missing";
   TTempDir dir;
   const std::string original = dir.File("form.pdf");
-  zarvel::testing::WriteWholeFile(original, WriterForm());
+  zarvel::testing::WriteWholeFile(original, FormsFlattenApiWriterForm());
   {
     const TPixmap before = Render(dir, original, false, true);
     EXPECT_EQ(Count(before, 100, 700, 200, 20, Dark), 0);

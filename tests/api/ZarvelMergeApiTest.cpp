@@ -24,7 +24,7 @@ using zarvel::testing::TPixmap;
 using zarvel::testing::TTempDir;
 using zarvel::testing::WriteWholeFile;
 
-bool ToolsPresent() { return HasTool("gs") && HasTool("qpdf") && HasTool("pdftotext") && HasTool("pdfinfo"); }
+bool MergeApiToolsPresent() { return HasTool("gs") && HasTool("qpdf") && HasTool("pdftotext") && HasTool("pdfinfo"); }
 
 // A PDF written by Ghostscript whose page k shows "<word> k".
 std::string MakeTextPdf(const TTempDir& dir, const std::string& word, int pages) {
@@ -36,7 +36,7 @@ std::string MakeTextPdf(const TTempDir& dir, const std::string& word, int pages)
   return path;
 }
 
-std::string PageText(const std::string& path, int page) {
+std::string MergeApiPageText(const std::string& path, int page) {
   std::string text;
   RunTool("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " " + ShellQuote(path) + " -",
           &text);
@@ -50,12 +50,12 @@ std::vector<std::string> SavedPages(int32_t id, const std::string& path) {
   std::string report;
   EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(path), &report), 0) << report;
   std::vector<std::string> pages;
-  for (int p = 1; p <= ZarvelPageCount(id); ++p) pages.push_back(PageText(path, p));
+  for (int p = 1; p <= ZarvelPageCount(id); ++p) pages.push_back(MergeApiPageText(path, p));
   return pages;
 }
 
 TEST(MergeApi, MergeDocumentTakesTheOtherDocumentsPages) {
-  if (!ToolsPresent()) GTEST_SKIP() << "gs, qpdf or poppler missing";
+  if (!MergeApiToolsPresent()) GTEST_SKIP() << "gs, qpdf or poppler missing";
   TTempDir dir;
   TLibrary lib;
   const int32_t id = lib.Id();
@@ -76,7 +76,7 @@ TEST(MergeApi, MergeDocumentTakesTheOtherDocumentsPages) {
 }
 
 TEST(MergeApi, MergeFileListCountsMergedFilesAndWritesOnlyComplete) {
-  if (!ToolsPresent()) GTEST_SKIP() << "gs, qpdf or poppler missing";
+  if (!MergeApiToolsPresent()) GTEST_SKIP() << "gs, qpdf or poppler missing";
   TTempDir dir;
   TLibrary lib;
   const int32_t id = lib.Id();
@@ -112,7 +112,7 @@ TEST(MergeApi, MergeFileListCountsMergedFilesAndWritesOnlyComplete) {
 }
 
 TEST(MergeApi, ExtractAndCopyPageRanges) {
-  if (!ToolsPresent()) GTEST_SKIP() << "gs, qpdf or poppler missing";
+  if (!MergeApiToolsPresent()) GTEST_SKIP() << "gs, qpdf or poppler missing";
   TTempDir dir;
   TLibrary lib;
   const int32_t id = lib.Id();
@@ -136,7 +136,7 @@ TEST(MergeApi, ExtractAndCopyPageRanges) {
 }
 
 TEST(MergeApi, ExtractTakesDrawingNotYetWritten) {
-  if (!ToolsPresent() || !HasTool("pdftoppm")) GTEST_SKIP() << "tools missing";
+  if (!MergeApiToolsPresent() || !HasTool("pdftoppm")) GTEST_SKIP() << "tools missing";
   TTempDir dir;
   TLibrary lib;
   const int32_t id = lib.Id();
@@ -153,7 +153,7 @@ TEST(MergeApi, ExtractTakesDrawingNotYetWritten) {
 }
 
 TEST(MergeApi, CapturedPageIsDrawnScaledOnAnotherPage) {
-  if (!ToolsPresent() || !HasTool("pdftoppm")) GTEST_SKIP() << "tools missing";
+  if (!MergeApiToolsPresent() || !HasTool("pdftoppm")) GTEST_SKIP() << "tools missing";
   TTempDir dir;
   TLibrary lib;
   const int32_t id = lib.Id();
@@ -229,7 +229,7 @@ std::string ExactNumbersPdf() {
 }
 
 // qpdf's JSON of the file, after qpdf --check accepted it.
-std::string QpdfJson(const std::string& path) {
+std::string MergeApiQpdfJson(const std::string& path) {
   std::string report;
   EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(path), &report), 0) << report;
   std::string json;
@@ -238,7 +238,7 @@ std::string QpdfJson(const std::string& path) {
 }
 
 void ExpectExactNumbers(const std::string& path) {
-  std::string json = QpdfJson(path);
+  std::string json = MergeApiQpdfJson(path);
   std::erase_if(json, [](char c) { return c == ' ' || c == '\n'; });
   for (const char* token : kExactTokens) {
     // qpdf's JSON lists an array's items one to a line, separated by ",".
@@ -295,7 +295,7 @@ TEST(MergeApi, NumbersReadFromAFileKeepTheirValueThroughEveryCopy) {
 // Type 3 glyphs as Ghostscript writes them, whose font matrix has eight
 // decimals: merged onto a new document they must draw exactly as before.
 TEST(MergeApi, MergedType3TextRendersLikeItsSource) {
-  if (!ToolsPresent() || !HasTool("pdftoppm")) GTEST_SKIP() << "tools missing";
+  if (!MergeApiToolsPresent() || !HasTool("pdftoppm")) GTEST_SKIP() << "tools missing";
   TTempDir dir;
   const std::string program =
       "/T3 8 dict dup begin /FontType 3 def /FontMatrix [0.00048828125 0 0 0.00048828125 0 0] def "

@@ -30,7 +30,7 @@ const std::string kPython = "/usr/bin/python3";
 const std::string kFacts = std::string(ZARVEL_SOURCE_DIR) + "/tests/api/truetype-font-facts.py";
 const std::string kLiberation = "/usr/share/fonts/truetype/liberation2/";
 
-bool ToolsPresent() {
+bool TrueTypeApiToolsPresent() {
   return HasTool("qpdf") && HasTool("pdffonts") && HasTool("pdftotext") && HasTool("pdftoppm") &&
          zarvel::testing::HasPythonModule("fontTools");
 }
@@ -80,7 +80,7 @@ const TFontCase kFontCases[] = {
 };
 
 TEST(TrueTypeApi, EmbeddedFontsReadBackInEveryReader) {
-  if (!ToolsPresent()) GTEST_SKIP() << "qpdf, poppler or fontTools missing";
+  if (!TrueTypeApiToolsPresent()) GTEST_SKIP() << "qpdf, poppler or fontTools missing";
   for (const TFontCase& c : kFontCases) {
     SCOPED_TRACE(c.Request);
     TTempDir dir;
@@ -150,7 +150,7 @@ TEST(TrueTypeApi, EmbeddedFontsReadBackInEveryReader) {
 }
 
 TEST(TrueTypeApi, KerningIsTheFacesPairsNegatedUnlessTurnedOff) {
-  if (!ToolsPresent()) GTEST_SKIP() << "fontTools missing";
+  if (!TrueTypeApiToolsPresent()) GTEST_SKIP() << "fontTools missing";
   TLibrary lib;
   const int32_t id = lib.Id();
   ASSERT_NE(ZarvelAddTrueTypeFont(id, "Arial", 0), 0);
@@ -178,7 +178,7 @@ TEST(TrueTypeApi, CodesOfWinAnsiAreMeasuredAsTheirWindowsCharacters) {
 }
 
 TEST(TrueTypeApi, AFontFileOutsideTheFontFoldersIsEmbeddedForOneCallOnly) {
-  if (!ToolsPresent()) GTEST_SKIP() << "fontTools missing";
+  if (!TrueTypeApiToolsPresent()) GTEST_SKIP() << "fontTools missing";
   TTempDir dir;
   const std::string copy = dir.File("renamed.ttf");
   const std::string rename =

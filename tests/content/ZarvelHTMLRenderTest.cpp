@@ -20,7 +20,7 @@
 namespace zarvel {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kHTMLRenderNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct TFonts {
   TPDFStructure Store;
@@ -394,10 +394,10 @@ TEST(HTMLRender, HostileMarkupEnds) {
   }
   TFixture f;
   f.Painter.SetContent("");
-  EXPECT_FALSE(f.Painter.DrawHTMLText(kNaN, 0, 100, "x"));
-  EXPECT_EQ(f.Painter.DrawHTMLTextBox(0, 0, kNaN, 100, "x"), "");
-  EXPECT_EQ(f.Painter.GetHTMLTextHeight(kNaN, "x"), 0);
-  EXPECT_EQ(f.Painter.DrawHTMLTextBox(0, 700, 100, kNaN, "x"), "");
+  EXPECT_FALSE(f.Painter.DrawHTMLText(kHTMLRenderNaN, 0, 100, "x"));
+  EXPECT_EQ(f.Painter.DrawHTMLTextBox(0, 0, kHTMLRenderNaN, 100, "x"), "");
+  EXPECT_EQ(f.Painter.GetHTMLTextHeight(kHTMLRenderNaN, "x"), 0);
+  EXPECT_EQ(f.Painter.DrawHTMLTextBox(0, 700, 100, kHTMLRenderNaN, "x"), "");
   EXPECT_EQ(f.Painter.Content().find("nan"), std::string_view::npos);
 }
 

@@ -16,8 +16,8 @@
 namespace zarvel {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kLayoutNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kLayoutInf = std::numeric_limits<double>::infinity();
 
 // Every byte 500/1000 em wide (5 points at size 10, the blank too); box top
 // 900, bottom -300, so that one line of plain text at 10 points is 12 high.
@@ -49,10 +49,10 @@ void UseMarkupFont(TPDFPainter& painter, TPDFFont& font) {
   painter.SetHTMLBoldItalicFont(markupFont);
 }
 
-struct TFixture {
+struct TLayoutFixture {
   TTestFont Font;
   TPDFPainter Painter;
-  TFixture() { UseMarkupFont(Painter, Font.Font); }
+  TLayoutFixture() { UseMarkupFont(Painter, Font.Font); }
   std::string_view Content() const { return Painter.Content(); }
 };
 
@@ -100,7 +100,7 @@ void ExpectSpansConsistent(const TPDFTable& table) {
 // ------------------------------------------------------------ row flow
 
 TEST(TableLayout, RowsFlowUntilOneDoesNotFit) {
-  TFixture f;
+  TLayoutFixture f;
   auto table = MakeGrid(3, 2);
   ASSERT_TRUE(table->SetRowHeight(1, 3, 20));
   EXPECT_DOUBLE_EQ(table->DrawRowsWith(f.Painter, 1, 3, 50, 700, 50), 40);
@@ -126,7 +126,7 @@ TEST(TableLayout, FitIsDecidedInThousandthsOfAPoint) {
       {{1.0 / 3, 1.0 / 3, 1.0 / 3}, 1, 3},
   };
   for (const TCase& c : cases) {
-    TFixture f;
+    TLayoutFixture f;
     auto table = MakeGrid(static_cast<int32_t>(c.Heights.size()), 1);
     for (size_t r = 0; r < c.Heights.size(); ++r)
       table->SetRowHeight(static_cast<int32_t>(r + 1), static_cast<int32_t>(r + 1), c.Heights[r]);
@@ -140,7 +140,7 @@ TEST(TableLayout, RowRangesOutsideTheTableDrawNothing) {
     int32_t First, Last;
   };
   for (const TCase c : {TCase{0, 2}, TCase{3, 2}, TCase{1, 4}, TCase{4, 0}, TCase{-1, -1}}) {
-    TFixture f;
+    TLayoutFixture f;
     auto table = MakeGrid(3, 1);
     table->SetCellContent(1, 1, "word");
     EXPECT_EQ(table->DrawRowsWith(f.Painter, c.First, c.Last, 0, 500, 500), 0) << c.First << ".." << c.Last;
@@ -150,7 +150,7 @@ TEST(TableLayout, RowRangesOutsideTheTableDrawNothing) {
 }
 
 TEST(TableLayout, NoSidesWhenNoRowFits) {
-  TFixture f;
+  TLayoutFixture f;
   auto table = MakeGrid(1, 1);
   table->SetRowHeight(1, 1, 20);
   EXPECT_EQ(table->DrawRowsWith(f.Painter, 1, 1, 0, 500, 5), 0);
@@ -161,8 +161,8 @@ TEST(TableLayout, NoSidesWhenNoRowFits) {
 }
 
 TEST(TableLayout, NonFiniteGeometryDrawsNothing) {
-  for (const double bad : {kNaN, kInf, -kInf}) {
-    TFixture f;
+  for (const double bad : {kLayoutNaN, kLayoutInf, -kLayoutInf}) {
+    TLayoutFixture f;
     auto table = MakeGrid(1, 1);
     table->SetCellContent(1, 1, "word");
     EXPECT_EQ(table->DrawRowsWith(f.Painter, 1, 1, bad, 500, 100), 0);
@@ -175,7 +175,7 @@ TEST(TableLayout, NonFiniteGeometryDrawsNothing) {
 // ---------------------------------------------------------- measuring
 
 TEST(TableLayout, RowsAreAsHighAsTheirTallestCell) {
-  TFixture f;
+  TLayoutFixture f;
   auto table = MakeGrid(2, 2, 44);  // inner width 40: eight characters a line
   table->SetCellContent(1, 1, "aaaaaa bbbbbb cccccc");  // three lines
   table->SetCellContent(1, 2, "aaa");
@@ -188,7 +188,7 @@ TEST(TableLayout, RowsAreAsHighAsTheirTallestCell) {
 }
 
 TEST(TableLayout, SpanningCellHeightIsSharedInTheSecondPass) {
-  TFixture f;
+  TLayoutFixture f;
   auto table = MakeGrid(2, 2, 44);
   ASSERT_TRUE(table->MergeCells({1, 1, 2, 1}));
   table->SetCellContent(1, 1, "aaaaaa bbbbbb cccccc dddddd");  // four lines
@@ -206,7 +206,7 @@ TEST(TableLayout, SpanningCellHeightIsSharedInTheSecondPass) {
 }
 
 TEST(TableLayout, CellMergedAwayNoLongerGrowsItsRow) {
-  TFixture f;
+  TLayoutFixture f;
   auto table = MakeGrid(2, 1, 44);
   table->SetCellContent(1, 1, "aaa");
   table->SetCellContent(2, 1, "aaaaaa bbbbbb cccccc dddddd eeeeee");
@@ -219,7 +219,7 @@ TEST(TableLayout, CellMergedAwayNoLongerGrowsItsRow) {
 }
 
 TEST(TableLayout, MeasuredHeightsLastUntilContentOrShapeChanges) {
-  TFixture f;
+  TLayoutFixture f;
   auto table = MakeGrid(1, 1, 44);
   table->SetCellContent(1, 1, "aaa");
   EXPECT_DOUBLE_EQ(table->DrawRowsWith(f.Painter, 1, 1, 0, 500, 500), kLine + 2 * kPadding);
@@ -243,7 +243,7 @@ TEST(TableLayout, MeasuredHeightsLastUntilContentOrShapeChanges) {
 }
 
 TEST(TableLayout, NarrowCellShowsNoTextButKeepsBackgroundAndBorders) {
-  TFixture f;
+  TLayoutFixture f;
   auto table = MakeGrid(1, 1, 5);  // inner width 5 - 2 - 2 = 1
   table->SetRowHeight(1, 1, 20);
   table->SetCellContent(1, 1, "word");
@@ -371,7 +371,7 @@ TEST(TableLayout, InsertingKeepsTheTablesOwnSides) {
 }
 
 TEST(TableLayout, AppendedColumnsHaveNoWidth) {
-  TFixture f;
+  TLayoutFixture f;
   auto table = MakeGrid(1, 2, 50);
   EXPECT_EQ(table->InsertColumns(3, 2), 4);
   table->SetRowHeight(1, 1, 10);
@@ -399,7 +399,7 @@ TEST(TableLayout, GridsBeyondTheLimitAreRefused) {
 }
 
 TEST(TableLayout, EmptyTableRefusesEveryCellOperation) {
-  TFixture f;
+  TLayoutFixture f;
   for (const auto& [rows, columns] : {std::pair{0, 3}, std::pair{3, 0}, std::pair{-5, 2}}) {
     auto table = TPDFTable::Create(rows, columns);
     ASSERT_NE(table, nullptr);
@@ -422,19 +422,19 @@ TEST(TableLayout, SettersRefuseBadArgumentsAndChangeNothing) {
   EXPECT_FALSE(table->SetCellAlignment(all, -1));
   EXPECT_FALSE(table->SetCellBorderWidth(all, 5, 1));
   EXPECT_FALSE(table->SetCellBorderWidth(all, -1, 1));
-  EXPECT_FALSE(table->SetCellBorderWidth(all, 0, kNaN));
-  EXPECT_FALSE(table->SetCellPadding(all, 1, kInf));
-  EXPECT_FALSE(table->SetCellBackgroundColor(all, TTableColor::Rgb(kNaN, 0, 0)));
-  EXPECT_FALSE(table->SetCellBorderColor(all, 0, TTableColor::Cmyk(0, 0, kInf, 0)));
+  EXPECT_FALSE(table->SetCellBorderWidth(all, 0, kLayoutNaN));
+  EXPECT_FALSE(table->SetCellPadding(all, 1, kLayoutInf));
+  EXPECT_FALSE(table->SetCellBackgroundColor(all, TTableColor::Rgb(kLayoutNaN, 0, 0)));
+  EXPECT_FALSE(table->SetCellBorderColor(all, 0, TTableColor::Cmyk(0, 0, kLayoutInf, 0)));
   EXPECT_FALSE(table->SetCellTextColor(all, TTableColor::Rgb(1.2, 0, 0)));
   EXPECT_FALSE(table->SetCellTextColor(all, TTableColor::Cmyk(0, -0.1, 0, 0)));
-  EXPECT_FALSE(table->SetCellTextColor(all, TTableColor::Rgb(kNaN, 0, 0)));
-  EXPECT_FALSE(table->SetCellTextSize(all, kNaN));
-  EXPECT_FALSE(table->SetColumnWidth(1, 2, kInf));
+  EXPECT_FALSE(table->SetCellTextColor(all, TTableColor::Rgb(kLayoutNaN, 0, 0)));
+  EXPECT_FALSE(table->SetCellTextSize(all, kLayoutNaN));
+  EXPECT_FALSE(table->SetColumnWidth(1, 2, kLayoutInf));
   EXPECT_FALSE(table->SetColumnWidth(2, 1, 5));
   EXPECT_FALSE(table->SetRowHeight(1, 3, 5));
   EXPECT_FALSE(table->SetBorderWidth(5, 1));
-  EXPECT_FALSE(table->SetBorderColor(0, TTableColor::Rgb(0, kNaN, 0)));
+  EXPECT_FALSE(table->SetBorderColor(0, TTableColor::Rgb(0, kLayoutNaN, 0)));
   EXPECT_FALSE(table->SetCellContent(3, 1, "x"));
   for (int32_t code = 130; code <= 137; ++code)
     EXPECT_EQ(table->GetCellDblProperty(2, 2, code), code < 134 ? 2.0 : 1.0) << code;
@@ -479,7 +479,7 @@ TEST(TableLayout, PropertyCodesReadEachField) {
 // ------------------------------------------------------------- drawing
 
 TEST(TableLayout, BordersAreMitredPolygons) {
-  TFixture f;
+  TLayoutFixture f;
   auto table = MakeGrid(1, 1, 40);
   table->SetRowHeight(1, 1, 30);
   table->SetCellBorderWidth({1, 1, 1, 1}, 0, 0);
@@ -495,7 +495,7 @@ TEST(TableLayout, BordersAreMitredPolygons) {
 }
 
 TEST(TableLayout, BackgroundLiesInsideTheHalfBorders) {
-  TFixture f;
+  TLayoutFixture f;
   auto table = MakeGrid(1, 1, 40);
   table->SetRowHeight(1, 1, 30);
   table->SetCellBorderWidth({1, 1, 1, 1}, 0, 2);

@@ -80,8 +80,8 @@ std::string TextPdf(int32_t pages, int32_t fanout) {
   return pdf.Text();
 }
 
-struct TLoaded {
-  explicit TLoaded(const std::string& text) {
+struct TPageEditLoaded {
+  explicit TPageEditLoaded(const std::string& text) {
     EXPECT_TRUE(Document.LoadFromString(text));
     Tree = dynamic_cast<TPDFPageTree*>(Document.PageTree());
   }
@@ -197,7 +197,7 @@ TEST(PageEditTest, OperationsKeepTreeAndOrder) {
     const std::string source = TextPdf(6, fanout);
     for (const TShapeCase& c : cases) {
       SCOPED_TRACE(std::string(c.Name) + ", fanout " + std::to_string(fanout));
-      TLoaded doc(source);
+      TPageEditLoaded doc(source);
       ASSERT_NE(doc.Tree, nullptr);
       c.Operation(*doc.Tree);
       EXPECT_EQ(CheckNode(doc.Tree->Root()), static_cast<int32_t>(c.Expected.size()));
@@ -208,7 +208,7 @@ TEST(PageEditTest, OperationsKeepTreeAndOrder) {
 }
 
 TEST(PageEditTest, InsertedPagesAreSelectedAndOwnTheirResources) {
-  TLoaded doc(TextPdf(2, 100));
+  TPageEditLoaded doc(TextPdf(2, 100));
   doc.Tree->InsertPages(1, 3, 300, 400);
   EXPECT_EQ(doc.Tree->PageCount(), 5);
   EXPECT_EQ(doc.Tree->CurrentPageNumber(), 1);
@@ -235,7 +235,7 @@ TEST(PageEditTest, DeletingCloneOrSourceKeepsTheOthersContent) {
   TTempDir dir;
   for (const TOrder& order : {TOrder{"source first", 1}, TOrder{"clone first", 3}}) {
     SCOPED_TRACE(order.Name);
-    TLoaded doc(TextPdf(2, 100));
+    TPageEditLoaded doc(TextPdf(2, 100));
     ASSERT_TRUE(doc.Tree->ClonePages(1, 1, 1));
     ASSERT_EQ(doc.Tree->PageCount(), 3);
     // The clone is selected, drawing into a layer that its source lacks.
@@ -256,7 +256,7 @@ TEST(PageEditTest, DeletingCloneOrSourceKeepsTheOthersContent) {
 }
 
 TEST(PageEditTest, CopyGetsItsOwnAnnotations) {
-  TLoaded doc(TextPdf(2, 2));
+  TPageEditLoaded doc(TextPdf(2, 2));
   TPDFDictionary* source = doc.Tree->GetPage(1);
   ASSERT_TRUE(doc.Tree->CopyPage(1));
   ASSERT_EQ(doc.Tree->PageCount(), 3);
@@ -284,7 +284,7 @@ TEST(PageEditTest, CopyGetsItsOwnAnnotations) {
 }
 
 TEST(PageEditTest, OperationsOnPagesThatDoNotExistChangeNothing) {
-  TLoaded doc(TextPdf(3, 2));
+  TPageEditLoaded doc(TextPdf(3, 2));
   const std::string before = doc.Tree->Root()->Text();
   EXPECT_FALSE(doc.Tree->CopyPage(0));
   EXPECT_FALSE(doc.Tree->CopyPage(4));
@@ -317,7 +317,7 @@ TEST(PageEditTest, CyclicTreesEndEveryWalk) {
     pdf.Object(4, shape.substr(bar + 1));
     pdf.Object(5, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>");
     pdf.Table("/Size 6 /Root 1 0 R");
-    TLoaded doc(pdf.Text());
+    TPageEditLoaded doc(pdf.Text());
     ASSERT_NE(doc.Tree, nullptr);
     TPDFPageTree& tree = *doc.Tree;
     tree.SelectPage(1);
@@ -346,7 +346,7 @@ TEST(PageEditTest, LyingRootCountIsBoundedByTheObjects) {
   pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 2147483647 >>");
   pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>");
   pdf.Table("/Size 4 /Root 1 0 R");
-  TLoaded doc(pdf.Text());
+  TPageEditLoaded doc(pdf.Text());
   ASSERT_NE(doc.Tree, nullptr);
   TPDFPageTree& tree = *doc.Tree;
   const int32_t before = tree.PageCount();
@@ -359,7 +359,7 @@ TEST(PageEditTest, LyingRootCountIsBoundedByTheObjects) {
 
 TEST(PageEditTest, BoxesAndRotationReadBackByPdfinfo) {
   if (!HaveTools()) GTEST_SKIP() << "qpdf, pdftotext or pdfinfo missing";
-  TLoaded doc(TextPdf(3, 2));
+  TPageEditLoaded doc(TextPdf(3, 2));
   TPDFPageTree& tree = *doc.Tree;
   tree.SelectPage(1);
   EXPECT_EQ(tree.HasPageBox("MediaBox"), 2);
@@ -423,7 +423,7 @@ TEST(PageEditTest, RealFilesKeepPageTextsThroughMovesAndDeletes) {
     const int32_t count = static_cast<int32_t>(before.size());
     if (count < 5) continue;
     ++tested;
-    TLoaded doc(original);
+    TPageEditLoaded doc(original);
     ASSERT_EQ(doc.Tree->PageCount(), count);
     // Last page first, page 3 (old 2) gone, a copy of the new first at the end.
     ASSERT_TRUE(doc.Tree->MovePage(count, 1));

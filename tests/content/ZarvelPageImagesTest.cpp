@@ -11,9 +11,9 @@
 namespace zarvel {
 namespace {
 
-class TFakeImage final : public TPDFPlacedImage {
+class TPageImagesFakeImage final : public TPDFPlacedImage {
 public:
-  TFakeImage(TPDFStructure& store, std::string name, int32_t number)
+  TPageImagesFakeImage(TPDFStructure& store, std::string name, int32_t number)
       : fName(std::move(name)), fRef(store.NewIndRef(number, 0)) {}
   const std::string& ResourceName() const override { return fName; }
   TPDFIndRef* Reference() const override { return fRef; }
@@ -47,8 +47,8 @@ struct TPage {
 TEST(PageImages, AnImageIsEnteredWithTheFontsImagesAndStatesItUses) {
   TPage page;
   TPDFStructure& store = page.Document.Store();
-  TFakeImage nested(store, "ZarvelImNested", 40);
-  TFakeImage form(store, "ZarvelImForm", 41);
+  TPageImagesFakeImage nested(store, "ZarvelImNested", 40);
+  TPageImagesFakeImage form(store, "ZarvelImForm", 41);
   form.Fonts = {{"ZarvelFA", 30, 0}, {"ZarvelFB", 31, 0}};
   form.States = {{"ZarvelGS1", 32, 0}};
   form.Images = {&nested, &form};  // a form that lists itself is entered once
@@ -65,9 +65,9 @@ TEST(PageImages, AnImageIsEnteredWithTheFontsImagesAndStatesItUses) {
 TEST(PageImages, ReplacingSwapsTheLastNameOfTheOldImageOnly) {
   TPage page;
   TPDFStructure& store = page.Document.Store();
-  TFakeImage oldImage(store, "ZarvelImOld", 50);
-  TFakeImage newImage(store, "ZarvelImNew", 51);
-  TFakeImage unused(store, "ZarvelImUnused", 52);
+  TPageImagesFakeImage oldImage(store, "ZarvelImOld", 50);
+  TPageImagesFakeImage newImage(store, "ZarvelImNew", 51);
+  TPageImagesFakeImage unused(store, "ZarvelImUnused", 52);
   page.Tree->AddImageResources(oldImage);
   page.Tree->AddXObjectResource("Second", oldImage.Reference());
   std::string renamed;

@@ -34,7 +34,7 @@ using testing::WriteWholeFile;
 const std::string kRFaq = "/usr/share/doc/r-doc-pdf/manual/R-FAQ.pdf";
 const std::string kListScript = std::string(ZARVEL_SOURCE_DIR) + "/tests/content/list-annotations.js";
 
-TPDFPageTree* TreeOf(TPDFDocument& document) { return dynamic_cast<TPDFPageTree*>(document.PageTree()); }
+TPDFPageTree* PageLinksTreeOf(TPDFDocument& document) { return dynamic_cast<TPDFPageTree*>(document.PageTree()); }
 
 // The lines the MuPDF script prints for page `page` of `file`.
 std::vector<std::string> ListAnnotations(const std::string& file, int32_t page, const std::string& password = "") {
@@ -56,7 +56,7 @@ std::string SaveChecked(TPDFDocument& document, const TTempDir& dir, const std::
   return file;
 }
 
-bool HaveTools() { return HasTool("qpdf") && HasTool("mutool"); }
+bool PageLinksHaveTools() { return HasTool("qpdf") && HasTool("mutool"); }
 
 // Every adder on the current page (the attached file written to `dir`);
 // what the script lists for them, in order.
@@ -89,10 +89,10 @@ std::vector<std::string> AddEveryAnnotation(TPDFDocument& document, TPDFPageTree
 }
 
 TEST(PageLinks, EveryKindOnANewPageReadsBackInMuPDF) {
-  if (!HaveTools()) GTEST_SKIP() << "qpdf or mutool missing";
+  if (!PageLinksHaveTools()) GTEST_SKIP() << "qpdf or mutool missing";
   TPDFDocument document{MakePageTree};
   ASSERT_TRUE(document.NewDocument());
-  TPDFPageTree& tree = *TreeOf(document);
+  TPDFPageTree& tree = *PageLinksTreeOf(document);
   TTempDir dir;
   const std::vector<std::string> expected = AddEveryAnnotation(document, tree, dir);
   const std::vector<std::string> lines = ListAnnotations(SaveChecked(document, dir, "new.pdf"), 1);
@@ -108,10 +108,11 @@ TEST(PageLinks, EveryKindOnANewPageReadsBackInMuPDF) {
 // The page keeps its 37 links in front of the new ones; a link to a page
 // beyond the last adds nothing.
 TEST(PageLinks, EveryKindJoinsTheLinksOfARealFile) {
-  if (!HaveTools() || !testing::HasPackageFile(kRFaq, "r-doc-pdf")) GTEST_SKIP() << "qpdf, mutool or R-FAQ.pdf missing";
+  if (!PageLinksHaveTools() || !testing::HasPackageFile(kRFaq, "r-doc-pdf"))
+    GTEST_SKIP() << "qpdf, mutool or R-FAQ.pdf missing";
   TPDFDocument document{MakePageTree};
   ASSERT_TRUE(document.LoadFromString(ReadWholeFile(kRFaq)));
-  TPDFPageTree& tree = *TreeOf(document);
+  TPDFPageTree& tree = *PageLinksTreeOf(document);
   tree.SelectPage(2);
   ASSERT_EQ(tree.PageAnnots()->Count(), 37);
   EXPECT_FALSE(tree.AddLinkToPage(tree.PageCount() + 1, 0, 0, 10, 10, 10, 10));
@@ -134,7 +135,7 @@ TEST(PageLinks, ScriptLinkIsStoredAsTheDocumentSays) {
   TPDFDocument document{MakePageTree};
   ASSERT_TRUE(document.NewDocument());
   document.JavaScriptMode = 2;
-  TPDFPageTree& tree = *TreeOf(document);
+  TPDFPageTree& tree = *PageLinksTreeOf(document);
   ASSERT_TRUE(tree.AddLinkToJavaScript(u"go();", 1, 100, 700, 200, 50));
   document.JavaScriptMode = 0;
   ASSERT_TRUE(tree.AddLinkToJavaScript(u"back();", 0, 100, 600, -20, 30));
@@ -172,7 +173,7 @@ TEST(PageLinks, NoteIconsAndDates) {
     SCOPED_TRACE(c.Icon);
     TPDFDocument document{MakePageTree};
     ASSERT_TRUE(document.NewDocument());
-    TPDFPageTree& tree = *TreeOf(document);
+    TPDFPageTree& tree = *PageLinksTreeOf(document);
     ASSERT_TRUE(tree.AddNoteAnnotation(c.Icon, u"T", 100, 500, 200, 400, 100, -50, u"C", 0, 0, 1, false));
     TPDFArray* annots = tree.PageAnnots();
     ASSERT_EQ(annots->Count(), 2);
@@ -203,7 +204,7 @@ TEST(PageLinks, NothingIsAddedWithoutAPage) {
 // Opened with the user password and saved without decrypting: the new
 // objects are enciphered once, with the file's key.
 TEST(PageLinks, AesEncryptedFileTakesLinksAndNotes) {
-  if (!HaveTools()) GTEST_SKIP() << "qpdf or mutool missing";
+  if (!PageLinksHaveTools()) GTEST_SKIP() << "qpdf or mutool missing";
   TTempDir dir;
   TPDFDocument plain{MakePageTree};
   ASSERT_TRUE(plain.NewDocument());
@@ -217,7 +218,7 @@ TEST(PageLinks, AesEncryptedFileTakesLinksAndNotes) {
   ASSERT_TRUE(document.LoadFromString(ReadWholeFile(encrypted)));
   ASSERT_TRUE(document.SetPassword("user"));
   ASSERT_NE(document.EncryptionStatus(), 0);
-  TPDFPageTree& tree = *TreeOf(document);
+  TPDFPageTree& tree = *PageLinksTreeOf(document);
   tree.SelectPage(1);
   ASSERT_TRUE(tree.AddLinkToWeb("https://example.org/ß", 0, 72, 700, 100, 20));
   ASSERT_TRUE(tree.AddLinkToPage(1, 0, 400, 72, 660, 100, 20));

@@ -14,8 +14,8 @@
 namespace zarvel {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kPainterBarcodesNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kPainterBarcodesInf = std::numeric_limits<double>::infinity();
 
 // The content's lines, and the operands of those that end in `op`.
 std::vector<std::string> Lines(std::string_view content) {
@@ -140,15 +140,15 @@ TEST(PainterBarcode, RefusedWritesNothing) {
   };
   const TCase cases[] = {
       {"A*B", 1, 100},   {"12", 2, 100}, {"\x01", 3, 100}, {"1a", 4, 100},
-      {"", 5, 100},      {"1234", 0, 100}, {"1234", 6, 100}, {"1234", 3, kNaN},
-      {"1234", 3, kInf}, {"1234", 3, 1e308},
+      {"", 5, 100},      {"1234", 0, 100}, {"1234", 6, 100}, {"1234", 3, kPainterBarcodesNaN},
+      {"1234", 3, kPainterBarcodesInf}, {"1234", 3, 1e308},
   };
   for (const TCase& c : cases) {
     TPDFPainter painter;
     int32_t notified = 0;
     painter.OwnerCallback = [&notified](TPDFPainter&) { ++notified; };
     EXPECT_FALSE(painter.DrawBarcode(c.Text, c.Type, 1e308, 100, c.Width, 20, 0, 0, false)) << c.Text;
-    EXPECT_FALSE(painter.DrawBarcode(c.Text, c.Type, 0, kNaN, c.Width, 20, 0, 0, false)) << c.Text;
+    EXPECT_FALSE(painter.DrawBarcode(c.Text, c.Type, 0, kPainterBarcodesNaN, c.Width, 20, 0, 0, false)) << c.Text;
     EXPECT_TRUE(painter.Content().empty()) << c.Text;
     EXPECT_EQ(notified, 0);
   }
@@ -218,7 +218,7 @@ TEST(PainterDataMatrix, BackgroundModulesAndColourAfterwards) {
 }
 
 TEST(PainterDataMatrix, RefusedWritesNothing) {
-  for (double value : {kNaN, kInf, 1e308}) {
+  for (double value : {kPainterBarcodesNaN, kPainterBarcodesInf, 1e308}) {
     TPDFPainter painter;
     if (!std::isfinite(value)) {
       EXPECT_FALSE(painter.DrawDataMatrixSymbol("A", value, 100, 2, 0));

@@ -8,8 +8,8 @@
 namespace zarvel {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kPainterColorsNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kPainterColorsInf = std::numeric_limits<double>::infinity();
 
 // A painter whose graphics items are written and whose content is empty.
 struct TSettledPainter {
@@ -30,8 +30,9 @@ TEST(PainterColors, StoredTextsAndFlags) {
   const TCase cases[] = {
       {"rgb clamped", [](TPDFPainter& p) { p.SetFillColor(1.5, -0.2, 0.5); }, "1 0 0.5 rg", nullptr},
       {"rgb cut", [](TPDFPainter& p) { p.SetFillColor(0.333333, 0.99999, 0.1); }, "0.3333 0.9999 0.1 rg", nullptr},
-      {"rgb line", [](TPDFPainter& p) { p.SetLineColor(0, 2, -kInf); }, nullptr, "0 1 0 RG"},
-      {"rgb NaN", [](TPDFPainter& p) { p.SetFillColor(kNaN, kInf, 0.25); }, "0 1 0.25 rg", nullptr},
+      {"rgb line", [](TPDFPainter& p) { p.SetLineColor(0, 2, -kPainterColorsInf); }, nullptr, "0 1 0 RG"},
+      {"rgb NaN", [](TPDFPainter& p) { p.SetFillColor(kPainterColorsNaN, kPainterColorsInf, 0.25); }, "0 1 0.25 rg",
+       nullptr},
       {"cmyk fill", [](TPDFPainter& p) { p.SetFillColorCMYK(0.1, 1.2, -1, 0.75); }, "0.1 1 0 0.75 k", nullptr},
       {"cmyk line", [](TPDFPainter& p) { p.SetLineColorCMYK(1, 0, 0, 0); }, nullptr, "1 0 0 0 K"},
       // Tints are not clamped.
@@ -91,8 +92,8 @@ TEST(PainterLineStyle, WidthCapAndJoin) {
   }
   TPDFPainter p;
   p.SetLineWidth(3);
-  p.SetLineWidth(kNaN);
-  p.SetLineWidth(-kInf);
+  p.SetLineWidth(kPainterColorsNaN);
+  p.SetLineWidth(-kPainterColorsInf);
   p.SetLineWidth(-2);
   EXPECT_EQ(p.GetLineWidth(), 3);
   EXPECT_EQ(p.LineStyleText(), "3  w 0 J 0 j");
@@ -106,7 +107,7 @@ TEST(PainterLineStyle, DashRules) {
   const TCase cases[] = {
       {0.05, 3, "[] 0 d"},       {3, 0.05, "[] 0 d"},          {0.1, 0.1, "[ 0.1 0.1 ] 0 d"},
       {3, 2, "[ 3 2 ] 0 d"},     {1.23456, 0.5, "[ 1.2345 0.5 ] 0 d"},
-      {-4, 2, "[] 0 d"},         {kNaN, 2, "[] 0 d"},          {2, kInf, "[] 0 d"},
+      {-4, 2, "[] 0 d"},         {kPainterColorsNaN, 2, "[] 0 d"},          {2, kPainterColorsInf, "[] 0 d"},
   };
   for (const TCase& c : cases) {
     TSettledPainter s;
@@ -184,9 +185,9 @@ TEST(PainterGraphicsState, RotateAt) {
     EXPECT_EQ(calls, 0);
   }
   TPDFPainter p;
-  EXPECT_FALSE(p.RotateAt(0, 0, kNaN));
-  EXPECT_FALSE(p.RotateAt(kInf, 0, 10));
-  EXPECT_FALSE(p.RotateAt(0, 0, kInf));
+  EXPECT_FALSE(p.RotateAt(0, 0, kPainterColorsNaN));
+  EXPECT_FALSE(p.RotateAt(kPainterColorsInf, 0, 10));
+  EXPECT_FALSE(p.RotateAt(0, 0, kPainterColorsInf));
   EXPECT_EQ(p.Content(), "");
 }
 

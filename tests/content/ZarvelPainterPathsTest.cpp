@@ -16,22 +16,22 @@
 namespace zarvel {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kPainterPathsNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kPainterPathsInf = std::numeric_limits<double>::infinity();
 constexpr double kPi = 3.14159265358979323846;
 
 // A painter whose line colour, fill colour, line style and dash are written
 // and whose content is empty, so that a shape writes only itself.
-struct TSettledPainter {
+struct TPainterPathsSettledPainter {
   TPDFPainter painter;
-  TSettledPainter() {
+  TPainterPathsSettledPainter() {
     painter.DrawBox(0, 0, 0, 0, false, false);
     painter.SetContent("");
   }
 };
 
 // The operands of each content line that ends in the operator `op`.
-std::vector<std::vector<double>> Operands(std::string_view content, std::string_view op) {
+std::vector<std::vector<double>> PainterPathsOperands(std::string_view content, std::string_view op) {
   std::vector<std::vector<double>> result;
   size_t start = 0;
   while (start < content.size()) {
@@ -76,9 +76,9 @@ TEST(PainterPath, BuildersCollectInBuffer) {
   EXPECT_EQ(painter.Content(), "");
   EXPECT_TRUE(painter.PathOpen());
   // Coordinates that are not numbers add nothing.
-  EXPECT_FALSE(painter.LineTo(kNaN, 1));
-  EXPECT_FALSE(painter.CurveTo(1, 2, 3, 4, 5, kInf));
-  EXPECT_FALSE(painter.StartPath(kInf, 0));
+  EXPECT_FALSE(painter.LineTo(kPainterPathsNaN, 1));
+  EXPECT_FALSE(painter.CurveTo(1, 2, 3, 4, 5, kPainterPathsInf));
+  EXPECT_FALSE(painter.StartPath(kPainterPathsInf, 0));
   EXPECT_EQ(painter.PathBuffer(), "1.5 2 m\n10 2 l\n11 3 12 4 13.1234 -5 c\n0 0 m\nh\nn\n");
   // Discarding drops the path unwritten: nothing is left to paint.
   painter.DiscardPath();
@@ -99,7 +99,7 @@ TEST(PainterPath, PaintingOperators) {
       {true, true, true, "B*\n"},   {false, false, true, "n\n"},
   };
   for (const TCase& c : cases) {
-    TSettledPainter s;
+    TPainterPathsSettledPainter s;
     TPDFPainter& p = s.painter;
     p.StartPath(0, 0);
     p.LineTo(10, 0);
@@ -128,7 +128,7 @@ TEST(PainterPath, DrawPathWritesChangedStateWhateverTheMode) {
 // Nothing painted, nothing written: the flags must stay so that the next
 // shape writes the colour.
 TEST(PainterPath, DrawPathWithoutPathKeepsFlags) {
-  TSettledPainter s;
+  TPainterPathsSettledPainter s;
   TPDFPainter& p = s.painter;
   p.SetFillColor(1, 0, 0);
   p.SetLineWidth(2);
@@ -215,7 +215,7 @@ TEST(PainterShapes, ExactText) {
        "0 0 m\n10 0 l\n10 -5.5228 5.5228 -10 0 -10 c\nh\nf\n"},
   };
   for (const TCase& c : cases) {
-    TSettledPainter s;
+    TPainterPathsSettledPainter s;
     EXPECT_TRUE(c.draw(s.painter)) << c.name;
     EXPECT_EQ(s.painter.Content(), c.text) << c.name;
   }
@@ -247,7 +247,7 @@ TEST(PainterShapes, StateWrittenPerShape) {
        "0 0 1 RG\n1 0 0 rg\n2  w 0 J 0 j\n0 -3 m\n", true, true},
   };
   for (const TCase& c : cases) {
-    TSettledPainter s;
+    TPainterPathsSettledPainter s;
     TPDFPainter& p = s.painter;
     p.SetFillColor(1, 0, 0);
     p.SetLineColor(0, 0, 1);
@@ -263,15 +263,15 @@ TEST(PainterShapes, StateWrittenPerShape) {
 // Every curve of an arc must stay on the circle: its middle within a small
 // fraction of the radius, its ends exactly on it.
 void ExpectCurvesOnCircle(std::string_view content, double cx, double cy, double r, double yScale = 1) {
-  for (const std::vector<double>& c : Operands(content, "c")) {
+  for (const std::vector<double>& c : PainterPathsOperands(content, "c")) {
     ASSERT_EQ(c.size(), 6u);
     auto radiusAt = [&](double x, double y) { return std::hypot(x - cx, (y - cy) / yScale); };
     EXPECT_NEAR(radiusAt(c[4], c[5]), r, 1e-3);
   }
-  std::vector<std::vector<double>> moves = Operands(content, "m");
+  std::vector<std::vector<double>> moves = PainterPathsOperands(content, "m");
   ASSERT_FALSE(moves.empty());
   double px = moves.back()[0], py = moves.back()[1];
-  for (const std::vector<double>& c : Operands(content, "c")) {
+  for (const std::vector<double>& c : PainterPathsOperands(content, "c")) {
     double mx = (px + 3 * c[0] + 3 * c[2] + c[4]) / 8;
     double my = (py + 3 * c[1] + 3 * c[3] + c[5]) / 8;
     EXPECT_NEAR(std::hypot(mx - cx, (my - cy) / yScale), r, r * 3e-4 + 1e-3);
@@ -296,23 +296,23 @@ TEST(PainterArcs, SplitIntoQuarterPieces) {
       {90, 810, 8, 110, 100},
   };
   for (const TCase& c : cases) {
-    TSettledPainter s;
+    TPainterPathsSettledPainter s;
     ASSERT_TRUE(s.painter.DrawArc(100, 100, 10, c.start, c.end, false, false, true, false)) << c.end;
     std::string_view content = s.painter.Content();
-    std::vector<std::vector<double>> curves = Operands(content, "c");
+    std::vector<std::vector<double>> curves = PainterPathsOperands(content, "c");
     ASSERT_EQ(curves.size(), c.curves) << c.start << ".." << c.end;
     EXPECT_NEAR(curves.back()[4], c.endX, 2e-4);
     EXPECT_NEAR(curves.back()[5], c.endY, 2e-4);
     ExpectCurvesOnCircle(content, 100, 100, 10);
   }
   // 0..100 is a quarter and then a 10-degree piece.
-  TSettledPainter s;
+  TPainterPathsSettledPainter s;
   s.painter.DrawArc(100, 100, 10, 0, 100, false, false, true, false);
   // From the top, clockwise: the first piece ends on the right.
-  std::vector<std::vector<double>> curves = Operands(s.painter.Content(), "c");
+  std::vector<std::vector<double>> curves = PainterPathsOperands(s.painter.Content(), "c");
   EXPECT_EQ(curves[0][4], 110);
   EXPECT_EQ(curves[0][5], 100);
-  EXPECT_EQ(Operands(s.painter.Content(), "m")[0], (std::vector<double>{100, 110}));
+  EXPECT_EQ(PainterPathsOperands(s.painter.Content(), "m")[0], (std::vector<double>{100, 110}));
 }
 
 TEST(PainterArcs, PieAndCloseFinishThePath) {
@@ -326,7 +326,7 @@ TEST(PainterArcs, PieAndCloseFinishThePath) {
                          {true, false, "0 0 m\n0 10 l\n", true},
                          {true, true, "0 0 m\n0 10 l\n", true}};
   for (const TCase& c : cases) {
-    TSettledPainter s;
+    TPainterPathsSettledPainter s;
     ASSERT_TRUE(s.painter.DrawArc(0, 0, 10, 0, 45, c.pie, true, true, c.close));
     std::string_view text = s.painter.Content();
     EXPECT_EQ(text.substr(0, std::string_view(c.begin).size()), c.begin);
@@ -336,7 +336,7 @@ TEST(PainterArcs, PieAndCloseFinishThePath) {
 }
 
 TEST(PainterArcs, ArcThrowsAwayUnpaintedPath) {
-  TSettledPainter s;
+  TPainterPathsSettledPainter s;
   s.painter.StartPath(5, 5);
   s.painter.LineTo(6, 6);
   s.painter.DrawArc(0, 0, 10, 0, 90, false, false, true, false);
@@ -357,13 +357,13 @@ TEST(PainterArcs, EllipticArcFollowsTheEllipse) {
       {300, 420, 1, 0, 0, 0, 0},  // end band up to 460 lets the arc pass the top
   };
   for (const TCase& c : cases) {
-    TSettledPainter s;
+    TPainterPathsSettledPainter s;
     ASSERT_TRUE(s.painter.DrawEllipticArc(100, 100, 40, 20, c.start, c.end, false, false, true, false));
     std::string_view content = s.painter.Content();
-    std::vector<std::vector<double>> curves = Operands(content, "c");
+    std::vector<std::vector<double>> curves = PainterPathsOperands(content, "c");
     ASSERT_EQ(curves.size(), c.curves) << c.start;
     if (c.startX != 0) {
-      std::vector<double> move = Operands(content, "m")[0];
+      std::vector<double> move = PainterPathsOperands(content, "m")[0];
       EXPECT_NEAR(move[0], c.startX, 2e-4);
       EXPECT_NEAR(move[1], c.startY, 2e-4);
       EXPECT_NEAR(curves.back()[4], c.endX, 2e-4);
@@ -372,7 +372,7 @@ TEST(PainterArcs, EllipticArcFollowsTheEllipse) {
     ExpectCurvesOnCircle(content, 100, 100, 20, 0.5);
   }
   // A circle drawn as an elliptic arc gives the same text as the arc.
-  TSettledPainter circle, arc;
+  TPainterPathsSettledPainter circle, arc;
   circle.painter.DrawEllipticArc(3, 4, 20, 20, 10, 200, true, true, false, false);
   arc.painter.DrawArc(3, 4, 10, 10, 200, true, true, false, false);
   EXPECT_EQ(circle.painter.Content(), arc.painter.Content());
@@ -392,11 +392,11 @@ TEST(PainterArcs, AddArcToPathFromCurrentPoint) {
       {100, 110, 400, 5, 100 + 10 * std::sin(40 * kPi / 180), 100 + 10 * std::cos(40 * kPi / 180)},
   };
   for (const TCase& c : cases) {
-    TSettledPainter s;
+    TPainterPathsSettledPainter s;
     TPDFPainter& p = s.painter;
     p.StartPath(c.fromX, c.fromY);
     ASSERT_TRUE(p.AddArcToPath(100, 100, c.sweep));
-    EXPECT_EQ(Operands(p.PathBuffer(), "c").size(), c.curves);
+    EXPECT_EQ(PainterPathsOperands(p.PathBuffer(), "c").size(), c.curves);
     EXPECT_NEAR(p.CurrentX(), c.endX, 1e-9);
     EXPECT_NEAR(p.CurrentY(), c.endY, 1e-9);
     EXPECT_EQ(p.Content(), "") << "nothing painted";
@@ -416,7 +416,7 @@ TEST(PainterShapes, RefusedShapesWriteNothing) {
       {"zero sweep", [](TPDFPainter& p) { return p.DrawArc(0, 0, 10, 30, 30, false, true, true, false); }},
       {"zero radius", [](TPDFPainter& p) { return p.DrawArc(0, 0, 0, 0, 90, false, true, true, false); }},
       {"sweep too wide", [](TPDFPainter& p) { return p.DrawArc(0, 0, 5, 0, 1e9, false, true, true, false); }},
-      {"NaN angle", [](TPDFPainter& p) { return p.DrawArc(0, 0, 5, kNaN, 90, false, true, true, false); }},
+      {"NaN angle", [](TPDFPainter& p) { return p.DrawArc(0, 0, 5, kPainterPathsNaN, 90, false, true, true, false); }},
       {"huge radius", [](TPDFPainter& p) { return p.DrawArc(0, 0, 1e300, 0, 90, true, true, true, false); }},
       {"elliptic zero width",
        [](TPDFPainter& p) { return p.DrawEllipticArc(0, 0, 0, 10, 0, 90, false, true, true, false); }},
@@ -426,15 +426,15 @@ TEST(PainterShapes, RefusedShapesWriteNothing) {
        [](TPDFPainter& p) { return p.DrawEllipticArc(0, 0, 1e-320, 1e300, 0, 90, false, true, true, false); }},
       {"arc on centre", [](TPDFPainter& p) { return p.AddArcToPath(6, 7, 90); }},
       {"arc zero sweep", [](TPDFPainter& p) { return p.AddArcToPath(0, 0, 0); }},
-      {"arc NaN centre", [](TPDFPainter& p) { return p.AddArcToPath(kNaN, 0, 90); }},
+      {"arc NaN centre", [](TPDFPainter& p) { return p.AddArcToPath(kPainterPathsNaN, 0, 90); }},
       {"arc far centre", [](TPDFPainter& p) { return p.AddArcToPath(1e300, 1e300, 90); }},
       {"box overflow", [](TPDFPainter& p) { return p.DrawBox(0, -1e308, 10, 1e308, true, true); }},
-      {"box NaN", [](TPDFPainter& p) { return p.DrawBox(kNaN, 0, 10, 10, true, true); }},
-      {"circle infinite", [](TPDFPainter& p) { return p.DrawCircle(0, 0, kInf, true, true); }},
-      {"ellipse NaN", [](TPDFPainter& p) { return p.DrawEllipse(0, 0, kNaN, 1, true, true); }},
-      {"rounded NaN", [](TPDFPainter& p) { return p.DrawRoundedBox(0, 0, 1, 1, kNaN, true, true); }},
+      {"box NaN", [](TPDFPainter& p) { return p.DrawBox(kPainterPathsNaN, 0, 10, 10, true, true); }},
+      {"circle infinite", [](TPDFPainter& p) { return p.DrawCircle(0, 0, kPainterPathsInf, true, true); }},
+      {"ellipse NaN", [](TPDFPainter& p) { return p.DrawEllipse(0, 0, kPainterPathsNaN, 1, true, true); }},
+      {"rounded NaN", [](TPDFPainter& p) { return p.DrawRoundedBox(0, 0, 1, 1, kPainterPathsNaN, true, true); }},
       {"round rect overflow", [](TPDFPainter& p) { return p.DrawRoundRect(1e308, 0, 1e308, 1, 1, 1, true, true); }},
-      {"line infinite", [](TPDFPainter& p) { return p.DrawLine(0, 0, -kInf, 1); }},
+      {"line infinite", [](TPDFPainter& p) { return p.DrawLine(0, 0, -kPainterPathsInf, 1); }},
   };
   for (const TCase& c : cases) {
     TPDFPainter painter;

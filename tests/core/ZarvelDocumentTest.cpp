@@ -93,7 +93,7 @@ constexpr std::string_view kPages = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
 constexpr std::string_view kPage = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>";
 
 // Catalog 1, Pages 2, Page 3, content stream 4 with `content`.
-TPdfBuilder BasicObjects(std::string_view content = "BT ET",
+TPdfBuilder DocumentBasicObjects(std::string_view content = "BT ET",
                          std::string_view header = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n") {
   TPdfBuilder builder(header);
   builder.Object(1, kCatalog).Object(2, kPages).Object(3, kPage);
@@ -103,7 +103,7 @@ TPdfBuilder BasicObjects(std::string_view content = "BT ET",
 }
 
 std::string BasicFile(std::string_view content = "BT ET") {
-  TPdfBuilder builder = BasicObjects(content);
+  TPdfBuilder builder = DocumentBasicObjects(content);
   builder.Table(builder.AllInUse(), "/Size 5 /Root 1 0 R");
   return builder.Text();
 }
@@ -114,7 +114,7 @@ std::string StreamData(TPDFDocument& document, int32_t number, int32_t generatio
   return stream ? std::string(stream->Data()) : std::string("<not a stream>");
 }
 
-std::string ObjectText(TPDFDocument& document, int32_t number, int32_t generation = 0) {
+std::string DocumentObjectText(TPDFDocument& document, int32_t number, int32_t generation = 0) {
   TPDFIndObj* indObj = document.FindIndObj(number, generation);
   TPDFObject* obj = indObj ? indObj->GetObject() : nullptr;
   return obj ? obj->Text() : std::string("<missing>");
@@ -171,7 +171,7 @@ TEST(DocumentLoad, HeaderVersions) {
       {"%PDF-x\n", false, ""},     {"%PDF-1.4.4\n", false, ""},  {"% nothing here\n", false, ""},
   };
   for (const TCase& c : cases) {
-    TPdfBuilder builder = BasicObjects("BT ET", c.Header);
+    TPdfBuilder builder = DocumentBasicObjects("BT ET", c.Header);
     builder.Table(builder.AllInUse(), "/Size 5 /Root 1 0 R");
     TPDFDocument document(MakePageTree);
     EXPECT_EQ(document.LoadFromString(builder.Text()), c.Loads) << c.Header;
@@ -215,7 +215,7 @@ TEST(DocumentLoad, GarbageBeforeTheHeaderIsDroppedOnRetry) {
     TPDFDocument reloaded(MakePageTree);
     ASSERT_TRUE(reloaded.LoadFromString(saved));
     EXPECT_EQ(StreamData(reloaded, 4), "q 1 0 0 1 0 0 cm Q");
-    EXPECT_EQ(ObjectText(reloaded, 3), ObjectText(document, 3));
+    EXPECT_EQ(DocumentObjectText(reloaded, 3), DocumentObjectText(document, 3));
   }
 }
 
@@ -231,7 +231,7 @@ TEST(DocumentLoad, LoadFromStreamReadsFromItsPosition) {
 
 // The base file, then an update that writes `updateEntries` for object 4.
 std::string FileWithUpdate(std::string_view newContent, bool deleteObject) {
-  TPdfBuilder builder = BasicObjects("old");
+  TPdfBuilder builder = DocumentBasicObjects("old");
   const int64_t first = builder.Table(builder.AllInUse(), "/Size 5 /Root 1 0 R");
   std::vector<TXEntry> update;
   if (deleteObject) {
@@ -266,7 +266,7 @@ TEST(DocumentXRef, NewerFreeEntryHidesOlderObject) {
 // A hybrid file: the table lists object 5 as free, its "XRefStm" stream
 // places it in object stream 6.
 TEST(DocumentXRef, HybridFileReadsObjectsOfItsXRefStream) {
-  TPdfBuilder builder = BasicObjects();
+  TPdfBuilder builder = DocumentBasicObjects();
   builder.Object(6, ObjStmBody({{5, "(from the stream)"}}, true));
   const int64_t xrefStm = builder.Size();
   builder.Object(7, XRefStreamBody({{5, 2, 6, 0}, {7, 1, xrefStm, 0}}, 8, ""));
@@ -275,12 +275,12 @@ TEST(DocumentXRef, HybridFileReadsObjectsOfItsXRefStream) {
   builder.Table(entries, "/Size 8 /Root 1 0 R /XRefStm " + Num(xrefStm));
   TPDFDocument document(MakePageTree);
   ASSERT_TRUE(document.LoadFromString(builder.Text()));
-  EXPECT_EQ(ObjectText(document, 5), "(from the stream)");
+  EXPECT_EQ(DocumentObjectText(document, 5), "(from the stream)");
   EXPECT_TRUE(document.FindIndObj(5, 0)->Modified);
 }
 
 TEST(DocumentXRef, CrossReferenceStreamFile) {
-  TPdfBuilder builder = BasicObjects();
+  TPdfBuilder builder = DocumentBasicObjects();
   builder.Object(6, ObjStmBody({{5, "<< /Kind /Member >>"}, {8, "42"}}, true));
   const int64_t at = builder.Size();
   std::vector<TRow> rows = {{5, 2, 6, 0}, {8, 2, 6, 1}, {9, 1, at, 0}};
@@ -290,7 +290,7 @@ TEST(DocumentXRef, CrossReferenceStreamFile) {
   TPDFDocument document(MakePageTree);
   ASSERT_TRUE(document.LoadFromString(builder.Text()));
   EXPECT_EQ(document.PageCount(), 1);
-  EXPECT_EQ(ObjectText(document, 8), "42");
+  EXPECT_EQ(DocumentObjectText(document, 8), "42");
   EXPECT_EQ(document.FindIndObj(5, 0)->GetObject()->Text(), "<<\n/Kind /Member\n>>\n");
   // The stream's own keys do not stay in the trailer.
   for (std::string_view key : {"Type", "W", "Index", "Length", "Filter", "Prev"})
@@ -302,7 +302,7 @@ TEST(DocumentXRef, CrossReferenceStreamFile) {
 
 TEST(DocumentObjects, IndirectLengthIsFollowed) {
   const std::string data = "abc\nendstream xyz";  // "endstream" inside the data
-  TPdfBuilder builder = BasicObjects();
+  TPdfBuilder builder = DocumentBasicObjects();
   builder.Object(5, "<< /Length 6 0 R >>\nstream\n" + data + "\nendstream");
   builder.Object(6, Num(static_cast<int64_t>(data.size())));
   builder.Table(builder.AllInUse(), "/Size 7 /Root 1 0 R");
@@ -331,7 +331,7 @@ TEST(DocumentObjects, LyingLengthsRecoverTheDataUpToEndstream) {
       {"<< /Length (5) >>", "hello"},
   };
   for (const TCase& c : cases) {
-    TPdfBuilder builder = BasicObjects();
+    TPdfBuilder builder = DocumentBasicObjects();
     builder.Object(5, std::string(c.Dictionary) + "\nstream\r\nhello\r\nendstream");
     builder.Table(builder.AllInUse(), "/Size 6 /Root 1 0 R");
     TPDFDocument document(MakePageTree);
@@ -341,7 +341,7 @@ TEST(DocumentObjects, LyingLengthsRecoverTheDataUpToEndstream) {
 }
 
 TEST(DocumentObjects, StreamWithoutEndstreamIsItsDictionary) {
-  TPdfBuilder builder = BasicObjects();
+  TPdfBuilder builder = DocumentBasicObjects();
   builder.Object(5, "<< /Length 400 /Kind /Cut >>\nstream\nhello");
   builder.Object(6, "<< /A 1 >> stream\nnot mine\nendstream");  // no line end before "stream" is fine
   builder.Object(7, "<< /B 2 >> junk stream\nx\nendstream");    // "stream" must follow the dictionary
@@ -354,7 +354,7 @@ TEST(DocumentObjects, StreamWithoutEndstreamIsItsDictionary) {
 }
 
 TEST(DocumentObjects, HeaderMismatchGivesNull) {
-  TPdfBuilder builder = BasicObjects();
+  TPdfBuilder builder = DocumentBasicObjects();
   builder.Raw("5 0 obj\n(five)\nendobj\n");
   builder.Object(6, "(six)");
   std::vector<TXEntry> entries = builder.AllInUse();
@@ -363,19 +363,19 @@ TEST(DocumentObjects, HeaderMismatchGivesNull) {
   builder.Table(entries, "/Size 8 /Root 1 0 R");
   TPDFDocument document(MakePageTree);
   ASSERT_TRUE(document.LoadFromString(builder.Text()));
-  EXPECT_EQ(ObjectText(document, 6), "(six)");
-  EXPECT_EQ(ObjectText(document, 5), "null");
-  EXPECT_EQ(ObjectText(document, 7, 3), "null");
+  EXPECT_EQ(DocumentObjectText(document, 6), "(six)");
+  EXPECT_EQ(DocumentObjectText(document, 5), "null");
+  EXPECT_EQ(DocumentObjectText(document, 7, 3), "null");
 }
 
 TEST(DocumentObjects, GenerationIsKept) {
-  TPdfBuilder builder = BasicObjects();
+  TPdfBuilder builder = DocumentBasicObjects();
   builder.Object(5, "(gen three)", 3);
   builder.Table(builder.AllInUse(), "/Size 6 /Root 1 0 R");
   TPDFDocument document(MakePageTree);
   ASSERT_TRUE(document.LoadFromString(builder.Text()));
   EXPECT_EQ(document.FindIndObj(5, 0), nullptr);
-  EXPECT_EQ(ObjectText(document, 5, 3), "(gen three)");
+  EXPECT_EQ(DocumentObjectText(document, 5, 3), "(gen three)");
   EXPECT_EQ(document.FindIndObj(5, 3)->Obj->Generation(), 3);
 }
 
@@ -383,7 +383,7 @@ TEST(DocumentObjects, GenerationIsKept) {
 
 std::string FileWithObjStm(const std::string& objStmBody, const std::vector<TRow>& members,
                            int32_t objStmNumber = 6) {
-  TPdfBuilder builder = BasicObjects();
+  TPdfBuilder builder = DocumentBasicObjects();
   builder.Object(objStmNumber, objStmBody);
   const int64_t at = builder.Size();
   std::vector<TRow> rows = members;
@@ -401,9 +401,9 @@ TEST(DocumentObjStm, MembersAtEveryIndexIncludingTheLast) {
                        {{10, 2, 6, 0}, {11, 2, 6, 1}, {12, 2, 6, 2}});
     TPDFDocument document(MakePageTree);
     ASSERT_TRUE(document.LoadFromString(file));
-    EXPECT_EQ(ObjectText(document, 10), "[ 1 2 ]");
-    EXPECT_EQ(ObjectText(document, 11), "/Name");
-    EXPECT_EQ(ObjectText(document, 12), "(last one)");
+    EXPECT_EQ(DocumentObjectText(document, 10), "[ 1 2 ]");
+    EXPECT_EQ(DocumentObjectText(document, 11), "/Name");
+    EXPECT_EQ(DocumentObjectText(document, 12), "(last one)");
     // The text of a member starts with its own header.
     EXPECT_TRUE(document.FindIndObj(12, 0)->GetRawText().starts_with("12 0 obj\r(last one)"));
   }
@@ -418,8 +418,8 @@ TEST(DocumentObjStm, MembersNotListedReadAsNull) {
                                                  {16, 2, 1, 0}});  // not an object stream
   TPDFDocument document(MakePageTree);
   ASSERT_TRUE(document.LoadFromString(file));
-  EXPECT_EQ(ObjectText(document, 10), "(ten)");
-  for (int32_t number : {13, 14, 15, 16}) EXPECT_EQ(ObjectText(document, number), "null") << number;
+  EXPECT_EQ(DocumentObjectText(document, 10), "(ten)");
+  for (int32_t number : {13, 14, 15, 16}) EXPECT_EQ(DocumentObjectText(document, number), "null") << number;
 }
 
 TEST(DocumentObjStm, CyclesEndWithoutLoops) {
@@ -427,7 +427,7 @@ TEST(DocumentObjStm, CyclesEndWithoutLoops) {
   // its own members; object 8 has its length in a member of stream 7.
   std::string file;
   {
-    TPdfBuilder builder = BasicObjects();
+    TPdfBuilder builder = DocumentBasicObjects();
     builder.Object(7, ObjStmBody({{11, "5"}, {12, "(in seven)"}}, true, " /Length 11 0 R"));
     builder.Object(8, "<< /Length 12 0 R >>\nstream\nhello\nendstream");
     const int64_t at = builder.Size();
@@ -439,8 +439,8 @@ TEST(DocumentObjStm, CyclesEndWithoutLoops) {
   }
   TPDFDocument document(MakePageTree);
   ASSERT_TRUE(document.LoadFromString(file));
-  EXPECT_EQ(ObjectText(document, 6), "null");
-  EXPECT_EQ(ObjectText(document, 12), "(in seven)");
+  EXPECT_EQ(DocumentObjectText(document, 6), "null");
+  EXPECT_EQ(DocumentObjectText(document, 12), "(in seven)");
   EXPECT_EQ(StreamData(document, 8), "hello");
   document.LoadAllObjects();
   std::string saved;
@@ -457,8 +457,8 @@ TEST(DocumentObjStm, ManyMembersLoadQuickly) {
   TPDFDocument document(MakePageTree);
   ASSERT_TRUE(document.LoadFromString(FileWithObjStm(ObjStmBody(members, true), rows)));
   document.LoadAllObjects();
-  EXPECT_EQ(ObjectText(document, 100), "(member 0)");
-  EXPECT_EQ(ObjectText(document, 30099), "(member 29999)");
+  EXPECT_EQ(DocumentObjectText(document, 100), "(member 0)");
+  EXPECT_EQ(DocumentObjectText(document, 30099), "(member 29999)");
 }
 
 TEST(DocumentObjStm, MembersReadTheSameWhenTheirTablesWereDropped) {
@@ -466,7 +466,7 @@ TEST(DocumentObjStm, MembersReadTheSameWhenTheirTablesWereDropped) {
   // each read decodes its stream again and must find the same text.
   std::string file;
   {
-    TPdfBuilder builder = BasicObjects();
+    TPdfBuilder builder = DocumentBasicObjects();
     builder.Object(6, ObjStmBody({{10, "(six a)"}, {11, "<< /B [1 2] >>"}}, true));
     builder.Object(7, ObjStmBody({{12, "(seven a)"}, {13, "/SevenB"}}, true));
     const int64_t at = builder.Size();
@@ -479,10 +479,10 @@ TEST(DocumentObjStm, MembersReadTheSameWhenTheirTablesWereDropped) {
   TPDFDocument document(MakePageTree);
   ASSERT_TRUE(document.LoadFromString(file));
   document.SetObjStmBudget(0);
-  EXPECT_EQ(ObjectText(document, 10), "(six a)");
-  EXPECT_EQ(ObjectText(document, 12), "(seven a)");
-  EXPECT_EQ(ObjectText(document, 11), "<<\n/B [ 1 2 ]\n>>\n");
-  EXPECT_EQ(ObjectText(document, 13), "/SevenB");
+  EXPECT_EQ(DocumentObjectText(document, 10), "(six a)");
+  EXPECT_EQ(DocumentObjectText(document, 12), "(seven a)");
+  EXPECT_EQ(DocumentObjectText(document, 11), "<<\n/B [ 1 2 ]\n>>\n");
+  EXPECT_EQ(DocumentObjectText(document, 13), "/SevenB");
   EXPECT_LE(document.ObjStmBytesHeld(), 40u) << "one small table at most";
   // Members never parsed are saved from their texts, read again too.
   TPDFDocument fresh(MakePageTree);
@@ -492,7 +492,8 @@ TEST(DocumentObjStm, MembersReadTheSameWhenTheirTablesWereDropped) {
   ASSERT_TRUE(fresh.SaveToString(saved));
   TPDFDocument reloaded(MakePageTree);
   ASSERT_TRUE(reloaded.LoadFromString(saved));
-  for (int32_t number : {10, 11, 12, 13}) EXPECT_EQ(ObjectText(reloaded, number), ObjectText(document, number));
+  for (int32_t number : {10, 11, 12, 13})
+    EXPECT_EQ(DocumentObjectText(reloaded, number), DocumentObjectText(document, number));
 }
 
 // ------------------------------------------------------------ stream data
@@ -560,9 +561,9 @@ TEST(DocumentNew, SkeletonOfOnePage) {
   EXPECT_EQ(document.GetObjectCount(), 4);
   EXPECT_EQ(document.PageCount(), 1);
   EXPECT_EQ(document.PageTree()->CurrentPageNumber(), 1);
-  EXPECT_EQ(ObjectText(document, 1).find("/Type /Pages"), 3u);
-  EXPECT_NE(ObjectText(document, 2).find("/MediaBox [ 0 0 612 792 ]"), std::string::npos);
-  EXPECT_NE(ObjectText(document, 2).find("/ProcSet [ /PDF /Text /ImageB /ImageC /ImageI ]"),
+  EXPECT_EQ(DocumentObjectText(document, 1).find("/Type /Pages"), 3u);
+  EXPECT_NE(DocumentObjectText(document, 2).find("/MediaBox [ 0 0 612 792 ]"), std::string::npos);
+  EXPECT_NE(DocumentObjectText(document, 2).find("/ProcSet [ /PDF /Text /ImageB /ImageC /ImageI ]"),
             std::string::npos);
   EXPECT_EQ(document.GetRoot(), document.FindIndObj(3, 0)->Obj);
   EXPECT_EQ(document.GetInfo(), document.FindIndObj(4, 0)->Obj);
@@ -657,7 +658,7 @@ TEST(DocumentEncryption, EncryptedFilesAreDetected) {
       {"<< /Filter /Other /V 1 /R 2 >>", 2},
   };
   for (const TCase& c : cases) {
-    TPdfBuilder builder = BasicObjects();
+    TPdfBuilder builder = DocumentBasicObjects();
     builder.Object(5, "<< /Title (secret) >>");
     builder.Object(8, c.Encrypt);
     builder.Table(builder.AllInUse(), "/Size 9 /Root 1 0 R /Info 5 0 R /Encrypt 8 0 R");
@@ -674,7 +675,7 @@ TEST(DocumentEncryption, EncryptedFilesAreDetected) {
 // ---------------------------------------------------------------- editing
 
 TEST(DocumentEdit, EditReachesEveryReferencedObjectOnce) {
-  TPdfBuilder builder = BasicObjects();
+  TPdfBuilder builder = DocumentBasicObjects();
   builder.Object(5, "<< /Next 6 0 R /Self 5 0 R >>");
   builder.Object(6, "[ 7 0 R << /Deep [ 5 0 R ] >> ]");
   builder.Object(7, "<< /Back 5 0 R /Stream 4 0 R >>");
@@ -692,7 +693,7 @@ TEST(DocumentEdit, EditReachesEveryReferencedObjectOnce) {
 }
 
 TEST(DocumentEdit, LongReferenceChainsStayOffTheCallStack) {
-  TPdfBuilder builder = BasicObjects();
+  TPdfBuilder builder = DocumentBasicObjects();
   constexpr int32_t kChain = 20000;
   for (int32_t i = 0; i < kChain; ++i) builder.Object(10 + i, "[ " + Num(11 + i) + " 0 R ]");
   builder.Table(builder.AllInUse(), "/Size " + Num(11 + kChain) + " /Root 1 0 R");
@@ -787,7 +788,7 @@ TEST(DocumentTempFile, UnloadedTextsGoToTheTempFileAndComeBack) {
   EXPECT_EQ(static_cast<uint8_t>(file[5]), (length >> 8) & 0xFF);
   EXPECT_EQ(file.substr(8), text);
   EXPECT_EQ(StreamData(document, 4), big);
-  EXPECT_EQ(ObjectText(document, 3).find("/Type /Page"), 3u);
+  EXPECT_EQ(DocumentObjectText(document, 3).find("/Type /Page"), 3u);
   // Closed, the file no longer gives the text, but a save reads it back.
   content->Unload();
   document.CloseTempFile();
@@ -834,7 +835,7 @@ TEST(DocumentTempFile, FailedRebuildKeepsTheDocument) {
   ASSERT_TRUE(document.CreateTempFile(Wide(dir.Path())));
   EXPECT_FALSE(document.Rebuild());
   EXPECT_EQ(document.GetObjectCount(), 4);
-  EXPECT_EQ(ObjectText(document, 2).find("/Type /Page"), 3u);
+  EXPECT_EQ(DocumentObjectText(document, 2).find("/Type /Page"), 3u);
 }
 
 // --------------------------------------------------------------------- form
@@ -865,7 +866,7 @@ TEST(DocumentForm, NoAcroFormUntilFieldsAreAsked) {
   ASSERT_NE(fields, nullptr);
   EXPECT_EQ(fields->Count(), 0);
   EXPECT_EQ(document.GetRoot()->GetValue("AcroForm")->Text(), "5 0 R");
-  EXPECT_EQ(ObjectText(document, 5), AsWritten(document, "<< /Fields [ ] >>"));
+  EXPECT_EQ(DocumentObjectText(document, 5), AsWritten(document, "<< /Fields [ ] >>"));
   EXPECT_TRUE(document.RefreshForm());
   EXPECT_TRUE(document.GetForm());
   ASSERT_NE(document.Form(), nullptr);
@@ -886,11 +887,11 @@ TEST(DocumentForm, NoAcroFormUntilFieldsAreAsked) {
 TEST(DocumentForm, FieldsOfAnExistingAcroFormAreLeftAlone) {
   TPDFDocument document(MakePageTree);
   ASSERT_TRUE(document.LoadFromString(FileWithForm()));
-  const std::string before = ObjectText(document, 5);
+  const std::string before = DocumentObjectText(document, 5);
   TPDFArray* fields = document.GetAcroFormFields();
   ASSERT_NE(fields, nullptr);
   EXPECT_EQ(fields->Text(), "[ 6 0 R ]");
-  EXPECT_EQ(ObjectText(document, 5), before);
+  EXPECT_EQ(DocumentObjectText(document, 5), before);
   EXPECT_EQ(document.GetRoot()->GetValue("AcroForm")->Text(), "5 0 R");
   EXPECT_EQ(document.GetObjectCount(), 6);
 }
@@ -927,7 +928,7 @@ TEST(DocumentForm, DamagedAcroFormsGetFields) {
     if (c.HasForm) {
       EXPECT_EQ(acroForm->GetText("DA"), "x");
     } else {
-      EXPECT_EQ(ObjectText(document, 5), AsWritten(document, c.NewObject));
+      EXPECT_EQ(DocumentObjectText(document, 5), AsWritten(document, c.NewObject));
     }
     EXPECT_TRUE(document.RefreshForm());
   }
@@ -1036,7 +1037,7 @@ void ExpectCleanOutcome(const std::string& file) {
 }
 
 std::string RichFile() {
-  TPdfBuilder builder = BasicObjects("BT /F1 12 Tf (Hi) Tj ET");
+  TPdfBuilder builder = DocumentBasicObjects("BT /F1 12 Tf (Hi) Tj ET");
   builder.Object(6, ObjStmBody({{10, "<< /A [1 2 3] >>"}, {11, "(eleven)"}}, true));
   builder.Object(5, "<< /Length 12 0 R >>\nstream\n0123456789\nendstream");
   builder.Object(12, "10");
@@ -1070,7 +1071,7 @@ TEST(DocumentDamage, ChangedBytesFailOrLoadCleanly) {
 }
 
 TEST(DocumentDamage, LyingOffsets) {
-  TPdfBuilder builder = BasicObjects();
+  TPdfBuilder builder = DocumentBasicObjects();
   builder.Object(5, "<< /Length 20 >>\nstream\n01234567890123456789\nendstream");
   const int64_t inside = builder.InUse(5).Offset + 12;
   std::vector<TXEntry> entries = builder.AllInUse();
@@ -1082,21 +1083,21 @@ TEST(DocumentDamage, LyingOffsets) {
   const std::string file = builder.Text();
   TPDFDocument document(MakePageTree);
   ASSERT_TRUE(document.LoadFromString(file));
-  EXPECT_EQ(ObjectText(document, 6), "null");
-  EXPECT_EQ(ObjectText(document, 7), "null");
-  EXPECT_EQ(ObjectText(document, 8), "null");
-  EXPECT_EQ(ObjectText(document, 9), "null");
+  EXPECT_EQ(DocumentObjectText(document, 6), "null");
+  EXPECT_EQ(DocumentObjectText(document, 7), "null");
+  EXPECT_EQ(DocumentObjectText(document, 8), "null");
+  EXPECT_EQ(DocumentObjectText(document, 9), "null");
   // The list stays in offset order, the object claiming offset 0 first.
   EXPECT_EQ(document.GetIndObj(0)->ObjectNumber, 9);
   EXPECT_EQ(document.GetIndObj(1)->ObjectNumber, 1);
-  EXPECT_EQ(ObjectText(document, 3).find("/Type /Page"), 3u);
+  EXPECT_EQ(DocumentObjectText(document, 3).find("/Type /Page"), 3u);
   // Object 5's text is cut where object 7 claims to start.
-  EXPECT_EQ(ObjectText(document, 5).find("stream"), std::string::npos);
+  EXPECT_EQ(DocumentObjectText(document, 5).find("stream"), std::string::npos);
   ExpectCleanOutcome(file);
 }
 
 TEST(DocumentDamage, ChainsThatLoopAndNumbersOutOfRange) {
-  TPdfBuilder builder = BasicObjects();
+  TPdfBuilder builder = DocumentBasicObjects();
   builder.Raw("xref\n0 1\n0000000000 65535 f \n");
   const int64_t loop = builder.Size() - 29;
   builder.Raw("2147483647 1\n0000000009 00000 n \n");

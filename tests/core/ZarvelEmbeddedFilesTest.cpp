@@ -256,7 +256,7 @@ TEST_F(EmbeddedFiles, RemovedFileLeavesTheTreeAndItsData) {
 
 // A file whose "EmbeddedFiles" tree is split into two kids, one of them
 // nested; `loop` makes the nested kid list the root again.
-std::string SplitTreeFile(bool loop) {
+std::string EmbeddedFilesSplitTreeFile(bool loop) {
   TPdfBuilder pdf;
   pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /Names << /EmbeddedFiles 4 0 R >> >>")
       .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
@@ -280,7 +280,7 @@ std::string SplitTreeFile(bool loop) {
 TEST_F(EmbeddedFiles, SplitAndLoopingTreesAreReadInOrderAndFlattenedOnChange) {
   for (const bool loop : {false, true}) {
     TPDFDocument loaded{MakePageTree};
-    ASSERT_TRUE(loaded.LoadFromString(SplitTreeFile(loop))) << loop;
+    ASSERT_TRUE(loaded.LoadFromString(EmbeddedFilesSplitTreeFile(loop))) << loop;
     ASSERT_EQ(loaded.EmbeddedFileCount(), 3) << loop;
     const char* keys[] = {"a", "b", "c"};
     const char* contents[] = {"first", "second", "third"};

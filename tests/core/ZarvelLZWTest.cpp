@@ -145,11 +145,11 @@ std::string ReferenceDecode(std::string_view data, bool earlyChange) {
 }
 
 // Equality without printing megabytes of output on failure.
-testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
-  if (actual == expected) return testing::AssertionSuccess();
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
   size_t i = 0;
   while (i < actual.size() && i < expected.size() && actual[i] == expected[i]) ++i;
-  return testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
+  return ::testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
                                      << ", first difference at " << i;
 }
 
@@ -160,7 +160,7 @@ std::string Decode(std::string_view data, bool earlyChange = true, size_t maxOut
   return decoder.Decode(data, params, maxOutput);
 }
 
-std::string SampleText(size_t size, uint32_t seed) {
+std::string LZWSampleText(size_t size, uint32_t seed) {
   std::mt19937 random(seed);
   std::string text;
   while (text.size() < size) {
@@ -188,7 +188,7 @@ TEST(ZarvelLZW, ALeadingClearCodeChangesNothing) {
 
 TEST(ZarvelLZW, RoundTripsThroughEveryCodeWidthAndClears) {
   for (size_t size : {0, 1, 2, 600, 5000, 60000}) {
-    const std::string text = SampleText(size, static_cast<uint32_t>(size));
+    const std::string text = LZWSampleText(size, static_cast<uint32_t>(size));
     for (bool early : {true, false}) {
       EXPECT_TRUE(SameBytes(Decode(Pack(Encode(text), early), early), text)) << size << " early " << early;
     }
@@ -196,14 +196,14 @@ TEST(ZarvelLZW, RoundTripsThroughEveryCodeWidthAndClears) {
 }
 
 TEST(ZarvelLZW, EarlyChangeDecidesWhereCodesWiden) {
-  const std::string text = SampleText(20000, 3);
+  const std::string text = LZWSampleText(20000, 3);
   const std::string late = Pack(Encode(text), false);
   EXPECT_TRUE(SameBytes(Decode(late, false), text));
   EXPECT_FALSE(SameBytes(Decode(late, true), text));
 }
 
 TEST(ZarvelLZW, LeastSignificantBitFirstCodes) {
-  const std::string text = SampleText(8000, 4);
+  const std::string text = LZWSampleText(8000, 4);
   TPDFLZWDecompressor decoder;
   decoder.MsbFirst = false;
   decoder.EarlyChange = true;

@@ -99,13 +99,13 @@ struct TSubsection {
   std::vector<TClassicEntry> Entries;
 };
 
-using TRow = std::array<uint64_t, 3>;
+using TXRefRow = std::array<uint64_t, 3>;
 using TWidths = std::array<int, 3>;
 
 // Cross-reference stream data: each field big-endian in its width.
-std::string Rows(TWidths widths, const std::vector<TRow>& rows) {
+std::string Rows(TWidths widths, const std::vector<TXRefRow>& rows) {
   std::string data;
-  for (const TRow& row : rows)
+  for (const TXRefRow& row : rows)
     for (size_t f = 0; f < 3; ++f)
       for (int k = widths[f] - 1; k >= 0; --k) data += static_cast<char>((row[f] >> (8 * k)) & 0xFF);
   return data;
@@ -207,7 +207,7 @@ TEST(XRefReadRange, ClipsToTheStream) {
 
 // ------------------------------------------------------------ classic tables
 
-class XRefClassicLineEnd : public testing::TestWithParam<std::string> {};
+class XRefClassicLineEnd : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(XRefClassicLineEnd, ReadsEveryEntry) {
   TFileBuilder file;
@@ -228,7 +228,7 @@ TEST_P(XRefClassicLineEnd, ReadsEveryEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LineEnds, XRefClassicLineEnd,
-                         testing::Values(" \n", "\r\n", "\n", " \r", "   \r\n\n"));
+                         ::testing::Values(" \n", "\r\n", "\n", " \r", "   \r\n\n"));
 
 TEST(XRefClassic, SubsectionsReportTheirOwnNumbers) {
   TFileBuilder file;
@@ -335,7 +335,7 @@ struct TStreamCase {
   const char* Name;
   TWidths Widths;
   std::string Keys;  // besides Type, Length and W
-  std::vector<TRow> Rows;
+  std::vector<TXRefRow> Rows;
   std::string Junk;  // appended to the rows' data
   size_t Cut;        // bytes cut from the data's end
   std::vector<TEntry> Expected;
@@ -827,20 +827,20 @@ std::map<int32_t, TEntry> ParseShowXRef(std::string_view listing) {
   return entries;
 }
 
-struct TQpdfCase {
+struct TXRefQpdfCase {
   const char* Name;
   const char* Options;
   bool ExpectStreams;
   int MinSections;
 };
 
-class XRefQpdf : public testing::TestWithParam<TQpdfCase> {};
+class XRefQpdf : public ::testing::TestWithParam<TXRefQpdfCase> {};
 
 TEST_P(XRefQpdf, InUseEntriesMatchQpdf) {
   if (std::system("command -v qpdf > /dev/null 2>&1") != 0) GTEST_SKIP() << "qpdf is not installed";
-  const TQpdfCase& c = GetParam();
+  const TXRefQpdfCase& c = GetParam();
   const std::string unique = std::string(c.Name) + "_" + Num(std::random_device()());
-  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("zarvel_xref_" + unique);
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("zarvel_xref_" + unique);
   std::filesystem::create_directories(dir);
   const std::filesystem::path source = dir / "in.pdf";
   const std::filesystem::path output = dir / "out.pdf";
@@ -876,12 +876,12 @@ TEST_P(XRefQpdf, InUseEntriesMatchQpdf) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, XRefQpdf,
-    testing::Values(TQpdfCase{"Classic", "--qdf", false, 1},
-                    TQpdfCase{"ObjectStreams", "--object-streams=generate", true, 1},
-                    TQpdfCase{"Linearized", "--linearize", false, 2},
-                    TQpdfCase{"LinearizedObjectStreams", "--linearize --object-streams=generate", true, 2},
-                    TQpdfCase{"Preserved", "--object-streams=disable --compress-streams=n", false, 1}),
-    [](const testing::TestParamInfo<TQpdfCase>& info) { return std::string(info.param.Name); });
+    ::testing::Values(TXRefQpdfCase{"Classic", "--qdf", false, 1},
+                    TXRefQpdfCase{"ObjectStreams", "--object-streams=generate", true, 1},
+                    TXRefQpdfCase{"Linearized", "--linearize", false, 2},
+                    TXRefQpdfCase{"LinearizedObjectStreams", "--linearize --object-streams=generate", true, 2},
+                    TXRefQpdfCase{"Preserved", "--object-streams=disable --compress-streams=n", false, 1}),
+    [](const ::testing::TestParamInfo<TXRefQpdfCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace zarvel

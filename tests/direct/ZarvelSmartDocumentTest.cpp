@@ -15,7 +15,7 @@ namespace {
 
 using testing::TPdfBuilder;
 
-using TOpened = testing::TOpenedDocument;
+using TSmartDocumentOpened = testing::TOpenedDocument;
 
 // Pages 1 and 2 under node 3, pages 3 to 5 under node 4; page 6 directly
 // under the root.
@@ -41,7 +41,7 @@ int32_t PageNumberAt(TSmartPDFDocument& document, int32_t n) {
 }
 
 TEST(SmartDocumentTest, FindsPagesByDescentAndByWalkingOn) {
-  TOpened file(TwoLevelTree());
+  TSmartDocumentOpened file(TwoLevelTree());
   TSmartPDFDocument& document = file.Document;
   EXPECT_EQ(document.PageCount(), 6);
   // In order (the walk to the next kid, and by descent where a node ends),
@@ -55,7 +55,7 @@ TEST(SmartDocumentTest, FindsPagesByDescentAndByWalkingOn) {
 }
 
 TEST(SmartDocumentTest, MovingTheThirdKidBeforeTheFirstKeepsTheCount) {
-  TOpened file(TwoLevelTree());
+  TSmartDocumentOpened file(TwoLevelTree());
   TSmartPDFDocument& document = file.Document;
   ASSERT_TRUE(document.MovePage({14, 0}, {12, 0}, true));
   EXPECT_EQ(testing::Flat(document.Object(4)), "<< /Type /Pages /Parent 2 0 R /Kids [14 0 R 12 0 R 13 0 R] /Count 3 >>");
@@ -68,7 +68,7 @@ TEST(SmartDocumentTest, MovingTheThirdKidBeforeTheFirstKeepsTheCount) {
 }
 
 TEST(SmartDocumentTest, SizesAndRotationEditThePageOnly) {
-  TOpened file(TwoLevelTree());
+  TSmartDocumentOpened file(TwoLevelTree());
   TSmartPDFDocument& document = file.Document;
   EXPECT_DOUBLE_EQ(document.PageWidth({10, 0}), 500);
   ASSERT_TRUE(document.SetPageSize({14, 0}, 200, 100));
@@ -89,7 +89,7 @@ TEST(SmartDocumentTest, CyclicTreesAndLyingCountsEndQuietly) {
   pdf.Object(3, "<< /Type /Pages /Parent 3 0 R /Kids [2 0 R 3 0 R] /Count 1000000 >>");
   pdf.Object(4, "<< /Type /Page /Parent 4 0 R /Rotate 90 >>");
   pdf.Table("/Size 5 /Root 1 0 R");
-  TOpened file(pdf.Text());
+  TSmartDocumentOpened file(pdf.Text());
   TSmartPDFDocument& document = file.Document;
   EXPECT_EQ(document.PageCount(), 4) << "never above the highest object number";
   EXPECT_EQ(PageNumberAt(document, 1), 0);
@@ -110,7 +110,7 @@ TEST(SmartDocumentTest, FieldTitlesThroughParentsAndKids) {
   pdf.Object(7, "<< /T (c) /Parent 8 0 R >>");
   pdf.Object(8, "<< /Kids [7 0 R] >>");
   pdf.Table("/Size 9 /Root 1 0 R");
-  TOpened file(pdf.Text());
+  TSmartDocumentOpened file(pdf.Text());
   TSmartPDFDocument& document = file.Document;
   EXPECT_EQ(document.FormFieldCount(), 2);
   EXPECT_EQ(document.FormFieldTitle(2), u"c") << "a parent without T adds nothing";
@@ -120,7 +120,7 @@ TEST(SmartDocumentTest, FieldTitlesThroughParentsAndKids) {
 }
 
 TEST(SmartDocumentTest, ChangedObjectsGoOutAsAnUpdate) {
-  TOpened file(testing::ThreePageFile());
+  TSmartDocumentOpened file(testing::ThreePageFile());
   TSmartPDFDocument& document = file.Document;
   TSmartPageRef page;
   ASSERT_TRUE(document.NewPage(page));

@@ -17,15 +17,16 @@ namespace {
 using testing::TPdfBuilder;
 using testing::TTempDir;
 
-struct TOpened {
-  TOpened(std::string text, std::string_view password) : Stream(std::move(text)), Reader(Stream), Info(Reader, password) {}
+struct TSmartInfoOpened {
+  TSmartInfoOpened(std::string text, std::string_view password)
+      : Stream(std::move(text)), Reader(Stream), Info(Reader, password) {}
   TZarvelMemoryStream Stream;
   TSmartPDFReader Reader;
   TSmartPDFInfo Info;
 };
 
 TEST(SmartInfoTest, PlainFileTakesOnlyTheEmptyPassword) {
-  TOpened file(testing::ThreePageFile(), "");
+  TSmartInfoOpened file(testing::ThreePageFile(), "");
   EXPECT_EQ(file.Info.EncryptionState(), TSmartPDFInfo::esNone);
   EXPECT_TRUE(file.Info.CheckPassword(""));
   EXPECT_FALSE(file.Info.CheckPassword("x"));
@@ -38,7 +39,7 @@ TEST(SmartInfoTest, EncryptWithoutVersionIsNotSupported) {
   pdf.Object(1, "<< /Type /Catalog >>");
   pdf.Object(2, "<< /Filter /Standard /R 2 /O (x) /U (y) /P -4 >>");
   pdf.Table("/Size 3 /Root 1 0 R /Encrypt 2 0 R");
-  TOpened file(pdf.Text(), "");
+  TSmartInfoOpened file(pdf.Text(), "");
   EXPECT_EQ(file.Info.EncryptionState(), TSmartPDFInfo::esUnsupported);
   EXPECT_EQ(file.Info.SecurityInfoText(0), "9");
   EXPECT_FALSE(file.Info.CheckPassword(""));
@@ -67,7 +68,7 @@ TEST(SmartInfoTest, EncryptedFilesFromQpdf) {
     const std::string made = testing::QpdfMade(dir, plain, "enc.pdf", c.Arguments);
     ASSERT_FALSE(made.empty());
     const std::string text = testing::ReadWholeFile(made);
-    TOpened user(text, "user");
+    TSmartInfoOpened user(text, "user");
     EXPECT_EQ(user.Info.EncryptionState(), TSmartPDFInfo::esEncrypted);
     EXPECT_TRUE(user.Info.CheckPassword("owner"));
     EXPECT_FALSE(user.Info.CheckPassword("other"));
@@ -75,7 +76,7 @@ TEST(SmartInfoTest, EncryptedFilesFromQpdf) {
     EXPECT_EQ(user.Info.SecurityInfoText(10), c.Strength);
     EXPECT_EQ(user.Info.SecurityInfoText(3), c.Print);
     EXPECT_EQ(user.Info.SecurityInfoText(1), "3");
-    TOpened owner(text, "owner");
+    TSmartInfoOpened owner(text, "owner");
     EXPECT_TRUE(owner.Info.IsOwnerPassword());
     EXPECT_EQ(owner.Info.SecurityInfoText(2), "2");
     TSmartPDFDocument document(user.Reader, user.Info);
@@ -121,7 +122,7 @@ TEST(SmartInfoTest, MetadataStreamByHand) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    TOpened file(FileWithCatalog(c.Catalog, {c.Stream}), "");
+    TSmartInfoOpened file(FileWithCatalog(c.Catalog, {c.Stream}), "");
     EXPECT_EQ(file.Info.GetFileMetadata(), c.Expected);
   }
 }
@@ -142,10 +143,10 @@ TEST(SmartInfoTest, MetadataStreamThroughQpdf) {
     SCOPED_TRACE(arguments);
     const std::string made = testing::QpdfMade(dir, plain, "made.pdf", arguments);
     ASSERT_FALSE(made.empty());
-    TOpened file(testing::ReadWholeFile(made), "user");
+    TSmartInfoOpened file(testing::ReadWholeFile(made), "user");
     EXPECT_EQ(file.Info.GetFileMetadata(), xml);
   }
-  TOpened without(testing::ThreePageFile(), "");
+  TSmartInfoOpened without(testing::ThreePageFile(), "");
   EXPECT_EQ(without.Info.GetFileMetadata(), "");
 }
 
@@ -169,7 +170,7 @@ TEST(SmartInfoTest, UsageRights) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    TOpened file(FileWithCatalog(c.Catalog, c.Extra), "");
+    TSmartInfoOpened file(FileWithCatalog(c.Catalog, c.Extra), "");
     EXPECT_EQ(file.Info.HasUsageRights(), c.Has);
     EXPECT_EQ(file.Info.GetUsageRightsName(), c.RightsName);
   }
@@ -195,7 +196,7 @@ TEST(SmartInfoTest, NewEncryptDictionaryPerStrength) {
   const TCase cases[] = {{0, 1, 2, -1, false, -64}, {1, 2, 3, 128, false, -3904}, {2, 4, 4, 128, true, -3904}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Strength);
-    TOpened file(testing::ThreePageFile(), "");
+    TSmartInfoOpened file(testing::ThreePageFile(), "");
     TPDFDictionary* encrypt = file.Info.NewEncryptDictionary("owner", "user", c.Strength, 0, 0, 11);
     ASSERT_NE(encrypt, nullptr);
     EXPECT_EQ(file.Info.EncryptDictionary(), encrypt);
@@ -243,7 +244,7 @@ TEST(SmartInfoTest, NewEncryptDictionaryPerStrength) {
 }
 
 TEST(SmartInfoTest, NewEncryptDictionaryKeepsThePlainFileReadable) {
-  TOpened file(testing::ThreePageFile(), "");
+  TSmartInfoOpened file(testing::ThreePageFile(), "");
   ASSERT_NE(file.Info.NewEncryptDictionary("owner", "user", 2, 0x0F, 0x0F, 11), nullptr);
   TSmartPDFDocument document(file.Reader, file.Info);
   EXPECT_EQ(document.GetInformation("Title"), u"Three pages");

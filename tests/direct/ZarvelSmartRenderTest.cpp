@@ -18,8 +18,8 @@
 namespace zarvel {
 namespace {
 
-struct TOpened {
-  explicit TOpened(std::string text)
+struct TSmartRenderOpened {
+  explicit TSmartRenderOpened(std::string text)
       : Stream(std::move(text)), Reader(Stream), Info(Reader, ""), Document(Reader, Info), Render(Document) {}
   TZarvelMemoryStream Stream;
   TSmartPDFReader Reader;
@@ -28,12 +28,12 @@ struct TOpened {
   TSmartPageRender Render;
 };
 
-std::string Text(TOpened& file, int32_t number, int32_t mode) {
+std::string Text(TSmartRenderOpened& file, int32_t number, int32_t mode) {
   return UnicodeToUtf8(file.Render.ExtractPageText({number, 0}, mode));
 }
 
 TEST(SmartRenderTest, PageTextByMode) {
-  TOpened file(testing::ThreePageFile());
+  TSmartRenderOpened file(testing::ThreePageFile());
   EXPECT_NE(Text(file, 3, 0).find("Page one"), std::string::npos);
   EXPECT_NE(Text(file, 4, 3).find("Page two"), std::string::npos);
   EXPECT_NE(Text(file, 5, 4).find("three"), std::string::npos);
@@ -50,7 +50,7 @@ TEST(SmartRenderTest, EmptyContentAndRefusedRequests) {
   pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>");
   pdf.Table("/Size 4 /Root 1 0 R");
-  TOpened file(pdf.Text());
+  TSmartRenderOpened file(pdf.Text());
   for (int32_t mode = 0; mode <= 4; ++mode) EXPECT_EQ(Text(file, 3, mode), "") << mode;
   TRenderSettings settings;
   std::string out, message;

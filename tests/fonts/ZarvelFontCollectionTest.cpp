@@ -413,12 +413,12 @@ TEST_F(FontCollection, HostileDictionariesGiveOneRecordEach) {
 
 // One line of tests/fonts/font-dictionary-facts.py: object number, subtype,
 // widths by code (simple fonts) or CID (Type 0).
-struct TFontFacts {
+struct TFontCollectionFontFacts {
   std::string Subtype;
   std::map<int32_t, int32_t> Widths;
 };
 
-std::map<int32_t, TFontFacts> FontFacts(const std::string& file) {
+std::map<int32_t, TFontCollectionFontFacts> FontCollectionFontFacts(const std::string& file) {
   const char* data = std::getenv("ZARVEL_TEST_DATA");
   const std::filesystem::path root = data ? std::filesystem::path(data).parent_path() : std::filesystem::path("tests");
   std::string output;
@@ -426,13 +426,13 @@ std::map<int32_t, TFontFacts> FontFacts(const std::string& file) {
                         ShellQuote(file),
                     &output),
             0);
-  std::map<int32_t, TFontFacts> facts;
+  std::map<int32_t, TFontCollectionFontFacts> facts;
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
     std::istringstream words(line);
     int32_t number = 0;
     std::string baseFont, program, width;
-    TFontFacts font;
+    TFontCollectionFontFacts font;
     words >> number >> font.Subtype >> baseFont >> program;
     while (words >> width) {
       const size_t at = width.find('=');
@@ -482,7 +482,7 @@ TEST(FontCollectionFiles, FontsOfRealFilesAgreeWithTheirDictionaries) {
   if (std::filesystem::exists(manual)) files.emplace_back(manual);
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
-    const std::map<int32_t, TFontFacts> facts = FontFacts(file);
+    const std::map<int32_t, TFontCollectionFontFacts> facts = FontCollectionFontFacts(file);
     ASSERT_FALSE(facts.empty());
     TPDFDocument document(MakePageTree);
     ASSERT_TRUE(document.LoadFromString(ReadWholeFile(file)));

@@ -21,11 +21,11 @@ namespace {
 using testing::Num;
 using testing::TPdfBuilder;
 
-constexpr char kLiberationSans[] = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+constexpr char kReplaceFontsLiberationSans[] = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
 using TObjects = std::vector<std::pair<int32_t, std::string>>;
 
-std::string StreamBody(std::string_view keys, std::string_view data) {
+std::string ReplaceFontsStreamBody(std::string_view keys, std::string_view data) {
   return "<< /Length " + Num(static_cast<int64_t>(data.size())) + " " + std::string(keys) + " >>\nstream\n" +
          std::string(data) + "\nendstream";
 }
@@ -48,7 +48,7 @@ std::string Type0Font(std::string_view baseFont, int32_t descendant) {
          " /Encoding /Identity-H /DescendantFonts [" + Num(descendant) + " 0 R] >>";
 }
 
-std::string CIDFont(std::string_view baseFont, int32_t descriptor) {
+std::string ReplaceFontsCIDFont(std::string_view baseFont, int32_t descriptor) {
   return "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + std::string(baseFont) +
          " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
          Num(descriptor) + " 0 R /DW 1000 /CIDToGIDMap /Identity >>";
@@ -101,7 +101,7 @@ TEST(ReplaceFonts, TrueTypeFontsBecomeType1References) {
     ASSERT_TRUE(document.LoadFromString(File({"/Resources << /Font << /F1 10 0 R >> >>"},
                                               {{10, TrueTypeFont(c.BaseFont, "11 0 R")},
                                                {11, Descriptor(c.BaseFont, 20)},
-                                               {20, StreamBody("/Length1 7", "PROGRAM")}})));
+                                               {20, ReplaceFontsStreamBody("/Length1 7", "PROGRAM")}})));
     EXPECT_EQ(ReplaceFonts(document), 1);
     TPDFDictionary* font = Dictionary(document, 10);
     ASSERT_NE(font, nullptr);
@@ -121,7 +121,7 @@ TEST(ReplaceFonts, OnlyFontDictionariesOfSubtypeTrueTypeChange) {
                                             {{10, untyped},
                                              {11, Descriptor("Arial", 20)},
                                              {12, type1},
-                                             {20, StreamBody("", "PROGRAM")}})));
+                                             {20, ReplaceFontsStreamBody("", "PROGRAM")}})));
   EXPECT_EQ(ReplaceFonts(document), 0);
   EXPECT_EQ(Keys(*Dictionary(document, 10)), (std::vector<std::string>{"Subtype", "BaseFont", "FontDescriptor"}));
   EXPECT_EQ(Dictionary(document, 10)->GetText("Subtype"), "TrueType");
@@ -153,13 +153,12 @@ TEST(ReplaceFonts, AProgramIsEmptiedOnlyWhenNothingElseReachesIt) {
   const std::string page1 = "/Resources << /Font << /F1 10 0 R >> >>";
   const std::string page12 = "/Resources << /Font << /F1 10 0 R /F2 12 0 R >> >>";
   const TCase cases[] = {
-      {"used by its font alone", {page1}, {{10, TrueTypeFont("Arial", "11 0 R")}, {11, Descriptor("Arial", 20)}}, 1,
-       true},
-      {"descriptor written in the font",
+      {"used by its font alone",
        {page1},
-       {{10, TrueTypeFont("Arial", Descriptor("Arial", 20))}},
+       {{10, TrueTypeFont("Arial", "11 0 R")}, {11, Descriptor("Arial", 20)}},
        1,
        true},
+      {"descriptor written in the font", {page1}, {{10, TrueTypeFont("Arial", Descriptor("Arial", 20))}}, 1, true},
       {"the same font on two pages",
        {page1, page1},
        {{10, TrueTypeFont("Arial", "11 0 R")}, {11, Descriptor("Arial", 20)}},
@@ -189,7 +188,7 @@ TEST(ReplaceFonts, AProgramIsEmptiedOnlyWhenNothingElseReachesIt) {
        {{10, TrueTypeFont("Arial", "11 0 R")},
         {11, Descriptor("Arial", 20)},
         {12, Type0Font("Arial", 13)},
-        {13, CIDFont("Arial", 14)},
+        {13, ReplaceFontsCIDFont("Arial", 14)},
         {14, Descriptor("Arial", 20)}},
        1,
        false},
@@ -198,15 +197,16 @@ TEST(ReplaceFonts, AProgramIsEmptiedOnlyWhenNothingElseReachesIt) {
        {{10, TrueTypeFont("Arial", "11 0 R")},
         {11, Descriptor("Arial", 20)},
         {12, Type0Font("Arial", 13)},
-        {13, CIDFont("Arial", 11)}},
+        {13, ReplaceFontsCIDFont("Arial", 11)}},
        1,
        false},
       {"a font of a form XObject",
        {"/Resources << /Font << /F1 10 0 R >> /XObject << /X1 15 0 R >> >>"},
        {{10, TrueTypeFont("Arial", "11 0 R")},
         {11, Descriptor("Arial", 20)},
-        {15, StreamBody("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << /Font << /F9 16 0 R >> >>",
-                        "BT /F9 1 Tf (x) Tj ET")},
+        {15, ReplaceFontsStreamBody(
+                 "/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << /Font << /F9 16 0 R >> >>",
+                 "BT /F9 1 Tf (x) Tj ET")},
         {16, TrueTypeFont("Arial", "17 0 R")},
         {17, Descriptor("Arial", 20)}},
        1,
@@ -223,7 +223,7 @@ TEST(ReplaceFonts, AProgramIsEmptiedOnlyWhenNothingElseReachesIt) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TObjects objects = c.Objects;
-    objects.emplace_back(20, StreamBody("/Length1 7", "PROGRAM"));
+    objects.emplace_back(20, ReplaceFontsStreamBody("/Length1 7", "PROGRAM"));
     TPDFDocument document(MakePageTree);
     ASSERT_TRUE(document.LoadFromString(File(c.Pages, objects, c.PagesKeys)));
     EXPECT_EQ(ReplaceFonts(document), c.Rewritten);
@@ -247,9 +247,10 @@ protected:
   // CIDFontType2 descendant embeds program 10 too; page 2 names the Courier
   // font again. Both programs are LiberationSans.
   void SetUp() override {
-    if (!testing::HasPackageFile(kLiberationSans, "fonts-liberation2")) GTEST_SKIP() << kLiberationSans << " missing";
-    const std::string program = testing::ReadWholeFile(kLiberationSans);
-    if (program.empty()) GTEST_SKIP() << kLiberationSans << " missing";
+    if (!testing::HasPackageFile(kReplaceFontsLiberationSans, "fonts-liberation2"))
+      GTEST_SKIP() << kReplaceFontsLiberationSans << " missing";
+    const std::string program = testing::ReadWholeFile(kReplaceFontsLiberationSans);
+    if (program.empty()) GTEST_SKIP() << kReplaceFontsLiberationSans << " missing";
     fProgramSize = program.size();
     const std::string programKeys = "/Length1 " + Num(static_cast<int64_t>(program.size()));
     const std::string content = "BT /F1 12 Tf 72 700 Td (Hello) Tj /F2 12 Tf (World) Tj /F3 12 Tf <0024> Tj ET";
@@ -264,13 +265,13 @@ protected:
         .Object(6, TrueTypeFont("Arial", "8 0 R"))
         .Object(7, Descriptor("CourierNew,Bold", 9))
         .Object(8, Descriptor("Arial", 10))
-        .Object(9, StreamBody(programKeys, program))
-        .Object(10, StreamBody(programKeys, program))
+        .Object(9, ReplaceFontsStreamBody(programKeys, program))
+        .Object(10, ReplaceFontsStreamBody(programKeys, program))
         .Object(11, Type0Font("ArialCID", 15))
         .Object(12, Descriptor("ArialCID", 10))
-        .Object(13, StreamBody("", content))
-        .Object(14, StreamBody("", "BT /F1 12 Tf 72 700 Td (Again) Tj ET"))
-        .Object(15, CIDFont("ArialCID", 12));
+        .Object(13, ReplaceFontsStreamBody("", content))
+        .Object(14, ReplaceFontsStreamBody("", "BT /F1 12 Tf 72 700 Td (Again) Tj ET"))
+        .Object(15, ReplaceFontsCIDFont("ArialCID", 12));
     builder.Table("/Root 1 0 R /Size 16");
     ASSERT_TRUE(fDocument.LoadFromString(builder.Text()));
     fPath = fDir.File("replaced.pdf");
@@ -336,7 +337,7 @@ TEST_F(ReplaceFontsFile, SharedProgramStaysAndTheFileReadsBack) {
   // The Courier program was its font's alone; the Arial one is still the
   // CID font's, whole.
   EXPECT_EQ(Tool("qpdf --show-object=9 --raw-stream-data").size(), 0u);
-  EXPECT_EQ(Tool("qpdf --show-object=10 --raw-stream-data"), testing::ReadWholeFile(kLiberationSans));
+  EXPECT_EQ(Tool("qpdf --show-object=10 --raw-stream-data"), testing::ReadWholeFile(kReplaceFontsLiberationSans));
   EXPECT_EQ(FontRows(Tool("pdffonts")), (std::map<std::string, std::string>{{"Courier-Bold", "Type 1 no"},
                                                                           {"Arial", "Type 1 no"},
                                                                           {"ArialCID", "CID TrueType yes"}}));

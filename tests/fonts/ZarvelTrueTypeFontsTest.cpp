@@ -23,7 +23,7 @@
 namespace zarvel {
 namespace {
 
-const std::string kPython = "/usr/bin/python3";
+const std::string kTrueTypeFontsPython = "/usr/bin/python3";
 const std::string kLiberation = "/usr/share/fonts/truetype/liberation2/";
 
 bool HasFontTools() { return testing::HasPythonModule("fontTools"); }
@@ -133,7 +133,7 @@ public:
         "for r in f['name'].names:\n"
         "    if r.nameID in (1, 4, 16): r.string = 'Zarvel Restricted'\n"
         "f.save('" + fPath + "')\n";
-    fMade = testing::RunTool(kPython + " -c " + testing::ShellQuote(script)) == 0;
+    fMade = testing::RunTool(kTrueTypeFontsPython + " -c " + testing::ShellQuote(script)) == 0;
   }
   bool Made() const { return fMade; }
   const std::string& Path() const { return fPath; }

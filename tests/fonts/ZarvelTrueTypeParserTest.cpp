@@ -25,8 +25,9 @@ using testing::ReadWholeFile;
 using testing::TFontToolsDump;
 using testing::TrueTypeFixtureDir;
 
-constexpr const char* kLiberationSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
-constexpr const char* kMicroHei = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+constexpr const char* kTrueTypeParserLiberationSans =
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+constexpr const char* kTrueTypeParserMicroHei = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 uint32_t ReadU32(std::string_view bytes, size_t at) {
   uint32_t value = 0;
@@ -132,13 +133,16 @@ TEST_P(TrueTypeRealFace, ReadsWhatFontToolsReads) {
   ExpectMatchesFontTools(parser, dump);
 }
 
-INSTANTIATE_TEST_SUITE_P(Installed, TrueTypeRealFace,
-                         ::testing::Values(TRealFace{kLiberationSans, -1, "fonts-liberation2"},
-                                           TRealFace{"/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf", -1, "fonts-liberation2"},
-                                           TRealFace{"/usr/share/fonts/truetype/liberation2/LiberationMono-Italic.ttf", -1, "fonts-liberation2"},
-                                           TRealFace{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", -1, "fonts-dejavu-core"},
-                                           TRealFace{"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", -1, "fonts-ipafont-gothic"},
-                                           TRealFace{kMicroHei, 0, "fonts-wqy-microhei"}, TRealFace{kMicroHei, 1, "fonts-wqy-microhei"}));
+INSTANTIATE_TEST_SUITE_P(
+    Installed, TrueTypeRealFace,
+    ::testing::Values(
+        TRealFace{kTrueTypeParserLiberationSans, -1, "fonts-liberation2"},
+        TRealFace{"/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf", -1, "fonts-liberation2"},
+        TRealFace{"/usr/share/fonts/truetype/liberation2/LiberationMono-Italic.ttf", -1, "fonts-liberation2"},
+        TRealFace{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", -1, "fonts-dejavu-core"},
+        TRealFace{"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", -1, "fonts-ipafont-gothic"},
+        TRealFace{kTrueTypeParserMicroHei, 0, "fonts-wqy-microhei"},
+        TRealFace{kTrueTypeParserMicroHei, 1, "fonts-wqy-microhei"}));
 
 // ---- the edge cases, on fonts made by FontBuilder ----
 
@@ -601,8 +605,9 @@ TEST(TrueTypeParser, TruncatedAndMutatedFixtureNeverCrashes) {
 }
 
 TEST(TrueTypeParser, TruncatedAndMutatedRealFontNeverCrashes) {
-  if (!testing::HasPackageFile(kLiberationSans, "fonts-liberation2")) GTEST_SKIP() << kLiberationSans << " is not installed";
-  ParseDamaged(ReadWholeFile(kLiberationSans), 40, 120);
+  if (!testing::HasPackageFile(kTrueTypeParserLiberationSans, "fonts-liberation2"))
+    GTEST_SKIP() << kTrueTypeParserLiberationSans << " is not installed";
+  ParseDamaged(ReadWholeFile(kTrueTypeParserLiberationSans), 40, 120);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace zarvel::testing {
 
 namespace {
 
-constexpr const char* kPython = "/usr/bin/python3";
+constexpr const char* kTrueTypeTestSupportPython = "/usr/bin/python3";
 
 // ZARVEL_TEST_DATA is tests/data of the source tree; the scripts sit beside it.
 std::string ScriptPath(const char* name) {
@@ -36,7 +36,7 @@ const std::string& TrueTypeFixtureDir() {
   static const std::unique_ptr<TTempDir> dir = [] {
     auto made = std::make_unique<TTempDir>();
     if (!HaveFontTools() ||
-        RunTool(std::string(kPython) + " " + ShellQuote(ScriptPath("truetype-fixtures.py")) + " " +
+        RunTool(std::string(kTrueTypeTestSupportPython) + " " + ShellQuote(ScriptPath("truetype-fixtures.py")) + " " +
                 ShellQuote(made->Path())) != 0)
       return std::unique_ptr<TTempDir>();
     return made;
@@ -47,7 +47,8 @@ const std::string& TrueTypeFixtureDir() {
 
 std::string FontToolsDumpText(const std::string& path, int32_t face) {
   std::string out;
-  std::string command = std::string(kPython) + " " + ShellQuote(ScriptPath("truetype-dump.py")) + " " + ShellQuote(path);
+  std::string command = std::string(kTrueTypeTestSupportPython) + " " + ShellQuote(ScriptPath("truetype-dump.py")) +
+                        " " + ShellQuote(path);
   if (face >= 0) command += " " + std::to_string(face);
   return RunTool(command, &out) == 0 ? out : std::string();
 }

@@ -22,7 +22,7 @@ using testing::ShellQuote;
 using testing::TTempDir;
 using testing::WriteWholeFile;
 
-::testing::AssertionResult SameBytes(const std::string& ours, const std::string& theirs) {
+::testing::AssertionResult GIFSameBytes(const std::string& ours, const std::string& theirs) {
   if (ours == theirs) return ::testing::AssertionSuccess();
   size_t i = 0;
   while (i < ours.size() && i < theirs.size() && ours[i] == theirs[i]) ++i;
@@ -93,7 +93,7 @@ TEST(GIFTest, PaintsLikeGiflib) {
   WriteWholeFile(dir.File("local.txt"), kLocalTable);
   for (const Case& c : cases) {
     ASSERT_EQ(RunTool(c.Command), 0) << c.Name;
-    EXPECT_TRUE(SameBytes(RasterRGB(DecodeFile(gif)), Gif2Rgb(dir, gif))) << c.Name;
+    EXPECT_TRUE(GIFSameBytes(RasterRGB(DecodeFile(gif)), Gif2Rgb(dir, gif))) << c.Name;
   }
 }
 
@@ -306,14 +306,14 @@ TEST(GIFTest, CodeSizesAboveEightDecode) {
     ASSERT_EQ(screen.Height(), kHeight) << int{codeSize};
     std::string expected;
     for (const char index : indexes) expected += table.substr(static_cast<uint8_t>(index) * size_t{3}, 3);
-    EXPECT_TRUE(SameBytes(RasterRGB(screen), expected)) << int{codeSize};
+    EXPECT_TRUE(GIFSameBytes(RasterRGB(screen), expected)) << int{codeSize};
     // ImageMagick reads these files to the same pixels.
     if (HasTool("convert")) {
       const std::string path = dir.File("wide.gif");
       WriteWholeFile(path, gif);
       std::string theirs;
       ASSERT_EQ(RunTool("convert " + ShellQuote(path) + " -depth 8 rgb:-", &theirs), 0);
-      EXPECT_TRUE(SameBytes(theirs, expected)) << int{codeSize};
+      EXPECT_TRUE(GIFSameBytes(theirs, expected)) << int{codeSize};
     }
   }
 }

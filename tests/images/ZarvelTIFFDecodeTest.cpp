@@ -41,7 +41,7 @@ constexpr const char* kFaxCopies[] = {
     "-c g3:2d -r 1 -B", "-c none -f lsb2msb", "-c packbits -r 2",
 };
 
-int MaxDifference(const std::string& ours, const std::string& theirs) {
+int TIFFDecodeMaxDifference(const std::string& ours, const std::string& theirs) {
   int worst = ours.size() == theirs.size() ? 0 : 256;
   for (size_t i = 0; i < ours.size() && i < theirs.size(); ++i) {
     worst = std::max(worst, std::abs(static_cast<uint8_t>(ours[i]) - static_cast<uint8_t>(theirs[i])));
@@ -59,7 +59,7 @@ void ExpectCopiesMatch(const TTempDir& dir, const TSource& source, const std::st
   if (source.Tolerance == 0) {
     EXPECT_EQ(FirstDifference(ours, reference), "") << source.Name << " " << options;
   } else {
-    EXPECT_LE(MaxDifference(ours, reference), source.Tolerance) << source.Name << " " << options;
+    EXPECT_LE(TIFFDecodeMaxDifference(ours, reference), source.Tolerance) << source.Name << " " << options;
   }
 }
 

@@ -41,13 +41,13 @@ protected:
   const std::string& fDirectory = fTemp.Path();
 };
 
-class TEnvironmentScope {
+class TPlatformFilesEnvironmentScope {
 public:
-  explicit TEnvironmentScope(const char* name) : fName(name) {
+  explicit TPlatformFilesEnvironmentScope(const char* name) : fName(name) {
     if (const char* old = std::getenv(name))
       fOld = old;
   }
-  ~TEnvironmentScope() {
+  ~TPlatformFilesEnvironmentScope() {
     if (fOld)
       setenv(fName, fOld->c_str(), 1);
     else
@@ -60,7 +60,7 @@ private:
 };
 
 TEST_F(PlatformFiles, TempDirectoryFollowsTmpdir) {
-  TEnvironmentScope scope("TMPDIR");
+  TPlatformFilesEnvironmentScope scope("TMPDIR");
   setenv("TMPDIR", "/var/spool/zarvel", 1);
   EXPECT_EQ(TempDirectory(), "/var/spool/zarvel/");
   setenv("TMPDIR", "/var/spool/zarvel/", 1);

@@ -115,7 +115,7 @@ TEST(EPSExport, CustomColoursAreListedBeforeEndComments) {
                                          "%%+ 0 0 1 0 (Gold)"}));
 }
 
-TPDFRaster Noise(int32_t width, int32_t height) {
+TPDFRaster EPSNoise(int32_t width, int32_t height) {
   TPDFRaster raster;
   raster.Resize(width, height, 24);
   uint32_t seed = 12345;
@@ -129,16 +129,16 @@ TEST(EPSExport, ImagesAreWrittenOnceWithDitheredMasksAndShortLines) {
   TPDFRaster mask;
   mask.Resize(3, 2, 24);
   mask.Fill({255, 255, 255});
-  eps.WriteImage(Noise(3, 2), &mask, "A");
+  eps.WriteImage(EPSNoise(3, 2), &mask, "A");
   const Lines written = eps.Lines();
   for (const char* line : {"/Width 6 def", "/Height 4 def", "/BitsPerComponent 1 def", "/ImageMatrix [ 6 0 0 -4 0 4 ] def",
                            "/ImageMatrix [ 3 0 0 -2 0 2 ] def", "MaskedImageDictionaryforA image"})
     EXPECT_NE(std::find(written.begin(), written.end(), line), written.end()) << line;
-  eps.WriteImage(Noise(3, 2), &mask, "A");
+  eps.WriteImage(EPSNoise(3, 2), &mask, "A");
   EXPECT_EQ(Lines(eps.Lines().begin() + long(written.size()), eps.Lines().end()),
             (Lines{"maskstreamforA resetfile", "datastreamforA resetfile", "MaskedImageDictionaryforA image"}));
 
-  eps.WriteImage(Noise(300, 200), nullptr, "B");
+  eps.WriteImage(EPSNoise(300, 200), nullptr, "B");
   for (const std::string& line : eps.Lines()) {
     EXPECT_LE(line.size(), TPDFEPSExport::kDataLineLength);
     if (line.size() > 2) {
@@ -147,15 +147,15 @@ TEST(EPSExport, ImagesAreWrittenOnceWithDitheredMasksAndShortLines) {
   }
 }
 
-constexpr double kWidth = 144, kHeight = 108;
-constexpr int32_t kDpi = 150;
+constexpr double kEPSWidth = 144, kEPSHeight = 108;
+constexpr int32_t kEPSDpi = 150;
 
 // One drawing on the EPS writer and on the raster canvas: fills, strokes,
 // a clip, a custom CMYK colour and a masked image.
 void DrawBoth(TPDFEPSExport& eps, TPDFDravin& canvas) {
-  const double s = kDpi / 72.0;
+  const double s = kEPSDpi / 72.0;
   const auto X = [s](double x) { return x * s; };
-  const auto Y = [s](double y) { return (kHeight - y) * s; };
+  const auto Y = [s](double y) { return (kEPSHeight - y) * s; };
   const auto rect = [&](double x, double y, double w, double h) {
     eps.BeginPath();
     canvas.BeginPath();
@@ -173,7 +173,7 @@ void DrawBoth(TPDFEPSExport& eps, TPDFDravin& canvas) {
     canvas.SetStrokeColor(packed);
   };
   colour("1 1 0.8 setrgbcolor", 0xCCFFFF);
-  rect(0, 0, kWidth, kHeight);
+  rect(0, 0, kEPSWidth, kEPSHeight);
   eps.FillPath();
   canvas.FillPath();
 
@@ -238,7 +238,7 @@ void DrawBoth(TPDFEPSExport& eps, TPDFDravin& canvas) {
 TEST(EPSExport, GhostscriptDrawsWhatTheRasterCanvasDraws) {
   if (!testing::HasTool("gs")) GTEST_SKIP() << "gs missing";
   TPDFEPSExport eps;
-  eps.WriteHeader(0, 0, kWidth, kHeight);
+  eps.WriteHeader(0, 0, kEPSWidth, kEPSHeight);
   auto surface = platform::CreateImageSurface(300, 225);
   TPDFDravin canvas;
   TGDIPlusSettings settings;
@@ -279,7 +279,7 @@ TEST(EPSExport, GhostscriptDrawsWhatTheRasterCanvasDraws) {
   const size_t at = bbox.find("%%HiResBoundingBox:");
   ASSERT_NE(at, std::string::npos) << bbox;
   std::sscanf(bbox.c_str() + at + 19, "%lf %lf %lf %lf", &box[0], &box[1], &box[2], &box[3]);
-  const double header[4] = {0, 0, kWidth, kHeight};
+  const double header[4] = {0, 0, kEPSWidth, kEPSHeight};
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(box[i], header[i], 0.5) << bbox;
 }
 

@@ -14,8 +14,8 @@
 namespace zarvel {
 namespace {
 
-struct TDocument {
-  TDocument() {
+struct TFindImagesDocument {
+  TFindImagesDocument() {
     Document.ImageListFactory = MakeImageList;
     EXPECT_TRUE(Document.NewDocument());
     Tree = dynamic_cast<TPDFPageTree*>(Document.PageTree());
@@ -32,7 +32,7 @@ struct TDocument {
 };
 
 TEST(FindImages, EachImageOnceThroughFormsThatListThemselves) {
-  TDocument doc;
+  TFindImagesDocument doc;
   TPDFIndRef* image = doc.Object("<< /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 >>",
                                  std::string("\xFF\x00\x00\x00\x00\xFF", 6));
   TPDFIndRef* broken = doc.Object("<< /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 3 >>", "");
@@ -60,7 +60,7 @@ TEST(FindImages, EachImageOnceThroughFormsThatListThemselves) {
 }
 
 TEST(FindImages, FaxImagesKeepTheirDataAsATIFF) {
-  TDocument doc;
+  TFindImagesDocument doc;
   TPDFIndRef* fax = doc.Object("<< /Subtype /Image /Width 8 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 1 "
                                "/Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 8 >> >>",
                                std::string("\x80\x00\x10\x01", 4));

@@ -16,10 +16,10 @@
 namespace zarvel::testing {
 namespace {
 
-constexpr int32_t kDpi = 150;
+constexpr int32_t kGlyphCacheDpi = 150;
 
 TRgbPicture RenderWith(TRenderedDocument& document, bool cache) {
-  auto renderer = document.Renderer(1, kDpi);
+  auto renderer = document.Renderer(1, kGlyphCacheDpi);
   TPDFRasterDevice device(TPDFRasterDevice::TTarget::Bitmap);
   device.UseGlyphCache = cache;
   renderer->RenderPage(device);
@@ -120,7 +120,7 @@ TEST(GlyphCache, GlyphsKeepTheirFractionalPlaces) {
   TRenderedDocument document(PageWithContent(content, kResources, kFonts));
   const TRgbPicture masks = RenderWith(document, true), outlines = RenderWith(document, false);
   ASSERT_GT(masks.Height, 0);
-  const double pixelsPerPoint = kDpi / 72.0;
+  const double pixelsPerPoint = kGlyphCacheDpi / 72.0;
   for (int32_t i = 0; i < kLines; ++i) {
     // Line i's bar stands between its baseline and 15 points above it.
     const int32_t bottom = int32_t((200 - (185 - 15 * i)) * pixelsPerPoint);

@@ -13,7 +13,7 @@ namespace zarvel {
 namespace {
 
 // Image XObjects made from dictionary texts in a document's store.
-class TImages {
+class TImageDecoderImages {
 public:
   TPDFStream* Image(const std::string& dictionary, std::string data) {
     TPDFStructure& store = fDocument.Store();
@@ -77,26 +77,26 @@ TEST(ImageDecoder, SamplesOfEachColourSpaceUnpack) {
        "\xFF\x20\x80", "32,32,32", "32,32,32"},
   };
   for (const auto& item : cases) {
-    TImages images;
+    TImageDecoderImages images;
     TPDFImageDecoder decoder;
     decoder.SetImage(images.Image(item.Dictionary, item.Data));
     ASSERT_TRUE(decoder.Decoded) << item.Name;
-    EXPECT_EQ(TImages::At(decoder.Bitmap, 0, 0), item.First) << item.Name;
+    EXPECT_EQ(TImageDecoderImages::At(decoder.Bitmap, 0, 0), item.First) << item.Name;
     if (decoder.Width > 1) {
-      EXPECT_EQ(TImages::At(decoder.Bitmap, 1, 0), item.Second) << item.Name;
+      EXPECT_EQ(TImageDecoderImages::At(decoder.Bitmap, 1, 0), item.Second) << item.Name;
     }
   }
 }
 
 TEST(ImageDecoder, FiltersChainAndOneNameEqualsAOneNameArray) {
-  TImages images;
+  TImageDecoderImages images;
   const std::string flated = CompressString("\x01\x02\x03");
   for (const char* filter : {"/FlateDecode", "[ /FlateDecode ]"}) {
     TPDFImageDecoder decoder;
     decoder.SetImage(images.Image(std::string("<< /Width 1 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter ") +
                                       filter + " >>",
                                   flated));
-    EXPECT_EQ(TImages::At(decoder.Bitmap, 0, 0), "1,2,3") << filter;
+    EXPECT_EQ(TImageDecoderImages::At(decoder.Bitmap, 0, 0), "1,2,3") << filter;
   }
   TPDFImageDecoder decoder;
   decoder.SetImage(images.Image("<< /Width 1 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
@@ -109,20 +109,20 @@ TEST(ImageDecoder, FiltersChainAndOneNameEqualsAOneNameArray) {
                                   }
                                   return hex + ">";
                                 }()));
-  EXPECT_EQ(TImages::At(decoder.Bitmap, 0, 0), "1,2,3");
+  EXPECT_EQ(TImageDecoderImages::At(decoder.Bitmap, 0, 0), "1,2,3");
 }
 
 TEST(ImageDecoder, MasksStencilsAndColourKeys) {
-  TImages images;
+  TImageDecoderImages images;
   {
     TPDFImageDecoder decoder;
     decoder.SetFillColor(0x0000FF);  // red
     decoder.SetImage(images.Image("<< /Width 2 /Height 1 /ImageMask true /Decode [ 1 0 ] >>", "\x80"));
     ASSERT_TRUE(decoder.Decoded);
     EXPECT_EQ(decoder.MaskKind, 1);
-    EXPECT_EQ(TImages::At(decoder.Bitmap, 0, 0), "255,0,0");
+    EXPECT_EQ(TImageDecoderImages::At(decoder.Bitmap, 0, 0), "255,0,0");
     ASSERT_NE(decoder.MaskBitmap, nullptr);
-    EXPECT_EQ(TImages::At(*decoder.MaskBitmap, 0, 0), "0,0,0");
+    EXPECT_EQ(TImageDecoderImages::At(*decoder.MaskBitmap, 0, 0), "0,0,0");
     EXPECT_EQ(decoder.MaskDecodeText, "[ 1 0 ]");
   }
   {
@@ -137,7 +137,7 @@ TEST(ImageDecoder, MasksStencilsAndColourKeys) {
     decoder.SetImage(image);
     EXPECT_EQ(decoder.MaskKind, 3);
     ASSERT_NE(decoder.MaskBitmap, nullptr);
-    EXPECT_EQ(TImages::At(*decoder.MaskBitmap, 0, 0), "64,64,64");
+    EXPECT_EQ(TImageDecoderImages::At(*decoder.MaskBitmap, 0, 0), "64,64,64");
   }
   {
     TPDFImageDecoder decoder;
@@ -146,9 +146,9 @@ TEST(ImageDecoder, MasksStencilsAndColourKeys) {
                                   std::string("\x00\x01\x03", 3)));
     EXPECT_EQ(decoder.MaskKind, 2);  // the key travels as an alpha mask
     ASSERT_NE(decoder.MaskBitmap, nullptr);
-    EXPECT_EQ(TImages::At(*decoder.MaskBitmap, 0, 0), "255,255,255");
-    EXPECT_EQ(TImages::At(*decoder.MaskBitmap, 1, 0), "0,0,0");
-    EXPECT_EQ(TImages::At(*decoder.MaskBitmap, 2, 0), "255,255,255");
+    EXPECT_EQ(TImageDecoderImages::At(*decoder.MaskBitmap, 0, 0), "255,255,255");
+    EXPECT_EQ(TImageDecoderImages::At(*decoder.MaskBitmap, 1, 0), "0,0,0");
+    EXPECT_EQ(TImageDecoderImages::At(*decoder.MaskBitmap, 2, 0), "255,255,255");
   }
 }
 
@@ -165,7 +165,7 @@ TEST(ImageDecoder, HostileDictionariesStayInsideTheirBounds) {
       "<< /Width 4 /Height 4 /Filter /JBIG2Decode >>",
   };
   for (const char* dictionary : cases) {
-    TImages images;
+    TImageDecoderImages images;
     TPDFImageDecoder decoder;
     decoder.SetImage(images.Image(dictionary, "\x01\x02\x03"));
     EXPECT_LE(decoder.Bitmap.Pixels().size(), TPDFRaster::kMaxBytes) << dictionary;
@@ -178,7 +178,7 @@ TEST(ImageDecoder, HostileDictionariesStayInsideTheirBounds) {
 
 TEST(ImageDecoder, FaxDataIsKeptAsATIFFAndDecodedWithItsPolarity) {
   // Group 4: one white row of 8 pixels (a pass of "1" then EOFB).
-  TImages images;
+  TImageDecoderImages images;
   for (const bool blackIs1 : {false, true}) {
     TPDFImageDecoder decoder;
     decoder.KeepFaxData = true;
@@ -189,7 +189,7 @@ TEST(ImageDecoder, FaxDataIsKeptAsATIFFAndDecodedWithItsPolarity) {
     EXPECT_EQ(decoder.EncodedKind, 3);
     EXPECT_TRUE(decoder.EncodedData.starts_with("II*"));
     ASSERT_TRUE(decoder.Decoded);
-    EXPECT_EQ(TImages::At(decoder.Bitmap, 3, 0), blackIs1 ? "0,0,0" : "255,255,255");
+    EXPECT_EQ(TImageDecoderImages::At(decoder.Bitmap, 3, 0), blackIs1 ? "0,0,0" : "255,255,255");
   }
 }
 

@@ -20,7 +20,7 @@ namespace {
 using namespace std::string_literals;
 using testing::TRgbImage;
 
-constexpr int32_t kDpi = 150;
+constexpr int32_t kImageDrawDpi = 150;
 
 // The picture every image file is made from: a gradient with a bright disc
 // and a dark bar, so that colour, orientation and edges all count.
@@ -58,8 +58,8 @@ const TImageFileCase kImageFiles[] = {
 // pdftoppm's rendering of page 1; empty on failure.
 TRgbImage PopplerRender(const testing::TTempDir& dir, const std::string& pdfPath) {
   TRgbImage image;
-  if (testing::RunTool("pdftoppm -r " + std::to_string(kDpi) + " -singlefile " + testing::ShellQuote(pdfPath) + " " +
-                       testing::ShellQuote(dir.File("poppler"))) != 0)
+  if (testing::RunTool("pdftoppm -r " + std::to_string(kImageDrawDpi) + " -singlefile " + testing::ShellQuote(pdfPath) +
+                       " " + testing::ShellQuote(dir.File("poppler"))) != 0)
     return image;
   testing::TPixmap pixmap;
   if (!pixmap.Read(testing::ReadWholeFile(dir.File("poppler.ppm")))) return image;
@@ -89,7 +89,7 @@ TEST_P(ImageFilesAgainstMutool, DrawnThroughThePageMatrix) {
   ASSERT_EQ(testing::RunTool(cd + kSource + item.Make), 0);
   ASSERT_EQ(testing::RunTool(cd + "img2pdf " + item.Placement + " -o image.pdf " + item.File), 0);
   const std::string pdf = testing::ReadWholeFile(dir.File("image.pdf"));
-  const testing::TImagePageResult ours = testing::DrawPageImages(pdf, kDpi);
+  const testing::TImagePageResult ours = testing::DrawPageImages(pdf, kImageDrawDpi);
   ASSERT_TRUE(ours.Loaded);
   EXPECT_EQ(ours.ImagesDrawn, 1);
   std::string referencePath = dir.File("image.pdf");
@@ -98,7 +98,7 @@ TEST_P(ImageFilesAgainstMutool, DrawnThroughThePageMatrix) {
               0);
     referencePath = dir.File("reference.pdf");
   }
-  const TRgbImage theirs = testing::MutoolRender(dir, testing::ReadWholeFile(referencePath), kDpi, "mutool");
+  const TRgbImage theirs = testing::MutoolRender(dir, testing::ReadWholeFile(referencePath), kImageDrawDpi, "mutool");
   ASSERT_EQ(theirs.Width, ours.Picture.Width);
   ASSERT_EQ(theirs.Height, ours.Picture.Height);
   EXPECT_GE(testing::BlurredPsnr(ours.Picture, theirs), Bar(dir, referencePath, theirs)) << item.Name;
@@ -287,11 +287,11 @@ TEST_P(PostScriptImagesAgainstMutool, DrawnThroughThePageMatrix) {
                              testing::ShellQuote(dir.File("page.pdf")) + " " + testing::ShellQuote(dir.File("page.ps"))),
             0);
   const std::string pdf = testing::ReadWholeFile(dir.File("page.pdf"));
-  const testing::TImagePageResult ours = testing::DrawPageImages(pdf, kDpi);
+  const testing::TImagePageResult ours = testing::DrawPageImages(pdf, kImageDrawDpi);
   ASSERT_TRUE(ours.Loaded);
   EXPECT_EQ(ours.ImagesDrawn, item.XObjects);
   EXPECT_EQ(ours.InlineImages, item.InlineImages);
-  const TRgbImage theirs = testing::MutoolRender(dir, pdf, kDpi, "mutool");
+  const TRgbImage theirs = testing::MutoolRender(dir, pdf, kImageDrawDpi, "mutool");
   ASSERT_EQ(theirs.Width, ours.Picture.Width);
   ASSERT_EQ(theirs.Height, ours.Picture.Height);
   EXPECT_GE(testing::BlurredPsnr(ours.Picture, theirs), Bar(dir, dir.File("page.pdf"), theirs)) << item.Name;

@@ -47,7 +47,7 @@ std::string_view NextToken(std::string_view text, size_t& at) {
   return text.substr(start, std::min(at, text.size()) - start);
 }
 
-uint32_t Packed(double r, double g, double b) {
+uint32_t ImagePagePacked(double r, double g, double b) {
   const auto byte = [](double v) { return uint32_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
   return byte(r) | byte(g) << 8 | byte(b) << 16;
 }
@@ -118,9 +118,9 @@ struct TWalker {
         const size_t n = o.size();
         Matrix = MatrixMultiply(TPDFMatrix{o[n - 6], o[n - 5], o[n - 4], o[n - 3], o[n - 2], o[n - 1]}, Matrix);
       } else if (token == "g" && !o.empty()) {
-        Fill = Packed(o.back(), o.back(), o.back());
+        Fill = ImagePagePacked(o.back(), o.back(), o.back());
       } else if (token == "rg" && o.size() >= 3) {
-        Fill = Packed(o[o.size() - 3], o[o.size() - 2], o[o.size() - 1]);
+        Fill = ImagePagePacked(o[o.size() - 3], o[o.size() - 2], o[o.size() - 1]);
       } else if (token == "Do") {
         Image(name);
       } else if (token == "BI") {

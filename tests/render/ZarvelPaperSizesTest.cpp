@@ -16,7 +16,7 @@ TEST(PaperSizesTest, CodesHaveTheSizesOfTheirPwgMedia) {
       {27, "iso_dl_110x220mm"},    {28, "iso_c5_162x229mm"},     {66, "iso_a2_420x594mm"},
   };
   for (const auto& [code, name] : cases) {
-    const TPaperSize size = PaperSizeOfCode(code);
+    const TPrinterPaperSize size = PaperSizeOfCode(code);
     const std::string media = platform::MediaNameForSize(size.Width * 10, size.Length * 10);
     EXPECT_EQ(media, name) << code;
   }

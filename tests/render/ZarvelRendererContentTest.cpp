@@ -10,7 +10,9 @@ namespace {
 
 // The colour at a point of a 200 x 200 page rendered at 72 dpi, given in
 // PDF coordinates (origin at the bottom left).
-std::string ColourAt(const TRgbPicture& picture, int32_t x, int32_t y) { return PixelAt(picture, x, 199 - y); }
+std::string RendererContentColourAt(const TRgbPicture& picture, int32_t x, int32_t y) {
+  return PixelAt(picture, x, 199 - y);
+}
 
 TEST(RendererContent, TokensAndOperators) {
   const struct {
@@ -44,7 +46,7 @@ TEST(RendererContent, TokensAndOperators) {
     TRenderedDocument document(PageWithContent(c.Content));
     std::string error;
     const TRgbPicture picture = document.Render(1, 72, &error);
-    EXPECT_EQ(ColourAt(picture, c.X, c.Y), c.Colour) << c.Name;
+    EXPECT_EQ(RendererContentColourAt(picture, c.X, c.Y), c.Colour) << c.Name;
     EXPECT_EQ(error, "") << c.Name;
   }
 }
@@ -59,7 +61,7 @@ TEST(RendererContent, ContentsStreamsAreJoinedByALineBreak) {
   pdf.Object(5, "<< /Length 1 >>\nstream\nf\nendstream");
   pdf.Table("/Size 6 /Root 1 0 R");
   TRenderedDocument document(pdf.Text());
-  EXPECT_EQ(ColourAt(document.Render(1, 72), 100, 100), "255,0,0");
+  EXPECT_EQ(RendererContentColourAt(document.Render(1, 72), 100, 100), "255,0,0");
 }
 
 TEST(RendererContent, EPSGetsUserSpacePathsAndMatrices) {
@@ -126,7 +128,7 @@ TEST(RendererContent, HostilePagesEndWithAnError) {
     EXPECT_NE(error.find(c.Error), std::string::npos) << c.Name << ": " << error;
     EXPECT_NE(error.find("\r\nToken position "), std::string::npos) << c.Name;
     // What was drawn before the failure stays.
-    EXPECT_EQ(ColourAt(picture, 10, 10), "255,0,0") << c.Name;
+    EXPECT_EQ(RendererContentColourAt(picture, 10, 10), "255,0,0") << c.Name;
   }
 }
 

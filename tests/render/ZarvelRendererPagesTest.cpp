@@ -11,7 +11,7 @@
 namespace zarvel::testing {
 namespace {
 
-constexpr int32_t kDpi = 150;
+constexpr int32_t kRendererPagesDpi = 150;
 constexpr double kMinPagePsnr = 35;
 
 struct TPageScore {
@@ -41,10 +41,10 @@ std::vector<TPageScore> ScorePages(const std::string& path, const std::vector<in
   std::vector<TPageScore> scores;
   for (int32_t page : pages) {
     TPageScore entry{page, {}, {}, {}};
-    const TRgbPicture ours = document.Render(page, kDpi, &entry.Error);
-    const TRgbPicture theirs = MutoolPicture(dir, path, page, kDpi);
+    const TRgbPicture ours = document.Render(page, kRendererPagesDpi, &entry.Error);
+    const TRgbPicture theirs = MutoolPicture(dir, path, page, kRendererPagesDpi);
     entry.Score = BlurredPsnrScore(ours, theirs);
-    entry.Poppler = BlurredPsnrScore(MutoolPicture(dir, path, page, kDpi, "pdftoppm"), theirs);
+    entry.Poppler = BlurredPsnrScore(MutoolPicture(dir, path, page, kRendererPagesDpi, "pdftoppm"), theirs);
     const std::string base = path.substr(path.find_last_of('/') + 1) + "-" + std::to_string(page);
     DumpPicture(base + "-ours", ours);
     DumpPicture(base + "-mutool", theirs);
@@ -159,7 +159,7 @@ TEST(RendererPages, EPSPagesMatchTheBitmap) {
        {std::pair{"type3", ReadWholeFile(Ghostscript(dir, "type3", kType3Page))}, std::pair{"forms", forms}}) {
     ASSERT_FALSE(bytes.empty()) << name;
     TRenderedDocument document(bytes);
-    const TRgbPicture bitmap = document.Render(1, kDpi);
+    const TRgbPicture bitmap = document.Render(1, kRendererPagesDpi);
     auto renderer = document.Renderer(1, 72);
     TPDFEPSDevice epsDevice;
     renderer->RenderPage(epsDevice);
@@ -167,7 +167,8 @@ TEST(RendererPages, EPSPagesMatchTheBitmap) {
     const std::string eps = dir.File(std::string(name) + ".eps"), ppm = dir.File(std::string(name) + "-eps.ppm");
     WriteWholeFile(eps, epsDevice.SaveToString());
     ASSERT_EQ(RunTool("gs -q -dNOPAUSE -dBATCH -dSAFER -dEPSCrop -dTextAlphaBits=4 -dGraphicsAlphaBits=4 -r" +
-                      std::to_string(kDpi) + " -sDEVICE=ppmraw -sOutputFile=" + ShellQuote(ppm) + " " + ShellQuote(eps)),
+                      std::to_string(kRendererPagesDpi) + " -sDEVICE=ppmraw -sOutputFile=" + ShellQuote(ppm) + " " +
+                      ShellQuote(eps)),
               0)
         << name;
     TPixmap pixmap;
@@ -207,8 +208,10 @@ TEST(RendererPages, CairoPagesMatchMutool) {
   ExpectMatchesMutool(pdf, "cairo");
 }
 
-// Thirty pages spread over the reference manual: tables, code, equations.
-TEST(RendererPages, RefmanPagesMatchMutool) {
+// Thirty pages spread over the reference manual: tables, code, equations. In
+// two halves (the even and the odd ones of the thirty) that two cores can run
+// side by side; ZARVEL_PAGES=N keeps page N alone, if it is one of them.
+void ExpectRefmanPages(int32_t half) {
   const std::string path = "/usr/share/doc/r-doc-pdf/manual/refman.pdf";
   if (!HasTool("mutool") || !HasTool("pdftoppm") || ReadWholeFile(path).empty()) GTEST_SKIP() << "needs refman.pdf";
   TRenderedDocument probe(ReadWholeFile(path));
@@ -216,12 +219,15 @@ TEST(RendererPages, RefmanPagesMatchMutool) {
   ASSERT_GT(count, 30);
   std::vector<int32_t> pages;
   const char* only = std::getenv("ZARVEL_PAGES");
-  for (int32_t i = 0; i < 30; ++i) {
+  for (int32_t i = half; i < 30; i += 2) {
     const int32_t page = 1 + int32_t(int64_t(i) * (count - 1) / 29);
     if (!only || std::atoi(only) == page) pages.push_back(page);
   }
   for (const TPageScore& s : ScorePages(path, pages)) ExpectScore(s, "refman");
 }
+
+TEST(RendererPages, RefmanEvenPagesMatchMutool) { ExpectRefmanPages(0); }
+TEST(RendererPages, RefmanOddPagesMatchMutool) { ExpectRefmanPages(1); }
 
 }  // namespace
 }  // namespace zarvel::testing

@@ -17,9 +17,9 @@
 namespace zarvel::testing {
 namespace {
 
-constexpr int32_t kDpi = 150;
+constexpr int32_t kRendererPeersDpi = 150;
 // How far under the peers' own agreement we may score.
-constexpr double kPeerMargin = 3;
+constexpr double kRendererPeersPeerMargin = 3;
 // Peers that agree almost exactly (flat colours) would ask for more than
 // two resamplings of one picture ever agree to: the bar stops here.
 constexpr double kBarCeiling = 40;
@@ -40,9 +40,9 @@ TPeerScores ScoreAgainstPeers(const TTempDir& dir, const std::string& name, cons
   TPeerScores scores;
   TRenderedDocument document(pdf);
   EXPECT_TRUE(document.Loaded) << name;
-  const TRgbPicture ours = document.Render(1, kDpi, &scores.Error);
-  const TRgbPicture mutool = MutoolPicture(dir, path, 1, kDpi);
-  const TRgbPicture poppler = MutoolPicture(dir, path, 1, kDpi, "pdftoppm");
+  const TRgbPicture ours = document.Render(1, kRendererPeersDpi, &scores.Error);
+  const TRgbPicture mutool = MutoolPicture(dir, path, 1, kRendererPeersDpi);
+  const TRgbPicture poppler = MutoolPicture(dir, path, 1, kRendererPeersDpi, "pdftoppm");
   scores.Mutool = BlurredPsnrScore(ours, mutool);
   scores.Poppler = BlurredPsnrScore(ours, poppler);
   scores.Peers = BlurredPsnrScore(poppler, mutool);
@@ -52,7 +52,7 @@ TPeerScores ScoreAgainstPeers(const TTempDir& dir, const std::string& name, cons
   return scores;
 }
 
-double Bar(double peers) { return std::min(peers, kBarCeiling) - kPeerMargin; }
+double Bar(double peers) { return std::min(peers, kBarCeiling) - kRendererPeersPeerMargin; }
 
 void ExpectLikePeers(const TTempDir& dir, const std::string& name, const std::string& pdf) {
   const TPeerScores s = ScoreAgainstPeers(dir, name, pdf);
