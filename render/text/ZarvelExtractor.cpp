@@ -185,7 +185,10 @@ void TPDFExtractor::ChooseSpaceCode(TState& state) const {
   // font's own encoding put on the code.
   const double width = state.Widths[code];
   const bool plausible = width >= kMinSpaceWidth && width <= kMaxSpaceWidth;
-  state.SpaceWidth = isSpace && width != kDefaultWidth && plausible ? width : kDefaultSpaceWidth;
+  // A narrow space (Times, Utopia) still leaves kerns and italic
+  // corrections below the default's half inside the word.
+  state.SpaceWidth = isSpace && width != kDefaultWidth && plausible ? std::fmax(width, kDefaultSpaceWidth)
+                                                                   : kDefaultSpaceWidth;
 }
 
 void TPDFExtractor::SelectFont(TState& state, std::string_view resourceName) {
