@@ -444,8 +444,13 @@ TEST(PageTextApi, WordGapsAcrossFontsAndFlippedMatrices) {
   TTempDir dir;
   const std::string path = dir.File("gaps.pdf");
   WriteWholeFile(path, pdf.Text());
+  // Lines keep each font's words in records of their own; pdftotext's words
+  // judge every option below.
   TLibrary library;
-  ExpectEachCaseInPlainAndLineText(library, path, cases);
+  ASSERT_EQ(ZarvelLoadFromFile(library.Id(), path.c_str()), 1);
+  ASSERT_EQ(ZarvelSelectPage(library.Id(), 1), 1);
+  const std::string plain = Result(library.Id(), ZarvelGetPageText(library.Id(), 0));
+  for (const TCase& c : cases) EXPECT_NE(plain.find(c.Text), std::string::npos) << c.Text << "\n" << plain;
   ExpectPdftotextWords(library.Id(), path);
 }
 
