@@ -70,6 +70,9 @@ struct TPDFExtractor::TState {
   double S = 1;
   double Size = 12;
   double ShownSize = 0;  // the size of the last text shown
+  // Half the space width of the font that showed the last text, in the
+  // units of x; 0 before any text.
+  double ShownHalfSpace = 0;
   double Tc = 0, Tw = 0, TL = 0;  // each times S
   TGlyphWidthMap Widths{};
   TGlyphNameMap Display;
@@ -157,6 +160,12 @@ double TPDFExtractor::TextWidth(const TState& state, std::string_view bytes) con
 
 void TPDFExtractor::ChooseSpaceCode(TState& state) const {
   state.SpaceCode = 32;
+  // The 256 widths and names of a composite font say nothing of its codes:
+  // its words part at the default gap, as in lines and words.
+  if (Composite()) {
+    state.SpaceWidth = kDefaultSpaceWidth;
+    return;
+  }
   if (state.Display[32] != " ") {
     const TPDFFontCollectionData* font = FontCollection ? FontCollection->CurrentFont : nullptr;
     if (font && font->LastChar < 255) state.Display[255] = " ";
@@ -170,13 +179,16 @@ void TPDFExtractor::ChooseSpaceCode(TState& state) const {
   // A code whose map gives other text than a space is no space, whatever
   // the encoding calls it.
   const TPDFFontCollectionData* current = FontCollection ? FontCollection->CurrentFont : nullptr;
-  const bool mapped = !current || current->IsType0 || current->UnicodeText[code] == u" ";
+  const bool mapped = !current || current->UnicodeText[code] == u" ";
   const bool isSpace = state.Display[code] == " " && mapped;
   // A "space" wider or narrower than any real one is another glyph that the
   // font's own encoding put on the code.
   const double width = state.Widths[code];
   const bool plausible = width >= kMinSpaceWidth && width <= kMaxSpaceWidth;
-  state.SpaceWidth = isSpace && width != kDefaultWidth && plausible ? width : kDefaultSpaceWidth;
+  // A narrow space (Times, Utopia) still leaves kerns and italic
+  // corrections below the default's half inside the word.
+  state.SpaceWidth = isSpace && width != kDefaultWidth && plausible ? std::fmax(width, kDefaultSpaceWidth)
+                                                                   : kDefaultSpaceWidth;
 }
 
 void TPDFExtractor::SelectFont(TState& state, std::string_view resourceName) {
@@ -194,6 +206,7 @@ void TPDFExtractor::SelectFont(TState& state, std::string_view resourceName) {
 
 void TPDFExtractor::ShowString(TState& state, std::u16string text, double x) {
   state.ShownSize = state.Size;
+  state.ShownHalfSpace = HalfSpace(state);
   if (state.Mode == kPlainText) {
     // An accent that ends the text may still go onto the letter after it.
     if (state.Accent.InArray) {
@@ -338,11 +351,26 @@ bool TPDFExtractor::MovesUnderAccent(const TState& state) const {
          state.X > middle - em && std::fabs(state.Y - accent.Y) < em;
 }
 
+double TPDFExtractor::HalfSpace(const TState& state) {
+  return std::fabs(state.SpaceWidth * state.S * state.Size / 1000 / 2);
+}
+
+// A Tm that scales both axes alike, one of them flipped as writers that
+// draw from the top left do, scales x by its a.
+void TPDFExtractor::TakeTextScale(TState& state) {
+  if (state.T(4) != "0" || state.T(5) != "0") return;
+  if (state.T(6) == state.T(3)) {
+    state.S = IsNumericStringA(state.T(6)) && !state.T(6).empty() ? Number(state.T(6)) : 1.0;
+    return;
+  }
+  const double a = Number(state.T(6)), d = Number(state.T(3));
+  if (a != 0 && a == -d) state.S = a;
+}
+
 // Td, TD and Tm: the move decides whether a word or a line ends.
 void TPDFExtractor::MoveText(TState& state, std::string_view op) {
   if (op == "Tm") {
-    if (state.T(4) == "0" && state.T(5) == "0" && state.T(6) == state.T(3))
-      state.S = IsNumericStringA(state.T(6)) && !state.T(6).empty() ? Number(state.T(6)) : 1.0;
+    TakeTextScale(state);
     state.X = Number(state.T(2));
     state.Y = Number(state.T(1));
     state.Tlm = {Number(state.T(6)), Number(state.T(5)), Number(state.T(4)),
@@ -358,7 +386,11 @@ void TPDFExtractor::MoveText(TState& state, std::string_view op) {
   if (state.Mode != kPlainText || EndsWithLineBreak(state.Text) || MovesUnderAccent(state)) return;
   const double dx = state.X - state.PreviousX;
   const double dy = state.Y - state.PreviousY;
-  const double halfSpace = state.SpaceWidth * state.S * state.Size / 1000 / 2;
+  // The gap after text in another font is a space by the narrower of the
+  // two fonts' spaces: a typewriter font's wide space would hide the word
+  // space a text font left before it.
+  const double current = HalfSpace(state);
+  const double halfSpace = state.ShownHalfSpace > 0 ? std::fmin(current, state.ShownHalfSpace) : current;
   const double lineStep = kLineBreakRise * state.Size * state.S;
   // A move that goes on from where the last text ends, up or down by less
   // than half the larger size, raises or lowers a part of the word: a
@@ -371,12 +403,9 @@ void TPDFExtractor::MoveText(TState& state, std::string_view op) {
   // slightly before it (less than a space) continues the word; a gap of
   // half a space, or a longer jump back, does not.
   const bool sameLine = std::fabs(dy) < lineStep / 2;
-  // TD moves by whole spaces: the space width the font gives, or the
-  // default when its code 32 is no space (a zero-width glyph would make
-  // every move a space), with the spacings a space takes.
-  const bool space = op == "TD" ? dx >= 2 * halfSpace + state.Tc + state.Tw
-                     : sameLine ? dx >= halfSpace || dx <= -2 * halfSpace
-                                : std::fabs(dx) >= halfSpace;
+  // The space width is the one the font gives, or the default when its
+  // code 32 is no space (a zero-width glyph would make every move a space).
+  const bool space = sameLine ? dx >= halfSpace || dx <= -2 * halfSpace : std::fabs(dx) >= halfSpace;
   if (space) state.Text.push_back(u' ');
   if (std::fabs(dy) >= lineStep / 2) state.Text += kLineBreak;
   const double second = op == "Tm" ? std::fabs(dy) : dy;

@@ -82,6 +82,10 @@ private:
   void ShowString(TState& state, std::u16string text, double x);
   void HandleToken(TState& state, std::string_view token, int32_t depth);
   void MoveText(TState& state, std::string_view op);
+  // Half the current font's space, in the units of x.
+  static double HalfSpace(const TState& state);
+  // The scale of x that a Tm sets, when it scales both axes alike.
+  static void TakeTextScale(TState& state);
   void SetColour(const TState& state, std::string_view op);
   void RunTokens(TState& state, int32_t depth);
   // The text of the form XObject `name` of the current resources.

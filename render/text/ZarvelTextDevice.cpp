@@ -48,7 +48,9 @@ void TPDFTextDevice::ApplyStyle(const TPDFTextRunStyle& style) {
   // A "space" wider or narrower than any real one is another glyph that a
   // font's own encoding put on code 32.
   const bool spaceLike = style.SpaceWidth >= kMinSpaceOfSize * em && style.SpaceWidth <= kMaxSpaceOfSize * em;
-  fWordGap = spaceLike ? kWordGapOfSpace * style.SpaceWidth : kWordGapOfSize * em;
+  // A font's narrow space (Times, Utopia) still leaves kerns and italic
+  // corrections of up to the size share inside the word.
+  fWordGap = spaceLike ? std::fmax(kWordGapOfSpace * style.SpaceWidth, kWordGapOfSize * em) : kWordGapOfSize * em;
   fBackLimit = kBackOfSize * em;
 }
 

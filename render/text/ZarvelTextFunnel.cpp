@@ -165,8 +165,10 @@ bool TPDFTextFunnel::ContinuesLastWord(const TJoinProbe& probe) const {
   const TPDFTextFunnelBlock& block = Blocks[static_cast<size_t>(fLast)];
   if (!JoinsInsideAWord(block.Text, probe.Text)) return false;
   const double size = std::fmax(block.Size, probe.Size);
-  return Distance(block.B2, probe.Start) < probe.WordGap ||
-         ContinuesLine(block, probe.Start, size, probe.WordGap, kRaisedOnLine);
+  // A typewriter font's wide word gap would take in the word space that a
+  // text font left before it: the narrower gap of the two decides.
+  const double wordGap = std::fmin(block.WordGap, probe.WordGap);
+  return Distance(block.B2, probe.Start) < wordGap || ContinuesLine(block, probe.Start, size, wordGap, kRaisedOnLine);
 }
 
 void TPDFTextFunnel::Extend(size_t index, const TPDFTextFunnelBlock& run, bool spaced) {
@@ -175,6 +177,7 @@ void TPDFTextFunnel::Extend(size_t index, const TPDFTextFunnelBlock& run, bool s
   UnindexBlock(group, index);
   if (spaced) block.Text.push_back(u' ');
   block.Text += run.Text;
+  block.WordGap = run.WordGap;
   // The block keeps its baseline and height: its end moves along the line
   // to where the run ends, and never back (an accent placed over the last
   // letter).
@@ -219,13 +222,14 @@ void TPDFTextFunnel::AddTextRun(const TPDFMatrix& matrix, const std::u16string& 
   run.FontName = fontName;
   run.Colour = colour;
   run.Size = size;
+  // A word gap past the spaced reach would join what lies apart.
+  const double gap = wordGap >= 0 ? std::fmin(wordGap, kSpacedJoin * size) : kTightJoin * size;
+  run.WordGap = gap;
 
   TJoinGroup& group = fGroups[GroupKeyOf(run)];
   if (group.Members.empty()) group.CellSize = std::isfinite(size) && size > 0 ? size : 1.0;
 
   if (mayJoin) {
-    // A word gap past the spaced reach would join what lies apart.
-    const double gap = wordGap >= 0 ? std::fmin(wordGap, kSpacedJoin * size) : kTightJoin * size;
     const TJoinProbe probe{run.B1, text, size, gap};
     bool spaced = false;
     const int64_t found = FindJoinCandidate(group, probe, spaced);

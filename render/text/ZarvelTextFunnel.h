@@ -24,6 +24,9 @@ struct TPDFTextFunnelBlock {
   // The baseline under the text from start to end, where joins are
   // measured: fonts of one line have boxes of other depths.
   TPDFPoint B1, B2;
+  // The gap past its end, in output space, that ends the word of the last
+  // run it took.
+  double WordGap = 0;
 };
 
 // One image placement: the XObject name as written, the reference text and

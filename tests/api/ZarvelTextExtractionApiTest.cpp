@@ -387,6 +387,73 @@ TEST(PageTextApi, CharacterSpacingTakenBackByArrayNumbers) {
   ExpectPdftotextWords(library.Id(), path);
 }
 
+// A stream object of `text`.
+std::string StreamObject(const std::string& text) {
+  return "<< /Length " + std::to_string(text.size()) + " >>\nstream\n" + text + "\nendstream";
+}
+
+// Gaps between strings that writers leave in other fonts and matrices: a
+// word space before a word in a font whose own space is wider (Courier after
+// Helvetica, by Td and by TD) and none where the two abut; text matrices
+// flipped on one axis, as writers that draw from the top left set them; TJ
+// numbers between the words of a composite font whose width list and names
+// say nothing of a space at its one-byte code 32; a kern inside a word set
+// in a font whose space is narrow (Helvetica's half space is below the
+// share of the size that parts words).
+TEST(PageTextApi, WordGapsAcrossFontsAndFlippedMatrices) {
+  if (!HaveJudges()) GTEST_SKIP() << "the judges are missing";
+  struct TCase {
+    const char* Content;  // one line, with its own y
+    const char* Text;     // its words in UTF-8, as pdftotext reads them
+  } const cases[] = {
+      {"q 1 0 0 -1 0 792 cm BT /F1 1 Tf 18 0 0 -18 50 100 Tm (T) Tj 18 0 0 -18 60.2 100 Tm (ypesetting at) Tj "
+       "18 0 0 -18 174 100 Tm (W) Tj 18 0 0 -18 190.9 100 Tm (uhan) Tj ET Q",
+       "Typesetting at Wuhan"},
+      {"BT /F1 10 Tf 50 600 Td (value is) Tj /F2 10 Tf 36.2 0 Td (0x003C) Tj ET", "value is 0x003C"},
+      {"BT /F1 10 Tf 50 580 TD (The) Tj /F2 10 Tf 20.5 0 TD (endxobj) Tj /F1 10 Tf 44.5 0 TD (command) Tj ET",
+       "The endxobj command"},
+      {"BT /F2 10 Tf 50 560 Td (endxobj) Tj /F1 10 Tf 42 0 Td (s abut) Tj ET", "endxobjs abut"},
+      {"BT /F3 10 Tf 50 540 Td [<0041004200430044> -180 <0041004200430044>] TJ ET", "fora fora"},
+      {"BT /F3 10 Tf 50 520 Td [<0041004200430044> -140 <0042004300440041>] TJ ET", "foraoraf"},
+      {"BT /F1 10 Tf 50 500 Td [(bel) -145 (ow)] TJ ET", "below"},
+      {"BT /F1 10 Tf 50 480 Td [(two) -160 (words)] TJ ET", "two words"},
+  };
+  std::string content;
+  for (const TCase& c : cases) content += std::string(c.Content) + "\n";
+  const std::string toUnicode =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Letters def\n"
+      "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+      "4 beginbfchar <0041> <0066> <0042> <006F> <0043> <0072> <0044> <0061> endbfchar\n"
+      "endcmap CMapName currentdict /CMap defineresource pop end end";
+  TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+      .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+      .Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                 "/Resources << /Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R >> >> >>")
+      .Object(4, StreamObject(content))
+      .Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>")
+      .Object(6, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>")
+      .Object(7, "<< /Type /Font /Subtype /Type0 /BaseFont /Letters /Encoding /Identity-H "
+                 "/DescendantFonts [8 0 R] /ToUnicode 9 0 R >>")
+      .Object(8, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Letters /CIDSystemInfo << /Registry (Adobe) "
+                 "/Ordering (Identity) /Supplement 0 >> /FontDescriptor 10 0 R /DW 360 /W [65 [556 556 333 500]] >>")
+      .Object(9, StreamObject(toUnicode))
+      .Object(10, "<< /Type /FontDescriptor /FontName /Letters /Flags 32 /FontBBox [0 -200 1000 800] "
+                  "/ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 >>");
+  pdf.Table("/Size 11 /Root 1 0 R");
+  TTempDir dir;
+  const std::string path = dir.File("gaps.pdf");
+  WriteWholeFile(path, pdf.Text());
+  // Lines keep each font's words in records of their own; pdftotext's words
+  // judge every option below.
+  TLibrary library;
+  ASSERT_EQ(ZarvelLoadFromFile(library.Id(), path.c_str()), 1);
+  ASSERT_EQ(ZarvelSelectPage(library.Id(), 1), 1);
+  const std::string plain = Result(library.Id(), ZarvelGetPageText(library.Id(), 0));
+  for (const TCase& c : cases) EXPECT_NE(plain.find(c.Text), std::string::npos) << c.Text << "\n" << plain;
+  ExpectPdftotextWords(library.Id(), path);
+}
+
 // The standard fonts as the library writes them, read back before saving
 // (the painter's pending text included) and judged on the saved file.
 TEST(PageTextApi, TheLibrarysOwnStandardFonts) {

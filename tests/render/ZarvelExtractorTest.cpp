@@ -170,6 +170,8 @@ TEST(Extractor, OnlyAUniformTmSetsTheTextScale) {
       {"1 0 0 1 0 0 Tm", "1 0 0 1 0 -40 Tm", u"a \r\n\r\nb"},
       {"3 0 0 4 0 0 Tm", "3 0 0 4 0 -40 Tm", u"a \r\n\r\nb"},
       {"10 0 0 10 0 0 Tm", "3 0 0 4 0 -40 Tm", u"a b"},
+      // Flipped on one axis, as writers that draw from the top left set it.
+      {"10 0 0 -10 0 0 Tm", "10 0 0 -10 0 -40 Tm", u"a b"},
   };
   for (const auto& c : kCases) {
     const std::string content = std::string("BT ") + c.First + " (a) Tj " + c.Second + " (b) Tj ET";
