@@ -1104,25 +1104,19 @@ TEST(DocumentDamage, OnlyOffsetsOfObjectHeadersEndTheObjectBefore) {
   const std::string data = "BT /F1 12 Tf 72 700 Td (stream data kept whole) Tj ET";
   struct TCase {
     const char* Name;
-    int64_t Into;  // how far into object 5's data entry 7 points; -1: at object 6, early
-    std::string_view Object6;
+    int64_t Into;  // how far into object 5's data entry 7 points; -1: object 6's entry points early
   };
   const TCase cases[] = {
-      {"inside the data", 10, "(six)"},
-      {"at the data's first byte", 0, "(six)"},
-      {"before a real header", -1, "(six)"},
+      {"inside the data", 10},
+      {"at the data's first byte", 0},
+      {"before a real header", -1},
   };
   for (const TCase& c : cases) {
     TPdfBuilder builder = BasicObjects();
-    builder.Object(5, "<< /Length " + Num(static_cast<int64_t>(data.size())) + " >>
-stream
-" + data + "
-endstream");
-    builder.Raw("
-% a comment line
-");
+    builder.Object(5, "<< /Length " + Num(static_cast<int64_t>(data.size())) + " >>\nstream\n" + data + "\nendstream");
+    builder.Raw("\n% a comment line\n");
     const int64_t early = static_cast<int64_t>(builder.Text().size()) - 19;
-    builder.Object(6, c.Object6);
+    builder.Object(6, "(six)");
     const int64_t dataStart = static_cast<int64_t>(builder.Text().find(data));
     std::vector<TXEntry> entries = builder.AllInUse();
     if (c.Into >= 0) {
@@ -1136,9 +1130,11 @@ endstream");
     TPDFDocument document(MakePageTree);
     ASSERT_TRUE(document.LoadFromString(file)) << c.Name;
     EXPECT_EQ(StreamData(document, 5), data) << c.Name;
-    EXPECT_EQ(ObjectText(document, 6), c.Object6) << c.Name;
+    EXPECT_EQ(ObjectText(document, 6), "(six)") << c.Name;
     // Object 5's text ends at object 6 when object 6 is known there.
-    if (c.Into < 0) EXPECT_EQ(document.FindIndObj(5, 0)->GetRawText().find("(six)"), std::string::npos) << c.Name;
+    if (c.Into < 0) {
+      EXPECT_EQ(document.FindIndObj(5, 0)->GetRawText().find("(six)"), std::string::npos) << c.Name;
+    }
     if (!HasTool("qpdf")) continue;
     TTempDir dir;
     WriteWholeFile(dir.File("damaged.pdf"), file);

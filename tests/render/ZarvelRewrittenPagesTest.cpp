@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "tests/render/ZarvelRendererTestSupport.h"
@@ -41,6 +42,8 @@ const TRewrite kRewrites[] = {
     {"cairo", "pdftocairo", "pdftocairo -pdf IN OUT"},
     {"ghostscript", "gs", "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=OUT IN"},
 };
+
+void PrintTo(const TRewrite& rewrite, std::ostream* out) { *out << rewrite.Name; }
 
 std::string RewriteCommand(std::string command, const std::string& in, const std::string& out) {
   command.replace(command.find("IN"), 2, ShellQuote(in));
