@@ -30,6 +30,38 @@ constexpr size_t npos = std::string_view::npos;
 // The header, and the linearization dictionary, are looked for only this
 // near the start of the file.
 constexpr size_t kHeaderWindow = 1024;
+// White space and comment lines an early offset may lead to before the
+// object header it means.
+constexpr size_t kObjectHeaderLead = 256;
+
+// Whether "N G obj" starts at `offset`, after white space and comment lines.
+// A table's offset that lands elsewhere (inside another object's stream, as
+// Ghostscript leaves the entries of objects it dropped) starts nothing.
+bool StartsObjectHeader(std::string_view file, int64_t offset) {
+  if (offset < 0 || static_cast<size_t>(offset) >= file.size()) return false;
+  std::string_view text = file.substr(static_cast<size_t>(offset), kObjectHeaderLead);
+  size_t at = 0;
+  while (at < text.size() && (IsPDFWhiteSpace(text[at]) || text[at] == '%')) {
+    if (text[at] == '%') {
+      while (at < text.size() && text[at] != '\r' && text[at] != '\n') ++at;
+    } else {
+      ++at;
+    }
+  }
+  const auto digits = [&text, &at] {
+    const size_t start = at;
+    while (at < text.size() && IsPDFDigit(text[at])) ++at;
+    return at > start;
+  };
+  const auto blank = [&text, &at] {
+    const size_t start = at;
+    while (at < text.size() && IsPDFWhiteSpace(text[at])) ++at;
+    return at > start;
+  };
+  if (!digits() || !blank() || !digits()) return false;
+  blank();
+  return text.substr(at, 3) == "obj";
+}
 
 // A read-only stream over the held file, so that the cross-reference reader
 // works on it without a copy.
@@ -264,11 +296,13 @@ bool TPDFDocument::ReadXRef() {
 
 // One indirect object per in-use entry, in file-offset order (objects of
 // object streams first); each object's text runs to the next known offset
-// beyond its own: another object or a cross-reference section.
+// beyond its own: another object or a cross-reference section. An entry
+// whose offset starts no object header ends no other object's text.
 void TPDFDocument::BuildObjectList() {
   struct TKey {
     int64_t Offset;
     int64_t Index;  // -1 for a section boundary
+    bool Ends = true;  // ends the text of the object before it
   };
   const auto before = [](const TKey& a, const TKey& b) {
     return a.Offset != b.Offset ? a.Offset < b.Offset : a.Index < b.Index;
@@ -285,7 +319,8 @@ void TPDFDocument::BuildObjectList() {
   const auto placed = static_cast<std::ptrdiff_t>(keys.size());
   for (int64_t offset : fSectionOffsets) keys.push_back({offset, -1});
   for (size_t i = 0; i < fEntries.size(); ++i)
-    if (fEntries[i].InUse && !fEntries[i].InObjStm) keys.push_back({fEntries[i].Offset, static_cast<int64_t>(i)});
+    if (fEntries[i].InUse && !fEntries[i].InObjStm)
+      keys.push_back({fEntries[i].Offset, static_cast<int64_t>(i), StartsObjectHeader(fFile, fEntries[i].Offset)});
   std::sort(keys.begin() + placed, keys.end(), before);
   const auto early = std::partition_point(keys.begin() + placed, keys.end(), [](const TKey& k) { return k.Offset <= 0; });
   std::inplace_merge(keys.begin(), keys.begin() + placed, early, before);
@@ -304,7 +339,7 @@ void TPDFDocument::BuildObjectList() {
     if (entry.Generation < 0) continue;
     // Objects that share an offset (a lying table) all get the text there.
     next = std::max(next, k + 1);
-    while (next < keys.size() && keys[next].Offset <= keys[k].Offset) ++next;
+    while (next < keys.size() && (keys[next].Offset <= keys[k].Offset || !keys[next].Ends)) ++next;
     const int64_t end = std::min(next < keys.size() ? keys[next].Offset : fileSize, fileSize);
     auto indObj = std::make_unique<TPDFIndObj>(*this);
     indObj->ObjectNumber = entry.ObjectNumber;

@@ -116,8 +116,14 @@ public:
   bool DecodeType2Glyph(std::string_view key);
   // The same into op text kept as one string, each line ended by "\n".
   bool DecodeType2Text(std::string_view key, std::string& text);
-  // The Subrs entry of sequence number n, decrypted; empty when none.
+  // The Subrs entry a charstring calls as number n, decrypted; empty when none.
   std::string GetSubr(int32_t n) const;
+  // Type 1: the still encrypted Subrs entry that its "dup" put at index n
+  // (the last one when several did); empty when none.
+  std::string_view Type1Subr(int32_t n) const;
+  // Type 1: appends a Subrs entry for index `number`; an entry whose number
+  // is missing or negative takes the next place in file order.
+  void AddType1Subr(std::string_view bytes, int32_t number);
   // The charstring of a glyph key ("GID:n" also as "CID:n", and in a
   // name-keyed CFF program as glyph n); sets CurrentFD from FDSelect. Empty
   // when the font lacks the glyph.
@@ -129,7 +135,7 @@ public:
   void IndexGlyphNames();
 
   // --- state ---------------------------------------------------------------
-  TZarvelStringList Subrs;  // Type 1: object = sequence number; CFF: local subroutines
+  TZarvelStringList Subrs;  // Type 1: in file order, object = the index "dup" names; CFF: local subroutines
   TZarvelStringList GlobalSubrs;
   std::vector<TZarvelStringList> FDSubrs;  // per Font DICT of a CID-keyed font
   std::vector<int32_t> FDSelect;           // Font DICT per glyph
@@ -179,6 +185,10 @@ private:
   const std::string& GlyphOpText(std::string_view key, bool& decoded);
 
   std::unordered_map<std::string, int32_t, TKeyHash, std::equal_to<>> fGlyphIndex;  // the first index of each name
+  // Type 1: the place in Subrs of each index "dup" names. Subset writers
+  // keep only the entries their glyphs call, under their old numbers
+  // (cairo's "dup 9" after "dup 4"), so file order is no index.
+  std::unordered_map<int32_t, int32_t> fSubrOfNumber;
   std::vector<std::string> fStrings;                     // the CFF String INDEX
   friend class TCFFReader;
 };

@@ -90,10 +90,11 @@ private:
   }
 
   bool CallSubr(int32_t n, int32_t depth) {
-    if (n < 0 || n >= fDecoder.Subrs.Count()) return true;
+    const std::string_view subr = fDecoder.Type1Subr(n);
+    if (subr.empty()) return true;
     if (depth + 1 > kMaxCharstringCallDepth) return false;
     std::string plain;
-    fDecoder.DecryptCharstring(fDecoder.Subrs.GetString(n), plain);
+    fDecoder.DecryptCharstring(subr, plain);
     return Run(plain, depth + 1);
   }
 
@@ -282,8 +283,18 @@ private:
 
 std::string TPDFType1Decoder::GetSubr(int32_t n) const {
   std::string plain;
-  if (n >= 0 && n < Subrs.Count()) DecryptCharstring(Subrs.GetString(n), plain);
+  DecryptCharstring(Type1Subr(n), plain);
   return plain;
+}
+
+std::string_view TPDFType1Decoder::Type1Subr(int32_t n) const {
+  const auto found = fSubrOfNumber.find(n);
+  return found == fSubrOfNumber.end() ? std::string_view() : Subrs.GetString(found->second);
+}
+
+void TPDFType1Decoder::AddType1Subr(std::string_view bytes, int32_t number) {
+  if (number < 0) number = Subrs.Count();
+  fSubrOfNumber[number] = Subrs.AddInteger(bytes, number);
 }
 
 bool TPDFType1Decoder::DecodeType1Glyph(std::string_view key) {

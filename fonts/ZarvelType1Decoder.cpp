@@ -162,6 +162,7 @@ public:
     std::string token;
     while (NextToken(token)) {
       if (!Handle(token)) continue;
+      fBeforePrevious = std::move(fPrevious);
       fPrevious = token;
     }
   }
@@ -195,9 +196,12 @@ private:
       fSubrsMode = false;
     }
     if (fSubrsMode && IsRD(token)) {
+      // "dup INDEX COUNT RD": the token before the count is the index.
+      const int32_t number = TokenInteger(fBeforePrevious, -1);
       const std::string_view raw = TakeRaw();
-      fDecoder.Subrs.AddInteger(raw, fDecoder.Subrs.Count());
+      fDecoder.AddType1Subr(raw, number);
       fPrevious.clear();
+      fBeforePrevious.clear();
       return false;
     }
     if (fSubrsMode && IsND(token)) fSubrsMode = false;
@@ -335,6 +339,7 @@ private:
   std::vector<std::string>& fTokens;
   size_t fAt = 0;
   std::string fPrevious;
+  std::string fBeforePrevious;
   std::string fRemembered;
   bool fWatch = false;
   int32_t fProcedureDepth = 0;

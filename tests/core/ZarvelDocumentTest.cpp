@@ -1091,9 +1091,58 @@ TEST(DocumentDamage, LyingOffsets) {
   EXPECT_EQ(document.GetIndObj(0)->ObjectNumber, 9);
   EXPECT_EQ(document.GetIndObj(1)->ObjectNumber, 1);
   EXPECT_EQ(DocumentObjectText(document, 3).find("/Type /Page"), 3u);
-  // Object 5's text is cut where object 7 claims to start.
-  EXPECT_EQ(DocumentObjectText(document, 5).find("stream"), std::string::npos);
+  // Object 7 claims to start inside object 5's data, where no object
+  // header is: object 5 keeps its whole stream.
+  EXPECT_EQ(StreamData(document, 5), "01234567890123456789");
   ExpectCleanOutcome(file);
+}
+
+// Offsets of entries that start no object (Ghostscript leaves the entries of
+// objects it dropped pointing into the streams it kept) end no other
+// object's text; offsets that lead to an object header through white space
+// and comments still do. qpdf, which rebuilds such tables, reads the same data.
+TEST(DocumentDamage, OnlyOffsetsOfObjectHeadersEndTheObjectBefore) {
+  const std::string data = "BT /F1 12 Tf 72 700 Td (stream data kept whole) Tj ET";
+  struct TCase {
+    const char* Name;
+    int64_t Into;  // how far into object 5's data entry 7 points; -1: object 6's entry points early
+  };
+  const TCase cases[] = {
+      {"inside the data", 10},
+      {"at the data's first byte", 0},
+      {"before a real header", -1},
+  };
+  for (const TCase& c : cases) {
+    TPdfBuilder builder = BasicObjects();
+    builder.Object(5, "<< /Length " + Num(static_cast<int64_t>(data.size())) + " >>\nstream\n" + data + "\nendstream");
+    builder.Raw("\n% a comment line\n");
+    const int64_t early = static_cast<int64_t>(builder.Text().size()) - 19;
+    builder.Object(6, "(six)");
+    const int64_t dataStart = static_cast<int64_t>(builder.Text().find(data));
+    std::vector<TXEntry> entries = builder.AllInUse();
+    if (c.Into >= 0) {
+      entries.push_back({7, dataStart + c.Into, 0, 'n'});
+    } else {
+      for (TXEntry& entry : entries)
+        if (entry.Number == 6) entry.Offset = early;
+    }
+    builder.Table(entries, "/Size 8 /Root 1 0 R");
+    const std::string file = builder.Text();
+    TPDFDocument document(MakePageTree);
+    ASSERT_TRUE(document.LoadFromString(file)) << c.Name;
+    EXPECT_EQ(StreamData(document, 5), data) << c.Name;
+    EXPECT_EQ(ObjectText(document, 6), "(six)") << c.Name;
+    // Object 5's text ends at object 6 when object 6 is known there.
+    if (c.Into < 0) {
+      EXPECT_EQ(document.FindIndObj(5, 0)->GetRawText().find("(six)"), std::string::npos) << c.Name;
+    }
+    if (!HasTool("qpdf")) continue;
+    TTempDir dir;
+    WriteWholeFile(dir.File("damaged.pdf"), file);
+    std::string peer;
+    RunTool("qpdf --show-object=5 --filtered-stream-data " + ShellQuote(dir.File("damaged.pdf")) + " 2>/dev/null", &peer);
+    EXPECT_EQ(peer, data) << c.Name;
+  }
 }
 
 TEST(DocumentDamage, ChainsThatLoopAndNumbersOutOfRange) {

@@ -193,13 +193,31 @@ TEST(Type1Decoder, ProceduresNamedDashBarReadLikeRD) {
   EXPECT_EQ(dash->GetSubr(0), N(3) + Op(11));
 }
 
-TEST(Type1Decoder, SubrsAreNumberedInFileOrder) {
-  TType1FontSpec spec = Spec({{"a", N(0) + Op(10)}}, {N(1) + N(1) + Op(5), N(2) + N(2) + Op(5)});
-  spec.SubrNumbers = {5, 0};
-  auto font = LoadType1Font(MakeType1Font(spec));
-  font->DecodeGlyph("a");
-  EXPECT_EQ(font->Ops, std::vector<std::string>{"rlineto(1,1)"});
-  EXPECT_EQ(font->Subrs.GetInteger(1), 1);
+// A charstring calls the entry its "dup" put at that index, whatever the
+// file order: subset writers (cairo) keep 0..4 and then "dup 9".
+TEST(Type1Decoder, SubrsAreFoundByTheIndexTheirDupNames) {
+  struct TCase {
+    const char* Name;
+    std::vector<int32_t> Numbers;
+    int32_t Called;
+    const char* Drawn;  // empty: nothing
+  };
+  const TCase cases[] = {
+      {"in order", {0, 1}, 1, "rlineto(2,2)"},
+      {"reversed", {5, 0}, 0, "rlineto(2,2)"},
+      {"past the count", {0, 9}, 9, "rlineto(2,2)"},
+      {"a gap is no entry", {0, 9}, 1, ""},
+      {"the later of two wins", {3, 3}, 3, "rlineto(2,2)"},
+  };
+  for (const TCase& c : cases) {
+    TType1FontSpec spec = Spec({{"a", N(c.Called) + Op(10)}}, {N(1) + N(1) + Op(5) + Op(11), N(2) + N(2) + Op(5) + Op(11)});
+    spec.SubrNumbers = c.Numbers;
+    auto font = LoadType1Font(MakeType1Font(spec));
+    font->DecodeGlyph("a");
+    const std::vector<std::string> expected = *c.Drawn ? std::vector<std::string>{c.Drawn} : std::vector<std::string>{};
+    EXPECT_EQ(font->Ops, expected) << c.Name;
+    EXPECT_EQ(font->Subrs.GetInteger(1), c.Numbers[1]) << c.Name;
+  }
 }
 
 TEST(Type1Decoder, AGlyphCountOfZeroOrNotANumberTakesEveryGlyph) {
