@@ -1131,7 +1131,7 @@ TEST(DocumentDamage, OnlyOffsetsOfObjectHeadersEndTheObjectBefore) {
     TPDFDocument document(MakePageTree);
     ASSERT_TRUE(document.LoadFromString(file)) << c.Name;
     EXPECT_EQ(StreamData(document, 5), data) << c.Name;
-    EXPECT_EQ(ObjectText(document, 6), "(six)") << c.Name;
+    EXPECT_EQ(DocumentObjectText(document, 6), "(six)") << c.Name;
     // Object 5's text ends at object 6 when object 6 is known there.
     if (c.Into < 0) {
       EXPECT_EQ(document.FindIndObj(5, 0)->GetRawText().find("(six)"), std::string::npos) << c.Name;
