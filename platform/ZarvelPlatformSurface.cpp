@@ -57,26 +57,30 @@ std::shared_ptr<TSurfaceImage> MakeSurfaceImage(int32_t width, int32_t height, c
   });
 }
 
-std::shared_ptr<TSurfaceImage> MakeSurfaceImage(int32_t width, int32_t height, const TSurfaceImageRow& writeRow) {
+namespace {
+
+// A cairo image of `format` whose rows `writeRow` fills, as Pixel rows.
+template <typename Pixel, typename WriteRow>
+std::shared_ptr<TSurfaceImage> FilledSurfaceImage(cairo_format_t format, int32_t width, int32_t height,
+                                                  const WriteRow& writeRow) {
   if (!SizeAllowed(width, height)) return nullptr;
   unsigned char* data = nullptr;
   int stride = 0;
-  TSurfaceOwner surface = PooledImageSurface(CAIRO_FORMAT_ARGB32, width, height, data, stride);
+  TSurfaceOwner surface = PooledImageSurface(format, width, height, data, stride);
   if (!surface) return nullptr;
-  for (int32_t y = 0; y < height; ++y) writeRow(y, reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride)));
+  for (int32_t y = 0; y < height; ++y) writeRow(y, reinterpret_cast<Pixel*>(data + size_t(y) * size_t(stride)));
   cairo_surface_mark_dirty(surface.get());
-  return std::make_shared<TCairoImage>(width, height, std::move(surface));
+  return std::make_shared<TCairoImage>(width, height, std::move(surface), format == CAIRO_FORMAT_A8);
+}
+
+}  // namespace
+
+std::shared_ptr<TSurfaceImage> MakeSurfaceImage(int32_t width, int32_t height, const TSurfaceImageRow& writeRow) {
+  return FilledSurfaceImage<uint32_t>(CAIRO_FORMAT_ARGB32, width, height, writeRow);
 }
 
 std::shared_ptr<TSurfaceImage> MakeGraySurfaceImage(int32_t width, int32_t height, const TGrayImageRow& writeRow) {
-  if (!SizeAllowed(width, height)) return nullptr;
-  unsigned char* data = nullptr;
-  int stride = 0;
-  TSurfaceOwner surface = PooledImageSurface(CAIRO_FORMAT_A8, width, height, data, stride);
-  if (!surface) return nullptr;
-  for (int32_t y = 0; y < height; ++y) writeRow(y, data + size_t(y) * size_t(stride));
-  cairo_surface_mark_dirty(surface.get());
-  return std::make_shared<TCairoImage>(width, height, std::move(surface), true);
+  return FilledSurfaceImage<uint8_t>(CAIRO_FORMAT_A8, width, height, writeRow);
 }
 
 namespace {
