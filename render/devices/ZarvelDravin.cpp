@@ -39,6 +39,17 @@ double RoundEven(double value) { return std::nearbyint(value); }
 // Row `y` of `raster` as opaque pixels (alpha 255, which premultiplies to the
 // colour itself). The depths images come in are read a row at a time; the
 // 15- and 16-bit words, which no decoder gives, go through PixelColor.
+// Each index of a row of 1-, 4- or 8-bit palette indexes, looked up in `table`.
+template <typename Table, typename Pixel>
+void LookUpIndexedRow(const uint8_t* row, int32_t bits, int32_t width, const Table& table, Pixel* out) {
+  if (bits == 8)
+    for (int32_t x = 0; x < width; ++x) out[x] = table[row[x]];
+  else if (bits == 4)
+    for (int32_t x = 0; x < width; ++x) out[x] = table[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F];
+  else
+    for (int32_t x = 0; x < width; ++x) out[x] = table[(row[x >> 3] >> (7 - (x & 7))) & 1];
+}
+
 void ReadOpaqueRow(const TPDFRaster& raster, int32_t y, uint32_t* out) {
   const auto opaque = [](uint8_t red, uint8_t green, uint8_t blue) {
     return 0xFF000000u | uint32_t{red} << 16 | uint32_t{green} << 8 | blue;
@@ -57,12 +68,7 @@ void ReadOpaqueRow(const TPDFRaster& raster, int32_t y, uint32_t* out) {
     const std::vector<TRasterColor>& palette = raster.Palette();
     for (size_t i = 0; i < 256; ++i)
       table[i] = i < palette.size() ? opaque(palette[i].Red, palette[i].Green, palette[i].Blue) : opaque(0, 0, 0);
-    if (bits == 8)
-      for (int32_t x = 0; x < width; ++x) out[x] = table[row[x]];
-    else if (bits == 4)
-      for (int32_t x = 0; x < width; ++x) out[x] = table[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F];
-    else
-      for (int32_t x = 0; x < width; ++x) out[x] = table[(row[x >> 3] >> (7 - (x & 7))) & 1];
+    LookUpIndexedRow(row, bits, width, table, out);
     return;
   }
   for (int32_t x = 0; x < width; ++x) {
@@ -134,13 +140,7 @@ bool GrayLevels(const TPDFRaster& raster, std::array<uint8_t, 256>& levels) {
 void ReadGrayRow(const TPDFRaster& raster, const std::array<uint8_t, 256>& levels, int32_t y, uint8_t* out) {
   const uint8_t* row = raster.ScanLine(y);
   const int32_t width = raster.Width();
-  const int32_t bits = raster.BitsPerPixel();
-  if (bits == 8)
-    for (int32_t x = 0; x < width; ++x) out[x] = levels[row[x]];
-  else if (bits == 4)
-    for (int32_t x = 0; x < width; ++x) out[x] = levels[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F];
-  else
-    for (int32_t x = 0; x < width; ++x) out[x] = levels[(row[x >> 3] >> (7 - (x & 7))) & 1];
+  LookUpIndexedRow(row, raster.BitsPerPixel(), width, levels, out);
 }
 
 }  // namespace
