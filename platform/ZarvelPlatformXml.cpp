@@ -4,21 +4,22 @@
 // program left them, and xmlCleanupParser is never called.
 #include "platform/ZarvelPlatformXml.h"
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 #include <libxml/xmlerror.h>
-#include <libxml/xmlsave.h>
 #include <libxml/xmlversion.h>
-#include <libxml/xpath.h>
-#include <libxml/xpathInternals.h>
 
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "platform/ZarvelPlatformXmlLibrary.h"
+
 namespace zarvel::platform {
 
 namespace {
+
+// The opened library. Reached only through a loaded document (its nodes, its
+// XPath context), and a document loads only once the library is open.
+const TXmlLibrary& Xml() { return *XmlLibrary(); }
 
 const xmlChar* Chars(const std::string& text) { return reinterpret_cast<const xmlChar*>(text.c_str()); }
 
@@ -41,13 +42,13 @@ void RefuseDoctype(void* context, const xmlChar* /*name*/, const xmlChar* /*exte
                    const xmlChar* /*systemId*/) {
   auto* parser = static_cast<xmlParserCtxtPtr>(context);
   *static_cast<bool*>(parser->_private) = true;
-  xmlStopParser(parser);
+  Xml().xmlStopParser(parser);
 }
 
 void InitOnce() {
   // Thread-safe one-time set-up of the library's own tables; no setting.
   static const bool initialized = [] {
-    xmlInitParser();
+    Xml().xmlInitParser();
     return true;
   }();
   (void)initialized;
@@ -62,7 +63,7 @@ constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_N
 bool ValidName(std::string_view name) {
   if (name.empty() || !IsValidUtf8(name)) return false;
   const std::string copy(name);
-  return xmlValidateName(Chars(copy), 0) == 0;
+  return Xml().xmlValidateName(Chars(copy), 0) == 0;
 }
 
 }  // namespace
@@ -169,24 +170,24 @@ TXmlNode TXmlNode::Parent() const {
 bool TXmlNode::SetValue(std::string_view text) {
   if (Type() != kText || !IsValidUtf8(text)) return false;
   const std::string copy(text);
-  xmlNodeSetContent(NodeOf(fNode), Chars(copy));
+  Xml().xmlNodeSetContent(NodeOf(fNode), Chars(copy));
   return true;
 }
 
 bool TXmlNode::SetAttribute(std::string_view name, std::string_view value) {
   if (Type() != kElement || !ValidName(name) || !IsValidUtf8(value)) return false;
   const std::string nameCopy(name), valueCopy(value);
-  return xmlSetProp(NodeOf(fNode), Chars(nameCopy), Chars(valueCopy)) != nullptr;
+  return Xml().xmlSetProp(NodeOf(fNode), Chars(nameCopy), Chars(valueCopy)) != nullptr;
 }
 
 bool TXmlNode::AppendText(std::string_view text) {
   if (Type() != kElement || !IsValidUtf8(text)) return false;
   const std::string copy(text);
-  const xmlNodePtr child = xmlNewDocText(NodeOf(fNode)->doc, Chars(copy));
+  const xmlNodePtr child = Xml().xmlNewDocText(NodeOf(fNode)->doc, Chars(copy));
   if (!child) return false;
   // A text node merged into a last text child is freed by xmlAddChild.
-  if (!xmlAddChild(NodeOf(fNode), child)) {
-    xmlFreeNode(child);
+  if (!Xml().xmlAddChild(NodeOf(fNode), child)) {
+    Xml().xmlFreeNode(child);
     return false;
   }
   return true;
@@ -196,10 +197,10 @@ TXmlNode TXmlNode::AppendElement(std::string_view name) {
   if (Type() != kElement || !ValidName(name)) return TXmlNode();
   const xmlNodePtr parent = NodeOf(fNode);
   const std::string copy(name);
-  const xmlNodePtr child = xmlNewDocNode(parent->doc, parent->ns, Chars(copy), nullptr);
+  const xmlNodePtr child = Xml().xmlNewDocNode(parent->doc, parent->ns, Chars(copy), nullptr);
   if (!child) return TXmlNode();
-  if (!xmlAddChild(parent, child)) {
-    xmlFreeNode(child);
+  if (!Xml().xmlAddChild(parent, child)) {
+    Xml().xmlFreeNode(child);
     return TXmlNode();
   }
   return TXmlNode(child);
@@ -209,8 +210,8 @@ TXmlNode TXmlNode::AppendElement(std::string_view name) {
 
 struct TXmlDocument::TState {
   ~TState() {
-    if (XPath) xmlXPathFreeContext(XPath);
-    if (Document) xmlFreeDoc(Document);
+    if (XPath) Xml().xmlXPathFreeContext(XPath);
+    if (Document) Xml().xmlFreeDoc(Document);
   }
   xmlDocPtr Document = nullptr;
   xmlXPathContextPtr XPath = nullptr;
@@ -221,9 +222,9 @@ TXmlDocument::~TXmlDocument() = default;
 
 bool TXmlDocument::Load(std::string_view text) {
   fState = std::make_unique<TState>();
-  if (text.empty() || text.size() > kMaxXmlSize) return false;
+  if (text.empty() || text.size() > kMaxXmlSize || XmlLibrary() == nullptr) return false;
   InitOnce();
-  xmlParserCtxtPtr parser = xmlNewParserCtxt();
+  xmlParserCtxtPtr parser = Xml().xmlNewParserCtxt();
   if (!parser) return false;
   bool doctype = false;
   parser->_private = &doctype;
@@ -231,15 +232,15 @@ bool TXmlDocument::Load(std::string_view text) {
   parser->sax->internalSubset = RefuseDoctype;
   parser->sax->externalSubset = nullptr;
   xmlDocPtr document =
-      xmlCtxtReadMemory(parser, text.data(), static_cast<int>(text.size()), nullptr, nullptr, kParseOptions);
-  xmlFreeParserCtxt(parser);
+      Xml().xmlCtxtReadMemory(parser, text.data(), static_cast<int>(text.size()), nullptr, nullptr, kParseOptions);
+  Xml().xmlFreeParserCtxt(parser);
   if (!document) return false;
-  if (doctype || document->intSubset || document->extSubset || !xmlDocGetRootElement(document)) {
-    xmlFreeDoc(document);
+  if (doctype || document->intSubset || document->extSubset || !Xml().xmlDocGetRootElement(document)) {
+    Xml().xmlFreeDoc(document);
     return false;
   }
   fState->Document = document;
-  fState->XPath = xmlXPathNewContext(document);
+  fState->XPath = Xml().xmlXPathNewContext(document);
   if (!fState->XPath) {
     fState = std::make_unique<TState>();
     return false;
@@ -251,20 +252,20 @@ bool TXmlDocument::Load(std::string_view text) {
 bool TXmlDocument::Loaded() const { return fState->Document != nullptr; }
 
 TXmlNode TXmlDocument::Root() const {
-  return fState->Document ? TXmlNode(xmlDocGetRootElement(fState->Document)) : TXmlNode();
+  return fState->Document ? TXmlNode(Xml().xmlDocGetRootElement(fState->Document)) : TXmlNode();
 }
 
 bool TXmlDocument::RegisterNamespace(std::string_view prefix, std::string_view uri) {
   if (!fState->XPath || !ValidName(prefix) || !IsValidUtf8(uri)) return false;
   const std::string prefixCopy(prefix), uriCopy(uri);
-  return xmlXPathRegisterNs(fState->XPath, Chars(prefixCopy), Chars(uriCopy)) == 0;
+  return Xml().xmlXPathRegisterNs(fState->XPath, Chars(prefixCopy), Chars(uriCopy)) == 0;
 }
 
 TXmlNode TXmlDocument::SelectSingleNode(std::string_view path) const {
   if (!fState->XPath || path.empty() || !IsValidUtf8(path)) return TXmlNode();
   const std::string copy(path);
   fState->XPath->node = nullptr;
-  xmlXPathObjectPtr result = xmlXPathEvalExpression(Chars(copy), fState->XPath);
+  xmlXPathObjectPtr result = Xml().xmlXPathEvalExpression(Chars(copy), fState->XPath);
   if (!result) return TXmlNode();
   TXmlNode found;
   if (result->type == XPATH_NODESET && result->nodesetval && result->nodesetval->nodeNr > 0) {
@@ -272,21 +273,21 @@ TXmlNode TXmlDocument::SelectSingleNode(std::string_view path) const {
     // Namespace nodes of a result set are copies freed with it.
     if (node && node->type != XML_NAMESPACE_DECL) found = TXmlNode(node);
   }
-  xmlXPathFreeObject(result);
+  Xml().xmlXPathFreeObject(result);
   return found;
 }
 
 std::string TXmlDocument::Save() const {
   if (!fState->Document) return {};
-  xmlBufferPtr buffer = xmlBufferCreate();
+  xmlBufferPtr buffer = Xml().xmlBufferCreate();
   if (!buffer) return {};
   std::string text;
-  if (xmlSaveCtxtPtr saver = xmlSaveToBuffer(buffer, "UTF-8", XML_SAVE_NO_DECL)) {
-    xmlSaveDoc(saver, fState->Document);
-    xmlSaveClose(saver);
-    text.assign(reinterpret_cast<const char*>(xmlBufferContent(buffer)), static_cast<size_t>(xmlBufferLength(buffer)));
+  if (xmlSaveCtxtPtr saver = Xml().xmlSaveToBuffer(buffer, "UTF-8", XML_SAVE_NO_DECL)) {
+    Xml().xmlSaveDoc(saver, fState->Document);
+    Xml().xmlSaveClose(saver);
+    text.assign(reinterpret_cast<const char*>(Xml().xmlBufferContent(buffer)), static_cast<size_t>(Xml().xmlBufferLength(buffer)));
   }
-  xmlBufferFree(buffer);
+  Xml().xmlBufferFree(buffer);
   // The saver ends the document with a line feed the packet did not have.
   if (!text.empty() && text.back() == '\n') text.pop_back();
   return text;

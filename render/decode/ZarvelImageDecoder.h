@@ -164,6 +164,9 @@ private:
   // `colorSpace`, when given, stands for the dictionary's ColorSpace entry.
   void ReadImageDictionary(TPDFDictionary& dictionary, std::string data, TPDFObject* colorSpace = nullptr);
   void ApplyDecodeToRaster();
+  // The rasters UnpackPixels fills, and what it settles once they are full.
+  void PrepareUnpackedRasters();
+  void FinishUnpacking();
   // Bitmap as the stencil's paint: 1 bit a pixel, both colours FillColor.
   void FillStencilImage(int32_t width, int32_t height);
   void ReadMasks(TPDFDictionary& dictionary);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,156 @@ bool IsIdentityOrInverse(const std::vector<double>& decode) {
                                                    (decode[0] == 1 && decode[1] == 0)));
 }
 
+// The rows of an image's sample data. Short data reads as zero samples; the
+// data itself is never lengthened, so a few bytes that promise a large image
+// cost no more than its raster.
+class TSampleRows {
+public:
+  TSampleRows(const std::string& data, size_t rowLength)
+      : fData(reinterpret_cast<const uint8_t*>(data.data())), fSize(data.size()), fRowLength(rowLength),
+        fPadded(rowLength, 0) {}
+  size_t RowLength() const { return fRowLength; }
+  const uint8_t* Row(int32_t row) {
+    const uint64_t start = uint64_t(row) * fRowLength;
+    if (start + fRowLength <= fSize) return fData + start;
+    std::fill(fPadded.begin(), fPadded.end(), 0);
+    if (start < fSize) std::copy(fData + start, fData + fSize, fPadded.begin());
+    return fPadded.data();
+  }
+
+private:
+  const uint8_t* fData;
+  size_t fSize;
+  size_t fRowLength;
+  std::vector<uint8_t> fPadded;
+};
+
+// Black-and-white grey images keep their bits, a palette of black and white.
+void UnpackBilevelRows(TSampleRows& rows, bool invert, int32_t width, int32_t height, TPDFRaster& bitmap) {
+  bitmap.Resize(width, height, 1);
+  bitmap.Palette() = {{0, 0, 0}, {255, 255, 255}};
+  for (int32_t row = 0; row < height; ++row) {
+    const uint8_t* in = rows.Row(row);
+    uint8_t* out = bitmap.ScanLine(row);
+    for (size_t i = 0; i < rows.RowLength(); ++i) out[i] = static_cast<uint8_t>(invert ? ~in[i] : in[i]);
+  }
+}
+
+// The colour table of an Indexed image: base colour components per entry.
+struct TPalette {
+  const std::string& Lookup;
+  int32_t Hival;
+};
+
+// The samples of one pixel as blue, green and red, through the image's
+// colour space settled once per image. A profiled CMYK pixel gives its four
+// inks instead, converted a row at a time.
+class TPixelConverter {
+public:
+  TPixelConverter(TUnpackSpace space, const TDecodeLevels& levels, const TPDFColorManager& device,
+                  const TPDFColorManager& indexed, TPalette palette)
+      : fSpace(space), fLevels(levels), fDevice(device), fIndexed(indexed),
+        fLookup(reinterpret_cast<const uint8_t*>(palette.Lookup.data())),
+        fLookupSize(static_cast<int64_t>(palette.Lookup.size())), fHival(palette.Hival) {}
+
+  TUnpackSpace Space() const { return fSpace; }
+  const TDecodeLevels& Levels() const { return fLevels; }
+
+  void Convert(const uint32_t* samples, uint8_t* out, uint8_t* inks) const {
+    switch (fSpace) {
+      case TUnpackSpace::Gray: out[0] = out[1] = out[2] = fLevels[0][samples[0]]; break;
+      case TUnpackSpace::RGB:
+        for (int c = 0; c < 3; ++c) out[2 - c] = fLevels[c][samples[c]];
+        break;
+      case TUnpackSpace::CMYKProfiled:
+        for (int c = 0; c < 4; ++c) inks[c] = fLevels[c][samples[c]];
+        break;
+      case TUnpackSpace::CMYK: {
+        TPDFCMYKValues cmyk{};
+        for (int c = 0; c < 4; ++c) cmyk[c] = fLevels[c][samples[c]] / 255.0;
+        StoreRGB(fDevice.CMYKToRGB(cmyk), out);
+        break;
+      }
+      case TUnpackSpace::IndexedRGB:
+      case TUnpackSpace::IndexedGray:
+      case TUnpackSpace::IndexedCMYK:
+      case TUnpackSpace::IndexedOther: ConvertIndexed(std::min<int64_t>(samples[0], fHival), out); break;
+      case TUnpackSpace::Other: break;
+    }
+  }
+
+private:
+  static void StoreRGB(const TPDFRGBValues& rgb, uint8_t* out) {
+    for (int c = 0; c < 3; ++c) out[2 - c] = ToByte(rgb[c]);
+  }
+
+  // An entry beyond the table (or of a base without one) is black.
+  void ConvertIndexed(int64_t index, uint8_t* out) const {
+    out[0] = out[1] = out[2] = 0;
+    if (index < 0) return;
+    if (fSpace == TUnpackSpace::IndexedRGB && 3 * index + 3 <= fLookupSize) {
+      out[2] = fLookup[3 * index];
+      out[1] = fLookup[3 * index + 1];
+      out[0] = fLookup[3 * index + 2];
+    } else if (fSpace == TUnpackSpace::IndexedGray && index < fLookupSize) {
+      out[0] = out[1] = out[2] = fLookup[index];
+    } else if (fSpace == TUnpackSpace::IndexedCMYK && 4 * index + 4 <= fLookupSize) {
+      TPDFCMYKValues cmyk{};
+      for (int c = 0; c < 4; ++c) cmyk[c] = fLookup[4 * index + c] / 255.0;
+      StoreRGB(fIndexed.CMYKToRGB(cmyk), out);
+    }
+  }
+
+  TUnpackSpace fSpace;
+  TDecodeLevels fLevels;
+  const TPDFColorManager& fDevice;
+  const TPDFColorManager& fIndexed;
+  const uint8_t* fLookup;
+  int64_t fLookupSize;
+  int32_t fHival;
+};
+
+// One row of samples into the image's raster (blue, green, red) and, for a
+// stencil or colour key, its mask.
+class TRowUnpacker {
+public:
+  TRowUnpacker(const TPixelConverter& pixels, const TColorKeyTest& key, int32_t width, int32_t components,
+               int32_t bits, uint8_t maskKind, const platform::TColorProfileTransform* cmykProfile)
+      : fPixels(pixels), fKey(key), fWidth(width), fComponents(components), fBits(bits), fMaskKind(maskKind),
+        fCMYKProfile(cmykProfile), fInks(cmykProfile ? size_t(width) * 4 : 0) {}
+
+  void Unpack(const uint8_t* in, uint8_t* out, uint8_t* mask) {
+    const bool plainBytes = fBits == 8 && fMaskKind != 1 && fMaskKind != 4;
+    if (plainBytes && fPixels.Space() == TUnpackSpace::Gray) return UnpackGrayBytes(in, out, fWidth, fPixels.Levels()[0]);
+    if (plainBytes && fPixels.Space() == TUnpackSpace::RGB) return UnpackRGBBytes(in, out, fWidth, fPixels.Levels());
+    TSampleReader reader(in, fBits);
+    for (int32_t x = 0; x < fWidth; ++x) {
+      uint32_t samples[4] = {};
+      for (int32_t c = 0; c < fComponents; ++c) samples[c] = reader.Next();
+      if (fMaskKind == 1) {
+        // Opaque (white) where the sample is 0, which paints under the
+        // default Decode; drawing turns the mask over for Decode [1 0].
+        const uint8_t level = samples[0] ? 0 : 255;
+        mask[3 * x] = mask[3 * x + 1] = mask[3 * x + 2] = level;
+        continue;
+      }
+      if (fMaskKind == 4 && fKey.Keyed(samples)) mask[3 * x] = mask[3 * x + 1] = mask[3 * x + 2] = 0;
+      fPixels.Convert(samples, out + 3 * size_t(x), fCMYKProfile ? fInks.data() + 4 * size_t(x) : nullptr);
+    }
+    if (fCMYKProfile) fCMYKProfile->Convert(fInks.data(), out, size_t(fWidth));
+  }
+
+private:
+  const TPixelConverter& fPixels;
+  const TColorKeyTest& fKey;
+  int32_t fWidth;
+  int32_t fComponents;
+  int32_t fBits;
+  uint8_t fMaskKind;
+  const platform::TColorProfileTransform* fCMYKProfile;
+  std::vector<uint8_t> fInks;
+};
+
 }  // namespace
 
 void TPDFImageDecoder::UnpackPixels() {
@@ -149,38 +300,42 @@ void TPDFImageDecoder::UnpackPixels() {
   if (Width <= 0 || Height <= 0 || !SupportedDepth(bits)) return;
   if (uint64_t(Width) * uint64_t(Height) > kMaxDecodedPixels) return;
   const int32_t components = MaskKind == 1 ? 1 : ComponentsOf(ColorSpaceName);
-  const uint64_t rowBits = uint64_t(Width) * uint64_t(components) * uint64_t(bits);
-  const uint64_t rowLength = (rowBits + 7) / 8;
+  const uint64_t rowLength = (uint64_t(Width) * uint64_t(components) * uint64_t(bits) + 7) / 8;
   if (rowLength * uint64_t(Height) > kMaxSampleBytes || !TPDFRaster::SizeFits(Width, Height, 24)) return;
-  const bool invert = DecodeText.starts_with("[ 1 0");
   const TColorKeyTest colorKey(MaskKind == 4 ? ColorKey : std::vector<double>{}, components, bits);
   // A key that does not fit the image keys nothing.
   if (MaskKind == 4 && !colorKey.Active()) MaskKind = 0;
-  // Short data reads as zero samples; the data itself is never lengthened,
-  // so a few bytes that promise a large image cost no more than its raster.
-  std::vector<uint8_t> padded(static_cast<size_t>(rowLength), 0);
-  const auto rowAt = [this, rowLength, &padded](int32_t row) -> const uint8_t* {
-    const uint64_t start = uint64_t(row) * rowLength;
-    const auto* data = reinterpret_cast<const uint8_t*>(Data.data());
-    if (start + rowLength <= Data.size()) return data + start;
-    std::fill(padded.begin(), padded.end(), 0);
-    if (start < Data.size()) std::copy(data + start, data + Data.size(), padded.begin());
-    return padded.data();
-  };
+  TSampleRows rows(Data, static_cast<size_t>(rowLength));
   const std::vector<double> decode = NumbersOf(DecodeText);
-  const TDecodeLevels levels = DecodeLevels(decode, components, bits);
   Decoded = true;
   if (ColorSpaceName == "DeviceGray" && bits == 1 && MaskKind != 1 && MaskKind != 4 && IsIdentityOrInverse(decode)) {
-    Bitmap.Resize(Width, Height, 1);
-    Bitmap.Palette() = {{0, 0, 0}, {255, 255, 255}};
-    for (int32_t row = 0; row < Height; ++row) {
-      const uint8_t* in = rowAt(row);
-      uint8_t* out = Bitmap.ScanLine(row);
-      for (size_t i = 0; i < rowLength; ++i) out[i] = static_cast<uint8_t>(invert ? ~in[i] : in[i]);
-    }
+    UnpackBilevelRows(rows, DecodeText.starts_with("[ 1 0"), Width, Height, Bitmap);
     DecodeText = "[ 0 1 ]";
     return;
   }
+  PrepareUnpackedRasters();
+  std::shared_ptr<const platform::TColorProfileTransform> cmykProfile;
+  if (ColorSpaceName == "DeviceCMYK" && !ICCProfile.empty())
+    cmykProfile = platform::TColorProfileTransform::Shared(ICCProfile, platform::TProfileInput::CMYK);
+  // An indexed image over an ICC-based CMYK base converts its entries
+  // through that profile.
+  std::unique_ptr<TPDFColorManager> indexedProfile;
+  if (ColorSpaceName == "Indexed" && IndexedBase == "DeviceCMYK" && !ICCProfile.empty())
+    indexedProfile = TPDFProfileColorManager::Create(ICCProfile, *fColorManager);
+  const TPixelConverter pixels(UnpackSpaceOf(ColorSpaceName, IndexedBase, cmykProfile != nullptr),
+                               DecodeLevels(decode, components, bits), *fColorManager,
+                               indexedProfile ? *indexedProfile : *fColorManager,
+                               TPalette{IndexedLookup, IndexedHival});
+  TRowUnpacker unpacker(pixels, colorKey, Width, components, bits, MaskKind, cmykProfile.get());
+  for (int32_t row = 0; row < Height; ++row)
+    unpacker.Unpack(rows.Row(row), MaskKind == 1 ? nullptr : Bitmap.ScanLine(row),
+                    MaskBitmap ? MaskBitmap->ScanLine(row) : nullptr);
+  FinishUnpacking();
+}
+
+// A stencil keeps its samples in the mask alone; a colour key marks the
+// keyed pixels on a mask that starts all opaque.
+void TPDFImageDecoder::PrepareUnpackedRasters() {
   if (MaskKind == 1) {
     MaskDecodeText = DecodeText;
     DecodeText.clear();
@@ -193,86 +348,9 @@ void TPDFImageDecoder::UnpackPixels() {
     MaskBitmap->Resize(Width, Height, 24);
     MaskBitmap->Fill({255, 255, 255});
   }
-  std::shared_ptr<const platform::TColorProfileTransform> cmykProfile;
-  if (ColorSpaceName == "DeviceCMYK" && !ICCProfile.empty())
-    cmykProfile = platform::TColorProfileTransform::Shared(ICCProfile, platform::TProfileInput::CMYK);
-  std::vector<uint8_t> inks(cmykProfile ? size_t(Width) * 4 : 0);
-  // An indexed image over an ICC-based CMYK base converts its entries
-  // through that profile.
-  std::unique_ptr<TPDFColorManager> indexedProfile;
-  if (ColorSpaceName == "Indexed" && IndexedBase == "DeviceCMYK" && !ICCProfile.empty())
-    indexedProfile = TPDFProfileColorManager::Create(ICCProfile, *fColorManager);
-  const TPDFColorManager& indexedManager = indexedProfile ? *indexedProfile : *fColorManager;
-  const int32_t hival = IndexedHival;
-  const auto* lookup = reinterpret_cast<const uint8_t*>(IndexedLookup.data());
-  const auto lookupSize = static_cast<int64_t>(IndexedLookup.size());
-  // The colour space is settled once here, not per pixel.
-  const TUnpackSpace space = UnpackSpaceOf(ColorSpaceName, IndexedBase, cmykProfile != nullptr);
-  const bool plainBytes = bits == 8 && MaskKind != 1 && MaskKind != 4;
-  for (int32_t row = 0; row < Height; ++row) {
-    uint8_t* const outRow = MaskKind == 1 ? nullptr : Bitmap.ScanLine(row);
-    if (plainBytes && space == TUnpackSpace::Gray) {
-      UnpackGrayBytes(rowAt(row), outRow, Width, levels[0]);
-      continue;
-    }
-    if (plainBytes && space == TUnpackSpace::RGB) {
-      UnpackRGBBytes(rowAt(row), outRow, Width, levels);
-      continue;
-    }
-    TSampleReader reader(rowAt(row), bits);
-    uint8_t* mask = MaskBitmap ? MaskBitmap->ScanLine(row) : nullptr;
-    for (int32_t x = 0; x < Width; ++x) {
-      uint32_t samples[4] = {};
-      for (int32_t c = 0; c < components; ++c) samples[c] = reader.Next();
-      if (MaskKind == 1) {
-        // Opaque (white) where the sample is 0, which paints under the
-        // default Decode; drawing turns the mask over for Decode [1 0].
-        const uint8_t level = samples[0] ? 0 : 255;
-        mask[3 * x] = mask[3 * x + 1] = mask[3 * x + 2] = level;
-        continue;
-      }
-      if (MaskKind == 4 && colorKey.Keyed(samples)) mask[3 * x] = mask[3 * x + 1] = mask[3 * x + 2] = 0;
-      uint8_t* out = outRow + 3 * size_t(x);
-      switch (space) {
-        case TUnpackSpace::Gray: out[0] = out[1] = out[2] = levels[0][samples[0]]; break;
-        case TUnpackSpace::RGB:
-          for (int c = 0; c < 3; ++c) out[2 - c] = levels[c][samples[c]];
-          break;
-        case TUnpackSpace::CMYKProfiled:
-          for (int c = 0; c < 4; ++c) inks[4 * size_t(x) + c] = levels[c][samples[c]];
-          break;
-        case TUnpackSpace::CMYK: {
-          TPDFCMYKValues cmyk{};
-          for (int c = 0; c < 4; ++c) cmyk[c] = levels[c][samples[c]] / 255.0;
-          const TPDFRGBValues rgb = fColorManager->CMYKToRGB(cmyk);
-          for (int c = 0; c < 3; ++c) out[2 - c] = ToByte(rgb[c]);
-          break;
-        }
-        case TUnpackSpace::IndexedRGB:
-        case TUnpackSpace::IndexedGray:
-        case TUnpackSpace::IndexedCMYK:
-        case TUnpackSpace::IndexedOther: {
-          const int64_t index = std::min<int64_t>(samples[0], hival);
-          out[0] = out[1] = out[2] = 0;
-          if (index >= 0 && space == TUnpackSpace::IndexedRGB && 3 * index + 3 <= lookupSize) {
-            out[2] = lookup[3 * index];
-            out[1] = lookup[3 * index + 1];
-            out[0] = lookup[3 * index + 2];
-          } else if (index >= 0 && space == TUnpackSpace::IndexedGray && index < lookupSize) {
-            out[0] = out[1] = out[2] = lookup[index];
-          } else if (index >= 0 && space == TUnpackSpace::IndexedCMYK && 4 * index + 4 <= lookupSize) {
-            TPDFCMYKValues cmyk{};
-            for (int c = 0; c < 4; ++c) cmyk[c] = lookup[4 * index + c] / 255.0;
-            const TPDFRGBValues rgb = indexedManager.CMYKToRGB(cmyk);
-            for (int c = 0; c < 3; ++c) out[2 - c] = ToByte(rgb[c]);
-          }
-          break;
-        }
-        case TUnpackSpace::Other: break;
-      }
-    }
-    if (cmykProfile) cmykProfile->Convert(inks.data(), Bitmap.ScanLine(row), size_t(Width));
-  }
+}
+
+void TPDFImageDecoder::FinishUnpacking() {
   // The key travels as an alpha mask, exact for every colour space.
   if (MaskKind == 4) MaskKind = 2;
   // The Decode array is in the pixels now.

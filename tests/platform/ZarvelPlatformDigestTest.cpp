@@ -37,6 +37,16 @@ const TKnownDigest kKnownDigests[] = {
     {TDigestAlgorithm::MD5,
      "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
      "57edf4a22be3c955ac49da2e2107b67a"},
+    // Lengths around the end of a block, where the padding spills into a
+    // second block or fills one exactly (values from md5sum).
+    {TDigestAlgorithm::MD5, std::string(55, 'a'), "ef1772b6dff9a122358552954ad0df65"},
+    {TDigestAlgorithm::MD5, std::string(56, 'a'), "3b0c8ac703f828b04c6c197006d17218"},
+    {TDigestAlgorithm::MD5, std::string(63, 'a'), "b06521f39153d618550606be297466d5"},
+    {TDigestAlgorithm::MD5, std::string(64, 'a'), "014842d480b571495a4a0363793f7367"},
+    {TDigestAlgorithm::MD5, std::string(65, 'a'), "c743a45e0d2e6a95cb859adae0248435"},
+    {TDigestAlgorithm::MD5, std::string(119, 'a'), "8a7bd0732ed6a28ce75f6dabc90e1613"},
+    {TDigestAlgorithm::MD5, std::string(120, 'a'), "5f61c0ccad4cac44c75ff505e1f1e537"},
+    {TDigestAlgorithm::MD5, std::string(1000000, 'a'), "7707d6ae4e027c70eea2a935c2296f21"},
     {TDigestAlgorithm::SHA1, "", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
     {TDigestAlgorithm::SHA1, "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
     {TDigestAlgorithm::SHA1, "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
