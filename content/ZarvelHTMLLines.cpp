@@ -62,24 +62,41 @@ void THTMLRenderer::DrawListMark(const THTMLTextBlock& block, double x, double b
 void THTMLRenderer::OutputLine() {
   const TPainterFont savedFont = fFont;
   const double savedSize = fPainter.TextState().FontSize;
-  double lineHeight = 0, lineDescent = 0, lineWidth = 0, offset = 0, tw = 0, tc = 0;
   fLastLineDescent = 0;
   if (!fLine.empty() && fLine.back().Text.empty()) fLine.pop_back();
-  if (!fLine.empty() && fLine.back().Hyphen) {
-    THTMLTextBlock& last = fLine.back();
-    SelectFont(last.Font, last.Size);
-    const std::string hyphen = Encode(last.Font, "-");
-    last.Text.append(hyphen);
-    last.Width += fPainter.TextWidth(hyphen);
-  }
+  AppendPendingHyphen();
+  const TLineMeasure line = MeasureLine();
+  if (line.Width > fMeasuredWidth) fMeasuredWidth = line.Width;
+  TLineSpacing spacing = JustifyLine(line.Width);
+  if (line.Height > 0) ++fLineCount;
+  fPenY -= line.Height + fPainter.TextState().LineSpacing;
+  for (const THTMLTextBlock& block : fLine) OutputBlock(block, line, spacing);
+  fLine.clear();
+  SelectFont(savedFont, savedSize);
+}
+
+// A word broken at the line's end shows its hyphen there.
+void THTMLRenderer::AppendPendingHyphen() {
+  if (fLine.empty() || !fLine.back().Hyphen) return;
+  THTMLTextBlock& last = fLine.back();
+  SelectFont(last.Font, last.Size);
+  const std::string hyphen = Encode(last.Font, "-");
+  last.Text.append(hyphen);
+  last.Width += fPainter.TextWidth(hyphen);
+}
+
+// The line's height and descent are its tallest block's; a blank that ends
+// the line is dropped, so it takes no width and no justification.
+THTMLRenderer::TLineMeasure THTMLRenderer::MeasureLine() {
+  TLineMeasure line;
   for (size_t i = 0; i < fLine.size(); ++i) {
     THTMLTextBlock& block = fLine[i];
     SelectFont(block.Font, block.Size);
     fPainter.SetTextSpacing(block.LineSpacing);
     if (!block.Text.empty()) {
-      lineHeight = std::max(lineHeight, fPainter.GetTextHeight());
+      line.Height = std::max(line.Height, fPainter.GetTextHeight());
       const double descent = std::fabs(fPainter.GetTextBound(4));
-      if (descent > lineDescent) lineDescent = fLastLineDescent = descent;
+      if (descent > line.Descent) line.Descent = fLastLineDescent = descent;
     }
     if (i + 1 == fLine.size()) {
       const std::string blank = Encode(block.Font, " ");
@@ -88,82 +105,83 @@ void THTMLRenderer::OutputLine() {
         block.Width = fPainter.TextWidth(block.Text);
       }
     }
-    lineWidth += block.Width;
+    line.Width += block.Width;
   }
-  if (lineWidth > fMeasuredWidth) fMeasuredWidth = lineWidth;
-  const double width = fSettings->Width;
-  if (fAlignment == 1) offset = (width - lineWidth) / 2;
-  if (fAlignment == 2) offset = width - lineWidth;
-  bool wideLine = false;
-  if (fAlignment >= 3 && fAlignment <= 5 && !fLine.empty()) {
-    // Two-byte codes take no word spacing, so their lines are spread by
-    // character spacing.
-    double blanks = 0, chars = 0;
-    for (const THTMLTextBlock& block : fLine) {
-      wideLine = wideLine || IsWide(block.Font);
-      blanks += Blanks(block.Text, IsWide(block.Font));
-      chars += CharCount(block.Text, IsWide(block.Font));
-    }
-    const double extra = width - lineWidth;
-    if (!wideLine && blanks > 0) {
-      tw = extra / blanks;
-    } else if (chars > 1) {
-      tc = extra / (chars - 1);
-    }
-  }
-  if (lineHeight > 0) ++fLineCount;
-  const double baselineDrop = lineHeight - lineDescent;
-  fPenY -= lineHeight + fPainter.TextState().LineSpacing;
+  return line;
+}
 
+// Where the line starts for its alignment, and the spacing that justifies it.
+THTMLRenderer::TLineSpacing THTMLRenderer::JustifyLine(double lineWidth) const {
+  TLineSpacing spacing;
+  const double width = fSettings->Width;
+  if (fAlignment == 1) spacing.Offset = (width - lineWidth) / 2;
+  if (fAlignment == 2) spacing.Offset = width - lineWidth;
+  if (fAlignment < 3 || fAlignment > 5 || fLine.empty()) return spacing;
+  // Two-byte codes take no word spacing, so their lines are spread by
+  // character spacing.
+  bool wideLine = false;
+  double blanks = 0, chars = 0;
   for (const THTMLTextBlock& block : fLine) {
-    SelectFont(block.Font, block.Size);
-    fPainter.SetTextSpacing(block.LineSpacing);
-    fPainter.SetTextAlignment(0);
-    fPainter.SetTextScaling(100);
-    fPainter.SetTextRise(0);
-    ApplyTextColor(block.Colour);
-    ApplyFillColor(block.Background);
-    fPainter.SetTextUnderlineStyle(block.Decoration);
-    fPainter.SetTextWordSpacing(tw);
-    fPainter.SetTextCharSpacing(tc);
-    const double left = offset + block.X;
-    const double textWidth = fPainter.TextWidth(block.Text);
-    if (!fMeasureOnly && !block.Background.empty()) {
-      if ((block.Flags & 1) != 0) {
-        fPainter.DrawRoundedBox(left, block.Y, textWidth, lineHeight, lineHeight / 3, true, false);
-      } else {
-        fPainter.DrawBox(left, block.Y, textWidth, lineHeight, true, false);
-      }
-    }
-    if ((block.Flags & 2) != 0) {
-      fPainter.SetTextUnderlineWidth(block.Size * 3 / 2 * 6.25 / 100);
-      fPainter.SetTextUnderlineOffset(block.Size * 3 / 2 * 12.5 / 100 / 3);
-      fPainter.SetTextRise(block.Size * 2 / 3);
-    } else if ((block.Flags & 4) != 0) {
-      fPainter.SetTextRise(-block.Size / 3);
-      fPainter.SetTextUnderlineOffset(block.Size / 3);
-    }
-    AddPageLink(block, left, textWidth, lineHeight);
-    if (!fMeasureOnly) {
-      const double baseline = block.Y - baselineDrop;
-      if (!block.Text.empty()) fPainter.DrawText(block.Text, left, baseline);
-      if (fItemMarkPending) {
-        fItemMarkPending = false;
-        fPainter.SetTextRise(0);
-        fPainter.SetTextUnderlineStyle(0);
-        DrawListMark(block, left, baseline);
-      }
-    }
-    // A run advances by its spacing: the next run starts after it.
-    const bool wide = IsWide(block.Font);
-    offset += Blanks(block.Text, wide) * tw + CharCount(block.Text, wide) * tc;
-    fPainter.SetTextUnderlineStyle(0);
-    fPainter.SetTextHighlightStyle(0);
-    fPainter.SetTextWordSpacing(0);
-    fPainter.SetTextCharSpacing(0);
+    wideLine = wideLine || IsWide(block.Font);
+    blanks += Blanks(block.Text, IsWide(block.Font));
+    chars += CharCount(block.Text, IsWide(block.Font));
   }
-  fLine.clear();
-  SelectFont(savedFont, savedSize);
+  const double extra = width - lineWidth;
+  if (!wideLine && blanks > 0) {
+    spacing.Word = extra / blanks;
+  } else if (chars > 1) {
+    spacing.Char = extra / (chars - 1);
+  }
+  return spacing;
+}
+
+// One run of the line with its colours, background, rise, decoration, link
+// and list mark; the next run starts after it, its spacing included.
+void THTMLRenderer::OutputBlock(const THTMLTextBlock& block, const TLineMeasure& line, TLineSpacing& spacing) {
+  SelectFont(block.Font, block.Size);
+  fPainter.SetTextSpacing(block.LineSpacing);
+  fPainter.SetTextAlignment(0);
+  fPainter.SetTextScaling(100);
+  fPainter.SetTextRise(0);
+  ApplyTextColor(block.Colour);
+  ApplyFillColor(block.Background);
+  fPainter.SetTextUnderlineStyle(block.Decoration);
+  fPainter.SetTextWordSpacing(spacing.Word);
+  fPainter.SetTextCharSpacing(spacing.Char);
+  const double left = spacing.Offset + block.X;
+  const double textWidth = fPainter.TextWidth(block.Text);
+  if (!fMeasureOnly && !block.Background.empty()) {
+    if ((block.Flags & 1) != 0) {
+      fPainter.DrawRoundedBox(left, block.Y, textWidth, line.Height, line.Height / 3, true, false);
+    } else {
+      fPainter.DrawBox(left, block.Y, textWidth, line.Height, true, false);
+    }
+  }
+  if ((block.Flags & 2) != 0) {
+    fPainter.SetTextUnderlineWidth(block.Size * 3 / 2 * 6.25 / 100);
+    fPainter.SetTextUnderlineOffset(block.Size * 3 / 2 * 12.5 / 100 / 3);
+    fPainter.SetTextRise(block.Size * 2 / 3);
+  } else if ((block.Flags & 4) != 0) {
+    fPainter.SetTextRise(-block.Size / 3);
+    fPainter.SetTextUnderlineOffset(block.Size / 3);
+  }
+  AddPageLink(block, left, textWidth, line.Height);
+  if (!fMeasureOnly) {
+    const double baseline = block.Y - (line.Height - line.Descent);
+    if (!block.Text.empty()) fPainter.DrawText(block.Text, left, baseline);
+    if (fItemMarkPending) {
+      fItemMarkPending = false;
+      fPainter.SetTextRise(0);
+      fPainter.SetTextUnderlineStyle(0);
+      DrawListMark(block, left, baseline);
+    }
+  }
+  const bool wide = IsWide(block.Font);
+  spacing.Offset += Blanks(block.Text, wide) * spacing.Word + CharCount(block.Text, wide) * spacing.Char;
+  fPainter.SetTextUnderlineStyle(0);
+  fPainter.SetTextHighlightStyle(0);
+  fPainter.SetTextWordSpacing(0);
+  fPainter.SetTextCharSpacing(0);
 }
 
 }  // namespace zarvel

@@ -124,33 +124,14 @@ double THTMLRenderer::Render(std::string_view text, const TMarkupSettings& setti
 void THTMLRenderer::HandleTag(const THTMLElement& tag) {
   const std::string& name = tag.Name;
   fAfterParagraphTag = name == "p" || name == "/p";
-  const TMarkupSettings& s = *fSettings;
   THTMLStackItem item = Top();
   if (name == "b" || name == "strong" || name == "i" || name == "em") {
-    const bool bold = name == "b" || name == "strong";
-    TPainterFont font = fFont;
-    if (font.Font == s.NormalFont.Font) {
-      font = bold ? s.BoldFont : s.ItalicFont;
-    } else if (font.Font == (bold ? s.ItalicFont.Font : s.BoldFont.Font)) {
-      font = s.BoldItalicFont;
-    }
-    SelectFont(font, fPainter.TextState().FontSize);
-    item.Font = fFont;
-    PushStyle(std::move(item));
+    HandleEmphasis(name == "b" || name == "strong", std::move(item));
   } else if (name == "/b" || name == "/strong" || name == "/i" || name == "/em" || name == "/span" || name == "/a" ||
              name == "/sup" || name == "/sub" || name == "/u" || name == "/font") {
     PopStyle();
   } else if (name == "span") {
-    for (const std::string& attribute : tag.Attributes) {
-      if (auto value = AttributeValue(attribute, "background=")) {
-        item.Background = HTMLColorForm(*value);
-        ApplyFillColor(item.Background);
-      } else if (auto round = AttributeValue(attribute, "roundback="); round && *round == "yes") {
-        fRunningFlags |= 1;
-      }
-    }
-    item.Flags = fRunningFlags;
-    PushStyle(std::move(item));
+    HandleSpan(tag, std::move(item));
   } else if (name == "a") {
     for (const std::string& attribute : tag.Attributes)
       if (auto value = AttributeValue(attribute, "href=")) item.Link = std::make_shared<const std::string>(*value);
@@ -164,34 +145,10 @@ void THTMLRenderer::HandleTag(const THTMLElement& tag) {
     item.Flags = fRunningFlags;
     PushStyle(std::move(item));
   } else if (name == "u") {
-    item.Decoration = 1;
-    for (const std::string& attribute : tag.Attributes) {
-      if (attribute == "style=\"double\"" || attribute == "style=double") item.Decoration = 2;
-      if (attribute == "style=\"strikeout\"" || attribute == "style=strikeout") item.Decoration = 3;
-      if (attribute == "style=\"over\"" || attribute == "style=over") item.Decoration = 4;
-    }
+    item.Decoration = UnderlineStyleOf(tag);
     PushStyle(std::move(item));
   } else if (name == "p") {
-    OutputLine();
-    fPenX = LineStart();
-    if (!fFirstParagraph) fPenY -= Top().Size / 2;
-    fFirstParagraph = false;
-    fAlignment = 0;
-    for (const std::string& attribute : tag.Attributes) {
-      if (auto align = AttributeValue(attribute, "align=")) {
-        if (*align == "center") fAlignment = 1;
-        if (*align == "right") fAlignment = 2;
-        if (*align == "justified") fAlignment = 3;
-        if (*align == "forcejustified") fAlignment = 4;
-        if (*align == "lastjustified") fAlignment = 5;
-      } else if (auto spacing = AttributeValue(attribute, "spacing=")) {
-        const double value = MarkupNumber(*spacing, nullptr, kMaxSize);
-        fPainter.SetTextSpacing(value);
-        THTMLStackItem spaced = Top();
-        spaced.LineSpacing = value;
-        PushStyle(std::move(spaced));
-      }
-    }
+    BeginParagraph(tag);
   } else if (name == "/p") {
     if (fAlignment == 3) fAlignment = 0;
     OutputLine();
@@ -213,6 +170,69 @@ void THTMLRenderer::HandleTag(const THTMLElement& tag) {
     OutputLine();
     fItemMarkPending = true;
     fPenX = LineStart();
+  }
+}
+
+// Bold and italic add up: italic inside bold (or the reverse) is bold italic.
+void THTMLRenderer::HandleEmphasis(bool bold, THTMLStackItem item) {
+  const TMarkupSettings& s = *fSettings;
+  TPainterFont font = fFont;
+  if (font.Font == s.NormalFont.Font) {
+    font = bold ? s.BoldFont : s.ItalicFont;
+  } else if (font.Font == (bold ? s.ItalicFont.Font : s.BoldFont.Font)) {
+    font = s.BoldItalicFont;
+  }
+  SelectFont(font, fPainter.TextState().FontSize);
+  item.Font = fFont;
+  PushStyle(std::move(item));
+}
+
+void THTMLRenderer::HandleSpan(const THTMLElement& tag, THTMLStackItem item) {
+  for (const std::string& attribute : tag.Attributes) {
+    if (auto value = AttributeValue(attribute, "background=")) {
+      item.Background = HTMLColorForm(*value);
+      ApplyFillColor(item.Background);
+    } else if (auto round = AttributeValue(attribute, "roundback="); round && *round == "yes") {
+      fRunningFlags |= 1;
+    }
+  }
+  item.Flags = fRunningFlags;
+  PushStyle(std::move(item));
+}
+
+// 1 single, 2 double, 3 strikeout, 4 over the text.
+uint8_t THTMLRenderer::UnderlineStyleOf(const THTMLElement& tag) {
+  uint8_t style = 1;
+  for (const std::string& attribute : tag.Attributes) {
+    if (attribute == "style=\"double\"" || attribute == "style=double") style = 2;
+    if (attribute == "style=\"strikeout\"" || attribute == "style=strikeout") style = 3;
+    if (attribute == "style=\"over\"" || attribute == "style=over") style = 4;
+  }
+  return style;
+}
+
+// A paragraph ends the line before it, leaves half a line above all but the
+// first, and takes its own alignment and line spacing.
+void THTMLRenderer::BeginParagraph(const THTMLElement& tag) {
+  OutputLine();
+  fPenX = LineStart();
+  if (!fFirstParagraph) fPenY -= Top().Size / 2;
+  fFirstParagraph = false;
+  fAlignment = 0;
+  for (const std::string& attribute : tag.Attributes) {
+    if (auto align = AttributeValue(attribute, "align=")) {
+      if (*align == "center") fAlignment = 1;
+      if (*align == "right") fAlignment = 2;
+      if (*align == "justified") fAlignment = 3;
+      if (*align == "forcejustified") fAlignment = 4;
+      if (*align == "lastjustified") fAlignment = 5;
+    } else if (auto spacing = AttributeValue(attribute, "spacing=")) {
+      const double value = MarkupNumber(*spacing, nullptr, kMaxSize);
+      fPainter.SetTextSpacing(value);
+      THTMLStackItem spaced = Top();
+      spaced.LineSpacing = value;
+      PushStyle(std::move(spaced));
+    }
   }
 }
 

@@ -90,6 +90,10 @@ private:
   // The walk (ZarvelHTMLRender.cpp, ZarvelHTMLWords.cpp).
   void HandleTag(const THTMLElement& tag);
   void HandleFontTag(const THTMLElement& tag);
+  void HandleEmphasis(bool bold, THTMLStackItem item);
+  void HandleSpan(const THTMLElement& tag, THTMLStackItem item);
+  static uint8_t UnderlineStyleOf(const THTMLElement& tag);
+  void BeginParagraph(const THTMLElement& tag);
   void HandleBreak(const THTMLElement& tag);
   void BeginList(uint8_t kind);
   void EndList();
@@ -122,7 +126,23 @@ private:
   TPainterFont ResolveFont(int32_t id) const;
 
   // Line output (ZarvelHTMLLines.cpp).
+  struct TLineMeasure {
+    double Height = 0;
+    double Descent = 0;
+    double Width = 0;
+  };
+  // Where the next run starts, and the word and character spacing that
+  // justify the line.
+  struct TLineSpacing {
+    double Offset = 0;
+    double Word = 0;
+    double Char = 0;
+  };
   void OutputLine();
+  void AppendPendingHyphen();
+  TLineMeasure MeasureLine();
+  TLineSpacing JustifyLine(double lineWidth) const;
+  void OutputBlock(const THTMLTextBlock& block, const TLineMeasure& line, TLineSpacing& spacing);
   void DrawListMark(const THTMLTextBlock& block, double x, double baseline);
   void AddPageLink(const THTMLTextBlock& block, double left, double width, double height);
   bool IsWide(const TPainterFont& font) const;
