@@ -1,4 +1,4 @@
-// Incremental MD5 (our own) and SHA-1 (the system's cryptographic library).
+// Incremental MD5 and SHA-1 over the system's cryptographic library.
 #pragma once
 
 #include <cstddef>

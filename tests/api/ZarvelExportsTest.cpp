@@ -144,6 +144,16 @@ TEST(ExportTable, LibraryCarriesItsSoname) {
   EXPECT_STREQ(ZARVEL_LIBRARY_SONAME, "libzarvel.so.7");
 }
 
+// Printing and XFA packets open their libraries on first use; linked, they
+// and what they pull in would load into every client process.
+TEST(ExportTable, LibrariesOpenedOnFirstUseAreNotLinked) {
+  std::string output;
+  ASSERT_EQ(RunTool("readelf -d " + ShellQuote(ZARVEL_LIBRARY_FILE), &output), 0);
+  ASSERT_NE(output.find("(NEEDED)"), std::string::npos) << output;
+  for (const char* library : {"libcups", "libxml2"})
+    EXPECT_EQ(output.find(std::string("[") + library), std::string::npos) << library << " is linked:\n" << output;
+}
+
 TEST(ExportTable, PublicHeaderIsTheGeneratedOne) {
   EXPECT_EQ(ReadWholeFile(ZARVEL_SOURCE_DIR "/include/zarvel.h"), PublicHeaderText())
       << "include/zarvel.h differs from the export table: run "
