@@ -163,7 +163,7 @@ const TFormatCase kFormats[] = {
     {"deflate.tif", "convert IN -compress Zip OUT", 1, 3, "rgb", "8", "image", true},
     {"deflatepredictor.tif", "convert IN -compress none TIFF:OUT.t && tiffcp -c zip:2 OUT.t OUT", 1, 3, "rgb", "8",
      "image", true},
-    {"deflategrey.tif", "convert IN -colorspace Gray -type Grayscale -compress none TIFF:OUT.t && tiffcp -c zip:2 -r 5 OUT.t OUT",
+    {"greydeflate.tif", "convert IN -colorspace Gray -type Grayscale -compress none TIFF:OUT.t && tiffcp -c zip:2 -r 5 OUT.t OUT",
      1, 3, "gray", "8", "image", true},
     {"rgb.tif", "convert IN -type TrueColor -compress none OUT", 1, 3, "rgb", "8", "image", true},
     {"rgbpackbits.tif", "convert IN -type TrueColor -compress none TIFF:OUT.t && tiffcp -c packbits OUT.t OUT", 1, 3,

@@ -123,8 +123,8 @@ TEST(TIFFDecodeTest, OtherCompressionsFail) {
   if (!HasTIFFTools()) GTEST_SKIP();
   TTempDir dir;
   ASSERT_FALSE(MakeWithConvert(dir, kSources[0].Convert, "a.tif").empty());
-  // JPEG data in TIFF is not read (Deflate is: see the copies above).
-  for (const char* options : {"-c jpeg", "-c none -p separate"}) {
+  // JPEG and zstd data in TIFF are not read (Deflate is: see the copies above).
+  for (const char* options : {"-c jpeg -r 16", "-c zstd", "-c none -p separate"}) {
     const std::string copy = Tiffcp(dir, options, ShellQuote(dir.File("a.tif")), "z.tif");
     ASSERT_FALSE(copy.empty()) << options;
     EXPECT_TRUE(DecodeTIFFToRaster(ReadWholeFile(copy), 1).Empty()) << options;
