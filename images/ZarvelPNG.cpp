@@ -170,6 +170,8 @@ void TPNGReader::ReadChunks(std::string_view data, std::string& idat) {
     } else if (type == "PLTE") {
       Palette = body;
       PaletteCount = static_cast<int32_t>(body.size() / 3);
+    } else if (type == "tRNS") {
+      Transparency = body;
     } else if (type == "IDAT") {
       idat += body;
     } else if (type == "pHYs" && whole) {
@@ -214,6 +216,10 @@ void TPNGReader::DecodeImageData(std::string_view idat, int32_t alphaOnly) {
   const uint64_t samplesRow = RowBytes(Width, BitDepth);
   const uint64_t outputRow = ColorType == 2 || (ColorType == 6 && alphaOnly != 1) ? 3 * samplesRow : samplesRow;
   if (outputRow > TPDFRaster::kMaxBytes / Height) return Fail();
+  // A palette image's transparency is per entry: its alpha plane has a byte
+  // a pixel, however few bits the indexes take.
+  const bool paletteAlpha = alphaOnly == 1 && ColorType == 3 && !Transparency.empty();
+  if (paletteAlpha && Width > TPDFRaster::kMaxBytes / Height) return Fail();
   if ((ColorType == 0 || ColorType == 2) && BitDepth < 16 && InterlaceMethod == 0) {
     HasPredictors = true;
     ImageData = idat;
@@ -232,6 +238,11 @@ void TPNGReader::DecodeImageData(std::string_view idat, int32_t alphaOnly) {
   std::string output(static_cast<size_t>(outputRow * Height), '\0');
   if (!Unfilter(inflated, alphaOnly, output)) return Fail();
   if (ColorType == 6 && alphaOnly == 1) ColorType = 0;
+  if (paletteAlpha) {
+    output = PaletteAlpha(output);
+    ColorType = 0;
+    BitDepth = 8;
+  }
   ImageData = CompressString(output);
   if (ImageData.empty()) Fail();
 }
@@ -281,6 +292,26 @@ bool TPNGReader::Unfilter(std::string_view inflated, int32_t alphaOnly, std::str
     }
   }
   return true;
+}
+
+// The alpha of each pixel of unpacked index rows (as Unfilter leaves them:
+// each row starts on a byte), from the tRNS entries; indexes past them,
+// and past the palette, are opaque.
+std::string TPNGReader::PaletteAlpha(std::string_view indexes) const {
+  const size_t width = Width;
+  const size_t rowBytes = static_cast<size_t>(RowBytes(Width, BitDepth));
+  const uint32_t mask = (1u << BitDepth) - 1;
+  std::string alpha(width * Height, '\xFF');
+  for (size_t y = 0; y < Height; ++y) {
+    const auto* row = reinterpret_cast<const uint8_t*>(indexes.data()) + y * rowBytes;
+    char* out = alpha.data() + y * width;
+    for (size_t x = 0; x < width; ++x) {
+      const size_t bit = x * BitDepth;
+      const uint32_t index = (row[bit / 8] >> (8 - BitDepth - bit % 8)) & mask;
+      if (index < Transparency.size()) out[x] = Transparency[index];
+    }
+  }
+  return alpha;
 }
 
 std::string TPNGReader::GetIndexedColorSpace() const {

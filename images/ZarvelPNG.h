@@ -33,14 +33,18 @@ public:
   uint8_t InterlaceMethod = 0;
   int32_t PaletteCount = 0;
   std::string Palette;
+  // The tRNS chunk as the file holds it: for a palette image the alpha of
+  // its first entries (the others are opaque).
+  std::string Transparency;
   std::string ImageData;
   int32_t XResolution = 96;
   int32_t YResolution = 96;
   bool HasPredictors = false;
 
   // Reads the file in `data`; `alphaOnly` 1 asks for the alpha channel of an
-  // RGBA image, anything else for the colour data. A file that is not a PNG
-  // or cannot be decoded leaves Width and Height 0 and ImageData empty.
+  // RGBA image, or of a palette image with a tRNS chunk (8-bit grey, one
+  // byte a pixel), anything else for the colour data. A file that is not a
+  // PNG or cannot be decoded leaves Width and Height 0 and ImageData empty.
   void LoadFromStream(std::string_view data, int32_t alphaOnly);
   // "/DeviceRGB <count - 1><RRGGBB...>" for an indexed colour space.
   std::string GetIndexedColorSpace() const;
@@ -50,6 +54,7 @@ private:
   void ReadPhys(std::string_view chunk);
   void DecodeImageData(std::string_view idat, int32_t alphaOnly);
   bool Unfilter(std::string_view inflated, int32_t alphaOnly, std::string& output) const;
+  std::string PaletteAlpha(std::string_view indexes) const;
   void Fail();
 };
 

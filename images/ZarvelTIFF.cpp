@@ -1,5 +1,6 @@
 #include "images/ZarvelTIFF.h"
 
+#include "core/ZarvelFlate.h"
 #include "core/ZarvelLZW.h"
 
 #include <algorithm>
@@ -134,6 +135,8 @@ uint8_t CompressionCode(uint32_t value) {
     case 3: return kTIFFGroup3OneD;
     case 4: return kTIFFGroup4;
     case 5: return kTIFFLZW;
+    // Adobe's Deflate code and the older one libtiff still reads.
+    case 8: case 32946: return kTIFFDeflate;
     case 32773: return kTIFFPackBits;
     default: return kTIFFUnsupported;
   }
@@ -396,20 +399,17 @@ bool TPDFTIFF::DecodeUncompressedPage(int32_t index) {
   });
 }
 
-// One sample of other than 8 bits is refused: the LZW rows are read as bytes.
-bool TPDFTIFF::DecodeLZWPage(int32_t index) {
+// One sample of other than 8 bits is refused: the coded rows are read as bytes.
+bool TPDFTIFF::DecodeCodedPage(int32_t index,
+                               const std::function<std::string(const std::string&, size_t)>& inflate) {
   Bitmap.Clear();
   const TTIFFPage* page = PageAt(index);
   if (page == nullptr || page->BitsPerSample != 8) return false;
   const std::optional<TRowLayout> layout = LayoutOf(*page);
   if (!layout || (page->Predictor != 1 && page->Predictor != 2)) return false;
-  TPDFLZWDecompressor lzw;
-  lzw.MsbFirst = true;
-  lzw.EarlyChange = true;
-  lzw.InitialWidth = 9;
   const bool predicted = page->Predictor == 2;
   return DrawStrips(*page, *layout, Bitmap, [&](const std::string& strip, uint64_t need, std::string& scratch) {
-    scratch = lzw.Decode(strip, TPDFPredictorParams{}, static_cast<size_t>(need));
+    scratch = inflate(strip, static_cast<size_t>(need));
     const std::string_view rows = Padded(scratch, need, scratch);
     if (predicted) {
       auto* row = reinterpret_cast<uint8_t*>(scratch.data());
@@ -419,6 +419,22 @@ bool TPDFTIFF::DecodeLZWPage(int32_t index) {
     }
     return rows;
   });
+}
+
+bool TPDFTIFF::DecodeLZWPage(int32_t index) {
+  TPDFLZWDecompressor lzw;
+  lzw.MsbFirst = true;
+  lzw.EarlyChange = true;
+  lzw.InitialWidth = 9;
+  return DecodeCodedPage(index, [&](const std::string& strip, size_t need) {
+    return lzw.Decode(strip, TPDFPredictorParams{}, need);
+  });
+}
+
+// Each strip is a zlib stream of its own; inflating stops at the strip's
+// rows, so a strip that inflates to far more costs no more than they do.
+bool TPDFTIFF::DecodeDeflatePage(int32_t index) {
+  return DecodeCodedPage(index, [](const std::string& strip, size_t need) { return DecompressString(strip, need); });
 }
 
 const TTIFFPage* TPDFTIFF::PageAt(int32_t index) const {

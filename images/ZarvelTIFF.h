@@ -1,6 +1,6 @@
 // The TIFF reader: the directory chain of a file held in memory, one page
 // record per directory with the raw bytes of its strips, and the decoders of
-// uncompressed and LZW pages into a raster the reader owns.
+// uncompressed, LZW and Deflate pages into a raster the reader owns.
 //
 // The image object counts and selects pages, takes a page's resolution and
 // hands CCITT and PackBits strips to its own writers; DecodeTIFFToRaster
@@ -10,6 +10,7 @@
 #include "images/ZarvelRaster.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,7 @@ enum : uint8_t {
   kTIFFGroup3OneD = 4,
   kTIFFGroup3TwoD = 5,
   kTIFFPackBits = 6,
+  kTIFFDeflate = 7,
 };
 
 struct TTIFFPage {
@@ -84,9 +86,13 @@ public:
   // layouts they do not read; missing strip data reads as 0xFF bytes.
   bool DecodeUncompressedPage(int32_t index);
   bool DecodeLZWPage(int32_t index);
+  bool DecodeDeflatePage(int32_t index);
 
 private:
   const TTIFFPage* PageAt(int32_t index) const;
+  // A page of 8-bit (or 1-bit) samples whose strips `inflate` unpacks to at
+  // most the bytes asked for; horizontal differencing (Predictor 2) undone.
+  bool DecodeCodedPage(int32_t index, const std::function<std::string(const std::string&, size_t)>& inflate);
 };
 
 }  // namespace zarvel

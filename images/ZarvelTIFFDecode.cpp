@@ -109,6 +109,7 @@ bool DecodeReaderPage(TPDFTIFF& tiff, int page) {
     case kTIFFPackBits: return UnpackStrips(record) && tiff.DecodeUncompressedPage(page);
     case kTIFFUncompressed: return tiff.DecodeUncompressedPage(page);
     case kTIFFLZW: return tiff.DecodeLZWPage(page);
+    case kTIFFDeflate: return tiff.DecodeDeflatePage(page);
     default: return false;
   }
 }

@@ -160,6 +160,11 @@ const TFormatCase kFormats[] = {
     {"lzw.tif", "convert IN -compress none TIFF:OUT.t && tiffcp -c lzw:2 OUT.t OUT", 1, 3, "rgb", "8", "image", true},
     {"packbits.tif", "convert IN -compress none TIFF:OUT.t && tiffcp -c packbits OUT.t OUT", 1, 3, "rgb", "8", "image",
      true},
+    {"deflate.tif", "convert IN -compress Zip OUT", 1, 3, "rgb", "8", "image", true},
+    {"deflatepredictor.tif", "convert IN -compress none TIFF:OUT.t && tiffcp -c zip:2 OUT.t OUT", 1, 3, "rgb", "8",
+     "image", true},
+    {"greydeflate.tif", "convert IN -colorspace Gray -type Grayscale -compress none TIFF:OUT.t && tiffcp -c zip:2 -r 5 OUT.t OUT",
+     1, 3, "gray", "8", "image", true},
     {"rgb.tif", "convert IN -type TrueColor -compress none OUT", 1, 3, "rgb", "8", "image", true},
     {"rgbpackbits.tif", "convert IN -type TrueColor -compress none TIFF:OUT.t && tiffcp -c packbits OUT.t OUT", 1, 3,
      "rgb", "8", "image", true},
@@ -227,6 +232,40 @@ TEST(Images, EveryFormatIsAddedDrawnSavedAndComesBackAsItWent) {
       EXPECT_TRUE(Near(Rgb(page, 100 + 28, 92 + 28), 0, 255, 0)) << Rgb(page, 128, 120);
     }
   }
+}
+
+// A palette PNG whose tRNS chunk makes the green square clear: added again
+// with options 1 it gives the alpha as a grey image, which joined as the soft
+// mask lets the page show through the square, as every viewer of the file does.
+TEST(Images, PaletteTransparencyOfAPNGBecomesItsSoftMask) {
+  if (!HaveTools()) GTEST_SKIP() << "image tools missing";
+  TFixtures fixtures;
+  const std::string file = fixtures.Make("clear.png", "convert IN -transparent lime PNG8:OUT");
+  TLibrary library;
+  const int32_t id = library.Id();
+  const int32_t colour = ZarvelAddImageFromFile(id, file.c_str(), 0);
+  ASSERT_NE(colour, 0);
+  const int32_t alpha = ZarvelAddImageFromFile(id, file.c_str(), 1);
+  ASSERT_NE(alpha, 0);
+  ASSERT_EQ(ZarvelSelectImage(id, colour), 1);
+  ASSERT_EQ(ZarvelSetImageMaskFromImage(id, alpha), 1);
+  ASSERT_EQ(ZarvelDrawImage(id, 100, 700, 96, 64), 1);
+  const std::string pdf = fixtures.Path("clear.pdf");
+  const TPixmap page = SaveAndRender(id, fixtures.Dir(), "clear.pdf");
+  const auto rows = ImageRows(pdf);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][5], "index");
+  EXPECT_EQ(rows[1][2], "smask");
+  EXPECT_EQ(rows[1][5], "gray");
+  EXPECT_EQ(rows[1][7], "8");
+  // The square (8..20 of the picture, drawn twice the size) shows the page.
+  EXPECT_EQ(Rgb(page, 100 + 28, 92 + 28), "255,255,255");
+  // Outside it, the gradient: red at the top.
+  EXPECT_TRUE(Near(Rgb(page, 100 + 60, 92 + 4), 255, 0, 0)) << Rgb(page, 160, 96);
+  // The mask's pixels are the file's alpha.
+  ASSERT_EQ(RunTool("pdfimages -png " + ShellQuote(pdf) + " " + ShellQuote(pdf + "-x")), 0);
+  fixtures.Run("convert " + ShellQuote(file) + " -alpha extract " + ShellQuote(pdf + "-alpha.png"));
+  EXPECT_EQ(DifferentPixels(pdf + "-x-001.png", pdf + "-alpha.png", pdf + "-cmp"), 0);
 }
 
 TEST(Images, MultiStripFaxBecomesAFormOfStripsThatReadersShowWhole) {

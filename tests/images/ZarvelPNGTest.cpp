@@ -420,5 +420,52 @@ TEST(PNGTest, WriterChunks) {
   EXPECT_EQ(file[file.find("IHDR") + 13], '\x02');  // colour type RGB
 }
 
+// A palette image's tRNS chunk is its alpha: asked for alpha, the reader
+// gives one grey byte a pixel from the entries' alpha (entries past the
+// chunk opaque), whatever the depth of the indexes; asked for colour, the
+// indexes as before. ImageMagick reads the same alpha from the files.
+TEST(PNGTest, PaletteTransparencyIsTheAlphaOfPaletteImages) {
+  const std::vector<std::vector<uint32_t>> indexes = {{0, 1, 2, 3, 0}, {3, 2, 1, 0, 1}};
+  const std::string alpha("\x00\x80\xFF\xFF\x00\xFF\xFF\x80\x00\x80", 10);
+  const std::string palette("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\x20\x20\x20", 12);
+  TTempDir dir;
+  for (uint8_t depth : {8, 4, 2}) {
+    std::string rows;
+    for (const auto& row : indexes) {
+      std::string packed((5 * depth + 7) / 8, '\0');
+      for (size_t x = 0; x < row.size(); ++x)
+        packed[x * depth / 8] = static_cast<char>(packed[x * depth / 8] | row[x] << (8 - depth - x * depth % 8));
+      rows += '\0' + packed;
+    }
+    const std::string file = std::string(kPNGSignature) + Header(5, 2, depth, 3) + Chunk("PLTE", palette) +
+                             Chunk("tRNS", std::string("\x00\x80\xFF", 3)) + Chunk("IDAT", CompressString(rows)) +
+                             Chunk("IEND", "");
+    TPNGReader colour;
+    colour.LoadFromStream(file, 0);
+    EXPECT_EQ(colour.ColorType, 3) << int{depth};
+    EXPECT_EQ(colour.BitDepth, depth);
+    EXPECT_EQ(DecompressString(colour.ImageData).size(), 2 * ((5 * depth + 7) / 8u)) << int{depth};
+    TPNGReader png;
+    png.LoadFromStream(file, 1);
+    ASSERT_EQ(png.Width, 5u) << int{depth};
+    EXPECT_EQ(png.ColorType, 0) << int{depth};
+    EXPECT_EQ(png.BitDepth, 8u) << int{depth};
+    EXPECT_FALSE(png.HasPredictors) << int{depth};
+    EXPECT_TRUE(SameBytes(DecompressString(png.ImageData), alpha)) << int{depth};
+    if (!testing::HasTool("convert")) continue;
+    const std::string path = dir.File("palette.png");
+    WriteWholeFile(path, file);
+    EXPECT_TRUE(SameBytes(Output("convert " + ShellQuote(path) + " -depth 8 -alpha extract gray:-"), alpha))
+        << int{depth};
+  }
+  // Without a tRNS chunk a palette image has no alpha to give: its colours.
+  TPNGReader opaque;
+  opaque.LoadFromStream(std::string(kPNGSignature) + Header(1, 1, 8, 3) + Chunk("PLTE", palette) +
+                            Chunk("IDAT", CompressString(std::string("\0\x01", 2))) + Chunk("IEND", ""),
+                        1);
+  EXPECT_EQ(opaque.ColorType, 3);
+  EXPECT_EQ(DecompressString(opaque.ImageData), "\x01");
+}
+
 }  // namespace
 }  // namespace zarvel

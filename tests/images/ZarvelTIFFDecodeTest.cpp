@@ -33,7 +33,7 @@ constexpr TSource kSources[] = {
 
 constexpr const char* kCopies[] = {
     "-c none", "-c lzw", "-c lzw:2", "-c packbits", "-c none -r 1", "-c lzw:2 -r 1 -B", "-c packbits -r 3 -B",
-    "-c lzw -r 7", "-c none -B -r 2", "-c lzw:2 -f lsb2msb",
+    "-c lzw -r 7", "-c none -B -r 2", "-c lzw:2 -f lsb2msb", "-c zip", "-c zip:2", "-c zip:2 -r 3 -B",
 };
 
 constexpr const char* kFaxCopies[] = {
@@ -71,7 +71,10 @@ TEST(TIFFDecodeTest, EveryCopyEqualsTheReferencePixels) {
     ASSERT_FALSE(MakeWithConvert(dir, source.Convert, std::string(source.Name) + ".tif").empty()) << source.Name;
     const bool bilevel = std::string(source.Name) == "bilevel";
     for (const char* options : kCopies) {
-      if (bilevel && std::string(options).find("lzw") != std::string::npos) continue;
+      // One-bit pages come as fax or PackBits data; LZW and Deflate ones are refused.
+      if (bilevel && (std::string(options).find("lzw") != std::string::npos ||
+                      std::string(options).find("zip") != std::string::npos))
+        continue;
       ExpectCopiesMatch(dir, source, path, options);
     }
     if (bilevel) {
@@ -120,7 +123,8 @@ TEST(TIFFDecodeTest, OtherCompressionsFail) {
   if (!HasTIFFTools()) GTEST_SKIP();
   TTempDir dir;
   ASSERT_FALSE(MakeWithConvert(dir, kSources[0].Convert, "a.tif").empty());
-  for (const char* options : {"-c zip", "-c none -p separate"}) {
+  // JPEG and zstd data in TIFF are not read (Deflate is: see the copies above).
+  for (const char* options : {"-c jpeg -r 16", "-c zstd", "-c none -p separate"}) {
     const std::string copy = Tiffcp(dir, options, ShellQuote(dir.File("a.tif")), "z.tif");
     ASSERT_FALSE(copy.empty()) << options;
     EXPECT_TRUE(DecodeTIFFToRaster(ReadWholeFile(copy), 1).Empty()) << options;

@@ -1,5 +1,7 @@
 #include "images/ZarvelTIFF.h"
 
+#include "core/ZarvelFlate.h"
+
 #include "images/ZarvelTIFFTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +115,7 @@ TEST(TIFFTest, CompressionCodes) {
   const Case cases[] = {{4, {}, kTIFFGroup4},           {3, {{292, 4, {1}}}, kTIFFGroup3TwoD},
                         {3, {{292, 4, {0}}}, kTIFFGroup3OneD}, {3, {{292, 4, {5}}}, kTIFFGroup3TwoD},
                         {5, {}, kTIFFLZW},              {32773, {}, kTIFFPackBits},
+                        {8, {}, kTIFFDeflate},          {32946, {}, kTIFFDeflate},
                         {7, {}, kTIFFUnsupported},      {2, {}, kTIFFUnsupported}};
   for (const Case& c : cases) {
     std::vector<TField> entries = RgbPage(c.Extra);
@@ -238,6 +241,34 @@ TEST(TIFFTest, LZWPagesOfOneSampleOtherThanEightBitsAreRefused) {
   tiff.LoadFromString(TTIFFBuilder(false).Build(entries, std::string(8, '\x80')));
   EXPECT_FALSE(tiff.DecodeLZWPage(1));
   EXPECT_TRUE(tiff.Bitmap.Empty());
+}
+
+// Deflate strips: each a zlib stream of its own rows, here with horizontal
+// differencing. A strip that inflates to more than its rows gives only
+// them; one cut short leaves its missing rows white (0xFF), as LZW does.
+TEST(TIFFTest, DeflateStripsInflateToTheirRowsOnly) {
+  // 4 x 3 grey, two rows a strip; rows 10 20 30 40 / 50 50 50 50 / 0 255 0 255.
+  const std::string first = CompressString(std::string("\x0A\x0A\x0A\x0A\x32\x00\x00\x00", 8) +
+                                           std::string(size_t{1} << 22, '\x07'));
+  const std::string second = CompressString(std::string("\x00\xFF\x01\xFF", 4)).substr(0, 3);
+  const auto at = static_cast<uint32_t>(8 + first.size());
+  const std::vector<TField> entries = {
+      {256, 3, {4}}, {257, 3, {3}}, {258, 3, {8}}, {259, 3, {8}}, {262, 3, {1}}, {273, 4, {8, at}},
+      {277, 3, {1}}, {278, 3, {2}}, {279, 4, {static_cast<uint32_t>(first.size()), 3}}, {317, 3, {2}}};
+  TPDFTIFF tiff;
+  tiff.LoadFromString(TTIFFBuilder(false).Build(entries, first + second.substr(0, 3)));
+  ASSERT_EQ(tiff.Pages.at(0).Compression, kTIFFDeflate);
+  ASSERT_TRUE(tiff.DecodeDeflatePage(1));
+  ASSERT_EQ(tiff.Bitmap.Width(), 4);
+  ASSERT_EQ(tiff.Bitmap.Height(), 3);
+  const uint8_t* row0 = tiff.Bitmap.ScanLine(0);
+  const uint8_t* row1 = tiff.Bitmap.ScanLine(1);
+  const uint8_t* row2 = tiff.Bitmap.ScanLine(2);
+  EXPECT_EQ(std::vector<int>(row0, row0 + 4), (std::vector<int>{10, 20, 30, 40}));
+  EXPECT_EQ(std::vector<int>(row1, row1 + 4), (std::vector<int>{50, 50, 50, 50}));
+  // Three bytes of the second strip's zlib data hold no row: all 0xFF,
+  // then the predictor's sums wrap (255 + 255 = 254, ...).
+  EXPECT_EQ(row2[0], 0xFF);
 }
 
 TEST(TIFFTest, DirectoryLoopsEndTheChain) {
