@@ -270,12 +270,15 @@ TEST(TrueTypeApi, OpenTypeFacesWithCffOutlinesAreWrittenAsReadersExpect) {
   struct TCase {
     const char* File;
     const char* Package;
+    const char* Subtype;
     const char* Type;  // pdffonts' type column
     const char* Embedded;
     int32_t FontType;  // ZarvelFontType
   };
-  for (const TCase& c : {TCase{"opentype/urw-base35/NimbusSans-Regular.otf", "fonts-urw-base35", "Type 1C (OT)", "yes", 4},
-                         TCase{"opentype/noto/NotoSansCJK-Regular.ttc", "fonts-noto-cjk", "TrueType", "no", 3}}) {
+  for (const TCase& c : {TCase{"opentype/urw-base35/NimbusSans-Regular.otf", "fonts-urw-base35", "/Subtype /Type1", "Type 1C (OT)",
+                               "yes", 4},
+                         TCase{"opentype/noto/NotoSansCJK-Regular.ttc", "fonts-noto-cjk", "/Subtype /TrueType",
+                               "TrueType", "no", 3}}) {
     SCOPED_TRACE(c.File);
     const std::string face = "/usr/share/fonts/" + std::string(c.File);
     if (!zarvel::testing::HasPackageFile(face, c.Package)) continue;
@@ -291,6 +294,8 @@ TEST(TrueTypeApi, OpenTypeFacesWithCffOutlinesAreWrittenAsReadersExpect) {
 
     std::string report;
     EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(path), &report), 0) << report;
+    const std::string dictionary = ObjectText(ReadWholeFile(path), ZarvelGetFontObjectNumber(id));
+    EXPECT_NE(dictionary.find(c.Subtype), std::string::npos) << dictionary.substr(0, 300);
     const std::vector<std::vector<std::string>> rows = PdfFontsRows(path);
     ASSERT_EQ(rows.size(), 1u);
     std::string type;
@@ -298,7 +303,8 @@ TEST(TrueTypeApi, OpenTypeFacesWithCffOutlinesAreWrittenAsReadersExpect) {
     EXPECT_EQ(type, c.Type);
     EXPECT_EQ(rows[0][rows[0].size() - 5], c.Embedded);
     std::string text;
-    RunTool("pdftotext " + ShellQuote(path) + " - 2>&1", &text);
+    // Its warnings too: a reader that doubts the font says so there.
+    RunTool("(pdftotext " + ShellQuote(path) + " - 2>&1)", &text);
     EXPECT_EQ(Words(text), "Hello Wörld");
     std::string trace;
     RunTool("mutool draw -F trace -o - " + ShellQuote(path) + " 2>/dev/null", &trace);
