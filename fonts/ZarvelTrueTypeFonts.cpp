@@ -125,6 +125,23 @@ std::string FaceProgram(const platform::TFontFaceKey& face, const platform::TFon
   return ExtractCollectionFace(program.Bytes, static_cast<uint32_t>(face.Index & 0xFFFF));
 }
 
+// Whether a simple font can carry the face's program. A TrueType program
+// goes in FontFile2 and a CFF-flavoured OpenType one in FontFile3 under a
+// Type 1 font, whose codes reach glyphs by name; CFF outlines keyed by CID
+// have no names, and a Type 1 face (not an sfnt) fits neither stream. Such a
+// face is named, not embedded, and the reader supplies it.
+bool CarriedBySimpleFont(const platform::TFontProgram& program, const platform::TFontFaceMetrics& metrics) {
+  switch (program.Kind) {
+    case platform::TFontProgramKind::TrueType:
+      return true;
+    case platform::TFontProgramKind::OpenTypeCff:
+      return !metrics.CidKeyed;
+    case platform::TFontProgramKind::Other:
+      return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool TPDFFont::MakeTrueTypeFont(std::string_view fontName, bool embed, bool embedRestricted, bool loadKerning) {
@@ -141,13 +158,14 @@ bool TPDFFont::MakeTrueTypeFont(std::string_view fontName, bool embed, bool embe
 
   KerningPairs = loadKerning ? CodeKerningPairs(face, request) : std::vector<TKerningPair>{};
   CodePage = request.HasCodePage ? request.CodePage : 0;
-  Kind = embed ? TFontKind::TrueTypeEmbedded : TFontKind::TrueType;
   TPDFIndRef* programRef = nullptr;
-  bool openType = false;
+  const std::optional<platform::TFontProgram> program =
+      embed ? platform::ReadFontProgram(face) : std::optional<platform::TFontProgram>();
+  const bool openType = program && program->Kind == platform::TFontProgramKind::OpenTypeCff;
+  embed = program && CarriedBySimpleFont(*program, *metrics);
+  Kind = embed ? TFontKind::TrueTypeEmbedded : TFontKind::TrueType;
   if (embed) {
-    const std::optional<platform::TFontProgram> program = platform::ReadFontProgram(face);
-    const std::string data = program ? FaceProgram(face, *program) : std::string();
-    openType = program && program->Kind == platform::TFontProgramKind::OpenTypeCff;
+    const std::string data = FaceProgram(face, *program);
     TPDFStream* stream = Structure->NewStream(data, CompressFontFile);
     if (openType) stream->Dictionary()->SetValue("Subtype", Structure->GetName("OpenType"));
     stream->Dictionary()->SetValue("Length1", Structure->NewNumeric(static_cast<double>(data.size())));
@@ -177,7 +195,9 @@ bool TPDFFont::MakeTrueTypeFont(std::string_view fontName, bool embed, bool embe
 
   FontDict = Structure->NewDictionary();
   FontDict->SetValue("Type", Structure->GetName("Font"));
-  FontDict->SetValue("Subtype", Structure->GetName("TrueType"));
+  // An OpenType program with CFF outlines may only stand under a Type 1 font:
+  // readers take a TrueType font's program for glyf outlines and refuse it.
+  FontDict->SetValue("Subtype", Structure->GetName(embed && openType ? "Type1" : "TrueType"));
   FontDict->SetValue("BaseFont", Structure->GetName(postScriptName));
   SetTrueTypeEncoding(request.HasCodePage);
 

@@ -1421,8 +1421,10 @@ ZARVEL_API int32_t ZarvelAddSubsettedFont(int32_t id, const char* fontName, int3
  * number in braces for fonts that carry one. embed: 0 NotEmbedded (not embedded: the viewer
  * supplies the face), 1 Embedded (embedded; refused when the face forbids embedding), 2
  * EmbeddedAlways (embedded even when the face restricts embedding). Its kerning pairs are read
- * unless UseKerning(2) was called. Returns the font id; 0 when no face of that name is
- * installed, or when embed is 1 and the face forbids embedding.
+ * unless UseKerning(2) was called. A face with CFF outlines is embedded under a Type 1 font
+ * (FontFile3, OpenType); one whose CFF is keyed by CID (the large CJK OpenType faces) cannot be
+ * reached by a simple font's codes and is named, not embedded. Returns the font id; 0 when no
+ * face of that name is installed, or when embed is 1 and the face forbids embedding.
  */
 ZARVEL_API int32_t ZarvelAddTrueTypeFont(int32_t id, const char* fontName,
     int32_t embed) ZARVEL_NOEXCEPT;
@@ -1430,8 +1432,8 @@ ZARVEL_API int32_t ZarvelAddTrueTypeFont(int32_t id, const char* fontName,
 /*
  * Adds the TrueType font file fontFileName (UTF-8 path) as an embedded TrueType font and selects
  * it: the file's family is registered privately for the length of the call only, nothing is
- * installed. Returns the font id; 0 when the file is no font, has no family name, or its face
- * forbids embedding.
+ * installed. CFF outlines are written as AddTrueTypeFont writes them. Returns the font id; 0
+ * when the file is no font, has no family name, or its face forbids embedding.
  */
 ZARVEL_API int32_t ZarvelAddTrueTypeFontFromFile(int32_t id,
     const char* fontFileName) ZARVEL_NOEXCEPT;

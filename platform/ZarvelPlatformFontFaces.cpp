@@ -10,6 +10,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+#include FT_CID_H
 #include FT_SFNT_NAMES_H
 #include FT_TRUETYPE_IDS_H
 #include FT_TRUETYPE_TABLES_H
@@ -642,6 +643,8 @@ std::optional<TFontFaceMetrics> FontFaceMetrics(const TFontFaceKey& key) {
                              : Thousandths(DesignAdvance(face.Get(), GlyphOf(face.Get(), U'x')), face.Get());
   metrics.FixedPitch = FT_IS_FIXED_WIDTH(face.Get());
   metrics.Symbol = HasSymbolMap(face.Get());
+  FT_Bool cidKeyed = 0;
+  metrics.CidKeyed = FT_Get_CID_Is_Internally_CID_Keyed(face.Get(), &cidKeyed) == 0 && cidKeyed != 0;
   ReadCharacterRange(face.Get(), os2, metrics);
   return metrics;
 }

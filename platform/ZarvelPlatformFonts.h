@@ -142,6 +142,9 @@ struct TFontFaceMetrics {
   // The face has a (3,0) symbol character map: Windows gives it the symbol
   // character set.
   bool Symbol = false;
+  // The face's CFF outlines are keyed by CID (as in the large CJK OpenType
+  // faces): its glyphs have no names, so no simple font can reach them.
+  bool CidKeyed = false;
 };
 
 // Empty when the face cannot be opened.

@@ -259,3 +259,56 @@ TEST(TrueTypeApi, OddFontNamesGiveAFontOrNothing) {
 }
 
 }  // namespace
+
+// A face with CFF outlines: named-glyph CFF goes in FontFile3 under a Type 1
+// font, where readers look for it; CID-keyed CFF has no glyph names a simple
+// font could reach, so that face is named and not embedded. Either way
+// poppler finds no mismatch, the text reads back and MuPDF draws no missing
+// glyph.
+TEST(TrueTypeApi, OpenTypeFacesWithCffOutlinesAreWrittenAsReadersExpect) {
+  if (!TrueTypeApiToolsPresent() || !HasTool("mutool")) GTEST_SKIP() << "qpdf, poppler, MuPDF or fontTools missing";
+  struct TCase {
+    const char* File;
+    const char* Package;
+    const char* Subtype;
+    const char* Type;  // pdffonts' type column
+    const char* Embedded;
+    int32_t FontType;  // ZarvelFontType
+  };
+  for (const TCase& c : {TCase{"opentype/urw-base35/NimbusSans-Regular.otf", "fonts-urw-base35", "/Subtype /Type1", "Type 1C (OT)",
+                               "yes", 4},
+                         TCase{"opentype/noto/NotoSansCJK-Regular.ttc", "fonts-noto-cjk", "/Subtype /TrueType",
+                               "TrueType", "no", 3}}) {
+    SCOPED_TRACE(c.File);
+    const std::string face = "/usr/share/fonts/" + std::string(c.File);
+    if (!zarvel::testing::HasPackageFile(face, c.Package)) continue;
+    TTempDir dir;
+    TLibrary lib;
+    const int32_t id = lib.Id();
+    ASSERT_NE(ZarvelAddTrueTypeFontFromFile(id, face.c_str()), 0);
+    EXPECT_EQ(ZarvelFontType(id), c.FontType);
+    ZarvelSetTextSize(id, 30);
+    ASSERT_EQ(ZarvelDrawText(id, 40, 100, "Hello Wörld"), 1);
+    const std::string path = dir.File("cff.pdf");
+    ASSERT_EQ(ZarvelSaveToFile(id, path.c_str()), 1);
+
+    std::string report;
+    EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(path), &report), 0) << report;
+    const std::string dictionary = ObjectText(ReadWholeFile(path), ZarvelGetFontObjectNumber(id));
+    EXPECT_NE(dictionary.find(c.Subtype), std::string::npos) << dictionary.substr(0, 300);
+    const std::vector<std::vector<std::string>> rows = PdfFontsRows(path);
+    ASSERT_EQ(rows.size(), 1u);
+    std::string type;
+    for (size_t i = 1; i + 6 < rows[0].size(); ++i) type += (type.empty() ? "" : " ") + rows[0][i];
+    EXPECT_EQ(type, c.Type);
+    EXPECT_EQ(rows[0][rows[0].size() - 5], c.Embedded);
+    std::string text;
+    // Its warnings too: a reader that doubts the font says so there.
+    RunTool("(pdftotext " + ShellQuote(path) + " - 2>&1)", &text);
+    EXPECT_EQ(Words(text), "Hello Wörld");
+    std::string trace;
+    RunTool("mutool draw -F trace -o - " + ShellQuote(path) + " 2>/dev/null", &trace);
+    EXPECT_NE(trace.find("<g unicode=\"H\""), std::string::npos) << trace.substr(0, 400);
+    EXPECT_EQ(trace.find("glyph=\"0\""), std::string::npos) << trace.substr(0, 400);
+  }
+}
