@@ -81,10 +81,45 @@ std::string RenderGrey(const std::string& pdf, const TTempDir& dir, int32_t dpi,
   return out;
 }
 
-// What zbar reads in the image, without the line feed it ends each symbol with.
+// The grey image cut down to the box of its ink with `margin` more pixels on
+// every side (as far as the image goes), written beside it; the image itself
+// when it holds no ink or is no P5 image. zbar scans every line of what it
+// is given, and a symbol on a wide page at 300 dpi is mostly blank paper: the
+// cut keeps every pixel that is not white and the quiet zone around them.
+std::string CutToInk(const std::string& image, int32_t margin) {
+  TGrey grey;
+  if (!grey.Read(ReadWholeFile(image))) return image;
+  int32_t left = grey.Width, top = grey.Height, right = -1, bottom = -1;
+  for (int32_t y = 0; y < grey.Height; ++y) {
+    const char* row = grey.Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(grey.Width);
+    for (int32_t x = 0; x < grey.Width; ++x) {
+      if (static_cast<unsigned char>(row[x]) == 255) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return image;
+  left = std::max(0, left - margin);
+  top = std::max(0, top - margin);
+  right = std::min(grey.Width - 1, right + margin);
+  bottom = std::min(grey.Height - 1, bottom + margin);
+  const int32_t width = right - left + 1;
+  std::string cut = "P5\n" + std::to_string(width) + " " + std::to_string(bottom - top + 1) + "\n255\n";
+  for (int32_t y = top; y <= bottom; ++y)
+    cut.append(grey.Pixels, static_cast<size_t>(y) * static_cast<size_t>(grey.Width) + static_cast<size_t>(left),
+               static_cast<size_t>(width));
+  const std::string path = image + "-ink.pgm";
+  WriteWholeFile(path, cut);
+  return path;
+}
+
+// What zbar reads in the page image, without the line feed it ends each
+// symbol with.
 std::string Zbar(const std::string& image) {
   std::string text;
-  RunTool("zbarimg --nodbus --raw -q -Si25.min-length=2 " + ShellQuote(image), &text);
+  RunTool("zbarimg --nodbus --raw -q -Si25.min-length=2 " + ShellQuote(CutToInk(image, 200)), &text);
   if (!text.empty() && text.back() == '\n') text.pop_back();
   return text;
 }

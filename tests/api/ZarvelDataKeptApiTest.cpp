@@ -35,7 +35,7 @@ bool JudgesPresent() { return HasTool("qpdf") && HasTool("pdftotext"); }
 
 std::string Content(const std::string& word) { return "BT /F1 24 Tf 20 100 Td (" + word + ") Tj ET"; }
 
-std::string Stream(const std::string& data) {
+std::string KeptStream(const std::string& data) {
   return "<< /Length " + Num(static_cast<int64_t>(data.size())) + " >>\nstream\n" + data + "\nendstream";
 }
 
@@ -109,7 +109,7 @@ std::string OnePageFile(const std::string& word, const std::string& formKeys) {
   TPdfBuilder pdf;
   pdf.Object(1, "<< /Type /Page /Parent 4 0 R /MediaBox [0 0 200 200] /Resources << /Font << /F1 3 0 R >> >> "
                 "/Contents 2 0 R" + std::string(form ? " /Annots [6 0 R]" : "") + " >>");
-  pdf.Object(2, Stream(Content(word)));
+  pdf.Object(2, KeptStream(Content(word)));
   pdf.Object(3, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
   pdf.Object(4, "<< /Type /Pages /Kids [1 0 R] /Count 1 >>");
   pdf.Object(5, "<< /Type /Catalog /Pages 4 0 R" + std::string(form ? " /AcroForm 7 0 R" : "") + " >>");
@@ -207,7 +207,7 @@ struct TPagedFile {
     for (int32_t k = 0; k < pages; ++k) {
       Pdf.Object(4 + 2 * k, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /Font << /F1 3 0 R "
                             ">> >> /Contents " + Num(5 + 2 * k) + " 0 R >>");
-      Pdf.Object(5 + 2 * k, Stream(Content("Page " + Num(k + 1))));
+      Pdf.Object(5 + 2 * k, KeptStream(Content("Page " + Num(k + 1))));
     }
   }
 };
@@ -290,7 +290,7 @@ TEST_P(DamagedDictionary, KeysAfterTheDamageAreRead) {
   pdf.Object(3, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
   pdf.Object(4, std::string("<< /Type /Page /MediaBox [0 0 200 200] ") + test.PageDamage +
                     " /Resources << /Font << /F1 3 0 R >> >> /Contents 5 0 R >>");
-  pdf.Object(5, Stream(Content("Kept")));
+  pdf.Object(5, KeptStream(Content("Kept")));
   pdf.Table("/Size 6 /Root 1 0 R");
   TTempDir dir;
   TLibrary lib;
@@ -335,7 +335,7 @@ TEST_P(EarlyOffsets, LeadToTheKeywordThroughWhiteSpace) {
   const int64_t firstTable = pdf.Size();
   pdf.Table("/Size 6 /Root 1 0 R");
   pdf.Raw(gap);
-  pdf.Object(5, Stream(Content("Updated")));
+  pdf.Object(5, KeptStream(Content("Updated")));
   const int64_t update = pdf.Size();
   const int64_t prev = test.Readable ? firstTable - early(test.PrevEarly) : pdf.Offset(4) + 20;
   pdf.Raw("xref\n0 1\n" + Entry(0, 'f', 65535) + "5 1\n" + Entry(pdf.Offset(5) - early(test.ObjectEarly)) +

@@ -30,7 +30,7 @@ using zarvel::testing::TLibrary;
 
 // "r,g,b" of the pixel at (x, y) points from the top left of a page rendered
 // at 72 dpi (one pixel per point).
-std::string At(const zarvel::testing::TPixmap& map, double x, double y) {
+std::string DrawnAt(const zarvel::testing::TPixmap& map, double x, double y) {
   const std::string rgb = map.Rgb(static_cast<int32_t>(x), static_cast<int32_t>(y));
   if (rgb.size() != 3) return "outside";
   auto component = [&](size_t i) { return std::to_string(static_cast<unsigned char>(rgb[i])); };
@@ -92,7 +92,7 @@ TEST(Draw, RedBoxInMillimetresFromTheTopLeftLandsThere) {
   };
   for (const TProbe& probe : probes) {
     SCOPED_TRACE(std::to_string(probe.X) + " mm, " + std::to_string(probe.Y) + " mm");
-    EXPECT_EQ(At(pixmap, mm(probe.X), mm(probe.Y)), probe.Colour);
+    EXPECT_EQ(DrawnAt(pixmap, mm(probe.X), mm(probe.Y)), probe.Colour);
   }
 }
 
@@ -208,8 +208,8 @@ TEST(Draw, BoxOnALoadedRealDocument) {
   zarvel::testing::TPixmap pixmap;
   SaveCheckRender(id, file, dir, 2, 72, pixmap);
   ASSERT_GT(pixmap.Width, 0);
-  EXPECT_EQ(At(pixmap, 130, 120), "0,128,0");
-  EXPECT_NE(At(pixmap, 95, 120), "0,128,0");  // left of the box
+  EXPECT_EQ(DrawnAt(pixmap, 130, 120), "0,128,0");
+  EXPECT_NE(DrawnAt(pixmap, 95, 120), "0,128,0");  // left of the box
 
   // The saved file has the same pages, and page 1 renders as before.
   ASSERT_EQ(ZarvelLoadFromFile(id, file.c_str()), 1);
@@ -258,8 +258,8 @@ TEST(Draw, EverySavePathCarriesAllDrawing) {
     }
     const zarvel::testing::TPixmap pixmap = RenderPage(file, dir, 1, 72);
     ASSERT_EQ(pixmap.Width, 612);
-    EXPECT_EQ(At(pixmap, 125, 125), "255,0,0");
-    EXPECT_EQ(At(pixmap, 325, 125), "0,0,255");
+    EXPECT_EQ(DrawnAt(pixmap, 125, 125), "255,0,0");
+    EXPECT_EQ(DrawnAt(pixmap, 325, 125), "0,0,255");
   }
 }
 

@@ -35,7 +35,7 @@ using zarvel::testing::TTempDir;
 constexpr int32_t kFormsFlattenApiPageHeight = 792;
 
 // Page 1 at 72 dpi (a pixel per point) by pdftoppm or mutool.
-TPixmap Render(const TTempDir& dir, const std::string& pdf, bool mupdf, bool hideAnnotations = false) {
+TPixmap RenderFlattened(const TTempDir& dir, const std::string& pdf, bool mupdf, bool hideAnnotations = false) {
   const std::string out = dir.File(mupdf ? "page-mupdf.ppm" : "page-poppler");
   std::string command;
   if (mupdf) {
@@ -67,7 +67,7 @@ int32_t Count(const TPixmap& pixmap, double left, double bottom, double width, d
 
 bool Red(int r, int g, int b) { return r > 180 && g < 90 && b < 90; }
 bool Blue(int r, int g, int b) { return r < 90 && g < 90 && b > 180; }
-bool Yellow(int r, int g, int b) { return r > 200 && g > 200 && b < 90; }
+bool FlattenedYellow(int r, int g, int b) { return r > 200 && g > 200 && b < 90; }
 bool Dark(int r, int g, int b) { return r < 100 && g < 100 && b < 100; }
 
 TEST(FormsFlattenApi, AppearancesDrawInTheirColours) {
@@ -111,10 +111,10 @@ TEST(FormsFlattenApi, AppearancesDrawInTheirColours) {
   ASSERT_EQ(ZarvelSaveToFile(id, pdf.c_str()), 1);
   ExpectQpdfClean(pdf);
   for (const bool mupdf : {false, true}) {
-    const TPixmap page = Render(dir, pdf, mupdf);
+    const TPixmap page = RenderFlattened(dir, pdf, mupdf);
     const char* who = mupdf ? "mutool" : "pdftoppm";
     // Text field: red text on yellow inside a blue frame.
-    EXPECT_GT(Count(page, 52, 672, 196, 26, Yellow), 2000) << who;
+    EXPECT_GT(Count(page, 52, 672, 196, 26, FlattenedYellow), 2000) << who;
     EXPECT_GT(Count(page, 52, 672, 196, 26, Red), 80) << who;
     EXPECT_GT(Count(page, 50, 670, 200, 2, Blue), 150) << who;
     // Comb: one blue letter in each of the five cells.
@@ -167,7 +167,7 @@ TEST(FormsFlattenApi, ButtonStylesShowInEveryReader) {
   EXPECT_NE(group.find("/Kids"), std::string::npos) << group;
   EXPECT_EQ(group.find("/AP"), std::string::npos) << group;
   for (const bool mupdf : {false, true}) {
-    const TPixmap page = Render(dir, pdf, mupdf);
+    const TPixmap page = RenderFlattened(dir, pdf, mupdf);
     const char* who = mupdf ? "mutool" : "pdftoppm";
     // Check boxes: both framed, only the one on crossed.
     EXPECT_GT(Count(page, 50, 470, 30, 30, Dark), 60) << who;
@@ -225,7 +225,7 @@ TEST(FormsFlattenApi, FlattenedFieldsBecomePageContent) {
   const std::string original = dir.File("form.pdf");
   zarvel::testing::WriteWholeFile(original, FormsFlattenApiWriterForm());
   {
-    const TPixmap before = Render(dir, original, false, true);
+    const TPixmap before = RenderFlattened(dir, original, false, true);
     EXPECT_EQ(Count(before, 100, 700, 200, 20, Dark), 0);
     EXPECT_EQ(Count(before, 100, 620, 50, 20, Blue), 0);
   }
@@ -272,7 +272,7 @@ TEST(FormsFlattenApi, FlattenedFieldsBecomePageContent) {
     EXPECT_EQ(shown.find("/Widget"), std::string::npos) << object << ": " << shown;
   }
 
-  const TPixmap after = Render(dir, flat, false, true);
+  const TPixmap after = RenderFlattened(dir, flat, false, true);
   EXPECT_GT(Count(after, 100, 700, 200, 20, Dark), 30);     // the value
   EXPECT_GT(Count(after, 100, 660, 20, 20, Blue), 300);     // the check box, on
   EXPECT_GT(Count(after, 100, 620, 20, 20, Red), 300);      // radio kid, off

@@ -28,7 +28,7 @@ using zarvel::testing::TPixmap;
 using zarvel::testing::TTempDir;
 using zarvel::testing::WriteWholeFile;
 
-bool HaveTools() {
+bool HaveImageTools() {
   for (const char* tool : {"convert", "cjpeg", "tiffcp", "qpdf", "pdfimages", "pdftoppm", "compare"})
     if (!HasTool(tool)) return false;
   return true;
@@ -118,7 +118,7 @@ std::string Rgb(const TPixmap& map, int32_t x, int32_t y) {
 }
 
 // Roughly the colour: each component within 40 of the expected one.
-bool Near(const std::string& rgb, int r, int g, int b) {
+bool NearRgb(const std::string& rgb, int r, int g, int b) {
   int values[3] = {};
   if (std::sscanf(rgb.c_str(), "%d,%d,%d", &values[0], &values[1], &values[2]) != 3) return false;
   return std::abs(values[0] - r) <= 40 && std::abs(values[1] - g) <= 40 && std::abs(values[2] - b) <= 40;
@@ -177,7 +177,7 @@ const TFormatCase kFormats[] = {
 };
 
 TEST(Images, EveryFormatIsAddedDrawnSavedAndComesBackAsItWent) {
-  if (!HaveTools()) GTEST_SKIP() << "image tools missing";
+  if (!HaveImageTools()) GTEST_SKIP() << "image tools missing";
   TFixtures fixtures;
   for (const TFormatCase& format : kFormats) {
     SCOPED_TRACE(format.Name);
@@ -229,7 +229,7 @@ TEST(Images, EveryFormatIsAddedDrawnSavedAndComesBackAsItWent) {
     // And drawn in place: the square's green inside, twice the size.
     const std::string name = format.Name;
     if (!name.starts_with("grey") && std::string(format.Bpc) != "1") {
-      EXPECT_TRUE(Near(Rgb(page, 100 + 28, 92 + 28), 0, 255, 0)) << Rgb(page, 128, 120);
+      EXPECT_TRUE(NearRgb(Rgb(page, 100 + 28, 92 + 28), 0, 255, 0)) << Rgb(page, 128, 120);
     }
   }
 }
@@ -269,7 +269,7 @@ TEST(Images, PaletteTransparencyOfAPNGBecomesItsSoftMask) {
 }
 
 TEST(Images, MultiStripFaxBecomesAFormOfStripsThatReadersShowWhole) {
-  if (!HaveTools()) GTEST_SKIP() << "image tools missing";
+  if (!HaveImageTools()) GTEST_SKIP() << "image tools missing";
   TFixtures fixtures;
   const std::string file =
       fixtures.Make("strips.tif", "convert IN -monochrome -compress Group4 TIFF:OUT.t && tiffcp -r 10 -c g4 OUT.t OUT");
@@ -307,7 +307,7 @@ TEST(Images, MultiStripFaxBecomesAFormOfStripsThatReadersShowWhole) {
 }
 
 TEST(Images, TIFFPagesAreChosenByNumberAndClamped) {
-  if (!HaveTools()) GTEST_SKIP() << "image tools missing";
+  if (!HaveImageTools()) GTEST_SKIP() << "image tools missing";
   TFixtures fixtures;
   fixtures.Make("a.tif", "convert IN -compress none OUT");
   fixtures.Make("b.tif", "convert IN -resize 24x16! -monochrome -compress Group4 OUT");
@@ -329,7 +329,7 @@ TEST(Images, TIFFPagesAreChosenByNumberAndClamped) {
 // and from memory, as an image or as a bitmap (-1), whichever writer the
 // page's compression would pick; the strip page beside one is still added.
 TEST(Images, TiledAndPlaneTIFFPagesAreRefused) {
-  if (!HaveTools()) GTEST_SKIP() << "image tools missing";
+  if (!HaveImageTools()) GTEST_SKIP() << "image tools missing";
   TFixtures fixtures;
   fixtures.Make("rgb.tif", "convert IN -type TrueColor -depth 8 -compress none OUT");
   fixtures.Make("bw.tif", "convert IN -monochrome -type bilevel -depth 1 -compress none OUT");
@@ -363,7 +363,7 @@ TEST(Images, TiledAndPlaneTIFFPagesAreRefused) {
 }
 
 TEST(Images, FitImagePlacesEveryRotationAndAlignmentInsideTheBox) {
-  if (!HaveTools()) GTEST_SKIP() << "image tools missing";
+  if (!HaveImageTools()) GTEST_SKIP() << "image tools missing";
   TFixtures fixtures;
   // Left half red, right half blue: the turn shows where red ends up.
   const std::string file = fixtures.Make("halves.png", "convert -size 20x10 xc:red -fill blue -draw 'rectangle 10,0 19,9' -define png:color-type=2 OUT");
@@ -407,7 +407,7 @@ TEST(Images, FitImagePlacesEveryRotationAndAlignmentInsideTheBox) {
 }
 
 TEST(Images, RotatedStencilMaskedReversedAndOptionalImagesRenderAsAsked) {
-  if (!HaveTools()) GTEST_SKIP() << "image tools missing";
+  if (!HaveImageTools()) GTEST_SKIP() << "image tools missing";
   TFixtures fixtures;
   const std::string halves = fixtures.Make("halves.png", "convert -size 20x10 xc:red -fill blue -draw 'rectangle 10,0 19,9' -define png:color-type=2 OUT");
   const std::string mono = fixtures.Make("mono.bmp", "convert -size 20x10 xc:white -fill black -draw 'rectangle 0,0 9,9' -monochrome BMP3:OUT");
@@ -464,7 +464,7 @@ TEST(Images, RotatedStencilMaskedReversedAndOptionalImagesRenderAsAsked) {
 }
 
 TEST(Images, OneImageDrawnOnManyPagesIsOneObject) {
-  if (!HaveTools()) GTEST_SKIP() << "image tools missing";
+  if (!HaveImageTools()) GTEST_SKIP() << "image tools missing";
   TFixtures fixtures;
   const std::string file = fixtures.Make("rgb.png", "convert IN -define png:color-type=2 OUT");
   TLibrary library;
@@ -485,7 +485,7 @@ TEST(Images, OneImageDrawnOnManyPagesIsOneObject) {
 }
 
 TEST(Images, BadInputAndBadSizesLeaveEverythingAsItWas) {
-  if (!HaveTools()) GTEST_SKIP() << "image tools missing";
+  if (!HaveImageTools()) GTEST_SKIP() << "image tools missing";
   TFixtures fixtures;
   const std::string good = fixtures.Make("rgb.png", "convert IN -define png:color-type=2 OUT");
   TLibrary library;
@@ -555,7 +555,7 @@ TEST(Images, SettingsForRenderingAreClampedAndPacked) {
 }
 
 TEST(Images, FindImagesFindsEachImageOfOutsideFilesOnceAndSavesTheirPixels) {
-  if (!HaveTools() || !HasTool("img2pdf") || !HasTool("gs")) GTEST_SKIP() << "img2pdf or Ghostscript missing";
+  if (!HaveImageTools() || !HasTool("img2pdf") || !HasTool("gs")) GTEST_SKIP() << "img2pdf or Ghostscript missing";
   TFixtures fixtures;
   const std::string png = fixtures.Make("rgb.png", "convert IN -define png:color-type=2 OUT");
   const std::string jpg = fixtures.Make("base.jpg", "cjpeg PPM > OUT");

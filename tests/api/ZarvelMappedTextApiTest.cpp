@@ -30,10 +30,10 @@ using zarvel::testing::TPdfBuilder;
 using zarvel::testing::TTempDir;
 using zarvel::testing::WriteWholeFile;
 
-const std::string kJudge = std::string(ZARVEL_SOURCE_DIR) + "/tests/api/page-text-check.py";
-constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const std::string kMappedJudge = std::string(ZARVEL_SOURCE_DIR) + "/tests/api/page-text-check.py";
+constexpr const char* kMappedDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-std::string Stream(std::string_view keys, std::string_view data) {
+std::string MappedStream(std::string_view keys, std::string_view data) {
   return "<< " + std::string(keys) + " /Length " + Num(static_cast<int64_t>(data.size())) + " >>\nstream\n" +
          std::string(data) + "\nendstream";
 }
@@ -51,7 +51,7 @@ std::string OnePage(const std::string& content, const std::vector<std::string>& 
   pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >> "
                 "/Contents 4 0 R >>");
-  pdf.Object(4, Stream("", content));
+  pdf.Object(4, MappedStream("", content));
   for (size_t i = 0; i < fontObjects.size(); ++i) pdf.Object(5 + static_cast<int32_t>(i), fontObjects[i]);
   pdf.Table("/Size " + Num(5 + static_cast<int64_t>(fontObjects.size())) + " /Root 1 0 R");
   return pdf.Text();
@@ -74,15 +74,15 @@ std::string OpenTypeCIDFontFile() {
                   "/Ordering (Identity) /Supplement 0 >> /FontDescriptor 7 0 R /DW 600 /W [1 [0] 6 [0] 7 [2400] 9 [300]] >>",
                   "<< /Type /FontDescriptor /FontName /Marks /Flags 4 /FontBBox [0 -200 1000 800] /ItalicAngle 0 "
                   "/Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile3 8 0 R >>",
-                  Stream("/Subtype /OpenType", "OTTO, but not a font program any rasterizer reads"),
-                  Stream("", map)});
+                  MappedStream("/Subtype /OpenType", "OTTO, but not a font program any rasterizer reads"),
+                  MappedStream("", map)});
 }
 
 // A symbolic TrueType font whose map covers only some codes: the others
 // read through the names of its Differences. Codes 10 and 13 are letters
 // of its own, shown as escapes and in hex.
 std::string PartialMapTrueTypeFile() {
-  const std::string program = ReadWholeFile(kDejaVu);
+  const std::string program = ReadWholeFile(kMappedDejaVu);
   const std::string map =
       CMap("<00> <FF>", "4 beginbfchar <01> <0048> <02> <0065> <0A> <0057> <0D> <0064> endbfchar");
   std::string widths;
@@ -95,11 +95,11 @@ std::string PartialMapTrueTypeFile() {
                       "/FontDescriptor 6 0 R /ToUnicode 8 0 R >>",
                   "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 4 /FontBBox [0 -200 1000 800] "
                   "/ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 7 0 R >>",
-                  Stream("/Length1 " + Num(static_cast<int64_t>(program.size())), program), Stream("", map)});
+                  MappedStream("/Length1 " + Num(static_cast<int64_t>(program.size())), program), MappedStream("", map)});
 }
 
 // Options 0, 3 and 4 of page 1 against pdftotext's words.
-void ExpectPdftotextWords(const std::string& pdf, const TTempDir& dir) {
+void ExpectMappedPdftotextWords(const std::string& pdf, const TTempDir& dir) {
   TLibrary library;
   const int32_t id = library.Id();
   ASSERT_EQ(ZarvelLoadFromFile(id, pdf.c_str()), 1);
@@ -111,7 +111,7 @@ void ExpectPdftotextWords(const std::string& pdf, const TTempDir& dir) {
     const std::string text = Result(id, ZarvelGetPageText(id, option));
     WriteWholeFile(folder + "/page-1.txt", text);
     std::string report;
-    EXPECT_EQ(RunTool("/usr/bin/python3 " + ShellQuote(kJudge) + " words " + ShellQuote(pdf) + " " +
+    EXPECT_EQ(RunTool("/usr/bin/python3 " + ShellQuote(kMappedJudge) + " words " + ShellQuote(pdf) + " " +
                           ShellQuote(folder),
                       &report),
               0)
@@ -127,11 +127,11 @@ TEST(MappedTextApi, GlyphsWithoutTextLigaturesAndWordsOfAnUndrawableCIDFont) {
   std::string theirs;
   ASSERT_EQ(RunTool("pdftotext -raw " + ShellQuote(pdf) + " -", &theirs), 0);
   ASSERT_NE(theirs.find("office mapped \xF0\x9D\x90\x80"), std::string::npos) << theirs;
-  ExpectPdftotextWords(pdf, dir);
+  ExpectMappedPdftotextWords(pdf, dir);
 }
 
 TEST(MappedTextApi, CodesAMapLeavesOutReadThroughGlyphNamesAndTenAndThirteenAreLetters) {
-  if (!HasTool("pdftotext") || !zarvel::testing::HasPackageFile(kDejaVu, "fonts-dejavu-core"))
+  if (!HasTool("pdftotext") || !zarvel::testing::HasPackageFile(kMappedDejaVu, "fonts-dejavu-core"))
     GTEST_SKIP() << "pdftotext or DejaVu Sans missing";
   TTempDir dir;
   const std::string pdf = dir.File("partial.pdf");
@@ -139,7 +139,7 @@ TEST(MappedTextApi, CodesAMapLeavesOutReadThroughGlyphNamesAndTenAndThirteenAreL
   std::string theirs;
   ASSERT_EQ(RunTool("pdftotext -raw " + ShellQuote(pdf) + " -", &theirs), 0);
   ASSERT_NE(theirs.find("Hello World"), std::string::npos) << theirs;
-  ExpectPdftotextWords(pdf, dir);
+  ExpectMappedPdftotextWords(pdf, dir);
 }
 
 }  // namespace

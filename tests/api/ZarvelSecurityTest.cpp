@@ -36,7 +36,7 @@ int32_t Encode(int32_t id, const int32_t (&allowed)[8]) {
                                  allowed[6], allowed[7]);
 }
 
-bool Contains(std::string_view text, std::string_view part) {
+bool SecurityContains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
@@ -152,7 +152,7 @@ TEST_P(ZarvelSecurityStrength, EncryptSaveCheckAndReload) {
   EXPECT_EQ(ZarvelEncryptionAlgorithm(id), test.Algorithm);
   ASSERT_EQ(ZarvelSaveToFile(id, path.c_str()), 1);
   const std::string bytes = ReadWholeFile(path);
-  EXPECT_TRUE(Contains(bytes, "/Encrypt"));
+  EXPECT_TRUE(SecurityContains(bytes, "/Encrypt"));
   if (test.Strength == 2) {
     EXPECT_EQ(bytes.substr(0, 8), "%PDF-1.6");
   }
@@ -160,13 +160,13 @@ TEST_P(ZarvelSecurityStrength, EncryptSaveCheckAndReload) {
   if (HasTool("qpdf")) {
     std::string output;
     EXPECT_EQ(RunTool("qpdf --check --password=user " + ShellQuote(path), &output), 0) << output;
-    EXPECT_TRUE(Contains(output, "No syntax or stream encoding errors")) << output;
+    EXPECT_TRUE(SecurityContains(output, "No syntax or stream encoding errors")) << output;
     output.clear();
     EXPECT_EQ(RunTool("qpdf --show-encryption --password=owner " + ShellQuote(path), &output), 0) << output;
-    EXPECT_TRUE(Contains(output, test.QpdfMethod)) << output;
-    EXPECT_TRUE(Contains(output, "Supplied password is owner password")) << output;
+    EXPECT_TRUE(SecurityContains(output, test.QpdfMethod)) << output;
+    EXPECT_TRUE(SecurityContains(output, "Supplied password is owner password")) << output;
     for (const std::string& line : QpdfPermissionLines(test.Strength, test.Allowed))
-      EXPECT_TRUE(Contains(output, line)) << line << "\n" << output;
+      EXPECT_TRUE(SecurityContains(output, line)) << line << "\n" << output;
     output.clear();
     // Without a password the user password is needed.
     EXPECT_NE(RunTool("qpdf --check " + ShellQuote(path), &output), 0) << output;
@@ -255,11 +255,11 @@ TEST(ZarvelSecurity, EmptyUserPasswordOpensWithoutOne) {
   EXPECT_EQ(ZarvelEncryptionStatus(id), 0);
   EXPECT_EQ(ZarvelPageCount(id), 1);
   ASSERT_EQ(ZarvelSaveToFile(id, plain.c_str()), 1);
-  EXPECT_FALSE(Contains(ReadWholeFile(plain), "/Encrypt"));
+  EXPECT_FALSE(SecurityContains(ReadWholeFile(plain), "/Encrypt"));
   if (HasTool("qpdf")) {
     std::string output;
     EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(plain), &output), 0) << output;
-    EXPECT_TRUE(Contains(output, "File is not encrypted")) << output;
+    EXPECT_TRUE(SecurityContains(output, "File is not encrypted")) << output;
   }
 }
 
@@ -275,11 +275,11 @@ TEST(ZarvelSecurity, DecryptThenSaveWritesAPlainFile) {
   EXPECT_EQ(ZarvelEncryptionStatus(id), 0);
   EXPECT_EQ(ZarvelSecurityInfo(id, 0), 0);
   ASSERT_EQ(ZarvelSaveToFile(id, plain.c_str()), 1);
-  EXPECT_FALSE(Contains(ReadWholeFile(plain), "/Encrypt"));
+  EXPECT_FALSE(SecurityContains(ReadWholeFile(plain), "/Encrypt"));
   if (HasTool("qpdf")) {
     std::string output;
     EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(plain), &output), 0) << output;
-    EXPECT_TRUE(Contains(output, "File is not encrypted")) << output;
+    EXPECT_TRUE(SecurityContains(output, "File is not encrypted")) << output;
   }
   // The plain file loads without any password; the earlier one still asks.
   EXPECT_EQ(ZarvelLoadFromFile(id, secure.c_str()), 2);
@@ -312,10 +312,10 @@ TEST(ZarvelSecurity, FontIdsWorkAfterTheRebuildOfAnEncrypt) {
   std::string text;
   ASSERT_EQ(RunTool("pdftotext -upw user " + ShellQuote(path) + " -", &text), 0);
   for (const char* line : {"Times after", "Courier after"})
-    EXPECT_TRUE(Contains(text, line)) << line << "\n" << text;
+    EXPECT_TRUE(SecurityContains(text, line)) << line << "\n" << text;
   std::string fonts;
   ASSERT_EQ(RunTool("pdffonts -upw user " + ShellQuote(path), &fonts), 0);
-  for (const char* name : {"Times-Roman", "Courier"}) EXPECT_TRUE(Contains(fonts, name)) << name << "\n" << fonts;
+  for (const char* name : {"Times-Roman", "Courier"}) EXPECT_TRUE(SecurityContains(fonts, name)) << name << "\n" << fonts;
 }
 
 // Text drawn before Encrypt stays, and text drawn after joins it, whether the
@@ -372,7 +372,7 @@ TEST(ZarvelSecurity, FingerprintEncryptsAnotherDocumentAlike) {
     EXPECT_EQ(RunTool("qpdf --check --password=user " + ShellQuote(path), &output), 0) << output;
     output.clear();
     EXPECT_EQ(RunTool("qpdf --show-encryption --password=owner " + ShellQuote(path), &output), 0) << output;
-    EXPECT_TRUE(Contains(output, "Supplied password is owner password")) << output;
+    EXPECT_TRUE(SecurityContains(output, "Supplied password is owner password")) << output;
   }
   EXPECT_EQ(ZarvelLoadFromFile(id, path.c_str()), 2);
   ASSERT_EQ(ZarvelSetAdvancePassword(id, kUser), 1);

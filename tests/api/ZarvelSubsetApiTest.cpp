@@ -28,7 +28,7 @@ using zarvel::testing::ShellQuote;
 using zarvel::testing::TLibrary;
 using zarvel::testing::TTempDir;
 
-bool ToolsPresent() { return HasTool("qpdf") && HasTool("pdffonts") && HasTool("pdftotext") && HasTool("pdftoppm"); }
+bool SubsetToolsPresent() { return HasTool("qpdf") && HasTool("pdffonts") && HasTool("pdftotext") && HasTool("pdftoppm"); }
 
 // UTF-16LE text as the W arguments take it: a buffer of the instance.
 const char* Wide(int32_t id, const std::u16string& text) {
@@ -72,7 +72,7 @@ struct TGreyImage {
 
 // Page 1 rendered at 150 dpi in grey without anti-aliasing, by poppler or
 // by MuPDF.
-TGreyImage Render(const std::string& pdf, bool mupdf = false) {
+TGreyImage RenderSubsetGrey(const std::string& pdf, bool mupdf = false) {
   const std::string base = pdf + (mupdf ? ".mupdf" : ".render");
   if (mupdf) {
     EXPECT_EQ(RunTool("mutool draw -q -r 150 -A 0 -c gray -o " + ShellQuote(base + ".pgm") + " " + ShellQuote(pdf) + " 1"),
@@ -113,7 +113,7 @@ void ExpectSameInk(const TGreyImage& a, const TGreyImage& b) {
 }
 
 TEST(SubsetApi, ReadsBackAsType3TextAndDrawsLikeTheEmbeddedFace) {
-  if (!ToolsPresent()) GTEST_SKIP() << "qpdf or poppler missing";
+  if (!SubsetToolsPresent()) GTEST_SKIP() << "qpdf or poppler missing";
   TTempDir dir;
   const std::u16string line = u"Hamburgefonstiv 0123";
   const std::string subset = SaveLine(dir, "subset.pdf", line, false);
@@ -129,15 +129,15 @@ TEST(SubsetApi, ReadsBackAsType3TextAndDrawsLikeTheEmbeddedFace) {
   RunTool("pdftotext " + ShellQuote(subset) + " -", &text);
   EXPECT_NE(text.find("Hamburgefonstiv 0123"), std::string::npos) << text;
 
-  ExpectSameInk(Render(subset), Render(trueType));
+  ExpectSameInk(RenderSubsetGrey(subset), RenderSubsetGrey(trueType));
   if (HasTool("mutool")) {
     SCOPED_TRACE("MuPDF");
-    ExpectSameInk(Render(subset, true), Render(trueType, true));
+    ExpectSameInk(RenderSubsetGrey(subset, true), RenderSubsetGrey(trueType, true));
   }
 }
 
 TEST(SubsetApi, NonLatinCharactersComeBackThroughTheToUnicodeMap) {
-  if (!ToolsPresent()) GTEST_SKIP() << "poppler missing";
+  if (!SubsetToolsPresent()) GTEST_SKIP() << "poppler missing";
   TTempDir dir;
   const std::string path = SaveLine(dir, "cyrillic.pdf", u"Жук и Ёж", false);
   std::string text;

@@ -36,12 +36,12 @@ using zarvel::testing::TTempDir;
 using zarvel::testing::WriteWholeFile;
 using zarvel::testing::XmlAttribute;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kTableNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr int32_t kMillimetres = 1;
 constexpr int32_t kOriginTopLeft = 1;
-constexpr double kPageWidth = 612;
-constexpr double kPageHeight = 792;
+constexpr double kTablePageWidth = 612;
+constexpr double kTablePageHeight = 792;
 // One line of plain markup text in Helvetica at 10 points: the font's box
 // (from -225 to 931 per 1000) makes the line; the baseline sits the box's
 // depth above the line's bottom.
@@ -70,7 +70,7 @@ TEST(TablesApi, LeftOfACellNeverDrawnFollowsTheOrigin) {
     int32_t Origin;
     double Left;
   };
-  for (const TCase c : {TCase{0, 0}, TCase{1, 0}, TCase{2, kPageWidth}, TCase{3, kPageWidth}}) {
+  for (const TCase c : {TCase{0, 0}, TCase{1, 0}, TCase{2, kTablePageWidth}, TCase{3, kTablePageWidth}}) {
     TLibrary lib;
     const int32_t id = lib.Id();
     const int32_t table = ZarvelCreateTable(id, 1, 1);
@@ -193,17 +193,17 @@ TEST(TablesApi, HostileCallsReturnZeroAndChangeNothing) {
       {"table border 5", [&] { return ZarvelSetTableBorderColor(id, table, 5, 1, 0, 0); }},
       {"alignment 9", [&] { return ZarvelSetTableCellAlignment(id, table, 1, 1, 3, 3, 9); }},
       {"reversed alignment", [&] { return ZarvelSetTableCellAlignment(id, table, 3, 1, 1, 3, 1); }},
-      {"NaN width", [&] { return ZarvelSetTableColumnWidth(id, table, 1, 3, kNaN); }},
+      {"NaN width", [&] { return ZarvelSetTableColumnWidth(id, table, 1, 3, kTableNaN); }},
       {"inf height", [&] { return ZarvelSetTableRowHeight(id, table, 1, 1, kInf); }},
-      {"NaN padding", [&] { return ZarvelSetTableCellPadding(id, table, 1, 1, 1, 1, 0, kNaN); }},
-      {"NaN border width", [&] { return ZarvelSetTableBorderWidth(id, table, 0, kNaN); }},
-      {"NaN background", [&] { return ZarvelSetTableCellBackgroundColor(id, table, 1, 1, 1, 1, kNaN, 0, 0); }},
+      {"NaN padding", [&] { return ZarvelSetTableCellPadding(id, table, 1, 1, 1, 1, 0, kTableNaN); }},
+      {"NaN border width", [&] { return ZarvelSetTableBorderWidth(id, table, 0, kTableNaN); }},
+      {"NaN background", [&] { return ZarvelSetTableCellBackgroundColor(id, table, 1, 1, 1, 1, kTableNaN, 0, 0); }},
       {"inf border colour", [&] { return ZarvelSetTableCellBorderColorCMYK(id, table, 1, 1, 1, 1, 0, 0, kInf, 0, 0); }},
-      {"NaN text colour", [&] { return ZarvelSetTableCellTextColorCMYK(id, table, 1, 1, 1, 1, kNaN, 0, 0, 0); }},
-      {"NaN text size", [&] { return ZarvelSetTableCellTextSize(id, table, 1, 1, 1, 1, kNaN); }},
-      {"NaN left", [&] { return ZarvelDrawTableRows(id, table, kNaN, 700, 600, 1, 0); }},
+      {"NaN text colour", [&] { return ZarvelSetTableCellTextColorCMYK(id, table, 1, 1, 1, 1, kTableNaN, 0, 0, 0); }},
+      {"NaN text size", [&] { return ZarvelSetTableCellTextSize(id, table, 1, 1, 1, 1, kTableNaN); }},
+      {"NaN left", [&] { return ZarvelDrawTableRows(id, table, kTableNaN, 700, 600, 1, 0); }},
       {"inf top", [&] { return ZarvelDrawTableRows(id, table, 50, kInf, 600, 1, 0); }},
-      {"NaN height", [&] { return ZarvelDrawTableRows(id, table, 50, 700, kNaN, 1, 0); }},
+      {"NaN height", [&] { return ZarvelDrawTableRows(id, table, 50, 700, kTableNaN, 1, 0); }},
       {"rows reversed", [&] { return ZarvelDrawTableRows(id, table, 50, 700, 600, 3, 2); }},
       {"rows past the end", [&] { return ZarvelDrawTableRows(id, table, 50, 700, 600, 1, 4); }},
       {"removed document's table", [&] { return ZarvelSetTableCellContent(id, foreign, 1, 1, "x"); }},
@@ -282,7 +282,7 @@ struct TRect {
 
 TRect CellRect(int32_t id, int32_t table, int32_t row, int32_t column) {
   const double left = ZarvelGetTableCellDblProperty(id, table, row, column, 101);
-  const double top = kPageHeight - ZarvelGetTableCellDblProperty(id, table, row, column, 102);
+  const double top = kTablePageHeight - ZarvelGetTableCellDblProperty(id, table, row, column, 102);
   return {left, top, left + ZarvelGetTableCellDblProperty(id, table, row, column, 103),
           top + ZarvelGetTableCellDblProperty(id, table, row, column, 104)};
 }
@@ -419,7 +419,7 @@ TEST(TablesApi, MarkupKeepsBoldFacesAndPageLinks) {
 }
 
 // "r,g,b" of the pixel at (x, y), pixels from the top left.
-std::string At(const TPixmap& map, double x, double y) {
+std::string TablePixelAt(const TPixmap& map, double x, double y) {
   const std::string rgb = map.Rgb(static_cast<int32_t>(x), static_cast<int32_t>(y));
   if (rgb.size() != 3) return "outside";
   auto component = [&](size_t i) { return std::to_string(static_cast<unsigned char>(rgb[i])); };
@@ -427,7 +427,7 @@ std::string At(const TPixmap& map, double x, double y) {
 }
 
 // CMYK yellow as a renderer converts it: full red, nearly full green, no blue.
-bool Yellow(const std::string& rgb) {
+bool TableYellow(const std::string& rgb) {
   int red = 0, green = 0, blue = 0;
   return std::sscanf(rgb.c_str(), "%d,%d,%d", &red, &green, &blue) == 3 && red == 255 && green > 230 && blue < 20;
 }
@@ -459,25 +459,25 @@ TEST(TablesApi, BackgroundsBordersAndSidesShowInTheirOwnColours) {
   TPixmap map;
   ASSERT_TRUE(map.Read(ppm));
   // Cell 1 spans x 100..200, y 100..180 from the top left.
-  EXPECT_EQ(At(map, 150, 140), "0,255,255");  // background
-  EXPECT_EQ(At(map, 250, 140), "255,255,255");  // cell 2 has none
-  EXPECT_EQ(At(map, 104, 140), "255,0,0");
-  EXPECT_EQ(At(map, 150, 104), "0,255,0");
-  EXPECT_EQ(At(map, 195, 140), "0,0,255");
-  EXPECT_TRUE(Yellow(At(map, 150, 175))) << At(map, 150, 175);
-  EXPECT_EQ(At(map, 112, 140), "0,255,255");  // the border is 10 wide
+  EXPECT_EQ(TablePixelAt(map, 150, 140), "0,255,255");  // background
+  EXPECT_EQ(TablePixelAt(map, 250, 140), "255,255,255");  // cell 2 has none
+  EXPECT_EQ(TablePixelAt(map, 104, 140), "255,0,0");
+  EXPECT_EQ(TablePixelAt(map, 150, 104), "0,255,0");
+  EXPECT_EQ(TablePixelAt(map, 195, 140), "0,0,255");
+  EXPECT_TRUE(TableYellow(TablePixelAt(map, 150, 175))) << TablePixelAt(map, 150, 175);
+  EXPECT_EQ(TablePixelAt(map, 112, 140), "0,255,255");  // the border is 10 wide
   // Mitred corners: each side owns its half of the corner square.
-  EXPECT_EQ(At(map, 107, 102), "0,255,0");
-  EXPECT_EQ(At(map, 102, 107), "255,0,0");
-  EXPECT_EQ(At(map, 198, 175), "0,0,255");
-  EXPECT_TRUE(Yellow(At(map, 193, 178))) << At(map, 193, 178);
+  EXPECT_EQ(TablePixelAt(map, 107, 102), "0,255,0");
+  EXPECT_EQ(TablePixelAt(map, 102, 107), "255,0,0");
+  EXPECT_EQ(TablePixelAt(map, 198, 175), "0,0,255");
+  EXPECT_TRUE(TableYellow(TablePixelAt(map, 193, 178))) << TablePixelAt(map, 193, 178);
   // The table's sides lie outside the area of the rows.
-  EXPECT_EQ(At(map, 97, 140), "255,0,255");
-  EXPECT_EQ(At(map, 150, 97), "255,0,255");
-  EXPECT_EQ(At(map, 303, 140), "255,0,255");
-  EXPECT_EQ(At(map, 150, 183), "255,0,255");
-  EXPECT_EQ(At(map, 150, 90), "255,255,255");
-  EXPECT_EQ(At(map, 90, 140), "255,255,255");
+  EXPECT_EQ(TablePixelAt(map, 97, 140), "255,0,255");
+  EXPECT_EQ(TablePixelAt(map, 150, 97), "255,0,255");
+  EXPECT_EQ(TablePixelAt(map, 303, 140), "255,0,255");
+  EXPECT_EQ(TablePixelAt(map, 150, 183), "255,0,255");
+  EXPECT_EQ(TablePixelAt(map, 150, 90), "255,255,255");
+  EXPECT_EQ(TablePixelAt(map, 90, 140), "255,255,255");
 }
 
 TEST(TablesApi, TableOnAPageOfAFileFromAnotherWriter) {

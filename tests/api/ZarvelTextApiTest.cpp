@@ -29,7 +29,7 @@ using zarvel::testing::TLibrary;
 using zarvel::testing::TPixmap;
 using zarvel::testing::TTempDir;
 
-constexpr double kPointsPerMillimetre = 72.0 / 25.4;
+constexpr double kTextPointsPerMillimetre = 72.0 / 25.4;
 
 const char* const kStandardFontNames[] = {
     "Courier",     "Courier-Bold",         "Courier-BoldOblique", "Courier-Oblique",  "Helvetica",
@@ -58,7 +58,7 @@ std::string SaveAndRun(int32_t id, const TTempDir& dir, std::string_view tool, s
   return out;
 }
 
-TPixmap Render(int32_t id, const TTempDir& dir) {
+TPixmap RenderTextPage(int32_t id, const TTempDir& dir) {
   const std::string file = dir.File("render.pdf");
   EXPECT_EQ(ZarvelSaveToFile(id, file.c_str()), 1);
   TPixmap pixmap;
@@ -195,8 +195,8 @@ TEST(TextApi, WidthsAreSumsOfTheFontWidths) {
   // Millimetres: the same width in the caller's units.
   ASSERT_EQ(ZarvelSetMeasurementUnits(id, 1), 1);
   ASSERT_NE(ZarvelAddStandardFont(id, 4), 0);
-  EXPECT_NEAR(ZarvelGetTextWidth(id, "Hello, World"), 65.34 / kPointsPerMillimetre, 1e-9);
-  EXPECT_NEAR(ZarvelGetTextAscent(id), 718 * 12 / 1000.0 / kPointsPerMillimetre, 0.02);
+  EXPECT_NEAR(ZarvelGetTextWidth(id, "Hello, World"), 65.34 / kTextPointsPerMillimetre, 1e-9);
+  EXPECT_NEAR(ZarvelGetTextAscent(id), 718 * 12 / 1000.0 / kTextPointsPerMillimetre, 0.02);
   EXPECT_LT(ZarvelGetTextDescent(id), 0);
   EXPECT_GT(ZarvelGetTextHeight(id), ZarvelGetTextAscent(id));
   EXPECT_EQ(ZarvelGetTextBound(id, 5), 0);
@@ -475,7 +475,7 @@ TEST(TextApi, TurnedAndArcedTextLandWhereExpected) {
     ASSERT_EQ(ZarvelSetTextSize(id, 40), 1);
     c.draw(id);
     TTempDir dir;
-    const TPixmap map = Render(id, dir);
+    const TPixmap map = RenderTextPage(id, dir);
     ASSERT_EQ(map.Width, 612) << c.what;
     EXPECT_GT(DarkPixels(map, c.inked[0], c.inked[1], c.inked[2], c.inked[3]), 100) << c.what;
     EXPECT_EQ(DarkPixels(map, c.blank[0], c.blank[1], c.blank[2], c.blank[3]), 0) << c.what;

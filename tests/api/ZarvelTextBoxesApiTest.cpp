@@ -34,8 +34,8 @@ using zarvel::testing::TLibrary;
 using zarvel::testing::TPixmap;
 using zarvel::testing::TTempDir;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kPageHeight = 792;
+constexpr double kBoxNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kBoxPageHeight = 792;
 
 const char* const kText =
     "Wrapped text breaks at blanks so that no line passes the column, and a justified line fills the "
@@ -48,7 +48,7 @@ struct TStextLine {
   std::string Text;
 };
 
-std::vector<double> Numbers(const std::string& text) {
+std::vector<double> BoxNumbers(const std::string& text) {
   std::istringstream in(text);
   std::vector<double> values;
   for (double v = 0; in >> v;) values.push_back(v);
@@ -66,13 +66,13 @@ std::vector<TStextLine> StextLines(const std::string& file, int32_t page = 1) {
     const std::string_view tag(xml.data() + at, end - at);
     at = end;
     if (tag.starts_with("<line ")) {
-      const std::vector<double> box = Numbers(XmlAttribute(tag, "bbox"));
+      const std::vector<double> box = BoxNumbers(XmlAttribute(tag, "bbox"));
       lines.push_back({box.at(0), box.at(2), 0, 0, {}});
     } else if (tag.starts_with("<font ")) {
       size = std::stod(XmlAttribute(tag, "size"));
     } else if (tag.starts_with("<char ") && !lines.empty()) {
       TStextLine& line = lines.back();
-      if (line.Text.empty()) line.Baseline = kPageHeight - std::stod(XmlAttribute(tag, "y"));
+      if (line.Text.empty()) line.Baseline = kBoxPageHeight - std::stod(XmlAttribute(tag, "y"));
       line.Size = size;
       line.Text += XmlAttribute(tag, "c");
     }
@@ -92,7 +92,7 @@ std::vector<TStextLine> StextLines(const std::string& file, int32_t page = 1) {
   return merged;
 }
 
-std::string Save(int32_t id, const TTempDir& dir, const std::string& name = "boxes.pdf") {
+std::string SaveBoxes(int32_t id, const TTempDir& dir, const std::string& name = "boxes.pdf") {
   const std::string file = dir.File(name);
   EXPECT_EQ(ZarvelSaveToFile(id, file.c_str()), 1);
   return file;
@@ -117,7 +117,7 @@ TEST(TextBoxesApi, ColumnsReadBackByMuPDF) {
     const double height = ZarvelGetTextHeight(id);
     const int32_t count = ZarvelGetWrappedTextLineCount(id, 200, kText);
     TTempDir dir;
-    const std::vector<TStextLine> lines = StextLines(Save(id, dir));
+    const std::vector<TStextLine> lines = StextLines(SaveBoxes(id, dir));
     ASSERT_EQ(static_cast<int32_t>(lines.size()), count) << c.name;
     ASSERT_GT(count, 2);
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -153,7 +153,7 @@ TEST(TextBoxesApi, BoxBaselinesPerVerticalAlignment) {
     const double used = kept * height;
     const double expected[] = {700 - (300 - used) / 2 - top, 700 - top, 700 - 300 + used - top};
     TTempDir dir;
-    const std::vector<TStextLine> lines = StextLines(Save(id, dir));
+    const std::vector<TStextLine> lines = StextLines(SaveBoxes(id, dir));
     ASSERT_EQ(static_cast<int32_t>(lines.size()), kept) << options;
     EXPECT_EQ(kept, options == 4 ? 1 : ZarvelGetWrappedTextLineCount(id, 200, kText));
     EXPECT_NEAR(lines.at(0).Baseline, expected[options % 3], 0.01) << options;
@@ -170,7 +170,7 @@ TEST(TextBoxesApi, FittedSizeIsTheLargestThatFits) {
     ASSERT_EQ(ZarvelFitTextBox(id, 50, 700, 200, 80, kText, options), 1);
     EXPECT_EQ(ZarvelGetTextSize(id), 30);
     TTempDir dir;
-    const std::vector<TStextLine> lines = StextLines(Save(id, dir));
+    const std::vector<TStextLine> lines = StextLines(SaveBoxes(id, dir));
     ASSERT_FALSE(lines.empty());
     const double size = lines[0].Size;
     EXPECT_LT(size, 30);
@@ -200,7 +200,7 @@ bool IsDark(const std::string& rgb) {
          static_cast<uint8_t>(rgb[2]) < 160;
 }
 
-TPixmap Render(const std::string& file, const TTempDir& dir) {
+TPixmap RenderBoxes(const std::string& file, const TTempDir& dir) {
   TPixmap map;
   EXPECT_EQ(RunTool("pdftoppm -singlefile -r 72 " + ShellQuote(file) + " " + ShellQuote(dir.File("page"))), 0);
   EXPECT_TRUE(map.Read(ReadWholeFile(dir.File("page") + ".ppm")));
@@ -223,13 +223,13 @@ TEST(TextBoxesApi, HighlightsAndUnderlinesOnThePage) {
   ASSERT_EQ(ZarvelDrawWrappedText(id, 300, 400, 200, "Underlined line"), 1);
   const double width = ZarvelGetTextWidth(id, "Underlined line");
   TTempDir dir;
-  const TPixmap map = Render(Save(id, dir), dir);
+  const TPixmap map = RenderBoxes(SaveBoxes(id, dir), dir);
   const int32_t rows = static_cast<int32_t>(ZarvelGetWrappedTextLineCount(id, 200, kText) * 14);
-  const int32_t top = static_cast<int32_t>(kPageHeight - 700 - 13);
+  const int32_t top = static_cast<int32_t>(kBoxPageHeight - 700 - 13);
   EXPECT_GT(PixelsWhere(map, 50, top, 250, top + rows, IsRed), 1000);
   EXPECT_EQ(PixelsWhere(map, 0, 0, 48, 791, IsRed) + PixelsWhere(map, 252, 0, 611, 791, IsRed), 0);
   // The underline 1.5 points under the baseline at 400, 0.75 wide.
-  const int32_t row = static_cast<int32_t>(kPageHeight - 400 + 1.5);
+  const int32_t row = static_cast<int32_t>(kBoxPageHeight - 400 + 1.5);
   const int32_t run = PixelsWhere(map, 300, row, 300 + static_cast<int32_t>(width), row, IsDark);
   EXPECT_GE(run, static_cast<int32_t>(width * 0.9));
 }
@@ -247,7 +247,7 @@ TEST(TextBoxesApi, TurnedBoxesLandWhereTurned) {
       ASSERT_GT(ZarvelDrawRotatedTextBox(id, 300, 400, 200, 40, 90, kText, 1), 1);
     }
     TTempDir dir;
-    ExpectInkOnlyInside(Save(id, dir), dir.File("mupdf.ppm"), 298, 190, 342, 394);
+    ExpectInkOnlyInside(SaveBoxes(id, dir), dir.File("mupdf.ppm"), 298, 190, 342, 394);
   }
 }
 
@@ -282,7 +282,7 @@ TEST(TextBoxesApi, FlowAMegabyteAcrossPages) {
     start = end;
   }
   TTempDir dir;
-  const std::string file = Save(id, dir, "flow.pdf");
+  const std::string file = SaveBoxes(id, dir, "flow.pdf");
   std::string out;
   ASSERT_EQ(RunTool("pdftotext -raw " + ShellQuote(file) + " -", &out), 0);
   std::istringstream in(out);
@@ -336,21 +336,21 @@ TEST(TextBoxesApi, BreakStringAndWrappedResults) {
 TEST(TextBoxesApi, HostileArguments) {
   TLibrary lib;
   const int32_t id = lib.Id();
-  EXPECT_EQ(ZarvelDrawWrappedText(id, kNaN, 700, 100, "a b"), 0);
-  EXPECT_EQ(ZarvelDrawWrappedText(id, 50, 700, kNaN, "a b"), 0);
+  EXPECT_EQ(ZarvelDrawWrappedText(id, kBoxNaN, 700, 100, "a b"), 0);
+  EXPECT_EQ(ZarvelDrawWrappedText(id, 50, 700, kBoxNaN, "a b"), 0);
   EXPECT_EQ(ZarvelDrawWrappedText(id, 50, 700, 100, ""), 0);
   EXPECT_EQ(ZarvelDrawWrappedText(id, 50, 700, 1, "a b"), 0);  // narrower than "W"
-  EXPECT_EQ(ZarvelDrawMultiLineText(id, 50, kNaN, "\n", "a"), 0);
+  EXPECT_EQ(ZarvelDrawMultiLineText(id, 50, kBoxNaN, "\n", "a"), 0);
   EXPECT_EQ(ZarvelDrawMultiLineText(id, 50, 700, "", "a\nb"), 1);
-  EXPECT_EQ(ZarvelDrawTextBox(id, 50, 700, 100, kNaN, "a", 1), 0);
+  EXPECT_EQ(ZarvelDrawTextBox(id, 50, 700, 100, kBoxNaN, "a", 1), 0);
   EXPECT_EQ(ZarvelDrawTextBox(id, 50, 700, 100, 100, "a", 6), 0);
-  EXPECT_EQ(ZarvelDrawRotatedTextBox(id, 50, 700, 100, 100, kNaN, "a", 1), 0);
+  EXPECT_EQ(ZarvelDrawRotatedTextBox(id, 50, 700, 100, 100, kBoxNaN, "a", 1), 0);
   EXPECT_EQ(ZarvelFitTextBox(id, 50, 700, 100, 100, "a", 3), 0);
   EXPECT_EQ(ZarvelFitTextBox(id, 50, 700, 100, 100, "a", 99), 0);
-  EXPECT_EQ(ZarvelFitTextBox(id, kNaN, 700, 100, 100, "a", 1), 0);
-  EXPECT_EQ(ZarvelFitRotatedTextBox(id, 50, 700, 100, 100, kNaN, "a", 1), 0);
-  EXPECT_EQ(Result(id, ZarvelGetWrappedText(id, kNaN, "\n", "a")), "");
-  EXPECT_EQ(ZarvelGetWrappedTextHeight(id, kNaN, "a"), 0);
+  EXPECT_EQ(ZarvelFitTextBox(id, kBoxNaN, 700, 100, 100, "a", 1), 0);
+  EXPECT_EQ(ZarvelFitRotatedTextBox(id, 50, 700, 100, 100, kBoxNaN, "a", 1), 0);
+  EXPECT_EQ(Result(id, ZarvelGetWrappedText(id, kBoxNaN, "\n", "a")), "");
+  EXPECT_EQ(ZarvelGetWrappedTextHeight(id, kBoxNaN, "a"), 0);
   EXPECT_EQ(ZarvelGetWrappedTextLineCount(id, std::numeric_limits<double>::infinity(), "a b"), 1);
   const std::string word(1 << 20, 'x');
   EXPECT_GT(ZarvelGetWrappedTextLineCount(id, 100, word.c_str()), 1000);

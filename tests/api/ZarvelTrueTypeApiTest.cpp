@@ -26,7 +26,7 @@ using zarvel::testing::ShellQuote;
 using zarvel::testing::TLibrary;
 using zarvel::testing::TTempDir;
 
-const std::string kPython = "/usr/bin/python3";
+const std::string kTrueTypePython = "/usr/bin/python3";
 const std::string kFacts = std::string(ZARVEL_SOURCE_DIR) + "/tests/api/truetype-font-facts.py";
 const std::string kLiberation = "/usr/share/fonts/truetype/liberation2/";
 
@@ -37,7 +37,7 @@ bool TrueTypeApiToolsPresent() {
 
 std::string Facts(const std::string& arguments) {
   std::string output;
-  EXPECT_EQ(RunTool(kPython + " " + ShellQuote(kFacts) + " " + arguments, &output), 0) << arguments;
+  EXPECT_EQ(RunTool(kTrueTypePython + " " + ShellQuote(kFacts) + " " + arguments, &output), 0) << arguments;
   while (!output.empty() && output.back() == '\n') output.pop_back();
   return output;
 }
@@ -188,11 +188,11 @@ TEST(TrueTypeApi, AFontFileOutsideTheFontFoldersIsEmbeddedForOneCallOnly) {
       "    if r.nameID in (1, 4, 16): r.string = 'Zarvel Private Test'\n"
       "    if r.nameID == 6: r.string = 'ZarvelPrivateTest'\n"
       "f.save('" + copy + "')\n";
-  ASSERT_EQ(RunTool(kPython + " -c " + ShellQuote(rename)), 0);
+  ASSERT_EQ(RunTool(kTrueTypePython + " -c " + ShellQuote(rename)), 0);
   TLibrary lib;
   const int32_t id = lib.Id();
   EXPECT_EQ(ZarvelAddTrueTypeFontFromFile(id, dir.File("missing.ttf").c_str()), 0);
-  EXPECT_EQ(ZarvelAddTrueTypeFontFromFile(id, kPython.c_str()), 0);  // no font
+  EXPECT_EQ(ZarvelAddTrueTypeFontFromFile(id, kTrueTypePython.c_str()), 0);  // no font
   const int32_t font = ZarvelAddTrueTypeFontFromFile(id, copy.c_str());
   ASSERT_NE(font, 0);
   EXPECT_EQ(ZarvelSelectedFont(id), font);

@@ -27,10 +27,10 @@ using zarvel::testing::ShellQuote;
 using zarvel::testing::TLibrary;
 using zarvel::testing::TTempDir;
 
-const std::string kPython = "/usr/bin/python3";
+const std::string kType1Python = "/usr/bin/python3";
 const std::string kURW = "/usr/share/fonts/type1/urw-base35/";
 
-bool ToolsPresent() {
+bool Type1ToolsPresent() {
   return HasTool("fontforge") && HasTool("qpdf") && HasTool("pdffonts") && HasTool("pdftotext") &&
          HasTool("pdftoppm") && zarvel::testing::HasPythonModule("fontTools");
 }
@@ -45,7 +45,7 @@ bool GenerateType1Files(const std::string& folder, const std::string& font, cons
 
 std::string Python(const std::string& script, const std::string& arguments) {
   std::string output;
-  EXPECT_EQ(RunTool(kPython + " -c " + ShellQuote(script) + " " + arguments, &output), 0) << arguments;
+  EXPECT_EQ(RunTool(kType1Python + " -c " + ShellQuote(script) + " " + arguments, &output), 0) << arguments;
   while (!output.empty() && output.back() == '\n') output.pop_back();
   return output;
 }
@@ -90,7 +90,7 @@ std::vector<int32_t> ArrayAfter(const std::string& text, const std::string& key)
   return values;
 }
 
-std::vector<int32_t> Numbers(const std::string& text) {
+std::vector<int32_t> Type1Numbers(const std::string& text) {
   std::istringstream items(text);
   std::vector<int32_t> values;
   for (int32_t value = 0; items >> value;) values.push_back(value);
@@ -111,7 +111,7 @@ const TType1Case kType1Cases[] = {
 };
 
 TEST(Type1Api, EmbeddedFontsReadBackInEveryReader) {
-  if (!ToolsPresent()) GTEST_SKIP() << "fontforge, qpdf, poppler or fontTools missing";
+  if (!Type1ToolsPresent()) GTEST_SKIP() << "fontforge, qpdf, poppler or fontTools missing";
   for (const TType1Case& c : kType1Cases) {
     SCOPED_TRACE(c.Font);
     TTempDir dir;
@@ -152,7 +152,7 @@ TEST(Type1Api, EmbeddedFontsReadBackInEveryReader) {
     const int32_t first = NumberAfter(dictionary, "/FirstChar");
     const int32_t last = NumberAfter(dictionary, "/LastChar");
     const std::vector<int32_t> widths = ArrayAfter(dictionary, "/Widths");
-    const std::vector<int32_t> afm = Numbers(AfmWidths(c.Font, first, last));
+    const std::vector<int32_t> afm = Type1Numbers(AfmWidths(c.Font, first, last));
     ASSERT_EQ(widths.size(), static_cast<size_t>(last - first + 1));
     ASSERT_EQ(afm.size(), widths.size());
     for (int32_t code = first; code <= last; ++code) {
@@ -175,7 +175,7 @@ TEST(Type1Api, EmbeddedFontsReadBackInEveryReader) {
 }
 
 TEST(Type1Api, TextIsMeasuredWithTheMetricsWidths) {
-  if (!ToolsPresent()) GTEST_SKIP() << "fontforge or fontTools missing";
+  if (!Type1ToolsPresent()) GTEST_SKIP() << "fontforge or fontTools missing";
   TTempDir dir;
   ASSERT_TRUE(GenerateType1Files(dir.Path(), "NimbusSans-Regular", "sans"));
   TLibrary lib;
@@ -188,7 +188,7 @@ TEST(Type1Api, TextIsMeasuredWithTheMetricsWidths) {
 }
 
 TEST(Type1Api, MissingFilesGiveNoFont) {
-  if (!ToolsPresent()) GTEST_SKIP() << "fontforge missing";
+  if (!Type1ToolsPresent()) GTEST_SKIP() << "fontforge missing";
   TTempDir dir;
   ASSERT_TRUE(GenerateType1Files(dir.Path(), "NimbusSans-Regular", "sans"));
   TLibrary lib;

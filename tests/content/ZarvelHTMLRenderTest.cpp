@@ -19,6 +19,9 @@
 
 namespace zarvel {
 namespace {
+// This file's own names, apart from those of the test files compiled in one
+// batch with it.
+namespace html_render_test {
 
 constexpr double kHTMLRenderNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -414,5 +417,6 @@ TEST(HTMLRender, DeepNestingStaysBalanced) {
   EXPECT_EQ(runs[1].Font, "FN");
 }
 
+}  // namespace html_render_test
 }  // namespace
 }  // namespace zarvel

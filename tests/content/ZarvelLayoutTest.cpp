@@ -15,6 +15,9 @@
 
 namespace zarvel {
 namespace {
+// This file's own names, apart from those of the test files compiled in one
+// batch with it.
+namespace layout_test {
 
 constexpr double kLayoutNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kLayoutInf = std::numeric_limits<double>::infinity();
@@ -504,5 +507,6 @@ TEST(TableLayout, BackgroundLiesInsideTheHalfBorders) {
   EXPECT_NE(f.Content().find("11 71 38 28 re\nf\n"), std::string_view::npos) << f.Content();
 }
 
+}  // namespace layout_test
 }  // namespace
 }  // namespace zarvel

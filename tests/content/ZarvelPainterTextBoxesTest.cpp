@@ -11,6 +11,9 @@
 
 namespace zarvel {
 namespace {
+// This file's own names, apart from those of the test files compiled in one
+// batch with it.
+namespace painter_text_boxes_test {
 
 using testing::CountOf;
 using testing::LinesOf;
@@ -218,5 +221,6 @@ TEST(PainterTextBoxes, LargeTextsInSmallBoxes) {
   EXPECT_EQ(f.Painter.DrawTextBox(std::string(1 << 20, 'x'), 0, 0, 500, 0, 36, ""), 3);
 }
 
+}  // namespace painter_text_boxes_test
 }  // namespace
 }  // namespace zarvel

@@ -13,6 +13,9 @@
 
 namespace zarvel {
 namespace {
+// This file's own names, apart from those of the test files compiled in one
+// batch with it.
+namespace painter_text_test {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -537,5 +540,6 @@ TEST(PainterTextStyle, ApplyingASavedStyleBringsItBack) {
   }
 }
 
+}  // namespace painter_text_test
 }  // namespace
 }  // namespace zarvel

@@ -10,6 +10,9 @@
 
 namespace zarvel {
 namespace {
+// This file's own names, apart from those of the test files compiled in one
+// batch with it.
+namespace painter_wrap_test {
 
 using testing::CountOf;
 using testing::LinesOf;
@@ -231,5 +234,6 @@ TEST(PainterWrap, LargeTextsAreWalkedOnce) {
   EXPECT_EQ(wide.Painter.WrapText(word, 100, "\r\n").Lines.size(), (size / 2 + 9) / 10);
 }
 
+}  // namespace painter_wrap_test
 }  // namespace
 }  // namespace zarvel

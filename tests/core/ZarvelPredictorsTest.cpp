@@ -13,6 +13,9 @@
 
 namespace zarvel {
 namespace {
+// This file's own names, apart from those of the test files compiled in one
+// batch with it.
+namespace predictors_test {
 
 std::string Bytes(std::initializer_list<int> values) {
   std::string bytes;
@@ -192,5 +195,6 @@ TEST(ZarvelPredictors, HostileParametersTakeDefaultsOrGiveNothing) {
   EXPECT_EQ(UndoPredictor(png, Params(huge, 32, 16, huge)), "");
 }
 
+}  // namespace predictors_test
 }  // namespace
 }  // namespace zarvel

@@ -8,6 +8,9 @@
 
 namespace zarvel {
 namespace {
+// This file's own names, apart from those of the test files compiled in one
+// batch with it.
+namespace unicode_test {
 
 std::string Bytes(std::initializer_list<int> values) {
   std::string s;
@@ -528,5 +531,6 @@ TEST(ZarvelUnicodeTest, UnicodeToUtf8BytesForms) {
   }
 }
 
+}  // namespace unicode_test
 }  // namespace
 }  // namespace zarvel

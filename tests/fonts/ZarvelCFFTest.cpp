@@ -14,6 +14,9 @@
 
 namespace zarvel {
 namespace {
+// This file's own names, apart from those of the test files compiled in one
+// batch with it.
+namespace cff_test {
 
 using namespace zarvel::testing;
 
@@ -328,5 +331,6 @@ TEST(CFF, PrivateDictOutsideTheFontAndFontDictIndexesOutsideFDArray) {
   EXPECT_EQ(intact.Ops, (std::vector<std::string>{"hsbw(0,0)", "rlineto(1,1)", "endchar"}));
 }
 
+}  // namespace cff_test
 }  // namespace
 }  // namespace zarvel

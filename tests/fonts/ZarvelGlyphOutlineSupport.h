@@ -61,6 +61,27 @@ public:
   TContourBuilder Contours;
 };
 
+// Path calls into contours only, nothing else kept: for loops over every
+// glyph of a large face, where writing out each call as text cost more than
+// drawing the glyph.
+class TContourCanvas final : public TPDFGenericCanvas {
+public:
+  void BeginPath() override {}
+  void MoveTo(double x, double y) override { Contours.Move(x, y); }
+  void LineTo(double x, double y) override { Contours.Line(x, y); }
+  void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) override {
+    Contours.Curve(x1, y1, x2, y2, x3, y3);
+  }
+  void QuadCurveTo(double cx, double cy, double x, double y) override { Contours.Quad(cx, cy, x, y); }
+  void ClosePath() override { Contours.Close(); }
+  void StrokePath() override {}
+  void FillPath() override {}
+  void FillStrokePath() override {}
+  void DrawImage(const TPDFCanvasImage&, double, double, double, double, double, double) override {}
+
+  TContourBuilder Contours;
+};
+
 // A font opened by FreeType from bytes held here.
 class TFreeTypeFont {
 public:

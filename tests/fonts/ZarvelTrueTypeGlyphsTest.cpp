@@ -9,6 +9,9 @@
 
 namespace zarvel {
 namespace {
+// This file's own names, apart from those of the test files compiled in one
+// batch with it.
+namespace true_type_glyphs_test {
 
 std::string Bytes(std::initializer_list<int> values) {
   std::string bytes;
@@ -91,5 +94,6 @@ TEST(TrueTypeGlyphs, RefusedGlyphLeavesTheStoreAsItWas) {
   }
 }
 
+}  // namespace true_type_glyphs_test
 }  // namespace
 }  // namespace zarvel

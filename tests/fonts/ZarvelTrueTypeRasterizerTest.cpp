@@ -98,7 +98,7 @@ TEST_P(TrueTypeRasterizerFaces, EveryGlyphEqualsFreeTypesOutline) {
   for (int32_t glyph = 0; glyph < reference.GlyphCount(); ++glyph) {
     std::vector<TContour> expected;
     ASSERT_TRUE(reference.Outline(glyph, expected)) << glyph;
-    TRecordingCanvas canvas;
+    TContourCanvas canvas;
     ASSERT_TRUE(rasterizer.DrawGlyph(canvas, TPDFMatrix{}, 0, 0, "GID:" + std::to_string(glyph)));
     const bool scaledParts = param.TrueTypeOutlines && std::ranges::any_of(
         rasterizer.Parser().Glyph(glyph).Components, [](const TPDFTTComponent& c) { return c.A != 1 || c.D != 1; });

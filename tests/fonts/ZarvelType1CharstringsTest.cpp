@@ -11,6 +11,9 @@
 
 namespace zarvel {
 namespace {
+// This file's own names, apart from those of the test files compiled in one
+// batch with it.
+namespace type1_charstrings_test {
 
 using namespace zarvel::testing;
 
@@ -174,5 +177,6 @@ TEST(Type1Charstrings, SeacNeverNests) {
             1);
 }
 
+}  // namespace type1_charstrings_test
 }  // namespace
 }  // namespace zarvel

@@ -17,6 +17,9 @@
 
 namespace zarvel {
 namespace {
+// This file's own names, apart from those of the test files compiled in one
+// batch with it.
+namespace type1_decoder_test {
 
 using namespace zarvel::testing;
 
@@ -312,5 +315,6 @@ TEST(Type1Decoder, HostileProgramsLoadWithoutHarm) {
   }
 }
 
+}  // namespace type1_decoder_test
 }  // namespace
 }  // namespace zarvel

@@ -292,7 +292,7 @@ std::vector<std::string> CompareAllGlyphs(TPDFType1Decoder& decoder, const std::
     std::vector<TContour> expected;
     if (!font.Outline(i, expected)) continue;
     ++glyphCount;
-    TRecordingCanvas canvas;
+    TContourCanvas canvas;
     const bool drawn = decoder.DrawGlyph(canvas, TPDFMatrix{}, 0, 0, key);
     const std::vector<TContour> actual = canvas.Contours.Finish();
     std::string difference = anyOrder ? CompareContoursInAnyOrder(expected, actual) : CompareContours(expected, actual);

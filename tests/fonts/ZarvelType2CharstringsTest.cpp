@@ -11,6 +11,9 @@
 
 namespace zarvel {
 namespace {
+// This file's own names, apart from those of the test files compiled in one
+// batch with it.
+namespace type2_charstrings_test {
 
 using namespace zarvel::testing;
 
@@ -249,5 +252,6 @@ TEST(Type2Charstrings, EndcharCompositesNeverNest) {
   EXPECT_EQ(composites, 1u) << text;
 }
 
+}  // namespace type2_charstrings_test
 }  // namespace
 }  // namespace zarvel

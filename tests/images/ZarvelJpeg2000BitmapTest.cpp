@@ -14,6 +14,9 @@
 
 namespace zarvel {
 namespace {
+// This file's own names, apart from those of the test files compiled in one
+// batch with it.
+namespace jpeg2000_bitmap_test {
 
 using testing::FixtureRaster;
 using testing::FixtureSample;
@@ -541,5 +544,6 @@ TEST(Jpeg2000SaveTest, AnEmptyRasterCannotBeSaved) {
   EXPECT_STREQ(Jpeg2000ErrorMessage(bitmap.LastError()), "Failed to create JPEG 2000 image struct for saving");
 }
 
+}  // namespace jpeg2000_bitmap_test
 }  // namespace
 }  // namespace zarvel

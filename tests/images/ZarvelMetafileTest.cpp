@@ -26,6 +26,9 @@
 
 namespace zarvel {
 namespace {
+// This file's own names, apart from those of the test files compiled in one
+// batch with it.
+namespace metafile_test {
 
 using testing::At;
 using testing::HasTool;
@@ -787,5 +790,6 @@ TEST(MetafileHostile, ExtremeHeaderFramesKeepTheContentFinite) {
   }
 }
 
+}  // namespace metafile_test
 }  // namespace
 }  // namespace zarvel

@@ -19,9 +19,9 @@
 namespace zarvel::testing {
 namespace {
 
-constexpr int32_t kDpi = 150;
+constexpr int32_t kFontPagesDpi = 150;
 // Ours may score this much under what the two peers reach between themselves.
-constexpr double kPeerMargin = 3;
+constexpr double kFontPagesPeerMargin = 3;
 
 const std::string& FixtureDir() {
   static const std::unique_ptr<TTempDir> dir = [] {
@@ -66,14 +66,15 @@ TEST_P(FontProgramPages, DrawAsThePeersDoAndReadAsPdftotext) {
   TRenderedDocument document(ReadWholeFile(path));
   ASSERT_TRUE(document.Loaded) << path;
   std::string error;
-  const TRgbPicture ours = document.Render(1, kDpi, &error);
+  const TRgbPicture ours = document.Render(1, kFontPagesDpi, &error);
   EXPECT_EQ(error, "");
   TTempDir dir;
-  const TRgbPicture mutool = MutoolPicture(dir, path, 1, kDpi);
-  const TRgbPicture poppler = MutoolPicture(dir, path, 1, kDpi, "pdftoppm");
-  const TPsnrScore peers = BlurredPsnrScore(poppler, mutool);
-  const TPsnrScore againstMutool = BlurredPsnrScore(ours, mutool);
-  const TPsnrScore againstPoppler = BlurredPsnrScore(ours, poppler);
+  const TRgbPicture mutool = MutoolPicture(dir, path, 1, kFontPagesDpi);
+  const TRgbPicture poppler = MutoolPicture(dir, path, 1, kFontPagesDpi, "pdftoppm");
+  const TBlurredPicture blurredOurs = Blurred(ours), blurredMutool = Blurred(mutool), blurredPoppler = Blurred(poppler);
+  const TPsnrScore peers = BlurredPsnrScore(blurredPoppler, blurredMutool);
+  const TPsnrScore againstMutool = BlurredPsnrScore(blurredOurs, blurredMutool);
+  const TPsnrScore againstPoppler = BlurredPsnrScore(blurredOurs, blurredPoppler);
   std::printf("%s: mutool %.2f dB (tile %.2f), pdftoppm %.2f dB (tile %.2f), peers %.2f dB (tile %.2f)\n", GetParam(),
               againstMutool.Page, againstMutool.WorstTile, againstPoppler.Page, againstPoppler.WorstTile, peers.Page,
               peers.WorstTile);
@@ -81,8 +82,8 @@ TEST_P(FontProgramPages, DrawAsThePeersDoAndReadAsPdftotext) {
   DumpPicture(std::string(GetParam()) + "-mutool", mutool);
   ASSERT_GT(peers.Page, 0) << "the peers' pictures differ in size";
   const double best = std::max(againstMutool.Page, againstPoppler.Page);
-  EXPECT_GE(best, peers.Page - kPeerMargin);
-  EXPECT_GE(std::max(againstMutool.WorstTile, againstPoppler.WorstTile), peers.WorstTile - kPeerMargin);
+  EXPECT_GE(best, peers.Page - kFontPagesPeerMargin);
+  EXPECT_GE(std::max(againstMutool.WorstTile, againstPoppler.WorstTile), peers.WorstTile - kFontPagesPeerMargin);
 
   std::string expected;
   ASSERT_EQ(RunTool("pdftotext -enc UTF-8 " + ShellQuote(path) + " -", &expected), 0);

@@ -19,9 +19,9 @@ namespace {
 using testing::Num;
 using testing::TPdfBuilder;
 
-constexpr int32_t kDpi = 96;
+constexpr int32_t kCacheDpi = 96;
 
-std::string Stream(std::string_view content) {
+std::string CacheStream(std::string_view content) {
   return "<< /Length " + Num(int64_t(content.size())) + " >>\nstream\n" + std::string(content) + "\nendstream";
 }
 
@@ -44,7 +44,7 @@ std::string ThreePages() {
     pdf.Object(3 + 2 * p, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 " + Num(p == 1 ? 170 : 200) +
                               "] /Contents " + Num(4 + 2 * p) +
                               " 0 R /Resources << /Font << /H 14 0 R /T 10 0 R /S 11 0 R >> >> >>");
-    pdf.Object(4 + 2 * p, Stream(pages[p]));
+    pdf.Object(4 + 2 * p, CacheStream(pages[p]));
   }
   pdf.Object(10, "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /FirstChar 97 /LastChar 122 /Widths [" +
                      [] {
@@ -56,8 +56,8 @@ std::string ThreePages() {
   pdf.Object(11, "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0]"
                  " /CharProcs << /a 12 0 R /b 13 0 R >> /Encoding << /Type /Encoding /Differences [97 /a /b] >>"
                  " /FirstChar 97 /LastChar 98 /Widths [1000 1000] >>");
-  pdf.Object(12, Stream("1000 0 0 0 1000 1000 d1 0 0 800 800 re f"));
-  pdf.Object(13, Stream("1000 0 0 0 1000 1000 d1 100 100 300 700 re f"));
+  pdf.Object(12, CacheStream("1000 0 0 0 1000 1000 d1 0 0 800 800 re f"));
+  pdf.Object(13, CacheStream("1000 0 0 0 1000 1000 d1 100 100 300 700 re f"));
   pdf.Object(14, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
   pdf.Table("/Size 15 /Root 1 0 R");
   return pdf.Text();
@@ -77,7 +77,7 @@ struct TLoaded {
 
 std::string Render(TLoaded& doc, int32_t page, TPageRenderCache* cache) {
   TRenderSettings settings;
-  settings.Dpi = kDpi;
+  settings.Dpi = kCacheDpi;
   settings.Format = int32_t(TRenderFormat::BMP);
   std::string bytes, message;
   EXPECT_TRUE(RenderPageToStream(*doc.Tree, page, settings, bytes, message, cache)) << message;

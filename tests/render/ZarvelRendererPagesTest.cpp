@@ -34,17 +34,21 @@ void ExpectScore(const TPageScore& s, const std::string& what) {
   EXPECT_EQ(s.Error, "") << what << " page " << s.Page;
 }
 
-std::vector<TPageScore> ScorePages(const std::string& path, const std::vector<int32_t>& pages) {
+// The document is loaded once by the caller, which counts its pages with it:
+// loading a manual of thousands of pages twice was a good part of the test.
+std::vector<TPageScore> ScorePages(TRenderedDocument& document, const std::string& path,
+                                   const std::vector<int32_t>& pages) {
   TTempDir dir;
-  TRenderedDocument document(ReadWholeFile(path));
   EXPECT_TRUE(document.Loaded) << path;
   std::vector<TPageScore> scores;
   for (int32_t page : pages) {
     TPageScore entry{page, {}, {}, {}};
     const TRgbPicture ours = document.Render(page, kRendererPagesDpi, &entry.Error);
     const TRgbPicture theirs = MutoolPicture(dir, path, page, kRendererPagesDpi);
-    entry.Score = BlurredPsnrScore(ours, theirs);
-    entry.Poppler = BlurredPsnrScore(MutoolPicture(dir, path, page, kRendererPagesDpi, "pdftoppm"), theirs);
+    const TBlurredPicture blurredTheirs = Blurred(theirs);
+    entry.Score = BlurredPsnrScore(Blurred(ours), blurredTheirs);
+    entry.Poppler =
+        BlurredPsnrScore(Blurred(MutoolPicture(dir, path, page, kRendererPagesDpi, "pdftoppm")), blurredTheirs);
     const std::string base = path.substr(path.find_last_of('/') + 1) + "-" + std::to_string(page);
     DumpPicture(base + "-ours", ours);
     DumpPicture(base + "-mutool", theirs);
@@ -60,7 +64,7 @@ std::vector<TPageScore> ScorePages(const std::string& path, const std::vector<in
 void ExpectRIntroPages(int32_t half) {
   const std::string path = "/usr/share/doc/r-doc-pdf/manual/R-intro.pdf";
   if (!HasTool("mutool") || ReadWholeFile(path).empty()) GTEST_SKIP() << "needs mutool and R-intro.pdf";
-  TRenderedDocument probe(ReadWholeFile(path));
+  TRenderedDocument document(ReadWholeFile(path));
   const char* only = std::getenv("ZARVEL_PAGES");
   const char* all = std::getenv("ZARVEL_ALL_PAGES");
   const int32_t step = all && *all == '1' ? 1 : 4;
@@ -68,9 +72,9 @@ void ExpectRIntroPages(int32_t half) {
   if (only) {
     if (half == 0) pages.push_back(std::atoi(only));
   } else {
-    for (int32_t page = 1 + half * step; page <= probe.PageCount(); page += 2 * step) pages.push_back(page);
+    for (int32_t page = 1 + half * step; page <= document.PageCount(); page += 2 * step) pages.push_back(page);
   }
-  for (const TPageScore& s : ScorePages(path, pages)) ExpectScore(s, "R-intro");
+  for (const TPageScore& s : ScorePages(document, path, pages)) ExpectScore(s, "R-intro");
 }
 
 TEST(RendererPages, RIntroPagesFromTheFirstMatchMutool) { ExpectRIntroPages(0); }
@@ -78,12 +82,12 @@ TEST(RendererPages, RIntroPagesFromTheFifthMatchMutool) { ExpectRIntroPages(1); 
 
 // Every page of a file written at test time scores against mutool.
 void ExpectMatchesMutool(const std::string& path, const char* what) {
-  TRenderedDocument probe(ReadWholeFile(path));
-  ASSERT_TRUE(probe.Loaded) << what;
+  TRenderedDocument document(ReadWholeFile(path));
+  ASSERT_TRUE(document.Loaded) << what;
   std::vector<int32_t> pages;
-  for (int32_t page = 1; page <= probe.PageCount(); ++page) pages.push_back(page);
+  for (int32_t page = 1; page <= document.PageCount(); ++page) pages.push_back(page);
   ASSERT_FALSE(pages.empty()) << what;
-  for (const TPageScore& s : ScorePages(path, pages)) ExpectScore(s, what);
+  for (const TPageScore& s : ScorePages(document, path, pages)) ExpectScore(s, what);
 }
 
 // Ghostscript's pdfwrite with its URW fonts (embedded as CFF), a Separation
@@ -214,8 +218,8 @@ TEST(RendererPages, CairoPagesMatchMutool) {
 void ExpectRefmanPages(int32_t half) {
   const std::string path = "/usr/share/doc/r-doc-pdf/manual/refman.pdf";
   if (!HasTool("mutool") || !HasTool("pdftoppm") || ReadWholeFile(path).empty()) GTEST_SKIP() << "needs refman.pdf";
-  TRenderedDocument probe(ReadWholeFile(path));
-  const int32_t count = probe.PageCount();
+  TRenderedDocument document(ReadWholeFile(path));
+  const int32_t count = document.PageCount();
   ASSERT_GT(count, 30);
   std::vector<int32_t> pages;
   const char* only = std::getenv("ZARVEL_PAGES");
@@ -223,7 +227,7 @@ void ExpectRefmanPages(int32_t half) {
     const int32_t page = 1 + int32_t(int64_t(i) * (count - 1) / 29);
     if (!only || std::atoi(only) == page) pages.push_back(page);
   }
-  for (const TPageScore& s : ScorePages(path, pages)) ExpectScore(s, "refman");
+  for (const TPageScore& s : ScorePages(document, path, pages)) ExpectScore(s, "refman");
 }
 
 TEST(RendererPages, RefmanEvenPagesMatchMutool) { ExpectRefmanPages(0); }

@@ -43,9 +43,10 @@ TPeerScores ScoreAgainstPeers(const TTempDir& dir, const std::string& name, cons
   const TRgbPicture ours = document.Render(1, kRendererPeersDpi, &scores.Error);
   const TRgbPicture mutool = MutoolPicture(dir, path, 1, kRendererPeersDpi);
   const TRgbPicture poppler = MutoolPicture(dir, path, 1, kRendererPeersDpi, "pdftoppm");
-  scores.Mutool = BlurredPsnrScore(ours, mutool);
-  scores.Poppler = BlurredPsnrScore(ours, poppler);
-  scores.Peers = BlurredPsnrScore(poppler, mutool);
+  const TBlurredPicture blurredOurs = Blurred(ours), blurredMutool = Blurred(mutool), blurredPoppler = Blurred(poppler);
+  scores.Mutool = BlurredPsnrScore(blurredOurs, blurredMutool);
+  scores.Poppler = BlurredPsnrScore(blurredOurs, blurredPoppler);
+  scores.Peers = BlurredPsnrScore(blurredPoppler, blurredMutool);
   DumpPicture(name + "-ours", ours);
   DumpPicture(name + "-mutool", mutool);
   DumpPicture(name + "-pdftoppm", poppler);

@@ -85,7 +85,7 @@ TFixtureFonts MakeFonts(const TTempDir& dir) {
   return fonts;
 }
 
-std::string Stream(std::string_view dictionary, std::string_view data) {
+std::string TextPageStream(std::string_view dictionary, std::string_view data) {
   return "<< " + std::string(dictionary) + " /Length " + Num(int64_t(data.size())) + " >>\nstream\n" +
          std::string(data) + "\nendstream";
 }
@@ -126,7 +126,7 @@ std::vector<std::string> CIDTrueTypeObjects(const TFixtureFonts& fonts, bool map
               WidthArray(cids, widths) + (mapStream ? " /CIDToGIDMap 9 0 R" : " /CIDToGIDMap /Identity") + " >>",
           "<< /Type /FontDescriptor /FontName /DejaVuCut /Flags 4 /FontBBox [-1021 -463 1793 1232] /ItalicAngle 0 "
           "/Ascent 928 /Descent -236 /CapHeight 700 /StemV 80 /FontFile2 8 0 R >>",
-          Stream("", fonts.TrueType), Stream("", map)};
+          TextPageStream("", fonts.TrueType), TextPageStream("", map)};
 }
 
 // The codes of kText for CIDTrueTypeObjects, as a hex string.
@@ -152,19 +152,19 @@ std::string Type3Font(std::string_view fontMatrix, int32_t unit, int32_t firstOb
 
 std::vector<std::string> Type3Procedures(int32_t unit) {
   const auto n = [&](double v) { return Num(int64_t(v * unit / 1000)); };
-  return {Stream("", n(1000) + " 0 0 0 " + n(1000) + " " + n(1000) + " d1 " + n(100) + " " + n(100) + " " + n(800) +
+  return {TextPageStream("", n(1000) + " 0 0 0 " + n(1000) + " " + n(1000) + " d1 " + n(100) + " " + n(100) + " " + n(800) +
                          " " + n(800) + " re f"),
-          Stream("", n(1000) + " 0 0 0 " + n(1000) + " " + n(1000) + " d1 " + n(100) + " " + n(100) + " m " + n(900) +
+          TextPageStream("", n(1000) + " 0 0 0 " + n(1000) + " " + n(1000) + " d1 " + n(100) + " " + n(100) + " m " + n(900) +
                          " " + n(100) + " l " + n(500) + " " + n(900) + " l f"),
-          Stream("", n(500) + " 0 d0")};
+          TextPageStream("", n(500) + " 0 d0")};
 }
 
-struct TPeerScores {
+struct TTextPeerScores {
   double Ours = -1;   // against the closer peer
   double Peers = -1;  // mutool against pdftoppm
 };
 
-TPeerScores ScoreAgainstPeers(const TTempDir& dir, const std::string& name, const std::string& pdf) {
+TTextPeerScores ScoreTextAgainstPeers(const TTempDir& dir, const std::string& name, const std::string& pdf) {
   const std::string path = dir.File(name + ".pdf");
   WriteWholeFile(path, pdf);
   TRenderedDocument document(pdf);
@@ -177,17 +177,19 @@ TPeerScores ScoreAgainstPeers(const TTempDir& dir, const std::string& name, cons
   DumpPicture(name + "-ours", ours);
   DumpPicture(name + "-mutool", mutool);
   DumpPicture(name + "-pdftoppm", poppler);
-  TPeerScores scores;
-  const double againstMutool = BlurredPsnrScore(ours, mutool).Page, againstPoppler = BlurredPsnrScore(ours, poppler).Page;
+  TTextPeerScores scores;
+  const TBlurredPicture blurredOurs = Blurred(ours), blurredMutool = Blurred(mutool), blurredPoppler = Blurred(poppler);
+  const double againstMutool = BlurredPsnrScore(blurredOurs, blurredMutool).Page;
+  const double againstPoppler = BlurredPsnrScore(blurredOurs, blurredPoppler).Page;
   scores.Ours = std::max(againstMutool, againstPoppler);
-  scores.Peers = BlurredPsnrScore(mutool, poppler).Page;
+  scores.Peers = BlurredPsnrScore(blurredMutool, blurredPoppler).Page;
   std::printf("%s: %.2f dB against mutool, %.2f dB against pdftoppm, the peers between themselves %.2f dB\n",
               name.c_str(), againstMutool, againstPoppler, scores.Peers);
   return scores;
 }
 
-void ExpectLikePeers(const TTempDir& dir, const std::string& name, const std::string& pdf) {
-  const TPeerScores scores = ScoreAgainstPeers(dir, name, pdf);
+void ExpectTextLikePeers(const TTempDir& dir, const std::string& name, const std::string& pdf) {
+  const TTextPeerScores scores = ScoreTextAgainstPeers(dir, name, pdf);
   ASSERT_GT(scores.Peers, 0) << name << ": the peers did not both render";
   EXPECT_GE(scores.Ours, scores.Peers - kPeerMargin) << name;
 }
@@ -261,7 +263,7 @@ TEST_F(RendererFontPages, CIDTrueTypeWithoutCmapDrawsThroughTheGlyphMap) {
       std::vector<std::string> objects = CIDTrueTypeObjects(fFonts, mapStream);
       if (cmapStream) {
         objects[0].replace(objects[0].find("/Identity-H"), 11, "10 0 R");
-        objects.push_back(Stream("/Type /CMap /CMapName /Identity-H /CIDSystemInfo << /Registry (Adobe) /Ordering "
+        objects.push_back(TextPageStream("/Type /CMap /CMapName /Identity-H /CIDSystemInfo << /Registry (Adobe) /Ordering "
                                  "(Identity) /Supplement 0 >>",
                                  kIdentityCMap));
       }
@@ -269,14 +271,14 @@ TEST_F(RendererFontPages, CIDTrueTypeWithoutCmapDrawsThroughTheGlyphMap) {
       const std::string name = std::string(mapStream ? "cid-truetype-map" : "cid-truetype-identity") +
                                (cmapStream ? "-cmap-stream" : "");
       const std::string pdf = PageWithContent(content, "/Font << /F1 5 0 R >>", objects, 260, 110);
-      ExpectLikePeers(fDir, name, pdf);
+      ExpectTextLikePeers(fDir, name, pdf);
       if (!cmapStream || !HasTool("qpdf")) continue;
       const std::string packed = fDir.File(name + "-packed.pdf");
       WriteWholeFile(fDir.File(name + "-plain.pdf"), pdf);
       ASSERT_EQ(RunTool("qpdf --object-streams=generate --compress-streams=y " +
                         ShellQuote(fDir.File(name + "-plain.pdf")) + " " + ShellQuote(packed)),
                 0);
-      ExpectLikePeers(fDir, name + "-packed", ReadWholeFile(packed));
+      ExpectTextLikePeers(fDir, name + "-packed", ReadWholeFile(packed));
     }
   }
 }
@@ -297,7 +299,7 @@ TEST_F(RendererFontPages, SpacingFollowsTextSpace) {
       "BT /T1 16 Tf 10 90 Td 12 1 (AB B) \" /F1 16 Tf <00010002> Tj ET "
       "BT /F1 18 Tf 10 40 Td 25 Tw <0001 0020 0002 0020 0003> Tj ET";
   const std::string pdf = PageWithContent(content, "/Font << /F1 5 0 R /T1 10 0 R /T2 11 0 R >>", objects, 260, 200);
-  ExpectLikePeers(fDir, "spacing", pdf);
+  ExpectTextLikePeers(fDir, "spacing", pdf);
   ExpectEPSLikeBitmap(fDir, "spacing", pdf);
 }
 
@@ -317,7 +319,7 @@ TEST_F(RendererFontPages, SubstitutedFaceNarrowedToTheWidths) {
       "/Ascent 905 /Descent -212 /CapHeight 716 /StemV 80 >>";
   const std::string content = std::string("BT /F1 30 Tf 10 60 Td (") + kText + ") Tj ET BT /F1 16 Tf 10 20 Td (" +
                               kText + " " + kText + ") Tj ET";
-  ExpectLikePeers(fDir, "substituted", PageWithContent(content, "/Font << /F1 5 0 R >>", {font, descriptor}, 260, 110));
+  ExpectTextLikePeers(fDir, "substituted", PageWithContent(content, "/Font << /F1 5 0 R >>", {font, descriptor}, 260, 110));
 }
 
 // Text clip modes with CID-keyed CFF glyphs: what is painted after the
@@ -332,14 +334,14 @@ TEST_F(RendererFontPages, CIDCFFTextClipsByTheGlyphShapes) {
       "(Japan1) /Supplement 6 >> /FontDescriptor 7 0 R /DW 1000 >>",
       "<< /Type /FontDescriptor /FontName /NotoCut /Flags 4 /FontBBox [-1002 -1048 2928 1808] /ItalicAngle 0 "
       "/Ascent 880 /Descent -120 /CapHeight 733 /StemV 80 /FontFile3 8 0 R >>",
-      Stream("/Subtype /CIDFontType0C", fFonts.CFF)};
+      TextPageStream("/Subtype /CIDFontType0C", fFonts.CFF)};
   const std::string stripes = "0 0 1 rg 0 0 260 5 re 0 10 260 5 re 0 20 260 5 re 0 30 260 5 re 0 40 260 5 re "
                               "0 50 260 5 re 0 60 260 5 re 0 70 260 5 re f";
   const std::string content = "q BT 7 Tr /F1 30 Tf 10 80 Td " + hex + " Tj ET 1 0 0 1 0 70 cm " + stripes +
                               " Q q 1 0 0 rg BT 5 Tr /F1 30 Tf 10 20 Td " + hex + " Tj ET 1 0 0 1 0 10 cm " + stripes +
                               " Q";
   const std::string pdf = PageWithContent(content, "/Font << /F1 5 0 R >>", objects, 260, 130);
-  ExpectLikePeers(fDir, "cid-cff-clip", pdf);
+  ExpectTextLikePeers(fDir, "cid-cff-clip", pdf);
   ExpectEPSLikeBitmap(fDir, "cid-cff-clip", pdf);
 }
 
@@ -353,7 +355,7 @@ TEST_F(RendererTextPages, ZeroWidthLinesOnePixelWide) {
       "q 1 0 0 RG /G0 gs 10 150 m 190 150 l 190 190 l S Q "
       "q 4 0 0 4 0 0 cm /G0 gs 3 40 m 47 40 l S Q";
   const std::string pdf = PageWithContent(content, "/ExtGState << /G0 << /Type /ExtGState /LW 0 >> >>", {}, 200, 200);
-  ExpectLikePeers(fDir, "hairlines", pdf);
+  ExpectTextLikePeers(fDir, "hairlines", pdf);
   ExpectEPSLikeBitmap(fDir, "hairlines", pdf);
 }
 

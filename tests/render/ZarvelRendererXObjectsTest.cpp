@@ -12,17 +12,17 @@
 namespace zarvel::testing {
 namespace {
 
-std::string Stream(const std::string& dictionary, const std::string& data) {
+std::string XObjectStream(const std::string& dictionary, const std::string& data) {
   return "<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
 }
 
 std::string Form(const std::string& extra, const std::string& content) {
-  return Stream("/Type /XObject /Subtype /Form " + extra, content);
+  return XObjectStream("/Type /XObject /Subtype /Form " + extra, content);
 }
 
 // A 2 x 1 RGB image: a red pixel and a blue one.
 std::string Image(const std::string& extra = "") {
-  return Stream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 " + extra,
+  return XObjectStream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 " + extra,
                 std::string("\xFF\x00\x00\x00\x00\xFF", 6));
 }
 
@@ -148,11 +148,11 @@ TEST(RendererXObjects, ImagesTooLargeToDrawAreReportedNotSkippedSilently) {
     std::string Image;
   } cases[] = {
       {"beyond what a page may have",
-       Stream("/Type /XObject /Subtype /Image /Width 70000 /Height 70000 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+       XObjectStream("/Type /XObject /Subtype /Image /Width 70000 /Height 70000 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
               "/Filter /DCTDecode",
               "\xFF\xD8")},
       {"plain samples beyond the pixel cap",
-       Stream("/Type /XObject /Subtype /Image /Width 10000 /Height 10000 /ColorSpace /DeviceGray /BitsPerComponent 8",
+       XObjectStream("/Type /XObject /Subtype /Image /Width 10000 /Height 10000 /ColorSpace /DeviceGray /BitsPerComponent 8",
               std::string(16, '\0'))},
   };
   for (const auto& item : cases) {
@@ -175,7 +175,7 @@ TEST(RendererXObjects, ImagesTooLargeToDrawAreReportedNotSkippedSilently) {
 TEST(RendererXObjects, StencilMasksTakeEachPlacementsColour) {
   TRenderedDocument document(PageWithContent(
       "1 0 0 rg q 100 0 0 200 0 0 cm /M Do Q 0 0 1 rg q 100 0 0 200 100 0 cm /M Do Q", "/XObject << /M 5 0 R >>",
-      {Stream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ImageMask true", std::string(1, '\0'))}));
+      {XObjectStream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ImageMask true", std::string(1, '\0'))}));
   auto renderer = document.Renderer(1, 72);
   TPDFRasterDevice bitmapDevice(TPDFRasterDevice::TTarget::Bitmap);
   renderer->RenderPage(bitmapDevice);

@@ -70,9 +70,10 @@ TEST_P(RewrittenPages, DrawAsThePeersDo) {
   EXPECT_EQ(error, "");
   const TRgbPicture mutool = MutoolPicture(dir, path, 1, kRewrittenDpi);
   const TRgbPicture poppler = MutoolPicture(dir, path, 1, kRewrittenDpi, "pdftoppm");
-  const TPsnrScore peers = BlurredPsnrScore(poppler, mutool);
-  const TPsnrScore againstMutool = BlurredPsnrScore(ours, mutool);
-  const TPsnrScore againstPoppler = BlurredPsnrScore(ours, poppler);
+  const TBlurredPicture blurredOurs = Blurred(ours), blurredMutool = Blurred(mutool), blurredPoppler = Blurred(poppler);
+  const TPsnrScore peers = BlurredPsnrScore(blurredPoppler, blurredMutool);
+  const TPsnrScore againstMutool = BlurredPsnrScore(blurredOurs, blurredMutool);
+  const TPsnrScore againstPoppler = BlurredPsnrScore(blurredOurs, blurredPoppler);
   std::printf("%s: mutool %.2f dB (tile %.2f), pdftoppm %.2f dB (tile %.2f), peers %.2f dB (tile %.2f)\n", rewrite.Name,
               againstMutool.Page, againstMutool.WorstTile, againstPoppler.Page, againstPoppler.WorstTile, peers.Page,
               peers.WorstTile);

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 // Tests build unoptimised; these loops over whole pages would dominate them.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -25,10 +25,17 @@ struct TRgbPicture {
 };
 
 // Separable Gaussian, sigma 2, radius 6; edges repeat the border pixel.
-inline std::vector<float> GaussianBlurred(const TRgbPicture& picture) {
+// Width * Height * 3 samples: each row blurred across, then down over the 13
+// rows around it, which a ring of rows blurred across holds. The loops index
+// plain pointers into buffers that start uninitialised: the standard
+// containers' own functions were compiled before the pragma above,
+// unoptimised, and a page-sized scratch buffer per picture cost more in fresh
+// pages than the blur itself.
+inline std::unique_ptr<float[]> GaussianBlurred(const TRgbPicture& picture) {
   constexpr int32_t kRadius = 6;
+  constexpr int32_t kTaps = 2 * kRadius + 1;
   constexpr double kSigma = 2;
-  float kernel[2 * kRadius + 1];
+  float kernel[kTaps];
   double sum = 0;
   for (int32_t i = -kRadius; i <= kRadius; ++i) {
     kernel[i + kRadius] = float(std::exp(-i * i / (2 * kSigma * kSigma)));
@@ -36,31 +43,38 @@ inline std::vector<float> GaussianBlurred(const TRgbPicture& picture) {
   }
   for (float& k : kernel) k = float(k / sum);
   const int32_t w = picture.Width, h = picture.Height;
-  const size_t count = size_t(w) * size_t(h) * 3;
-  std::vector<float> source(count), across(count), out(count);
+  const size_t stride = size_t(w) * 3;
+  auto out = std::make_unique_for_overwrite<float[]>(stride * size_t(h));
+  // Row r blurred across sits in slot r % kTaps once ringRows[slot] == r.
+  auto ringOwner = std::make_unique_for_overwrite<float[]>(stride * kTaps);
+  float* ring = ringOwner.get();
+  int32_t ringRows[kTaps];
+  for (int32_t& r : ringRows) r = -1;
   const auto* bytes = reinterpret_cast<const uint8_t*>(picture.Pixels.data());
-  for (size_t i = 0; i < count; ++i) source[i] = float(bytes[i]);
-  for (int32_t y = 0; y < h; ++y) {
-    const float* row = source.data() + size_t(y) * size_t(w) * 3;
-    float* target = across.data() + size_t(y) * size_t(w) * 3;
+  const auto rowAcross = [&](int32_t y) -> const float* {
+    float* target = ring + size_t(y % kTaps) * stride;
+    if (ringRows[y % kTaps] == y) return target;
+    ringRows[y % kTaps] = y;
+    const uint8_t* row = bytes + size_t(y) * stride;
     for (int32_t x = 0; x < w; ++x)
       for (int32_t c = 0; c < 3; ++c) {
         float v = 0;
         for (int32_t i = -kRadius; i <= kRadius; ++i) {
           int32_t sx = x + i;
           sx = sx < 0 ? 0 : sx >= w ? w - 1 : sx;
-          v += kernel[i + kRadius] * row[size_t(sx) * 3 + size_t(c)];
+          v += kernel[i + kRadius] * float(row[size_t(sx) * 3 + size_t(c)]);
         }
         target[size_t(x) * 3 + size_t(c)] = v;
       }
-  }
-  const size_t stride = size_t(w) * 3;
+    return target;
+  };
   for (int32_t y = 0; y < h; ++y) {
-    float* target = out.data() + size_t(y) * stride;
+    float* target = out.get() + size_t(y) * stride;
+    for (size_t x = 0; x < stride; ++x) target[x] = 0;
     for (int32_t i = -kRadius; i <= kRadius; ++i) {
       int32_t sy = y + i;
       sy = sy < 0 ? 0 : sy >= h ? h - 1 : sy;
-      const float* row = across.data() + size_t(sy) * stride;
+      const float* row = rowAcross(sy);
       const float k = kernel[i + kRadius];
       for (size_t x = 0; x < stride; ++x) target[x] += k * row[x];
     }
@@ -78,16 +92,38 @@ struct TPsnrScore {
   double WorstTile = -1;  // dB of the worst 32 x 32 tile
 };
 
-// -1 scores when the sizes differ.
-inline TPsnrScore BlurredPsnrScore(const TRgbPicture& a, const TRgbPicture& b) {
+// A picture blurred once, to be scored against several others: blurring is
+// most of a score's cost. No samples when the picture is not whole.
+struct TBlurredPicture {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  std::unique_ptr<float[]> Samples;  // Width * Height * 3
+};
+
+inline TBlurredPicture Blurred(const TRgbPicture& picture) {
+  TBlurredPicture blurred;
+  if (picture.Width < 1 || picture.Height < 1 ||
+      picture.Pixels.size() != size_t(picture.Width) * size_t(picture.Height) * 3)
+    return blurred;
+  blurred.Width = picture.Width;
+  blurred.Height = picture.Height;
+  blurred.Samples = GaussianBlurred(picture);
+  return blurred;
+}
+
+// -1 scores when the sizes differ or either picture is not whole.
+inline TPsnrScore BlurredPsnrScore(const TBlurredPicture& a, const TBlurredPicture& b) {
   TPsnrScore score;
-  if (a.Width != b.Width || a.Height != b.Height || a.Width < 1 || a.Height < 1 ||
-      a.Pixels.size() != size_t(a.Width) * size_t(a.Height) * 3 || a.Pixels.size() != b.Pixels.size())
-    return score;
-  const std::vector<float> ba = GaussianBlurred(a), bb = GaussianBlurred(b);
+  if (!a.Samples || !b.Samples || a.Width != b.Width || a.Height != b.Height) return score;
+  const float* ba = a.Samples.get();
+  const float* bb = b.Samples.get();
   constexpr int32_t kTile = 32;
   const int32_t tilesX = (a.Width + kTile - 1) / kTile, tilesY = (a.Height + kTile - 1) / kTile;
-  std::vector<double> tileSquares(size_t(tilesX) * size_t(tilesY)), tileCounts(tileSquares.size());
+  const size_t tiles = size_t(tilesX) * size_t(tilesY);
+  const auto squaresOwner = std::make_unique<double[]>(tiles);
+  const auto countsOwner = std::make_unique<double[]>(tiles);
+  double* tileSquares = squaresOwner.get();
+  double* tileCounts = countsOwner.get();
   double total = 0;
   for (int32_t y = 0; y < a.Height; ++y)
     for (int32_t x = 0; x < a.Width; ++x)
@@ -99,13 +135,18 @@ inline TPsnrScore BlurredPsnrScore(const TRgbPicture& a, const TRgbPicture& b) {
         tileSquares[tile] += d * d;
         tileCounts[tile] += 1.0;
       }
-  score.Page = Psnr(total, double(ba.size()));
+  score.Page = Psnr(total, double(size_t(a.Width) * size_t(a.Height) * 3));
   score.WorstTile = 99;
-  for (size_t t = 0; t < tileSquares.size(); ++t) {
+  for (size_t t = 0; t < tiles; ++t) {
     const double tile = Psnr(tileSquares[t], tileCounts[t]);
     if (tile < score.WorstTile) score.WorstTile = tile;
   }
   return score;
+}
+
+inline TPsnrScore BlurredPsnrScore(const TRgbPicture& a, const TRgbPicture& b) {
+  if (a.Width != b.Width || a.Height != b.Height) return {};
+  return BlurredPsnrScore(Blurred(a), Blurred(b));
 }
 
 }  // namespace zarvel::testing

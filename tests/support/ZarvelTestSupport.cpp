@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <vector>
 
 namespace zarvel::testing {
 
@@ -30,9 +31,15 @@ TTempDir::~TTempDir() {
 
 std::string TTempDir::File(std::string_view name) const { return (fs::path(fPath) / name).string(); }
 
+// In blocks rather than byte by byte through stream iterators: tests are
+// built unoptimised, and the manuals and CJK faces they read are megabytes.
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string bytes;
+  std::vector<char> block(size_t(1) << 16);
+  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
+    bytes.append(block.data(), static_cast<size_t>(in.gcount()));
+  return bytes;
 }
 
 void WriteWholeFile(const std::string& path, std::string_view bytes) {
