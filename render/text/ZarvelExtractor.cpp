@@ -34,6 +34,11 @@ constexpr double kMaxSpaceWidth = 600;
 constexpr double kLineBreakRise = 0.85;
 // A word goes on raised or lowered by less than this part of the size.
 constexpr double kRaisedOnLine = 0.5;
+// A glyph that starts this far back over the last one (a share of its
+// advance) and this far above or below its baseline (a share of the size)
+// is stacked over or under it, as vertical dots are: a line of its own.
+constexpr double kStackedBack = 0.75;
+constexpr double kStackedRise = 0.3;
 constexpr std::u16string_view kLineBreak = u"\r\n";
 // Saved graphics states kept at most; deeper "q" are not counted.
 constexpr size_t kMaxSavedStates = 4096;
@@ -73,6 +78,8 @@ struct TPDFExtractor::TState {
   // Half the space width of the font that showed the last text, in the
   // units of x; 0 before any text.
   double ShownHalfSpace = 0;
+  // The advance of the last glyph shown, in the units of x.
+  double ShownGlyphAdvance = 0;
   double Tc = 0, Tw = 0, TL = 0;  // each times S
   TGlyphWidthMap Widths{};
   TGlyphNameMap Display;
@@ -156,6 +163,16 @@ double TPDFExtractor::TextWidth(const TState& state, std::string_view bytes) con
     if (code == state.SpaceCode) width += state.Tw;
   }
   return width;
+}
+
+double TPDFExtractor::LastGlyphAdvance(const TState& state, std::string_view bytes) const {
+  if (bytes.empty()) return 0;
+  if (Composite()) {
+    const std::vector<uint16_t> codes = FontCollection->DecodeCharCodes(bytes);
+    return codes.empty() ? 0 : FontCollection->CurrentFont->CIDAdvance(codes.back()) * state.Size * state.S / 1000 +
+                                   state.Tc;
+  }
+  return TextWidth(state, bytes.substr(bytes.size() - 1));
 }
 
 void TPDFExtractor::ChooseSpaceCode(TState& state) const {
@@ -316,6 +333,7 @@ void TPDFExtractor::ReadArray(TState& state) {
       PlaceWaitingAccent(state, bytes, text);
       state.ArrayText += text;
       state.X += TextWidth(state, bytes);
+      state.ShownGlyphAdvance = LastGlyphAdvance(state, bytes);
       WaitForLetter(state, bytes, state.ArrayText);
     } else if (IsNumericStringA(token)) {
       const double n = Number(token);
@@ -392,13 +410,21 @@ void TPDFExtractor::MoveText(TState& state, std::string_view op) {
   const double current = HalfSpace(state);
   const double halfSpace = state.ShownHalfSpace > 0 ? std::fmin(current, state.ShownHalfSpace) : current;
   const double lineStep = kLineBreakRise * state.Size * state.S;
+  const double size = std::fmax(state.Size, state.ShownSize) * std::fabs(state.S);
+  // A move back over the last glyph and off its baseline stacks the next
+  // one over or under it (vertical dots): a line of its own, which the
+  // narrow-space floor of the word gap would otherwise let go on as one
+  // raised word.
+  if (state.ShownGlyphAdvance > 0 && dx <= -kStackedBack * state.ShownGlyphAdvance &&
+      std::fabs(dy) >= kStackedRise * size) {
+    state.Text += kLineBreak;
+    return;
+  }
   // A move that goes on from where the last text ends, up or down by less
   // than half the larger size, raises or lowers a part of the word: a
   // footnote sign, a letter of a logo.
   const bool continues = dx < halfSpace && dx > -2 * halfSpace;
-  if (op != "TD" && continues &&
-      std::fabs(dy) < kRaisedOnLine * std::fmax(state.Size, state.ShownSize) * std::fabs(state.S))
-    return;
+  if (op != "TD" && continues && std::fabs(dy) < kRaisedOnLine * size) return;
   // On the same line a move to where the last text ends, near it or
   // slightly before it (less than a space) continues the word; a gap of
   // half a space, or a longer jump back, does not.
@@ -487,6 +513,7 @@ void TPDFExtractor::HandleToken(TState& state, std::string_view token, int32_t d
     PlaceWaitingAccent(state, state.LastString, text);
     ShowString(state, std::move(text), state.X);
     state.X += TextWidth(state, state.LastString);
+    state.ShownGlyphAdvance = LastGlyphAdvance(state, state.LastString);
     if (state.Mode == kPlainText) WaitForLetter(state, state.LastString, state.Text);
     state.LastString.clear();
   } else if (token == "TL" || token == "Tw" || token == "Tc") {

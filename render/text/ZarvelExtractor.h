@@ -57,6 +57,8 @@ private:
   void SelectFont(TState& state, std::string_view resourceName);
   void ChooseSpaceCode(TState& state) const;
   double TextWidth(const TState& state, std::string_view bytes) const;
+  // The advance of the last glyph of `bytes`, with its spacings.
+  double LastGlyphAdvance(const TState& state, std::string_view bytes) const;
   // Character spacing sets letters further apart than half a space.
   bool LetterSpaced(const TState& state) const;
   // DecodeText with a space between letters set apart by character spacing.

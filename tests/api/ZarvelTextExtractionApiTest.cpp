@@ -454,6 +454,26 @@ TEST(PageTextApi, WordGapsAcrossFontsAndFlippedMatrices) {
   ExpectPdftotextWords(library.Id(), path);
 }
 
+// TeX stacks vertical dots by moving back over the last dot and down less
+// than a line: each dot is a line of its own, not one raised word, in every
+// option (a diagonal and a centred row of dots beside them keep their
+// places).
+TEST(PageTextApi, StackedDotsAreLinesOfTheirOwn) {
+  if (!HasTool("pdflatex") || !HaveJudges()) GTEST_SKIP() << "pdflatex or the judges are missing";
+  TTempDir dir;
+  WriteWholeFile(dir.File("dots.tex"), R"(\documentclass{article}
+\begin{document}
+Vertical dots between rows:
+\[ \begin{array}{cc} a & c \\ \vdots & \ddots \\ b & d \end{array} \qquad x_1 + \cdots + x_n \]
+\end{document}
+)");
+  ASSERT_EQ(RunTool("cd " + ShellQuote(dir.Path()) + " && pdflatex -interaction=nonstopmode dots.tex"), 0);
+  const std::string pdf = dir.File("dots.pdf");
+  TLibrary library;
+  ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
+  ExpectPdftotextWords(library.Id(), pdf);
+}
+
 // The standard fonts as the library writes them, read back before saving
 // (the painter's pending text included) and judged on the saved file.
 TEST(PageTextApi, TheLibrarysOwnStandardFonts) {
