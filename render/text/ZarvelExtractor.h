@@ -83,6 +83,10 @@ private:
   void ReadArray(TState& state);
   void ShowString(TState& state, std::u16string text, double x);
   void HandleToken(TState& state, std::string_view token, int32_t depth);
+  // BDC (with its property list) and BMC; EMC. An ActualText in an inline
+  // property list replaces the plain text its sequence shows.
+  void BeginMarkedContent(TState& state, std::string_view properties);
+  void EndMarkedContent(TState& state);
   void MoveText(TState& state, std::string_view op);
   // Half the current font's space, in the units of x.
   static double HalfSpace(const TState& state);

@@ -29,7 +29,7 @@ constexpr double kRaisedOnLine = 0.5;
 // length) and off its baseline by this share of the size is stacked over
 // or under it, as vertical dots are, and goes on with no word.
 constexpr double kStackedBack = 0.75;
-constexpr double kStackedRise = 0.3;
+constexpr double kStackedRise = 0.35;
 // Cells looked at along one axis before the group's member list is scanned
 // instead.
 constexpr int64_t kMaxCellSpan = 4;
