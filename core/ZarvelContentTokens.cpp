@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/ZarvelParser.h"
+#include "core/ZarvelUnicode.h"
 
 namespace zarvel {
 
@@ -58,6 +59,39 @@ std::string_view NextContentToken(std::string_view content, size_t& position, co
     return token;
   }
   return content.substr(start, position - start);
+}
+
+size_t InlineDictionaryEnd(std::string_view content, size_t start) {
+  int64_t depth = 0;
+  for (size_t i = start; i < content.size(); ++i) {
+    const char c = content[i];
+    if (c == '(') {
+      i = LiteralStringEnd(content, i) - 1;
+    } else if (c == '<' && i + 1 < content.size() && content[i + 1] == '<') {
+      ++depth;
+      ++i;
+    } else if (c == '>' && i + 1 < content.size() && content[i + 1] == '>') {
+      ++i;
+      if (--depth == 0) return i + 1;
+    }
+  }
+  return content.size();
+}
+
+std::optional<std::u16string> ActualTextOf(std::string_view dictionary) {
+  constexpr std::string_view kKey = "/ActualText";
+  size_t position = dictionary.find(kKey);
+  // A longer name that starts the same is another key.
+  while (position != std::string_view::npos) {
+    const size_t end = position + kKey.size();
+    if (end >= dictionary.size() || EndsKeyword(dictionary[end]) || dictionary[end] == '>') break;
+    position = dictionary.find(kKey, end);
+  }
+  if (position == std::string_view::npos) return std::nullopt;
+  position += kKey.size();
+  const std::string_view value = NextContentToken(dictionary, position);
+  if (value.empty() || (value[0] != '(' && value[0] != '<') || value.starts_with("<<")) return std::nullopt;
+  return PDFTextToUnicode(value[0] == '(' ? UnescapeLiteralString(value) : DecodeHexString(value));
 }
 
 }  // namespace zarvel

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace zarvel {
@@ -28,5 +30,14 @@ size_t LiteralStringEnd(std::string_view content, size_t start);
 // their close (or the end), "[" and "]" stand alone, anything else runs to
 // the next white space or delimiter. Every call moves forward or ends.
 std::string_view NextContentToken(std::string_view content, size_t& position, const TContentTokenRules& rules = {});
+
+// The end of an inline dictionary that starts at `start` with "<<": just
+// past the matching ">>", or the content's end when it is never closed.
+size_t InlineDictionaryEnd(std::string_view content, size_t start);
+
+// The ActualText of a marked-content property dictionary written inline
+// ("<< ... >>"), as wide text: the text that stands for whatever the marked
+// content shows. Nothing when the dictionary has none.
+std::optional<std::u16string> ActualTextOf(std::string_view dictionary);
 
 }  // namespace zarvel

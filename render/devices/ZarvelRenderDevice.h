@@ -237,6 +237,10 @@ public:
   // One glyph of `text` standing at x with advance w, in glyph space.
   virtual void TextGlyph(const std::u16string& /*text*/, double /*x*/, double /*w*/) {}
   virtual void TextStringEnd(double /*x*/) {}
+  // Marked content with an ActualText: that text stands for the glyphs it
+  // shows until the matching end. Spans do not nest.
+  virtual void BeginActualText(const std::u16string& /*text*/) {}
+  virtual void EndActualText() {}
 
   // ---- Images
   virtual TImageUse ImageUse() const { return TImageUse::Pixels; }

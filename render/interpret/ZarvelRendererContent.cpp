@@ -29,24 +29,6 @@ bool IsOperand(const std::string& token) {
   return token == "true" || token == "false" || token == "null";
 }
 
-// A dictionary from `start` (its "<<") to the matching ">>" inclusive.
-size_t DictionaryEnd(std::string_view text, size_t start) {
-  int64_t depth = 0;
-  for (size_t i = start; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '(') {
-      i = LiteralStringEnd(text, i) - 1;
-    } else if (c == '<' && i + 1 < text.size() && text[i + 1] == '<') {
-      ++depth;
-      ++i;
-    } else if (c == '>' && i + 1 < text.size() && text[i + 1] == '>') {
-      ++i;
-      if (--depth == 0) return i + 1;
-    }
-  }
-  return text.size();
-}
-
 }  // namespace
 
 void TPDFRenderer::ProcessContent(TPDFRenderDevice& device, TPDFObject* contentObject, TPDFIndRef* reference,
@@ -156,7 +138,7 @@ std::string TPDFContentRun::NextToken() {
   if (c == '(') {
     end = LiteralStringEnd(text, start);
   } else if (c == '<' && start + 1 < length && text[start + 1] == '<') {
-    end = DictionaryEnd(text, start);
+    end = InlineDictionaryEnd(text, start);
   } else if (c == '<') {
     const size_t close = text.find('>', start);
     end = close == std::string_view::npos ? length : close + 1;

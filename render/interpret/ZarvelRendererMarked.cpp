@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ZarvelContentTokens.h"
 #include "core/ZarvelStructure.h"
 #include "render/interpret/ZarvelRenderer.h"
 #include "render/interpret/ZarvelRendererRun.h"
@@ -94,6 +95,12 @@ int32_t TPDFRenderer::GroupVisibility(TPDFObject* reference) { return zarvel::Gr
 
 void TPDFContentRun::BeginMarkedContent(const std::string& tag, const std::string& properties) {
   fMarked.push_back(fVisible);
+  if (fActualDepth < 0 && fDevice.CollectsText() && properties.starts_with("<<")) {
+    if (const std::optional<std::u16string> actual = ActualTextOf(properties)) {
+      fDevice.BeginActualText(*actual);
+      fActualDepth = static_cast<int64_t>(fMarked.size()) - 1;
+    }
+  }
   if (tag != "/OC" || fResources == nullptr || properties.size() < 2 || properties[0] != '/') return;
   auto* list = As<TPDFDictionary>(fRenderer.ResolveRef(fResources->GetValue("Properties")));
   if (list == nullptr) return;
@@ -105,6 +112,10 @@ void TPDFContentRun::EndMarkedContent() {
   if (fMarked.empty()) {
     fVisible = true;
     return;
+  }
+  if (fActualDepth == static_cast<int64_t>(fMarked.size()) - 1) {
+    fDevice.EndActualText();
+    fActualDepth = -1;
   }
   fVisible = fMarked.back();
   fMarked.pop_back();

@@ -109,6 +109,9 @@ private:
   bool fVisible = true;
   bool fPathStarted = false;
   std::vector<bool> fMarked;  // visibility before each open sequence
+  // The open sequence that began the device's ActualText span, counted
+  // from the outermost; -1 when none is open.
+  int64_t fActualDepth = -1;
   std::string fError;
   TPDFGenericShape fTextClip;  // output space
   bool fTextClipPending = false;

@@ -12,6 +12,9 @@ void TPDFContentRun::Unwind() {
   // is closed here, the save made when it began included.
   for (size_t i = 0; i < fSaved.size(); ++i) fDevice.RestoreState();
   fSaved.clear();
+  // An ActualText span the content left open ends with it.
+  if (fActualDepth >= 0) fDevice.EndActualText();
+  fActualDepth = -1;
 }
 
 void TPDFContentRun::SaveGraphicsState() {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,11 @@ constexpr double kMaxSpaceWidth = 600;
 constexpr double kLineBreakRise = 0.85;
 // A word goes on raised or lowered by less than this part of the size.
 constexpr double kRaisedOnLine = 0.5;
+// A glyph that starts this far back over the last one (a share of its
+// advance) and this far above or below its baseline (a share of the size)
+// is stacked over or under it, as vertical dots are: a line of its own.
+constexpr double kStackedBack = 0.75;
+constexpr double kStackedRise = 0.35;
 constexpr std::u16string_view kLineBreak = u"\r\n";
 // Saved graphics states kept at most; deeper "q" are not counted.
 constexpr size_t kMaxSavedStates = 4096;
@@ -73,6 +79,8 @@ struct TPDFExtractor::TState {
   // Half the space width of the font that showed the last text, in the
   // units of x; 0 before any text.
   double ShownHalfSpace = 0;
+  // The advance of the last glyph shown, in the units of x.
+  double ShownGlyphAdvance = 0;
   double Tc = 0, Tw = 0, TL = 0;  // each times S
   TGlyphWidthMap Widths{};
   TGlyphNameMap Display;
@@ -92,11 +100,25 @@ struct TPDFExtractor::TState {
   // above follow only unturned text.
   TPDFMatrix Tlm;
 
+  // Marked content: whether each open sequence began an ActualText span,
+  // and that span's text with where its first string went into Text.
+  std::vector<bool> Marked;
+  size_t MarkedUnkept = 0;  // sequences opened past the kept depth
+  std::optional<std::u16string> Actual;
+  size_t ActualStart = std::u16string::npos;
+
   void MoveLine(double tx, double ty) { Tlm = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, tx, ty}, Tlm); }
 
   std::string_view T(size_t n) const { return History[n - 1]; }
 
-  std::string_view NextToken() { return NextContentToken(Content, Position); }
+  // An inline dictionary is one token, from its "<<" to its ">>".
+  std::string_view NextToken() {
+    const std::string_view token = NextContentToken(Content, Position);
+    if (!token.starts_with("<<")) return token;
+    const size_t start = static_cast<size_t>(token.data() - Content.data());
+    Position = InlineDictionaryEnd(Content, start);
+    return Content.substr(start, Position - start);
+  }
 };
 
 TPDFExtractor::TPDFExtractor(TPDFDictionary* resources, TPDFFontCollection* fontCollection)
@@ -158,6 +180,16 @@ double TPDFExtractor::TextWidth(const TState& state, std::string_view bytes) con
   return width;
 }
 
+double TPDFExtractor::LastGlyphAdvance(const TState& state, std::string_view bytes) const {
+  if (bytes.empty()) return 0;
+  if (Composite()) {
+    const std::vector<uint16_t> codes = FontCollection->DecodeCharCodes(bytes);
+    return codes.empty() ? 0 : FontCollection->CurrentFont->CIDAdvance(codes.back()) * state.Size * state.S / 1000 +
+                                   state.Tc;
+  }
+  return TextWidth(state, bytes.substr(bytes.size() - 1));
+}
+
 void TPDFExtractor::ChooseSpaceCode(TState& state) const {
   state.SpaceCode = 32;
   // The 256 widths and names of a composite font say nothing of its codes:
@@ -213,6 +245,10 @@ void TPDFExtractor::ShowString(TState& state, std::u16string text, double x) {
       state.Accent.At += state.Text.size();
       state.Accent.InArray = false;
     }
+    // A span's text starts with its first letter: the word space a TJ
+    // number puts before it is the text's around the span.
+    if (state.Actual && state.ActualStart == std::u16string::npos)
+      state.ActualStart = state.Text.size() + std::min(text.find_first_not_of(u" "), text.size());
     state.Text += text;
   } else {
     // The advance along the line, back in text space units.
@@ -316,6 +352,7 @@ void TPDFExtractor::ReadArray(TState& state) {
       PlaceWaitingAccent(state, bytes, text);
       state.ArrayText += text;
       state.X += TextWidth(state, bytes);
+      state.ShownGlyphAdvance = LastGlyphAdvance(state, bytes);
       WaitForLetter(state, bytes, state.ArrayText);
     } else if (IsNumericStringA(token)) {
       const double n = Number(token);
@@ -392,22 +429,26 @@ void TPDFExtractor::MoveText(TState& state, std::string_view op) {
   const double current = HalfSpace(state);
   const double halfSpace = state.ShownHalfSpace > 0 ? std::fmin(current, state.ShownHalfSpace) : current;
   const double lineStep = kLineBreakRise * state.Size * state.S;
+  const double size = std::fmax(state.Size, state.ShownSize) * std::fabs(state.S);
+  // A move back over the last glyph and off its baseline stacks the next
+  // one over or under it (vertical dots): a line of its own, however
+  // little it rises and however narrow the font's space.
+  const bool stacked = state.ShownGlyphAdvance > 0 && dx <= -kStackedBack * state.ShownGlyphAdvance &&
+                       std::fabs(dy) >= kStackedRise * size;
   // A move that goes on from where the last text ends, up or down by less
   // than half the larger size, raises or lowers a part of the word: a
   // footnote sign, a letter of a logo.
-  const bool continues = dx < halfSpace && dx > -2 * halfSpace;
-  if (op != "TD" && continues &&
-      std::fabs(dy) < kRaisedOnLine * std::fmax(state.Size, state.ShownSize) * std::fabs(state.S))
-    return;
+  const bool continues = !stacked && dx < halfSpace && dx > -2 * halfSpace;
+  if (op != "TD" && continues && std::fabs(dy) < kRaisedOnLine * size) return;
   // On the same line a move to where the last text ends, near it or
   // slightly before it (less than a space) continues the word; a gap of
   // half a space, or a longer jump back, does not.
-  const bool sameLine = std::fabs(dy) < lineStep / 2;
+  const bool sameLine = !stacked && std::fabs(dy) < lineStep / 2;
   // The space width is the one the font gives, or the default when its
   // code 32 is no space (a zero-width glyph would make every move a space).
   const bool space = sameLine ? dx >= halfSpace || dx <= -2 * halfSpace : std::fabs(dx) >= halfSpace;
   if (space) state.Text.push_back(u' ');
-  if (std::fabs(dy) >= lineStep / 2) state.Text += kLineBreak;
+  if (!sameLine) state.Text += kLineBreak;
   const double second = op == "Tm" ? std::fabs(dy) : dy;
   if (second >= lineStep) state.Text += kLineBreak;
 }
@@ -452,7 +493,13 @@ void TPDFExtractor::ShowForm(TState& state, std::string_view name, int32_t depth
 
 void TPDFExtractor::HandleToken(TState& state, std::string_view token, int32_t depth) {
   const char first = token[0];
-  if (first == '(') {
+  if (token.starts_with("<<")) {
+    // A property list, read by the marked-content operator after it.
+  } else if (token == "BDC" || token == "BMC") {
+    BeginMarkedContent(state, token == "BDC" ? state.T(1) : std::string_view{});
+  } else if (token == "EMC") {
+    EndMarkedContent(state);
+  } else if (first == '(') {
     state.LastString = UnescapeLiteralString(token);
   } else if (first == '<') {
     state.LastString = DecodeHexString(token);
@@ -487,6 +534,7 @@ void TPDFExtractor::HandleToken(TState& state, std::string_view token, int32_t d
     PlaceWaitingAccent(state, state.LastString, text);
     ShowString(state, std::move(text), state.X);
     state.X += TextWidth(state, state.LastString);
+    state.ShownGlyphAdvance = LastGlyphAdvance(state, state.LastString);
     if (state.Mode == kPlainText) WaitForLetter(state, state.LastString, state.Text);
     state.LastString.clear();
   } else if (token == "TL" || token == "Tw" || token == "Tc") {
@@ -518,6 +566,42 @@ void TPDFExtractor::HandleToken(TState& state, std::string_view token, int32_t d
   } else if (token == "ID") {
     state.Position = SkipInlineImageData(state.Content, state.Position);
   }
+}
+
+void TPDFExtractor::BeginMarkedContent(TState& state, std::string_view properties) {
+  if (state.Marked.size() >= kMaxSavedStates) {
+    ++state.MarkedUnkept;
+    return;
+  }
+  std::optional<std::u16string> actual;
+  if (state.Mode == kPlainText && !state.Actual && properties.starts_with("<<")) actual = ActualTextOf(properties);
+  state.Marked.push_back(actual.has_value());
+  if (!actual) return;
+  state.Actual = std::move(actual);
+  state.ActualStart = std::u16string::npos;
+}
+
+// The text shown since the span's first string gives way to the span's
+// own; a span that showed nothing adds nothing.
+void TPDFExtractor::EndMarkedContent(TState& state) {
+  if (state.MarkedUnkept > 0) {
+    --state.MarkedUnkept;
+    return;
+  }
+  if (state.Marked.empty()) return;
+  const bool spanEnds = state.Marked.back();
+  state.Marked.pop_back();
+  if (!spanEnds) return;
+  if (state.ActualStart != std::u16string::npos && state.ActualStart <= state.Text.size()) {
+    // Spaces and breaks after the span's last letter stay.
+    const size_t last = state.Text.find_last_not_of(u" \r\n");
+    const size_t end = last == std::u16string::npos || last < state.ActualStart ? state.ActualStart : last + 1;
+    state.Text.replace(state.ActualStart, end - state.ActualStart, *state.Actual);
+    // A waiting accent's place in the text is gone.
+    state.Accent = {};
+  }
+  state.Actual.reset();
+  state.ActualStart = std::u16string::npos;
 }
 
 void TPDFExtractor::RunTokens(TState& state, int32_t depth) {

@@ -57,6 +57,8 @@ private:
   void SelectFont(TState& state, std::string_view resourceName);
   void ChooseSpaceCode(TState& state) const;
   double TextWidth(const TState& state, std::string_view bytes) const;
+  // The advance of the last glyph of `bytes`, with its spacings.
+  double LastGlyphAdvance(const TState& state, std::string_view bytes) const;
   // Character spacing sets letters further apart than half a space.
   bool LetterSpaced(const TState& state) const;
   // DecodeText with a space between letters set apart by character spacing.
@@ -81,6 +83,10 @@ private:
   void ReadArray(TState& state);
   void ShowString(TState& state, std::u16string text, double x);
   void HandleToken(TState& state, std::string_view token, int32_t depth);
+  // BDC (with its property list) and BMC; EMC. An ActualText in an inline
+  // property list replaces the plain text its sequence shows.
+  void BeginMarkedContent(TState& state, std::string_view properties);
+  void EndMarkedContent(TState& state);
   void MoveText(TState& state, std::string_view op);
   // Half the current font's space, in the units of x.
   static double HalfSpace(const TState& state);

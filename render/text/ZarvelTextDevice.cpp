@@ -21,7 +21,20 @@ bool TPDFTextDevice::BeginPage(TPDFPageFrame& frame) {
   return true;
 }
 
-void TPDFTextDevice::EndPage() { ReleaseAccentAlone(); }
+void TPDFTextDevice::EndPage() {
+  ReleaseAccentAlone();
+  EndActualText();
+}
+
+void TPDFTextDevice::BeginActualText(const std::u16string& text) {
+  fActual = text;
+  fActualShown = false;
+}
+
+void TPDFTextDevice::EndActualText() {
+  fActual.reset();
+  fActualShown = false;
+}
 
 void TPDFTextDevice::BeginTextRuns(const TPDFTextRunStyle& style) {
   // An accent waits one show at most.
@@ -61,6 +74,18 @@ void TPDFTextDevice::TextStringStart(double x) {
 void TPDFTextDevice::TextGlyph(const std::u16string& text, double x, double w) {
   // A glyph without text adds nothing; its advance is a gap.
   if (text.empty()) return;
+  if (fActual) {
+    // The span's text takes the first glyph's place; the glyphs after it
+    // in the same string widen that place.
+    if (!fActualShown && !fActual->empty()) {
+      ReleaseAccent();
+      AddGlyph(*fActual, x, w);
+    } else if (fActualShown && (fFunnel.WordMode ? !fWord.empty() : !fWhole.empty())) {
+      fEnd = x + w - fStyle.CharSpacing;
+    }
+    fActualShown = true;
+    return;
+  }
   if (fAccent.Accent != 0 && LiesUnderWaitingAccent(x, w)) {
     const std::u16string accented = PlaceAccent(text, fAccent.Accent);
     if (!accented.empty()) {
@@ -155,6 +180,11 @@ void TPDFTextDevice::TextStringEnd(double x) {
     return;
   }
   fFunnel.SetJoinAllowed(true);
+  // The glyphs an ActualText span stands for leave no run of their own.
+  if (fActual && fWhole.empty()) {
+    fOpen = false;
+    return;
+  }
   // A string that ends in a letter ends where the letter does: the
   // character spacing after it is a gap the next string may take back
   // (letter-spaced text placed glyph by glyph) or widen into a word space.

@@ -30,6 +30,8 @@ public:
   void TextStringStart(double x) override;
   void TextGlyph(const std::u16string& text, double x, double w) override;
   void TextStringEnd(double x) override;
+  void BeginActualText(const std::u16string& text) override;
+  void EndActualText() override;
 
   TImageUse ImageUse() const override { return TImageUse::Placement; }
   void DrawImage(TPDFImageDecoder* image, const TPDFImagePlacement& placement) override;
@@ -78,6 +80,10 @@ private:
   double fBackLimit = 0;
   std::u16string fWord, fWhole;
   TWaitingAccent fAccent;
+  // The text that stands for the glyphs of an open ActualText span; it goes
+  // out once, where the span's first glyph stands.
+  std::optional<std::u16string> fActual;
+  bool fActualShown = false;
 };
 
 }  // namespace zarvel

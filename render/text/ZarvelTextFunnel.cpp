@@ -25,6 +25,11 @@ constexpr double kSameLine = 0.3;
 // part of the larger size: raised and lowered letters of a logo, footnote
 // signs.
 constexpr double kRaisedOnLine = 0.5;
+// A run that starts back over most of the last run (this share of its
+// length) and off its baseline by this share of the size is stacked over
+// or under it, as vertical dots are, and goes on with no word.
+constexpr double kStackedBack = 0.75;
+constexpr double kStackedRise = 0.35;
 // Cells looked at along one axis before the group's member list is scanned
 // instead.
 constexpr int64_t kMaxCellSpan = 4;
@@ -47,15 +52,26 @@ double Distance(const TPDFPoint& p, const TPDFPoint& q) { return std::hypot(p.x 
 
 // `start` lies on the block's baseline (off it by less than `acrossShare`
 // of the size), behind its end or less than the word gap past it.
-bool ContinuesLine(const TPDFTextFunnelBlock& block, const TPDFPoint& start, double size, double wordGap,
+bool ContinuesLine(const TPDFPoint& b1, const TPDFPoint& b2, const TPDFPoint& start, double size, double wordGap,
                    double acrossShare) {
-  const double dx = block.B2.x - block.B1.x, dy = block.B2.y - block.B1.y;
+  const double dx = b2.x - b1.x, dy = b2.y - b1.y;
   const double length = std::hypot(dx, dy);
   if (!(length > 0)) return false;
-  const double sx = start.x - block.B2.x, sy = start.y - block.B2.y;
+  const double sx = start.x - b2.x, sy = start.y - b2.y;
   const double along = (sx * dx + sy * dy) / length;
   const double across = std::fabs(sx * dy - sy * dx) / length;
   return across < acrossShare * size && along > -kSpacedJoin * size && along < wordGap;
+}
+
+bool StackedOnLastRun(const TPDFTextFunnelBlock& block, const TPDFPoint& start, double size) {
+  const double dx = block.B2.x - block.B1.x, dy = block.B2.y - block.B1.y;
+  const double length = std::hypot(dx, dy);
+  if (!(length > 0)) return false;
+  const auto along = [&](const TPDFPoint& p) { return ((p.x - block.B1.x) * dx + (p.y - block.B1.y) * dy) / length; };
+  const double runLength = along(block.B2) - along(block.LastRunStart);
+  const double sx = start.x - block.B2.x, sy = start.y - block.B2.y;
+  const double across = std::fabs(sx * dy - sy * dx) / length;
+  return runLength > 0 && along(block.B2) - along(start) >= kStackedBack * runLength && across >= kStackedRise * size;
 }
 
 bool IsWhiteSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == 0xA0; }
@@ -132,7 +148,7 @@ int64_t TPDFTextFunnel::FindJoinCandidate(TJoinGroup& group, const TJoinProbe& p
   const auto consider = [&](size_t index) {
     const double d = Distance(Blocks[index].B2, start);
     const auto i = static_cast<int64_t>(index);
-    if (d < probe.WordGap || ContinuesLine(Blocks[index], start, probe.Size, probe.WordGap, kSameLine)) {
+    if (d < probe.WordGap || ContinuesLine(Blocks[index].B1, Blocks[index].B2, start, probe.Size, probe.WordGap, kSameLine)) {
       if (tight < 0 || i < tight) tight = i;
     } else if (d < reach) {
       if (loose < 0 || i < loose) loose = i;
@@ -168,7 +184,17 @@ bool TPDFTextFunnel::ContinuesLastWord(const TJoinProbe& probe) const {
   // A typewriter font's wide word gap would take in the word space that a
   // text font left before it: the narrower gap of the two decides.
   const double wordGap = std::fmin(block.WordGap, probe.WordGap);
-  return Distance(block.B2, probe.Start) < wordGap || ContinuesLine(block, probe.Start, size, wordGap, kRaisedOnLine);
+  if (StackedOnLastRun(block, probe.Start, size)) return false;
+  if (Distance(block.B2, probe.Start) < wordGap) return true;
+  // Raised and lowered from the last run's baseline: a word may climb or
+  // fall run by run (diagonal dots, the letters of a logo).
+  const double dx = block.B2.x - block.B1.x, dy = block.B2.y - block.B1.y;
+  const double squared = dx * dx + dy * dy;
+  if (!(squared > 0)) return false;
+  const double off = ((block.LastRunStart.x - block.B1.x) * -dy + (block.LastRunStart.y - block.B1.y) * dx) / squared;
+  const TPDFPoint shift{-dy * off, dx * off};
+  return ContinuesLine({block.B1.x + shift.x, block.B1.y + shift.y}, {block.B2.x + shift.x, block.B2.y + shift.y},
+                       probe.Start, size, wordGap, kRaisedOnLine);
 }
 
 void TPDFTextFunnel::Extend(size_t index, const TPDFTextFunnelBlock& run, bool spaced) {
@@ -178,6 +204,7 @@ void TPDFTextFunnel::Extend(size_t index, const TPDFTextFunnelBlock& run, bool s
   if (spaced) block.Text.push_back(u' ');
   block.Text += run.Text;
   block.WordGap = run.WordGap;
+  block.LastRunStart = run.B1;
   // The block keeps its baseline and height: its end moves along the line
   // to where the run ends, and never back (an accent placed over the last
   // letter).
@@ -217,6 +244,7 @@ void TPDFTextFunnel::AddTextRun(const TPDFMatrix& matrix, const std::u16string& 
   const double base = std::isnan(baseline) ? y : baseline;
   run.B1 = MatrixTransformPoint(matrix, {x, base});
   run.B2 = MatrixTransformPoint(matrix, {x + w, base});
+  run.LastRunStart = run.B1;
   run.MatrixKey = MatrixKeyOf(matrix);
   run.Text = text;
   run.FontName = fontName;

@@ -24,6 +24,9 @@ struct TPDFTextFunnelBlock {
   // The baseline under the text from start to end, where joins are
   // measured: fonts of one line have boxes of other depths.
   TPDFPoint B1, B2;
+  // Where the last run it took starts, in output space: a run that starts
+  // back there, off the baseline, is stacked over or under that one.
+  TPDFPoint LastRunStart;
   // The gap past its end, in output space, that ends the word of the last
   // run it took.
   double WordGap = 0;

@@ -454,6 +454,49 @@ TEST(PageTextApi, WordGapsAcrossFontsAndFlippedMatrices) {
   ExpectPdftotextWords(library.Id(), path);
 }
 
+// TeX stacks vertical dots by moving back over the last dot and down less
+// than a line: each dot is a line of its own, not one raised word, in every
+// option (a diagonal and a centred row of dots beside them keep their
+// places).
+TEST(PageTextApi, StackedDotsAreLinesOfTheirOwn) {
+  if (!HasTool("pdflatex") || !HaveJudges()) GTEST_SKIP() << "pdflatex or the judges are missing";
+  TTempDir dir;
+  WriteWholeFile(dir.File("dots.tex"), R"(\documentclass{article}
+\begin{document}
+Vertical dots between rows:
+\[ \begin{array}{cc} a & c \\ \vdots & \ddots \\ b & d \end{array} \qquad x_1 + \cdots + x_n \]
+\end{document}
+)");
+  ASSERT_EQ(RunTool("cd " + ShellQuote(dir.Path()) + " && pdflatex -interaction=nonstopmode dots.tex"), 0);
+  const std::string pdf = dir.File("dots.pdf");
+  TLibrary library;
+  ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
+  ExpectPdftotextWords(library.Id(), pdf);
+}
+
+// Marked content whose ActualText stands for the glyphs it shows, as
+// pdfTeX writes it through literals: an empty one hides a line number, a
+// word reads as another after a TJ number's word space, and a UTF-16 text
+// gains an accent.
+TEST(PageTextApi, ActualTextStandsForTheGlyphsItMarks) {
+  if (!HasTool("pdflatex") || !HaveJudges()) GTEST_SKIP() << "pdflatex or the judges are missing";
+  TTempDir dir;
+  WriteWholeFile(dir.File("actual.tex"), R"(\documentclass{article}
+\newcommand\actual[2]{\pdfliteral direct{/Span<</ActualText(#1)>>BDC}#2\pdfliteral direct{EMC}}
+\begin{document}
+\actual{}{17} Numbered line whose number copies as nothing.
+
+The word \actual{replaced}{shown} reads otherwise, and
+\actual{\string\376\string\377\string\000c\string\000a\string\000f\string\000\string\351}{cafe} gains an accent.
+\end{document}
+)");
+  ASSERT_EQ(RunTool("cd " + ShellQuote(dir.Path()) + " && pdflatex -interaction=nonstopmode actual.tex"), 0);
+  const std::string pdf = dir.File("actual.pdf");
+  TLibrary library;
+  ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
+  ExpectPdftotextWords(library.Id(), pdf);
+}
+
 // The standard fonts as the library writes them, read back before saving
 // (the painter's pending text included) and judged on the saved file.
 TEST(PageTextApi, TheLibrarysOwnStandardFonts) {
