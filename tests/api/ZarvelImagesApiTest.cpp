@@ -238,7 +238,7 @@ TEST(Images, EveryFormatIsAddedDrawnSavedAndComesBackAsItWent) {
 // with options 1 it gives the alpha as a grey image, which joined as the soft
 // mask lets the page show through the square, as every viewer of the file does.
 TEST(Images, PaletteTransparencyOfAPNGBecomesItsSoftMask) {
-  if (!HaveTools()) GTEST_SKIP() << "image tools missing";
+  if (!HaveImageTools()) GTEST_SKIP() << "image tools missing";
   TFixtures fixtures;
   const std::string file = fixtures.Make("clear.png", "convert IN -transparent lime PNG8:OUT");
   TLibrary library;
@@ -261,7 +261,7 @@ TEST(Images, PaletteTransparencyOfAPNGBecomesItsSoftMask) {
   // The square (8..20 of the picture, drawn twice the size) shows the page.
   EXPECT_EQ(Rgb(page, 100 + 28, 92 + 28), "255,255,255");
   // Outside it, the gradient: red at the top.
-  EXPECT_TRUE(Near(Rgb(page, 100 + 60, 92 + 4), 255, 0, 0)) << Rgb(page, 160, 96);
+  EXPECT_TRUE(NearRgb(Rgb(page, 100 + 60, 92 + 4), 255, 0, 0)) << Rgb(page, 160, 96);
   // The mask's pixels are the file's alpha.
   ASSERT_EQ(RunTool("pdfimages -png " + ShellQuote(pdf) + " " + ShellQuote(pdf + "-x")), 0);
   fixtures.Run("convert " + ShellQuote(file) + " -alpha extract " + ShellQuote(pdf + "-alpha.png"));
