@@ -95,6 +95,11 @@ private:
   void ReadArrayOperands();
   // Runs the procedure of a Type 3 glyph placed at (x, rise) in glyph space.
   void RunType3Glyph(const std::string& glyphKey, double x, double rise);
+  struct TTextShow;
+  TTextShow BeginShow(TPDFFontCollectionData& font, TPDFGenericCanvas* target, TPDFGenericCanvas& clip);
+  TPDFTextRunStyle TextRunStyle(const TTextShow& show) const;
+  void ShowOperand(TTextShow& show, const std::string& operand);
+  void ShowGlyph(TTextShow& show, int32_t code, const std::string& key, double width, double narrowing);
 
   TPDFRenderer& fRenderer;
   TPDFRenderDevice& fDevice;

@@ -135,6 +135,28 @@ bool TPDFContentRun::DispatchText(const std::string& t) {
   return true;
 }
 
+// One show operation: its font and the matrix that places its glyphs, fixed
+// before the first glyph, and the pen position along the line.
+struct TPDFContentRun::TTextShow {
+  TPDFFontCollectionData& Font;
+  TPDFFontRasterizer* Rasterizer;
+  TPDFType3Rasterizer* Type3;
+  TPDFGenericCanvas* Target;
+  TPDFGenericCanvas& Clip;
+  TPDFMatrix GlyphMatrix;
+  // Glyph-space units to one text-space unit: a thousand for the font
+  // programs, whatever the font matrix makes of one for Type 3 fonts.
+  // Spacing and moves are in text space; only glyph widths are not.
+  double K = 1000;
+  double Size = 0;
+  double Rise = 0;
+  bool Collecting = false;
+  bool Drawing = false;
+  bool Clipping = false;
+  // The pen, in text-space units times K.
+  double X = 0;
+};
+
 void TPDFContentRun::ShowText(int32_t count) {
   if (count < 0) count = 0;
   if (size_t(count) > fOperands.size()) count = static_cast<int32_t>(fOperands.size());
@@ -142,107 +164,126 @@ void TPDFContentRun::ShowText(int32_t count) {
   fOperands.resize(fOperands.size() - size_t(count));
 
   TPDFGenericCanvas* target = fDevice.GlyphCanvas();
-  // A device that collects the text hears it as runs, not as painting.
-  const bool collecting = fDevice.CollectsText();
   if (target) target->BeginPath();
   TPDFFontCollectionData* font = fRenderer.FontCollection ? fRenderer.FontCollection->CurrentFont : nullptr;
   if (fState.Tfs != 0 && font != nullptr) {
-    TPDFFontRasterizer* rasterizer = font->Rasterizer.get();
-    auto* type3 = dynamic_cast<TPDFType3Rasterizer*>(rasterizer);
-    if (rasterizer) rasterizer->RenderMode = fState.Tr;
-    fDevice.BeginTextShow(fState, fRenderer.CurrentMatrix);
     const TPDFMatrix saved = fRenderer.CurrentMatrix;
-    TPDFMatrix& current = fRenderer.CurrentMatrix;
-    current = MatrixMultiply(fState.Tm, current);
-    // Glyph-space units to one text-space unit: a thousand for the font
-    // programs, whatever the font matrix makes of one for Type 3 fonts.
-    // Spacing and moves are in text space; only glyph widths are not.
-    double k = 1000;
-    // What the glyph matrix divides the font size by: the font matrix
-    // itself scales a Type 3 glyph.
-    double em = 1000;
-    if (type3) {
-      k = Type3UnitsPerTextUnit(type3->FontMatrix);
-      em = 1;
-      current = MatrixMultiply(type3->FontMatrix, current);
-      type3->FillColor = fState.FillColor;
-    }
-    const double size = std::fabs(fState.Tfs);
-    current = MatrixMultiply(TPDFMatrix{fState.Tfs / em * fState.Tz / 100, 0, 0, fState.Tfs / em, 0, 0}, current);
-    const TPDFMatrix glyphMatrix = current;
-    const TPDFPoint o = MatrixTransformPoint(glyphMatrix, {0, 0}), up = MatrixTransformPoint(glyphMatrix, {0, k});
-    const double rise = fState.Ts * k / size;
-    if (collecting) {
-      TPDFTextRunStyle style;
-      style.GlyphMatrix = glyphMatrix;
-      style.FillColor = fState.FillColor;
-      style.FontName = font->FontName;
-      style.Size = std::hypot(up.x - o.x, up.y - o.y);
-      style.Y = rise + font->Descent;
-      style.Rise = rise;
-      style.Height = font->Ascent - font->Descent;
-      // A width list that leaves out code 32 says nothing of a space glyph.
-      const bool listed = font->LastChar == 0 || (font->FirstChar <= 32 && 32 <= font->LastChar);
-      if (!font->IsType0 && font->UnicodeText[32] == u" " && listed)
-        style.SpaceWidth = font->Widths[32] / (rasterizer ? font->FontMatrixScale() : 1);
-      style.CharSpacing = fState.Tc * k / size;
-      fDevice.BeginTextRuns(style);
-    }
-    const bool drawing = !collecting && fVisible && rasterizer != nullptr;
-    const bool clipping = drawing && !type3 && fState.Tr >= 4 && fState.Tr <= 7;
     TClipRecorder clip(fTextClip);
-    double x = 0;
+    TTextShow show = BeginShow(*font, target, clip);
     for (const std::string& operand : shown) {
       if (Failed()) break;
-      if (operand.empty() || (operand[0] != '(' && operand[0] != '<')) {
-        const double adjustment = PDFStrToFloat(operand);
-        if (std::isfinite(adjustment)) x -= adjustment * k / 1000;
-        continue;
-      }
-      const std::string bytes = operand[0] == '(' ? UnescapeLiteralString(operand) : DecodeHexString(operand);
-      if (collecting) fDevice.TextStringStart(x);
-      auto glyph = [&](int32_t code, const std::string& key, double w, double narrowing = 1) {
-        if (drawing) {
-          // A narrowed glyph is drawn through its own matrix, its origin
-          // where the others' would be.
-          const TPDFMatrix m = narrowing == 1 ? glyphMatrix : NarrowedMatrix(glyphMatrix, narrowing);
-          const double at = x / narrowing;
-          // Glyph procedures paint for themselves: the invisible modes skip them.
-          if (type3 && fState.Tr != 3 && fState.Tr != 7) RunType3Glyph(key, x, rise);
-          else if (target && !fDevice.ShowGlyphAsText({fRenderer.FontCollection, font, key, code, m, at, rise}))
-            rasterizer->DrawGlyph(*target, m, at, rise, key);
-          if (clipping) rasterizer->DrawGlyph(clip, m, at, rise, key);
-        }
-        if (collecting) fDevice.TextGlyph(fRenderer.FontCollection->CharCodeToUnicode(code), x, w);
-        x += w;
-      };
-      if (!font->IsType0) {
-        const double scale = rasterizer ? font->FontMatrixScale() : 1;
-        for (unsigned char c : bytes) {
-          if (Failed()) break;
-          double w = font->Widths[c] / scale + fState.Tc * k / size;
-          if (c == 32) w += fState.Tw * k / size;
-          glyph(c, font->GlyphKeys[c], w, font->Narrowing[c]);
-        }
-      } else {
-        const bool spaceIsOneByte = SpaceIsOneByte(*font);
-        for (uint16_t cid : fRenderer.FontCollection->DecodeCharCodes(bytes)) {
-          if (Failed()) break;
-          double w = CIDWidth(*font, cid, k) + fState.Tc * k / size;
-          // Word spacing belongs to the one-byte code 32, never to a
-          // two-byte code that happens to be 32.
-          if (cid == 32 && spaceIsOneByte) w += fState.Tw * k / size;
-          glyph(cid, "GID:" + std::to_string(font->GlyphOfCID(cid)), w);
-        }
-      }
-      if (collecting) fDevice.TextStringEnd(x);
+      ShowOperand(show, operand);
     }
-    const double advance = size * x / k * fState.Tz / 100;
+    const double advance = show.Size * show.X / show.K * fState.Tz / 100;
     if (std::isfinite(advance)) fState.Tm = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, advance, 0}, fState.Tm);
     fRenderer.CurrentMatrix = saved;
   }
   fShowCount = 0;
   PaintText();
+}
+
+// Settles the show's glyph matrix (left as the current matrix until the
+// show ends) and tells the device a show begins.
+TPDFContentRun::TTextShow TPDFContentRun::BeginShow(TPDFFontCollectionData& font, TPDFGenericCanvas* target,
+                                                    TPDFGenericCanvas& clip) {
+  TPDFFontRasterizer* rasterizer = font.Rasterizer.get();
+  auto* type3 = dynamic_cast<TPDFType3Rasterizer*>(rasterizer);
+  if (rasterizer) rasterizer->RenderMode = fState.Tr;
+  fDevice.BeginTextShow(fState, fRenderer.CurrentMatrix);
+  TPDFMatrix& current = fRenderer.CurrentMatrix;
+  current = MatrixMultiply(fState.Tm, current);
+  TTextShow show{font, rasterizer, type3, target, clip, {}};
+  // What the glyph matrix divides the font size by: the font matrix
+  // itself scales a Type 3 glyph.
+  double em = 1000;
+  if (type3) {
+    show.K = Type3UnitsPerTextUnit(type3->FontMatrix);
+    em = 1;
+    current = MatrixMultiply(type3->FontMatrix, current);
+    type3->FillColor = fState.FillColor;
+  }
+  show.Size = std::fabs(fState.Tfs);
+  current = MatrixMultiply(TPDFMatrix{fState.Tfs / em * fState.Tz / 100, 0, 0, fState.Tfs / em, 0, 0}, current);
+  show.GlyphMatrix = current;
+  show.Rise = fState.Ts * show.K / show.Size;
+  // A device that collects the text hears it as runs, not as painting.
+  show.Collecting = fDevice.CollectsText();
+  if (show.Collecting) fDevice.BeginTextRuns(TextRunStyle(show));
+  show.Drawing = !show.Collecting && fVisible && rasterizer != nullptr;
+  show.Clipping = show.Drawing && !type3 && fState.Tr >= 4 && fState.Tr <= 7;
+  return show;
+}
+
+TPDFTextRunStyle TPDFContentRun::TextRunStyle(const TTextShow& show) const {
+  const TPDFFontCollectionData& font = show.Font;
+  const TPDFPoint o = MatrixTransformPoint(show.GlyphMatrix, {0, 0});
+  const TPDFPoint up = MatrixTransformPoint(show.GlyphMatrix, {0, show.K});
+  TPDFTextRunStyle style;
+  style.GlyphMatrix = show.GlyphMatrix;
+  style.FillColor = fState.FillColor;
+  style.FontName = font.FontName;
+  style.Size = std::hypot(up.x - o.x, up.y - o.y);
+  style.Y = show.Rise + font.Descent;
+  style.Rise = show.Rise;
+  style.Height = font.Ascent - font.Descent;
+  // A width list that leaves out code 32 says nothing of a space glyph.
+  const bool listed = font.LastChar == 0 || (font.FirstChar <= 32 && 32 <= font.LastChar);
+  if (!font.IsType0 && font.UnicodeText[32] == u" " && listed)
+    style.SpaceWidth = font.Widths[32] / (show.Rasterizer ? font.FontMatrixScale() : 1);
+  style.CharSpacing = fState.Tc * show.K / show.Size;
+  return style;
+}
+
+// One operand of a show: a string of codes, or a TJ number moving the pen.
+void TPDFContentRun::ShowOperand(TTextShow& show, const std::string& operand) {
+  if (operand.empty() || (operand[0] != '(' && operand[0] != '<')) {
+    const double adjustment = PDFStrToFloat(operand);
+    if (std::isfinite(adjustment)) show.X -= adjustment * show.K / 1000;
+    return;
+  }
+  const std::string bytes = operand[0] == '(' ? UnescapeLiteralString(operand) : DecodeHexString(operand);
+  if (show.Collecting) fDevice.TextStringStart(show.X);
+  const TPDFFontCollectionData& font = show.Font;
+  if (!font.IsType0) {
+    const double scale = show.Rasterizer ? font.FontMatrixScale() : 1;
+    for (unsigned char c : bytes) {
+      if (Failed()) break;
+      double w = font.Widths[c] / scale + fState.Tc * show.K / show.Size;
+      if (c == 32) w += fState.Tw * show.K / show.Size;
+      ShowGlyph(show, c, font.GlyphKeys[c], w, font.Narrowing[c]);
+    }
+  } else {
+    const bool spaceIsOneByte = SpaceIsOneByte(font);
+    for (uint16_t cid : fRenderer.FontCollection->DecodeCharCodes(bytes)) {
+      if (Failed()) break;
+      double w = CIDWidth(font, cid, show.K) + fState.Tc * show.K / show.Size;
+      // Word spacing belongs to the one-byte code 32, never to a
+      // two-byte code that happens to be 32.
+      if (cid == 32 && spaceIsOneByte) w += fState.Tw * show.K / show.Size;
+      ShowGlyph(show, cid, "GID:" + std::to_string(font.GlyphOfCID(cid)), w, 1);
+    }
+  }
+  if (show.Collecting) fDevice.TextStringEnd(show.X);
+}
+
+void TPDFContentRun::ShowGlyph(TTextShow& show, int32_t code, const std::string& key, double width,
+                               double narrowing) {
+  if (show.Drawing) {
+    // A narrowed glyph is drawn through its own matrix, its origin where
+    // the others' would be.
+    const TPDFMatrix m = narrowing == 1 ? show.GlyphMatrix : NarrowedMatrix(show.GlyphMatrix, narrowing);
+    const double at = show.X / narrowing;
+    // Glyph procedures paint for themselves: the invisible modes skip them.
+    if (show.Type3 && fState.Tr != 3 && fState.Tr != 7) {
+      RunType3Glyph(key, show.X, show.Rise);
+    } else if (show.Target &&
+               !fDevice.ShowGlyphAsText({fRenderer.FontCollection, &show.Font, key, code, m, at, show.Rise})) {
+      show.Rasterizer->DrawGlyph(*show.Target, m, at, show.Rise, key);
+    }
+    if (show.Clipping) show.Rasterizer->DrawGlyph(show.Clip, m, at, show.Rise, key);
+  }
+  if (show.Collecting) fDevice.TextGlyph(fRenderer.FontCollection->CharCodeToUnicode(code), show.X, width);
+  show.X += width;
 }
 
 void TPDFContentRun::PaintText() {
