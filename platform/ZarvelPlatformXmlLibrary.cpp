@@ -1,31 +1,21 @@
 #include "platform/ZarvelPlatformXmlLibrary.h"
 
-#include <dlfcn.h>
-
 #include <memory>
+
+#include "platform/ZarvelPlatformLibraryLoader.h"
 
 namespace zarvel::platform {
 
 namespace {
 
-template <class Function>
-bool FindXmlFunction(void* handle, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(dlsym(handle, name));
-  return function != nullptr;
-}
-
 std::unique_ptr<TXmlLibrary> OpenXmlLibrary() {
-  // The name the build compiled against (its SONAME), so the same ABI.
-  void* handle = dlopen(ZARVEL_XML_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return nullptr;
-  auto library = std::make_unique<TXmlLibrary>();
-  bool complete = true;
-#define ZARVEL_XML_FIND(Name) complete = FindXmlFunction(handle, #Name, library->Name) && complete;
-  ZARVEL_XML_FUNCTIONS(ZARVEL_XML_FIND)
+  return OpenFunctionTable<TXmlLibrary>(ZARVEL_XML_LIBRARY, [](void* handle, TXmlLibrary& library) {
+    bool complete = true;
+#define ZARVEL_XML_FIND(Name) complete = FindLibraryFunction(handle, #Name, library.Name) && complete;
+    ZARVEL_XML_FUNCTIONS(ZARVEL_XML_FIND)
 #undef ZARVEL_XML_FIND
-  if (complete) return library;
-  dlclose(handle);
-  return nullptr;
+    return complete;
+  });
 }
 
 }  // namespace
