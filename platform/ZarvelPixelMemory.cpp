@@ -4,6 +4,9 @@
 #include <array>
 #include <cstdlib>
 #include <mutex>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <type_traits>
 
 namespace zarvel::platform {
@@ -99,6 +102,13 @@ void ReleaseKeptPixelMemory() {
     released = TakeAll(pool);
   }
   FreeAll(released);
+}
+
+void ReturnFreeMemory() {
+  ReleaseKeptPixelMemory();
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace zarvel::platform

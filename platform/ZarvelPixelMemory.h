@@ -22,4 +22,10 @@ void GivePixelMemory(void* memory, size_t bytes);
 // Frees every kept buffer.
 void ReleaseKeptPixelMemory();
 
+// Frees every kept buffer and hands the free pages inside the heap back to
+// the system. The allocator returns only the free memory at the heap's top
+// by itself: what caches freed in the middle stays resident, and a large
+// allocation made next (a page's bitmap) comes on top of it.
+void ReturnFreeMemory();
+
 }  // namespace zarvel::platform

@@ -20,6 +20,7 @@
 #include "images/ZarvelJPEG.h"
 #include "images/ZarvelPNG.h"
 #include "images/ZarvelTIFFWriter.h"
+#include "platform/ZarvelPixelMemory.h"
 #include "platform/ZarvelPlatformSurface.h"
 #include "render/devices/ZarvelMetafileSurface.h"
 #include "render/devices/ZarvelEPSDevice.h"
@@ -179,6 +180,24 @@ bool CheckRenderTarget(TPDFRenderer& renderer, TPDFDictionary* page, const TRend
   return true;
 }
 
+namespace {
+
+// The bytes of the bitmap `page` is drawn on at the settings' resolution; 0
+// for the formats drawn without one and for a refused size.
+size_t PageBitmapBytes(TPDFDictionary* page, const TRenderSettings& settings) {
+  if (!IsRasterFormat(settings.Format) || settings.Dpi < 1) return 0;
+  TPDFRenderer boxes(nullptr);
+  double width, height;
+  PageBox(boxes, page, width, height);
+  const double scale = settings.Dpi / 72.0;
+  const double pixelsWide = std::ceil(width * scale), pixelsHigh = std::ceil(height * scale);
+  using platform::TDrawingSurface;
+  if (!(pixelsWide <= TDrawingSurface::kMaxSide && pixelsHigh <= TDrawingSurface::kMaxSide)) return 0;
+  return platform::ImageSurfaceBytes(int32_t(pixelsWide), int32_t(pixelsHigh));
+}
+
+}  // namespace
+
 bool EncodePageBitmap(const TPDFRaster& bitmap, const TRenderSettings& settings, std::string& out) {
   out.clear();
   if (bitmap.Empty() || !IsRasterFormat(settings.Format)) return false;
@@ -215,8 +234,9 @@ bool EncodePageBitmap(const TPDFRaster& bitmap, const TRenderSettings& settings,
 
 TPageRenderCache::TPageRenderCache() { NewRender(); }
 
-void TPageRenderCache::NewRender() {
-  if (Fonts == nullptr || Fonts->SourceBytes() > kFontSourceCap) {
+void TPageRenderCache::NewRender(size_t bitmapBytes) {
+  const bool largePage = bitmapBytes > kLargeBitmapBytes;
+  if (Fonts == nullptr || Fonts->SourceBytes() > kFontSourceCap || largePage) {
     // The masks of the fonts let go are never found again; they would only
     // wait for eviction.
     Fonts = std::make_unique<TPDFFontCollection>();
@@ -224,6 +244,7 @@ void TPageRenderCache::NewRender() {
     Fonts->KeepAcrossRenders = true;
     Glyphs = TPDFGlyphCache();
   }
+  if (largePage) platform::ReturnFreeMemory();
   Fonts->NewRender();
 }
 
@@ -243,7 +264,7 @@ bool RenderPageToStream(TPDFPageTree& tree, int32_t page, const TRenderSettings&
     done = RenderPageWith(job.Renderer, dictionary, settings, out, message);
     KeepFonts(job.Fonts, release);
   } else {
-    cache->NewRender();
+    cache->NewRender(PageBitmapBytes(dictionary, settings));
     TPDFRenderer renderer(cache->Fonts.get());
     renderer.UseOptionalContentOf(catalog);
     done = RenderPageWith(renderer, dictionary, settings, out, message, &cache->Glyphs);

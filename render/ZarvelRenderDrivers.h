@@ -81,13 +81,22 @@ bool RenderBitmapWith(TPDFRenderer& renderer, TPDFDictionary* page, const TRende
 // the fonts' rasterizers, which a font read again does not share), both
 // started afresh once they pass their caps. (The memory of the last bitmap
 // is kept by the platform's pixel memory.)
+//
+// A page whose bitmap passes kLargeBitmapBytes (a scan at its full size, a
+// poster) starts from empty caches: it gains little from the fonts and
+// glyphs of the pages before it, while they, and the heap they were spread
+// over, would sit beside its bitmap at the peak of the whole render. They
+// are let go and the freed heap handed back before the bitmap is made.
 struct TPageRenderCache {
   // The font objects behind the kept fonts, a measure of what they hold.
   static constexpr size_t kFontSourceCap = size_t{16} << 20;
+  // Twice a letter page's bitmap at 300 dpi.
+  static constexpr size_t kLargeBitmapBytes = size_t{64} << 20;
 
   TPageRenderCache();
-  // Readies the cache for the next page.
-  void NewRender();
+  // Readies the cache for the next page, whose bitmap takes `bitmapBytes`
+  // (0 for a page drawn without one).
+  void NewRender(size_t bitmapBytes = 0);
 
   std::unique_ptr<TPDFFontCollection> Fonts;
   // Under the cap one page's own cache had: a page heavy with glyphs
