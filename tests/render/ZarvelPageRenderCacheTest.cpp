@@ -27,8 +27,9 @@ std::string CacheStream(std::string_view content) {
 
 // Three pages sharing fonts: Times with its own widths (10), a Type 3 font
 // of two rectangles (11, procedures 12 and 13) and Helvetica (14), each
-// page showing them at other sizes and places.
-std::string ThreePages() {
+// page showing them at other sizes and places. `middleBox` is the media box
+// of page two.
+std::string ThreePages(const std::string& middleBox = "0 0 200 170") {
   const std::string pages[] = {
       "BT /H 14 Tf 10 170 Td (Kept fonts, page one) Tj /T 11 Tf 0 -20 Td (Times with widths) Tj ET"
       " BT /S 12 Tf 20 100 Td (ab) Tj ET",
@@ -41,7 +42,7 @@ std::string ThreePages() {
   pdf.Object(2, "<< /Type /Pages /Kids [3 0 R 5 0 R 7 0 R] /Count 3 >>");
   for (int32_t p = 0; p < 3; ++p) {
     // Page two is smaller: the bitmap memory kept from page one does not fit it.
-    pdf.Object(3 + 2 * p, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 " + Num(p == 1 ? 170 : 200) +
+    pdf.Object(3 + 2 * p, "<< /Type /Page /Parent 2 0 R /MediaBox [" + (p == 1 ? middleBox : "0 0 200 200") +
                               "] /Contents " + Num(4 + 2 * p) +
                               " 0 R /Resources << /Font << /H 14 0 R /T 10 0 R /S 11 0 R >> >> >>");
     pdf.Object(4 + 2 * p, CacheStream(pages[p]));
@@ -64,8 +65,8 @@ std::string ThreePages() {
 }
 
 struct TLoaded {
-  TLoaded() : Document(MakePageTree) {
-    Loaded = Document.LoadFromString(ThreePages());
+  explicit TLoaded(const std::string& middleBox = "0 0 200 170") : Document(MakePageTree) {
+    Loaded = Document.LoadFromString(ThreePages(middleBox));
     Tree = dynamic_cast<TPDFPageTree*>(Document.PageTree());
   }
   TPDFDictionary* Object(int32_t number) { return As<TPDFDictionary>(Document.DoResolveObject(number, 0)); }
@@ -165,6 +166,24 @@ TEST(PageRenderCache, PagesLeftAfterADeletionRenderAsAlone) {
   ASSERT_TRUE(doc.Tree->DeletePages(1, 2));
   ASSERT_EQ(doc.Tree->PageCount(), 1);
   EXPECT_EQ(Render(doc, 1, &cache), Render(doc, 1, nullptr));
+}
+
+// Page two here is 3100 points square: its bitmap at 96 dpi passes the
+// size from which a page is drawn without what earlier pages left.
+TEST(PageRenderCache, ALargePageKeepsNothingOfThePagesBefore) {
+  TLoaded doc("0 0 3100 3100");
+  ASSERT_TRUE(doc.Loaded);
+  TPageRenderCache cache;
+  Render(doc, 1, &cache);
+  Render(doc, 3, &cache);
+  const std::string large = Render(doc, 2, &cache);
+  TPageRenderCache alone;
+  EXPECT_EQ(Render(doc, 2, &alone), large);
+  EXPECT_EQ(cache.Glyphs.Count(), alone.Glyphs.Count()) << "only the large page's own glyphs are kept";
+  EXPECT_EQ(cache.Fonts->SourceBytes(), alone.Fonts->SourceBytes()) << "only its own fonts";
+  // The caches fill again from the next page on.
+  EXPECT_EQ(Render(doc, 3, &cache), Render(doc, 3, nullptr));
+  EXPECT_GT(cache.Glyphs.Count(), alone.Glyphs.Count());
 }
 
 }  // namespace
