@@ -149,6 +149,109 @@ std::string ToUnicodeCMap(const std::vector<std::string>& entries) {
   return text;
 }
 
+// A character's glyph procedure: its advance and box set by d1, then the
+// outline (none for a character the face has no outline for).
+struct TGlyphProcedure {
+  std::string Content;
+  int32_t Advance = 0;
+  TBox Box;
+};
+
+TGlyphProcedure DrawGlyphProcedure(TGlyphPathWriter& writer, const platform::TFontFaceKey& face, char16_t unit) {
+  TGlyphProcedure glyph;
+  const std::optional<platform::TGlyphOutline> outline = platform::CharacterOutline(face, unit);
+  if (outline) {
+    glyph.Box = DrawOutline(writer, *outline);
+    glyph.Advance = static_cast<int32_t>(std::nearbyint(outline->Advance));
+  } else {
+    glyph.Advance = std::max(platform::CharacterAdvance(face, unit), 0);
+  }
+  // A glyph without points (a space) keeps the box's start corners.
+  glyph.Content = std::to_string(glyph.Advance) + " 0 " + std::to_string(glyph.Box.Left) + " " +
+                  std::to_string(glyph.Box.Bottom) + " " + std::to_string(glyph.Box.Right) + " " +
+                  std::to_string(glyph.Box.Top) + " d1\n";
+  if (outline) glyph.Content += writer.Content();
+  return glyph;
+}
+
+// The codes of a subset font: each glyph's name and width at its code.
+class TSubsetCodes {
+public:
+  // A taken code passes the glyph to the highest free code; with every code
+  // taken it keeps its procedure but gets no code.
+  void Place(char16_t unit, const std::string& name, int32_t advance) {
+    int32_t code = PreferredCode(unit);
+    if (!fNames[size_t(code)].empty()) {
+      code = 255;
+      while (code >= 1 && !fNames[size_t(code)].empty()) --code;
+      if (code == 0) return;
+    }
+    fNames[size_t(code)] = name;
+    fWidths[size_t(code)] = advance;
+  }
+
+  // The range from the first code used to the last (0..0 with none).
+  int32_t First() const {
+    int32_t first = 0;
+    while (first < 255 && fNames[size_t(first)].empty()) ++first;
+    return first;
+  }
+  int32_t Last() const {
+    const int32_t first = First();
+    int32_t last = 255;
+    while (last > first && fNames[size_t(last)].empty()) --last;
+    return last;
+  }
+  std::vector<int32_t> Widths() const { return {fWidths.begin() + First(), fWidths.begin() + Last() + 1}; }
+
+  // The Differences encoding naming each code's glyph.
+  TPDFDictionary* Encoding(TPDFStructure& structure) const {
+    TPDFDictionary* encoding = structure.NewDictionary();
+    encoding->SetValue("Type", structure.GetName("Encoding"));
+    TPDFArray* differences = structure.NewArray();
+    encoding->SetValue("Differences", differences);
+    const int32_t first = First(), last = Last();
+    for (int32_t code = first; code <= last; ++code) {
+      if (fNames[size_t(code)].empty()) continue;
+      if (code == first || fNames[size_t(code - 1)].empty()) differences->Add(structure.NewNumeric(code));
+      differences->Add(structure.NewName(fNames[size_t(code)]));
+    }
+    return encoding;
+  }
+
+  // The bfchar entries of the ToUnicode map: each code to the character
+  // its glyph's name ends in.
+  std::vector<std::string> ToUnicodeEntries() const {
+    std::vector<std::string> entries;
+    const int32_t first = First(), last = Last();
+    for (int32_t code = first; code <= last; ++code) {
+      const std::string& name = fNames[size_t(code)];
+      if (name.empty()) continue;
+      entries.push_back("<" + HexDigits(static_cast<uint32_t>(code), 2) + "> <" + name.substr(6) + ">\n");
+    }
+    return entries;
+  }
+
+private:
+  std::array<std::string, 256> fNames;
+  std::array<int32_t, 256> fWidths{};
+};
+
+// The ToUnicode stream of the entries, a CMap of one-byte codes.
+TPDFStream* NewToUnicodeStream(TPDFStructure& structure, const std::vector<std::string>& entries) {
+  TPDFStream* toUnicode = structure.NewStream(ToUnicodeCMap(entries), true);
+  TPDFDictionary* cmapDict = toUnicode->Dictionary();
+  cmapDict->SetValue("Type", structure.GetName("CMap"));
+  cmapDict->SetValue("CMapName", structure.GetName("Adobe--000"));
+  TPDFDictionary* systemInfo = structure.NewDictionary();
+  systemInfo->SetValue("Registry", structure.NewString("Adobe", false));
+  systemInfo->SetValue("Ordering", structure.NewString("", false));
+  systemInfo->SetValue("Supplement", structure.NewNumeric(0));
+  cmapDict->SetValue("CIDSystemInfo", systemInfo);
+  cmapDict->SetValue("WMode", structure.NewNumeric(0));
+  return toUnicode;
+}
+
 }  // namespace
 
 bool TPDFFont::MakeSubsettedFont(std::string_view fontName, uint8_t charSet, std::u16string_view chars) {
@@ -160,66 +263,18 @@ bool TPDFFont::MakeSubsettedFont(std::string_view fontName, uint8_t charSet, std
   if (!NewGlyphPathWriter()) return false;
 
   TPDFDictionary* charProcs = Structure->NewDictionary();
-  std::array<std::string, 256> names;
-  std::array<int32_t, 256> widths{};
+  TSubsetCodes codes;
   TBox fontBox;
   for (const char16_t unit : chars) {
     std::unique_ptr<TGlyphPathWriter> writer = NewGlyphPathWriter();
-    const std::optional<platform::TGlyphOutline> outline = platform::CharacterOutline(face, unit);
-    TBox glyphBox;
-    int32_t advance = 0;
-    if (outline) {
-      glyphBox = DrawOutline(*writer, *outline);
-      advance = static_cast<int32_t>(std::nearbyint(outline->Advance));
-    } else {
-      advance = std::max(platform::CharacterAdvance(face, unit), 0);
-    }
-    fontBox.Widen(glyphBox);
-    std::string procedure = std::to_string(advance) + " 0 " + std::to_string(glyphBox.Left) + " " +
-                            std::to_string(glyphBox.Bottom) + " " + std::to_string(glyphBox.Right) + " " +
-                            std::to_string(glyphBox.Top) + " d1\n";
-    if (outline) procedure += writer->Content();
+    const TGlyphProcedure glyph = DrawGlyphProcedure(*writer, face, unit);
+    fontBox.Widen(glyph.Box);
     const std::string name = "Zarvel" + HexDigits(unit, 4);
-    if (TPDFIndRef* ref = MakeIndirect(Structure->NewStream(procedure, true))) charProcs->SetValue(name, ref);
-
-    // A taken code passes the glyph to the highest free code; with every
-    // code taken it keeps its procedure but gets no code.
-    int32_t code = PreferredCode(unit);
-    if (!names[static_cast<size_t>(code)].empty()) {
-      code = 255;
-      while (code >= 1 && !names[static_cast<size_t>(code)].empty()) --code;
-      if (code == 0) code = -1;
-    }
-    if (code >= 0) {
-      names[static_cast<size_t>(code)] = name;
-      widths[static_cast<size_t>(code)] = advance;
-    }
+    if (TPDFIndRef* ref = MakeIndirect(Structure->NewStream(glyph.Content, true))) charProcs->SetValue(name, ref);
+    codes.Place(unit, name, glyph.Advance);
   }
-
-  int32_t first = 0;
-  while (first < 255 && names[static_cast<size_t>(first)].empty()) ++first;
-  int32_t last = 255;
-  while (last > first && names[static_cast<size_t>(last)].empty()) --last;
-  FirstChar = first, LastChar = last;
-  Widths.assign(widths.begin() + first, widths.begin() + last + 1);
-
-  TPDFDictionary* encoding = Structure->NewDictionary();
-  encoding->SetValue("Type", Structure->GetName("Encoding"));
-  TPDFArray* differences = Structure->NewArray();
-  encoding->SetValue("Differences", differences);
-  std::vector<std::string> entries;
-  for (int32_t code = first; code <= last; ++code) {
-    const std::string& name = names[static_cast<size_t>(code)];
-    if (name.empty()) continue;
-    if (code == first || names[static_cast<size_t>(code - 1)].empty()) differences->Add(Structure->NewNumeric(code));
-    differences->Add(Structure->NewName(name));
-    std::string entry(1, '<');
-    entry += HexDigits(static_cast<uint32_t>(code), 2);
-    entry += "> <";
-    entry.append(name, 6);
-    entry += ">\n";
-    entries.push_back(std::move(entry));
-  }
+  FirstChar = codes.First(), LastChar = codes.Last();
+  Widths = codes.Widths();
 
   Kind = TFontKind::Subset;
   BaseFont = std::string(fontName);
@@ -237,23 +292,13 @@ bool TPDFFont::MakeSubsettedFont(std::string_view fontName, uint8_t charSet, std
   TPDFArray* fontMatrix = Structure->NewArray();
   for (const double value : {0.001, 0.0, 0.0, 0.001, 0.0, 0.0}) fontMatrix->Add(Structure->NewNumeric(value));
   FontDict->SetValue("FontMatrix", fontMatrix);
-  FontDict->SetValue("Encoding", encoding);
+  FontDict->SetValue("Encoding", codes.Encoding(*Structure));
   FontDict->SetValue("CharProcs", charProcs);
   FontDict->SetValue("FirstChar", Structure->NewNumeric(FirstChar));
   FontDict->SetValue("LastChar", Structure->NewNumeric(LastChar));
   FontDict->SetValue("Widths", Structure->NewIntegerArray(Widths));
-
-  TPDFStream* toUnicode = Structure->NewStream(ToUnicodeCMap(entries), true);
-  TPDFDictionary* cmapDict = toUnicode->Dictionary();
-  cmapDict->SetValue("Type", Structure->GetName("CMap"));
-  cmapDict->SetValue("CMapName", Structure->GetName("Adobe--000"));
-  TPDFDictionary* systemInfo = Structure->NewDictionary();
-  systemInfo->SetValue("Registry", Structure->NewString("Adobe", false));
-  systemInfo->SetValue("Ordering", Structure->NewString("", false));
-  systemInfo->SetValue("Supplement", Structure->NewNumeric(0));
-  cmapDict->SetValue("CIDSystemInfo", systemInfo);
-  cmapDict->SetValue("WMode", Structure->NewNumeric(0));
-  if (TPDFIndRef* ref = MakeIndirect(toUnicode)) FontDict->SetValue("ToUnicode", ref);
+  if (TPDFIndRef* ref = MakeIndirect(NewToUnicodeStream(*Structure, codes.ToUnicodeEntries())))
+    FontDict->SetValue("ToUnicode", ref);
   FontRef = MakeIndirect(FontDict);
   return true;
 }
