@@ -152,87 +152,129 @@ std::string TPDFPainter::TextFormOf(std::string_view breakString) const {
 
 // ----------------------------------------------------------------- wrapping
 
-TPDFWrappedLines TPDFPainter::WrapText(std::string_view text, double width, std::string_view breakString,
-                                       size_t maxLines) const {
-  TPDFWrappedLines out;
-  const size_t step = IsWideFont() ? 2 : 1;
-  const std::string breakForm = TextFormOf(breakString);
-  const std::string_view blank = step == 2 ? kWideBlank : std::string_view(" ");
-  TWrapWalker walk(text, breakForm, step);
-  std::string line;
-  TWidthSums lineSums;
-  const TWidthSums blankSums = MeasureSums(blank, kNoLimit, {});
-  const bool growing = WidthsOnlyGrow(fText);
-  size_t cachedStart = SIZE_MAX;
-  TWidthSums cachedSums;
-  const auto addLine = [&](bool atBreak, bool split) {
-    out.Lines.push_back(std::move(line));
-    out.Flags.push_back({static_cast<int32_t>(std::min<size_t>(lineSums.Blanks, INT32_MAX - 1)) + 1, atBreak, split});
-    line.clear();
-    lineSums = {};
-  };
-  while (!walk.AtEnd() && out.Lines.size() < maxLines) {
-    if (walk.AtBreak()) {
-      walk.SkipBreak();
-      addLine(true, false);
-      continue;
+// One wrap of a text: the lines made so far, the line being filled and its
+// sums. Each word is tried on the line; one that does not fit ends the line,
+// and one too wide for a line of its own is cut.
+class TPDFPainter::TLineWrap {
+public:
+  TLineWrap(const TPDFPainter& painter, std::string_view text, double width, std::string_view breakString,
+            size_t maxLines)
+      : fPainter(painter),
+        fStep(painter.IsWideFont() ? 2 : 1),
+        fBreakForm(painter.TextFormOf(breakString)),
+        fBlank(fStep == 2 ? kWideBlank : std::string_view(" ")),
+        fWalk(text, fBreakForm, fStep),
+        fWidth(width),
+        fMaxLines(maxLines),
+        fBlankSums(painter.MeasureSums(fBlank, kNoLimit, {})),
+        fGrowing(WidthsOnlyGrow(painter.fText)) {}
+
+  TPDFWrappedLines Run() {
+    while (!fWalk.AtEnd() && fOut.Lines.size() < fMaxLines) {
+      if (fWalk.AtBreak()) {
+        fWalk.SkipBreak();
+        AddLine(true, false);
+        continue;
+      }
+      fWalk.SkipBlanks();
+      const size_t wordStart = fWalk.Position();
+      const std::string_view word = fWalk.Word();
+      const TWidthSums candidate = WithWord(word, wordStart);
+      const size_t chars = fLineSums.Chars + (fLine.empty() ? 0 : 1) + word.size() / fStep;
+      const bool overflows = chars > 1 && (candidate.Stopped || fPainter.WidthOfSums(candidate) > fWidth);
+      if (!overflows) {
+        Append(word, candidate);
+        fWalk.MoveTo(wordStart + word.size());
+      } else if (!fLine.empty()) {
+        AddLine(false, false);
+        fWalk.MoveTo(wordStart);
+      } else {
+        CutWord(word, wordStart);
+      }
     }
-    walk.SkipBlanks();
-    const size_t wordStart = walk.Position();
-    const std::string_view word = walk.Word();
-    TWidthSums candidate = lineSums;
-    if (!line.empty()) {
-      candidate.Glyphs += blankSums.Glyphs;
+    if (!fLine.empty() && fOut.Lines.size() < fMaxLines) AddLine(false, false);
+    return std::move(fOut);
+  }
+
+private:
+  void AddLine(bool atBreak, bool split) {
+    fOut.Lines.push_back(std::move(fLine));
+    fOut.Flags.push_back({static_cast<int32_t>(std::min<size_t>(fLineSums.Blanks, INT32_MAX - 1)) + 1, atBreak, split});
+    fLine.clear();
+    fLineSums = {};
+  }
+
+  void Append(std::string_view word, const TWidthSums& sums) {
+    if (!fLine.empty()) fLine.append(fBlank);
+    fLine.append(word);
+    fLineSums = sums;
+    fLineSums.Stopped = false;
+  }
+
+  // The line's sums with a blank and the word added. Where widths only grow
+  // the word is measured up to the width; otherwise it is measured whole
+  // once, and what is left after a cut head keeps its sums.
+  TWidthSums WithWord(std::string_view word, size_t wordStart) {
+    TWidthSums candidate = fLineSums;
+    if (!fLine.empty()) {
+      candidate.Glyphs += fBlankSums.Glyphs;
       candidate.Chars += 1;
       candidate.Blanks += 1;
     }
-    const size_t chars = candidate.Chars + word.size() / step;
-    if (growing) {
-      candidate = MeasureSums(word, width, candidate);
-    } else {
-      // Measured whole once; what is left after a cut head keeps its sums.
-      if (cachedStart != wordStart || cachedSums.Chars != word.size() / step) {
-        cachedSums = MeasureSums(word, kNoLimit, {});
-        cachedStart = wordStart;
-      }
-      candidate.Glyphs += cachedSums.Glyphs;
-      candidate.Chars += cachedSums.Chars;
-      candidate.Blanks += cachedSums.Blanks;
+    if (fGrowing) return fPainter.MeasureSums(word, fWidth, candidate);
+    if (fWordStart != wordStart || fWordSums.Chars != word.size() / fStep) {
+      fWordSums = fPainter.MeasureSums(word, kNoLimit, {});
+      fWordStart = wordStart;
     }
-    const bool overflows = chars > 1 && (candidate.Stopped || WidthOfSums(candidate) > width);
-    if (!overflows) {
-      if (!line.empty()) line.append(blank);
-      line.append(word);
-      lineSums = candidate;
-      lineSums.Stopped = false;
-      walk.MoveTo(wordStart + word.size());
-    } else if (!line.empty()) {
-      addLine(false, false);
-      walk.MoveTo(wordStart);
-    } else {
-      // Alone too wide: the longest head that fits, one character at least.
-      TWidthSums head;
-      size_t taken = 0;
-      while (taken + step <= word.size()) {
-        const TWidthSums next = MeasureSums(word.substr(taken, step), kNoLimit, head);
-        if (taken > 0 && WidthOfSums(next) > width) break;
-        head = next;
-        taken += step;
-      }
-      line.assign(word.substr(0, taken));
-      lineSums = head;
-      walk.MoveTo(wordStart + taken);
-      if (!growing) {
-        cachedStart = wordStart + taken;
-        cachedSums.Glyphs -= head.Glyphs;
-        cachedSums.Chars -= head.Chars;
-        cachedSums.Blanks -= head.Blanks;
-      }
-      addLine(false, true);
-    }
+    candidate.Glyphs += fWordSums.Glyphs;
+    candidate.Chars += fWordSums.Chars;
+    candidate.Blanks += fWordSums.Blanks;
+    return candidate;
   }
-  if (!line.empty() && out.Lines.size() < maxLines) addLine(false, false);
-  return out;
+
+  // A word alone too wide: the longest head that fits, one character at
+  // least, makes a line of its own.
+  void CutWord(std::string_view word, size_t wordStart) {
+    TWidthSums head;
+    size_t taken = 0;
+    while (taken + fStep <= word.size()) {
+      const TWidthSums next = fPainter.MeasureSums(word.substr(taken, fStep), kNoLimit, head);
+      if (taken > 0 && fPainter.WidthOfSums(next) > fWidth) break;
+      head = next;
+      taken += fStep;
+    }
+    fLine.assign(word.substr(0, taken));
+    fLineSums = head;
+    fWalk.MoveTo(wordStart + taken);
+    if (!fGrowing) {
+      fWordStart = wordStart + taken;
+      fWordSums.Glyphs -= head.Glyphs;
+      fWordSums.Chars -= head.Chars;
+      fWordSums.Blanks -= head.Blanks;
+    }
+    AddLine(false, true);
+  }
+
+  const TPDFPainter& fPainter;
+  const size_t fStep;
+  const std::string fBreakForm;
+  const std::string_view fBlank;
+  TWrapWalker fWalk;
+  const double fWidth;
+  const size_t fMaxLines;
+  const TWidthSums fBlankSums;
+  const bool fGrowing;
+  TPDFWrappedLines fOut;
+  std::string fLine;
+  TWidthSums fLineSums;
+  // The sums of the word last measured whole, from where it starts.
+  size_t fWordStart = SIZE_MAX;
+  TWidthSums fWordSums;
+};
+
+TPDFWrappedLines TPDFPainter::WrapText(std::string_view text, double width, std::string_view breakString,
+                                       size_t maxLines) const {
+  return TLineWrap(*this, text, width, breakString, maxLines).Run();
 }
 
 std::string TPDFPainter::GetWrappedText(std::string_view text, std::string_view separator, double width,
