@@ -5,7 +5,6 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -49,9 +48,8 @@ using TContextOwner = std::unique_ptr<cairo_t, TContextDeleter>;
 
 class TCairoImage final : public TSurfaceImage {
 public:
-  // A gray image's surface is an A8 one holding the gray levels, or an A1
-  // one for levels 0 and 255 (see TCairoSurface::DrawGrayImage); any other
-  // is premultiplied ARGB.
+  // A gray image's surface is an A8 one holding the gray levels (see
+  // TCairoSurface::DrawGrayImage); any other is premultiplied ARGB.
   TCairoImage(int32_t width, int32_t height, TSurfaceOwner surface, bool gray = false)
       : fWidth(width), fHeight(height), fSurface(std::move(surface)), fGray(gray) {}
   int32_t Width() const override { return fWidth; }
@@ -67,7 +65,7 @@ public:
       const unsigned char* row = data + size_t(y) * size_t(stride);
       uint32_t* out = argb.data() + size_t(y) * size_t(fWidth);
       if (fGray)
-        for (int32_t x = 0; x < fWidth; ++x) out[x] = 0xFF000000u | uint32_t{LevelAt(row, x)} * 0x010101u;
+        for (int32_t x = 0; x < fWidth; ++x) out[x] = 0xFF000000u | uint32_t{row[x]} * 0x010101u;
       else
         std::copy_n(reinterpret_cast<const uint32_t*>(row), size_t(fWidth), out);
     }
@@ -75,13 +73,6 @@ public:
   }
 
 private:
-  // The level of pixel `x` of a gray image's row.
-  uint8_t LevelAt(const unsigned char* row, int32_t x) const {
-    if (cairo_image_surface_get_format(fSurface.get()) != CAIRO_FORMAT_A1) return row[x];
-    const int bit = std::endian::native == std::endian::little ? x & 7 : 7 - (x & 7);
-    return (row[x >> 3] >> bit) & 1 ? 255 : 0;
-  }
-
   int32_t fWidth, fHeight;
   TSurfaceOwner fSurface;
   bool fGray;

@@ -1,7 +1,6 @@
 #include "platform/ZarvelPlatformSurface.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <memory>
 
@@ -71,20 +70,7 @@ std::shared_ptr<TSurfaceImage> FilledSurfaceImage(cairo_format_t format, int32_t
   if (!surface) return nullptr;
   for (int32_t y = 0; y < height; ++y) writeRow(y, reinterpret_cast<Pixel*>(data + size_t(y) * size_t(stride)));
   cairo_surface_mark_dirty(surface.get());
-  return std::make_shared<TCairoImage>(width, height, std::move(surface), format != CAIRO_FORMAT_ARGB32);
-}
-
-// cairo packs one-bit pixels into 32-bit words in the machine's order: on a
-// little-endian machine the first pixel of a byte is its low bit.
-void ToCairoBitOrder(uint8_t* row, size_t bytes) {
-  if constexpr (std::endian::native == std::endian::little) {
-    for (size_t i = 0; i < bytes; ++i) {
-      uint8_t b = row[i];
-      b = uint8_t((b & 0xF0) >> 4 | (b & 0x0F) << 4);
-      b = uint8_t((b & 0xCC) >> 2 | (b & 0x33) << 2);
-      row[i] = uint8_t((b & 0xAA) >> 1 | (b & 0x55) << 1);
-    }
-  }
+  return std::make_shared<TCairoImage>(width, height, std::move(surface), format == CAIRO_FORMAT_A8);
 }
 
 }  // namespace
@@ -95,14 +81,6 @@ std::shared_ptr<TSurfaceImage> MakeSurfaceImage(int32_t width, int32_t height, c
 
 std::shared_ptr<TSurfaceImage> MakeGraySurfaceImage(int32_t width, int32_t height, const TGrayImageRow& writeRow) {
   return FilledSurfaceImage<uint8_t>(CAIRO_FORMAT_A8, width, height, writeRow);
-}
-
-std::shared_ptr<TSurfaceImage> MakeBilevelSurfaceImage(int32_t width, int32_t height, const TBilevelImageRow& writeRow) {
-  const size_t rowBytes = (size_t(std::max(width, 0)) + 7) / 8;
-  return FilledSurfaceImage<uint8_t>(CAIRO_FORMAT_A1, width, height, [&](int32_t y, uint8_t* row) {
-    writeRow(y, row);
-    ToCairoBitOrder(row, rowBytes);
-  });
 }
 
 namespace {

@@ -83,16 +83,6 @@ using TGrayImageRow = std::function<void(int32_t y, uint8_t* row)>;
 // of the surface limits.
 std::shared_ptr<TSurfaceImage> MakeGraySurfaceImage(int32_t width, int32_t height, const TGrayImageRow& writeRow);
 
-// Writes row `y` of an opaque black and white image being built: `width`
-// bits, the first pixel in the high bit of the first byte, 1 white.
-using TBilevelImageRow = std::function<void(int32_t y, uint8_t* row)>;
-
-// An opaque black and white image held at one bit a pixel, drawn with the
-// same pixels as the gray image of levels 0 and 255 (a scan at 300 dpi is
-// 8 MB a page at a byte a pixel, 1 MB at a bit). nullptr for a size out of
-// the surface limits.
-std::shared_ptr<TSurfaceImage> MakeBilevelSurfaceImage(int32_t width, int32_t height, const TBilevelImageRow& writeRow);
-
 // A coverage mask: one byte a pixel, rows top first `Stride` bytes apart,
 // how much of each pixel a filled shape covers (0 none, 255 all). Made
 // once, painted any number of times.

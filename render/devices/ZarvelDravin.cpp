@@ -143,26 +143,12 @@ void ReadGrayRow(const TPDFRaster& raster, const std::array<uint8_t, 256>& level
   LookUpIndexedRow(row, raster.BitsPerPixel(), width, levels, out);
 }
 
-// Whether a one-bit raster of these levels is black and white: index 0 one
-// of black and white, index 1 the other.
-bool BlackAndWhite(const TPDFRaster& raster, const std::array<uint8_t, 256>& levels) {
-  return raster.BitsPerPixel() == 1 && levels[0] + levels[1] == 255 && (levels[0] == 0 || levels[0] == 255);
-}
-
-// Row `y` of a black and white raster with white as 1.
-void ReadBilevelRow(const TPDFRaster& raster, bool oneIsWhite, int32_t y, uint8_t* out) {
-  const uint8_t* row = raster.ScanLine(y);
-  const size_t bytes = (size_t(raster.Width()) + 7) / 8;
-  if (oneIsWhite) std::copy_n(row, bytes, out);
-  else std::transform(row, row + bytes, out, [](uint8_t b) { return uint8_t(~b); });
-}
-
 }  // namespace
 
 // The pixels are written straight into the surface image a row at a time;
 // only an image that has a mask, an alpha channel or a colour key works out
 // each pixel's opacity. An opaque image of gray palette entries (a scan in
-// gray) is held at a byte a pixel, one in black and white at a bit.
+// gray or black and white) is held at a byte a pixel.
 const platform::TSurfaceImage* TPDFDravinImage::SurfaceImage() const {
   if (fBuilt) return fCache.get();
   fBuilt = true;
@@ -172,12 +158,6 @@ const platform::TSurfaceImage* TPDFDravinImage::SurfaceImage() const {
   const bool hasAlpha = Alpha.size() == size_t(w) * size_t(h);
   const bool opaque = !hasAlpha && Mask.Empty() && !HasColorKey;
   std::array<uint8_t, 256> levels{};
-  if (opaque && GrayLevels(bitmap, levels) && BlackAndWhite(bitmap, levels)) {
-    const bool oneIsWhite = levels[1] == 255;
-    fCache = platform::MakeBilevelSurfaceImage(
-        w, h, [&bitmap, oneIsWhite](int32_t y, uint8_t* row) { ReadBilevelRow(bitmap, oneIsWhite, y, row); });
-    return fCache.get();
-  }
   if (opaque && GrayLevels(bitmap, levels)) {
     fCache = platform::MakeGraySurfaceImage(
         w, h, [&bitmap, &levels](int32_t y, uint8_t* row) { ReadGrayRow(bitmap, levels, y, row); });

@@ -80,8 +80,8 @@ int LargestDifference(const std::string& a, const std::string& b) {
 // pixel, clipped by a box of whole pixels, and the general way (turned at
 // an angle, translucent, clipped by a path). Cut edge pixels may round one
 // level apart.
-std::vector<TDrawCase> DrawCases() {
-  return {
+TEST(GraySurfaceImage, DrawsThePixelsOfItsColourTwin) {
+  const TDrawCase cases[] = {
       {"upright, cut edges, smoothed", {3.3, 0, 0, 3.7, 4.4, 3.6}, true, 1, TClip::None},
       {"upright, cut edges, sharp", {3.3, 0, 0, 3.7, 4.4, 3.6}, false, 1, TClip::None},
       {"upright, flipped", {-3.3, 0, 0, -3.7, 33.2, 25.1}, true, 1, TClip::None},
@@ -93,13 +93,10 @@ std::vector<TDrawCase> DrawCases() {
       {"translucent", {3.3, 0, 0, 3.7, 4.4, 3.6}, true, 0.6, TClip::None},
       {"clipped by a path", {3.3, 0, 0, 3.7, 4.4, 3.6}, true, 1, TClip::Triangle},
   };
-}
-
-TEST(GraySurfaceImage, DrawsThePixelsOfItsColourTwin) {
   const auto gray = GrayImage(), colour = ColourTwin();
   ASSERT_NE(gray, nullptr);
   ASSERT_NE(colour, nullptr);
-  for (const TDrawCase& c : DrawCases()) {
+  for (const TDrawCase& c : cases) {
     SCOPED_TRACE(c.Name);
     auto grayPage = PaintedPage(c), colourPage = PaintedPage(c);
     const std::string under = grayPage->ReadRGB();
@@ -121,42 +118,6 @@ TEST(GraySurfaceImage, ReadsBackAsOpaqueGrayPixels) {
       EXPECT_EQ(argb[size_t(y * kImageWidth + x)], 0xFF000000u | uint32_t{LevelAt(x, y)} * 0x010101u);
   EXPECT_EQ(MakeGraySurfaceImage(0, 3, [](int32_t, uint8_t*) {}), nullptr);
   EXPECT_EQ(MakeGraySurfaceImage(TDrawingSurface::kMaxSide + 1, 1, [](int32_t, uint8_t*) {}), nullptr);
-}
-
-// A black and white image 11 pixels wide (its rows end inside a byte), white
-// where Bit is set.
-constexpr int32_t kBilevelWidth = 11;
-bool Bit(int32_t x, int32_t y) { return (x * 5 + y * 3 + x * y) % 7 < 3; }
-
-std::shared_ptr<TSurfaceImage> BilevelImage() {
-  return MakeBilevelSurfaceImage(kBilevelWidth, kImageHeight, [](int32_t y, uint8_t* row) {
-    std::fill_n(row, (kBilevelWidth + 7) / 8, 0);
-    for (int32_t x = 0; x < kBilevelWidth; ++x)
-      if (Bit(x, y)) row[x / 8] |= uint8_t(0x80 >> (x % 8));
-  });
-}
-
-// A bit a pixel draws exactly what a byte a pixel of the levels 0 and 255
-// draws, every way an image goes onto the page.
-TEST(BilevelSurfaceImage, DrawsThePixelsOfItsGrayTwin) {
-  const auto bilevel = BilevelImage();
-  const auto gray = MakeGraySurfaceImage(kBilevelWidth, kImageHeight, [](int32_t y, uint8_t* row) {
-    for (int32_t x = 0; x < kBilevelWidth; ++x) row[x] = Bit(x, y) ? 255 : 0;
-  });
-  ASSERT_NE(bilevel, nullptr);
-  ASSERT_NE(gray, nullptr);
-  EXPECT_EQ(bilevel->ReadARGB(), gray->ReadARGB());
-  for (const TDrawCase& c : DrawCases()) {
-    SCOPED_TRACE(c.Name);
-    auto bilevelPage = PaintedPage(c), grayPage = PaintedPage(c);
-    const std::string under = grayPage->ReadRGB();
-    bilevelPage->DrawImage(*bilevel, c.Matrix, c.Alpha);
-    grayPage->DrawImage(*gray, c.Matrix, c.Alpha);
-    const std::string drawn = grayPage->ReadRGB();
-    ASSERT_NE(drawn, under);
-    EXPECT_EQ(bilevelPage->ReadRGB(), drawn);
-  }
-  EXPECT_EQ(MakeBilevelSurfaceImage(0, 3, [](int32_t, uint8_t*) {}), nullptr);
 }
 
 }  // namespace
