@@ -12,7 +12,7 @@ import subprocess
 QPDF_REWRITES = (
     ('linear', ['--linearize']),
     ('objstm', ['--object-streams=generate']),
-    ('rc4.upw-', ['--encrypt', '', 'o', '128', '--use-aes=n', '--']),
+    ('rc4.upw-', ['--allow-weak-crypto', '--encrypt', '', 'o', '128', '--use-aes=n', '--']),
     ('aes128.upw-', ['--encrypt', '', 'o', '128', '--use-aes=y', '--']),
     ('aes128.upw-u', ['--encrypt', 'u', 'o', '128', '--use-aes=y', '--']),
     ('aes256.upw-', ['--encrypt', '', 'o', '256', '--']),
@@ -135,8 +135,9 @@ def make_all(folder, paths):
         stem = os.path.join(folder, re.sub(r'[^\w-]', '_', os.path.basename(path)[:-4]))
         for suffix, options in QPDF_REWRITES:
             target = '%s.%s.pdf' % (stem, suffix)
-            if not os.path.exists(target):
-                run(['qpdf'] + options + [path, target])
+            if not os.path.exists(target) and run(['qpdf'] + options + [path, target]).returncode not in (0, 3) \
+                    and os.path.exists(target):
+                os.remove(target)  # qpdf failed: no empty fixture
             made.append(target)
         target = stem + '.update.pdf'
         if not os.path.exists(target):
