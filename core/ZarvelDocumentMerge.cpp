@@ -43,9 +43,21 @@ int32_t BoundedPageCount(TPDFDocument& document) {
   return tree ? std::min(tree->PageCount(), document.GetObjectCount()) : 0;
 }
 
+// The value a page has when neither it nor its parents hold `key`: its media
+// box for the crop box, no turn, no resources, a Letter sheet.
+TPDFObject* NeutralPageValue(TPDFStructure& store, TPDFDictionary& page, std::string_view key) {
+  if (key == "CropBox") return page.GetValue("MediaBox", true);
+  if (key == "Rotate") return store.NewNumeric(0);
+  if (key == "Resources") return store.NewDictionary();
+  static constexpr std::array<int32_t, 4> kLetter = {0, 0, 612, 792};
+  return store.NewIntegerArray(kLetter);
+}
+
 // Gives each page of `document` its own copy of every attribute it inherits,
-// so that it keeps them under another parent.
-void SettleInheritedAttributes(TPDFDocument& document) {
+// so that it keeps them under another parent. An attribute that no node
+// above the page holds but `newParent` does is set to its neutral value:
+// else the page would take on the new tree's crop box or turn.
+void SettleInheritedAttributes(TPDFDocument& document, TPDFDictionary& newParent) {
   TPDFPageTreeBase* tree = document.PageTree();
   if (!tree) return;
   const int32_t count = BoundedPageCount(document);
@@ -54,7 +66,10 @@ void SettleInheritedAttributes(TPDFDocument& document) {
     if (!page) continue;
     for (std::string_view key : kInheritedPageKeys) {
       if (page->GetValue(key)) continue;
-      if (TPDFObject* value = FindInheritedPageKey(page, key)) page->SetValue(key, value);
+      TPDFObject* value = FindInheritedPageKey(page, key);
+      if (!value && FindInheritedPageKey(&newParent, key))
+        value = NeutralPageValue(document.Store(), *page, key);
+      if (value) page->SetValue(key, value);
     }
   }
 }
@@ -72,7 +87,7 @@ bool TPDFDocument::MergeDocument(TPDFDocument& other) {
   if (!otherPagesRef || !other.GetPages() || !pagesRef || !pages) return false;
 
   const int32_t otherCount = other.PageCount();
-  SettleInheritedAttributes(other);
+  SettleInheritedAttributes(other, *pages);
   TPDFObjectCopier copier(other, *this);
   auto [number, generation] = copier.Map(otherPagesRef->RefNumber(), otherPagesRef->RefGeneration());
   MergeFormOf(other, copier);

@@ -86,6 +86,45 @@ TEST(DocumentMerge, AppendsEveryPageInOrder) {
   EXPECT_FALSE(first->MergeDocument(*first));
 }
 
+// A one-page file whose root holds a crop box and a turn that its page
+// inherits.
+std::string InheritingRoot() {
+  TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+      .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 300 300] /CropBox [0 0 200 100] "
+                 "/Rotate 90 /Resources << /Font << /F1 5 0 R >> >> >>")
+      .Object(3, "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>")
+      .Object(4, "<< /Length 35 >>\nstream\nBT /F1 20 Tf 20 50 Td (Root) Tj ET\nendstream")
+      .Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  pdf.Table("/Size 6 /Root 1 0 R");
+  return pdf.Text();
+}
+
+TEST(DocumentMerge, MergedPagesDoNotInheritTheTargetRootsBoxesOrTurn) {
+  if (!ToolsPresent()) GTEST_SKIP() << "gs, qpdf or poppler missing";
+  TTempDir dir;
+  TPDFDocument first(MakePageTree);
+  ASSERT_TRUE(first.LoadFromString(InheritingRoot()));
+  // Ghostscript's pages hold their media box (its paper size) and no crop box or turn.
+  const std::string gamma = MakeTextPdf(dir, "Gamma", 2);
+  std::string gammaInfo;
+  RunTool("pdfinfo -f 1 -l 1 " + ShellQuote(gamma), &gammaInfo);
+  const size_t sizeAt = gammaInfo.find("Page    1 size:");
+  ASSERT_NE(sizeAt, std::string::npos) << gammaInfo;
+  const std::string gammaSize = gammaInfo.substr(sizeAt + 9, gammaInfo.find(" pts", sizeAt) - sizeAt - 9);
+  auto second = Load(gamma);
+  ASSERT_TRUE(first.MergeDocument(*second));
+  const std::string merged = dir.File("merged.pdf");
+  EXPECT_EQ(SaveAndReadPages(first, merged), (std::vector<std::string>{"Root", "Gamma 1", "Gamma 2"}));
+  std::string boxes;
+  RunTool("pdfinfo -f 1 -l 3 " + ShellQuote(merged), &boxes);
+  const std::vector<std::string> lines = {"Page    1 size:  200 x 100 pts", "Page    1 rot:   90",
+                                          "Page    2" + gammaSize,          "Page    2 rot:   0",
+                                          "Page    3" + gammaSize,          "Page    3 rot:   0"};
+  for (const std::string& line : lines)
+    EXPECT_NE(boxes.find(line), std::string::npos) << line << "\n" << boxes;
+}
+
 TPDFDictionary* DestinationTree(TPDFDocument& document) {
   TPDFDictionary* names = document.GetRoot()->GetValueAs<TPDFDictionary>("Names");
   return names ? names->GetValueAs<TPDFDictionary>("Dests") : nullptr;
