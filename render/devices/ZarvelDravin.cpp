@@ -390,8 +390,11 @@ void TPDFDravin::DrawImage(const TPDFCanvasImage& image, double x1, double y1, d
   const platform::TSurfaceImage* surfaceImage = dravinImage->SurfaceImage();
   if (!surfaceImage) return;
   const int32_t width = dravinImage->Pixels().Width(), height = dravinImage->Pixels().Height();
-  const bool sharp = !dravinImage->Interpolate && std::hypot(x2 - x1, y2 - y1) >= width &&
-                     std::hypot(x3 - x1, y3 - y1) >= height;
+  const double across = std::hypot(x2 - x1, y2 - y1), down = std::hypot(x3 - x1, y3 - y1);
+  const bool enlarged = across >= width && down >= height;
+  const double past = TPDFDravinImage::kSharpEnlargement;
+  const bool sharp = !dravinImage->Interpolate && enlarged &&
+                     (dravinImage->Stencil || across > past * width || down > past * height);
   if (sharp) fSurface->SetImageFilter(false);
   DrawSurfaceImage(*surfaceImage, width, height, x1, y1, x2, y2, x3, y3, fFillOpacity);
   if (sharp) fSurface->SetImageFilter(fSettings.AntiAlias);

@@ -45,9 +45,18 @@ public:
   std::string Alpha;  // one byte a pixel, rows top first; empty for none
   bool HasColorKey = false;
   uint32_t LowKey = 0, HighKey = 0;  // ARGB; each of red, green, blue within its range
-  // False: drawn larger than its size, each pixel stays a sharp square (a
-  // PDF image without /Interpolate); smaller, it is always smoothed.
+  // False: drawn more than kSharpEnlargement times its size, each pixel
+  // stays a sharp square (a PDF image without /Interpolate); less enlarged
+  // or smaller, it is smoothed.
   bool Interpolate = true;
+  // A stencil mask: enlarged at all, its pixels stay sharp squares. Readers
+  // differ on masks enlarged a little (one smooths them, one does not), and
+  // glyphs and rules drawn as masks keep crisp edges so.
+  bool Stencil = false;
+  // Readers smooth a picture enlarged up to twice its size (a scan or a photo
+  // placed at a little under the page's resolution) and keep the samples of
+  // larger enlargements sharp.
+  static constexpr double kSharpEnlargement = 2;
 
   // Built once; nullptr for an empty or oversized bitmap. Change the fields
   // above only before the first draw.

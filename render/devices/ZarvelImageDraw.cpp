@@ -84,6 +84,7 @@ std::unique_ptr<TPDFDravinImage> BuildCanvasImage(const TPDFImageDecoder& decode
   }
   TPDFDravinImage& image = *built;
   image.Interpolate = decoder.Interpolate;
+  image.Stencil = MaskKind == 1;
   if (MaskKind != 4) return built;
   // A colour key left on a codec's image (plain samples carry theirs as a
   // mask): the range of output colours the key's samples give.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ZarvelNumbers.h"
 #include "tests/render/ZarvelRendererTestSupport.h"
 
 namespace zarvel::testing {
@@ -491,6 +492,70 @@ TEST(RendererPeers, UprightClipBoxesCoverTheWholePixelsTheyTouch) {
       }
     }
   }
+}
+
+// ---- Pictures enlarged a little
+
+// Samples of a 48 x 32 picture in three levels, scattered so that no two
+// neighbours repeat a pattern: its look depends on how it is resampled.
+std::string ScatteredLevels(int32_t components) {
+  std::string samples;
+  for (int32_t y = 0; y < 32; ++y)
+    for (int32_t x = 0; x < 48; ++x)
+      for (int32_t c = 0; c < components; ++c) samples += char((x * 7 + y * 13 + c * 5 + x * y) % 3 * 127);
+  return samples;
+}
+
+// The same picture, one bit a sample, rows padded to whole bytes.
+std::string ScatteredBits() {
+  std::string samples;
+  for (int32_t y = 0; y < 32; ++y)
+    for (int32_t byte = 0; byte < 6; ++byte) {
+      uint8_t bits = 0;
+      for (int32_t bit = 0; bit < 8; ++bit) {
+        const int32_t x = byte * 8 + bit;
+        if ((x * 7 + y * 13 + x * y) % 3 != 0) bits |= uint8_t(0x80 >> bit);
+      }
+      samples += char(bits);
+    }
+  return samples;
+}
+
+// A picture without /Interpolate drawn up to twice its size is smoothed by
+// both readers, as a scan or a photo placed at a little under the page's
+// resolution is; kept as sharp squares it showed blocks where they show
+// soft edges. (Past twice mutool keeps the samples sharp, and so do we.)
+TEST(RendererPeers, PicturesEnlargedUpToTwiceAreSmoothed) {
+  for (const char* tool : {"mutool", "pdftoppm"})
+    if (!HasTool(tool)) GTEST_SKIP() << tool << " missing";
+  TTempDir dir;
+  const struct {
+    const char* Name;
+    const char* Samples;  // colour space and depth
+    std::string Data;
+  } pictures[] = {
+      {"gray", "/ColorSpace /DeviceGray /BitsPerComponent 8", ScatteredLevels(1)},
+      {"rgb", "/ColorSpace /DeviceRGB /BitsPerComponent 8", ScatteredLevels(3)},
+      {"bilevel", "/ColorSpace /DeviceGray /BitsPerComponent 1", ScatteredBits()},
+  };
+  // Output pixels per sample across and down. The page, the picture's
+  // corner and its far edges fall on whole pixels, so that only the
+  // resampling differs.
+  const double enlargements[][2] = {{1.5, 1.5}, {1.75, 1.25}};
+  const double points = 72.0 / kRendererPeersDpi;
+  for (const auto& picture : pictures)
+    for (const auto& enlargement : enlargements) {
+      const std::string place = PDFFloatToStr(0, 4, 48 * enlargement[0] * points) + " 0 0 " +
+                                PDFFloatToStr(0, 4, 32 * enlargement[1] * points) + " " +
+                                PDFFloatToStr(0, 4, 30 * points) + " " + PDFFloatToStr(0, 4, 30 * points);
+      const std::string name = std::string("enlarged-") + picture.Name + "-" + PDFFloatToStr(0, 2, enlargement[0]);
+      ExpectLikePeers(dir, name,
+                      PageWithContent("q " + place + " cm /Im Do Q", "/XObject << /Im 5 0 R >>",
+                                      {Stream(std::string("/Type /XObject /Subtype /Image /Width 48 /Height 32 ") +
+                                                  picture.Samples,
+                                              picture.Data)},
+                                      72, 48));
+    }
 }
 
 // ---- Faces named but not embedded
