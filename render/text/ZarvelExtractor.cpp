@@ -441,11 +441,12 @@ void TPDFExtractor::MoveText(TState& state, std::string_view op) {
   const double halfSpace =
       (state.ShownHalfSpace > 0 ? std::fmin(current, state.ShownHalfSpace) : current) + kGapSlack * size;
   const double lineStep = kLineBreakRise * state.Size * state.S;
-  // A move back and up or down by less than this goes on with the word: a
-  // letter of a logo kerned under the last one and raised (the A of LaTeX).
+  // A move back and up or down (less than a stacked glyph rises) by less
+  // than this goes on with the word: a letter of a logo kerned under the
+  // last one and raised (the A of LaTeX).
   // Along the baseline such a move parts words placed out of order (labels
   // of an axis, numbers set right to left).
-  const bool rises = std::fabs(dy) >= kRiseOffLine * size;
+  const bool rises = std::fabs(dy) >= kRiseOffLine * size && std::fabs(dy) < kStackedRise * size;
   const double backLimit = rises ? std::fmax(2 * halfSpace, kBackOnLine * size) : 2 * halfSpace;
   // A move back over the last glyph and off its baseline stacks the next
   // one over or under it (vertical dots): a line of its own, however
