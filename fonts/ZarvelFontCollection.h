@@ -52,6 +52,9 @@ struct TPDFFontCollectionData : TPDFFontCodes {
   double Descent = 0;
   int32_t FirstChar = 0;
   int32_t LastChar = 0;
+  // The embedded program has no glyph under the name of code 32: whatever
+  // the width list gives that code is no space's width.
+  bool SpaceGlyphMissing = false;
   // Two big-endian bytes per CID; empty for the identity.
   std::string CIDToGIDMap;
   // Per single-byte code, the horizontal scale its glyph is drawn at: below

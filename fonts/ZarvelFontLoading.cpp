@@ -187,6 +187,8 @@ private:
   std::bitset<256> GivenWidths;
   // The installed face drawing a font that is not embedded; owned by Rasterizer.
   const TPDFTrueTypeRasterizer2* StandIn = nullptr;
+  // The embedded Type 1 or CFF program that was read, when one was.
+  TPDFType1Decoder* ProgramDecoder = nullptr;
   // The standard ZapfDingbats' glyph names, which its text goes by.
   std::optional<TGlyphNameMap> DingbatNames;
 };
@@ -301,6 +303,7 @@ void TFontLoader::LoadType1Programs() {
     // A program that cannot be read has no encoding worth taking.
     if (read) TakeProgramEncoding(*decoder);
     SetProgram(read ? program : nullptr, TPDFFontCollectionData::TProgramFormat::Type1);
+    ProgramDecoder = read ? decoder.get() : nullptr;
     Rasterizer = std::move(decoder);
   }
   TPDFObject* fontFile3 = descriptor->GetValue("FontFile3", false);
@@ -311,6 +314,7 @@ void TFontLoader::LoadType1Programs() {
     const bool read = Framed(fontFile3, *cff, [&] { return decoder->LoadCFF(*cff); });
     if (read) TakeProgramEncoding(*decoder);
     SetProgram(read ? cff : nullptr, TPDFFontCollectionData::TProgramFormat::CFF);
+    ProgramDecoder = read ? decoder.get() : nullptr;
     Rasterizer = std::move(decoder);
   }
   if (!Rasterizer && FontName.starts_with(kHeiseiKakuGo)) {
@@ -529,6 +533,10 @@ TPDFFontCollectionData& TFontLoader::AppendRecord() {
   record->ObjectNumber = ObjectNumber;
   record->Widths = Widths;
   record->FontName = FontName;
+  // A subset that never shows a space leaves its glyph out, while the
+  // width list may still give code 32 the width of what the writer's own
+  // encoding put there (TeX's visible space, half an em).
+  record->SpaceGlyphMissing = ProgramDecoder && ProgramDecoder->FindCharString(Names[32]).empty();
   record->Rasterizer = std::move(Rasterizer);
   record->GlyphKeys = Names;
   record->CIDWidths = std::move(CIDWidths);

@@ -226,9 +226,10 @@ TPDFTextRunStyle TPDFContentRun::TextRunStyle(const TTextShow& show) const {
   style.Y = show.Rise + font.Descent;
   style.Rise = show.Rise;
   style.Height = font.Ascent - font.Descent;
-  // A width list that leaves out code 32 says nothing of a space glyph.
+  // A width list that leaves out code 32 says nothing of a space glyph, nor
+  // does one whose program lacks that glyph.
   const bool listed = font.LastChar == 0 || (font.FirstChar <= 32 && 32 <= font.LastChar);
-  if (!font.IsType0 && font.UnicodeText[32] == u" " && listed)
+  if (!font.IsType0 && font.UnicodeText[32] == u" " && listed && !font.SpaceGlyphMissing)
     style.SpaceWidth = font.Widths[32] / (show.Rasterizer ? font.FontMatrixScale() : 1);
   style.CharSpacing = fState.Tc * show.K / show.Size;
   return style;

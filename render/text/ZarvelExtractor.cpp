@@ -40,6 +40,14 @@ constexpr double kRaisedOnLine = 0.5;
 // is stacked over or under it, as vertical dots are: a line of its own.
 constexpr double kStackedBack = 0.75;
 constexpr double kStackedRise = 0.35;
+// A move back by less than this part of the larger size, off the baseline,
+// continues the word, as in lines and words.
+constexpr double kBackOnLine = 0.7;
+// A move up or down by this part of the larger size leaves the baseline.
+constexpr double kRiseOffLine = 0.1;
+// The hair by which sums of advances may pass a word gap they only meet, a
+// part of the size.
+constexpr double kGapSlack = 1e-4;
 constexpr std::u16string_view kLineBreak = u"\r\n";
 // Saved graphics states kept at most; deeper "q" are not counted.
 constexpr size_t kMaxSavedStates = 4096;
@@ -211,7 +219,7 @@ void TPDFExtractor::ChooseSpaceCode(TState& state) const {
   // A code whose map gives other text than a space is no space, whatever
   // the encoding calls it.
   const TPDFFontCollectionData* current = FontCollection ? FontCollection->CurrentFont : nullptr;
-  const bool mapped = !current || current->UnicodeText[code] == u" ";
+  const bool mapped = !current || (current->UnicodeText[code] == u" " && !(code == 32 && current->SpaceGlyphMissing));
   const bool isSpace = state.Display[code] == " " && mapped;
   // A "space" wider or narrower than any real one is another glyph that the
   // font's own encoding put on the code.
@@ -427,9 +435,19 @@ void TPDFExtractor::MoveText(TState& state, std::string_view op) {
   // two fonts' spaces: a typewriter font's wide space would hide the word
   // space a text font left before it.
   const double current = HalfSpace(state);
-  const double halfSpace = state.ShownHalfSpace > 0 ? std::fmin(current, state.ShownHalfSpace) : current;
-  const double lineStep = kLineBreakRise * state.Size * state.S;
   const double size = std::fmax(state.Size, state.ShownSize) * std::fabs(state.S);
+  // A move of just half a space stays inside the word (TeX kerns by exactly
+  // 0.15 em), though the sums of advances put it a hair over.
+  const double halfSpace =
+      (state.ShownHalfSpace > 0 ? std::fmin(current, state.ShownHalfSpace) : current) + kGapSlack * size;
+  const double lineStep = kLineBreakRise * state.Size * state.S;
+  // A move back and up or down (less than a stacked glyph rises) by less
+  // than this goes on with the word: a letter of a logo kerned under the
+  // last one and raised (the A of LaTeX).
+  // Along the baseline such a move parts words placed out of order (labels
+  // of an axis, numbers set right to left).
+  const bool rises = std::fabs(dy) >= kRiseOffLine * size && std::fabs(dy) < kStackedRise * size;
+  const double backLimit = rises ? std::fmax(2 * halfSpace, kBackOnLine * size) : 2 * halfSpace;
   // A move back over the last glyph and off its baseline stacks the next
   // one over or under it (vertical dots): a line of its own, however
   // little it rises and however narrow the font's space.
@@ -438,15 +456,15 @@ void TPDFExtractor::MoveText(TState& state, std::string_view op) {
   // A move that goes on from where the last text ends, up or down by less
   // than half the larger size, raises or lowers a part of the word: a
   // footnote sign, a letter of a logo.
-  const bool continues = !stacked && dx < halfSpace && dx > -2 * halfSpace;
+  const bool continues = !stacked && dx < halfSpace && dx > -backLimit;
   if (op != "TD" && continues && std::fabs(dy) < kRaisedOnLine * size) return;
   // On the same line a move to where the last text ends, near it or
-  // slightly before it (less than a space) continues the word; a gap of
+  // before it by less than the back limit continues the word; a gap of
   // half a space, or a longer jump back, does not.
   const bool sameLine = !stacked && std::fabs(dy) < lineStep / 2;
   // The space width is the one the font gives, or the default when its
   // code 32 is no space (a zero-width glyph would make every move a space).
-  const bool space = sameLine ? dx >= halfSpace || dx <= -2 * halfSpace : std::fabs(dx) >= halfSpace;
+  const bool space = sameLine ? dx >= halfSpace || dx <= -backLimit : std::fabs(dx) >= halfSpace;
   if (space) state.Text.push_back(u' ');
   if (!sameLine) state.Text += kLineBreak;
   const double second = op == "Tm" ? std::fabs(dy) : dy;

@@ -64,6 +64,10 @@ void TPDFTextDevice::ApplyStyle(const TPDFTextRunStyle& style) {
   // A font's narrow space (Times, Utopia) still leaves kerns and italic
   // corrections of up to the size share inside the word.
   fWordGap = spaceLike ? std::fmax(kWordGapOfSpace * style.SpaceWidth, kWordGapOfSize * em) : kWordGapOfSize * em;
+  // A gap of just that share stays inside the word (TeX kerns by exactly
+  // 0.15 em in its LaTeX2e logo and between the dots of an ellipsis), though
+  // the sums of advances put it a hair over.
+  fWordGap += kWordGapSlackOfSize * em;
   fBackLimit = kBackOfSize * em;
 }
 

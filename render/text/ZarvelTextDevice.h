@@ -69,6 +69,7 @@ private:
   // no space glyph; or further back than a share of the size.
   static constexpr double kWordGapOfSpace = 0.5;
   static constexpr double kWordGapOfSize = 0.15;
+  static constexpr double kWordGapSlackOfSize = 1e-4;
   static constexpr double kMinSpaceOfSize = 0.1;
   static constexpr double kMaxSpaceOfSize = 0.6;
   static constexpr double kBackOfSize = 1.0;

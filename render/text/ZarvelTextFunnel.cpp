@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/ZarvelNumbers.h"
 
@@ -244,6 +245,13 @@ void TPDFTextFunnel::AddTextRun(const TPDFMatrix& matrix, const std::u16string& 
   const double base = std::isnan(baseline) ? y : baseline;
   run.B1 = MatrixTransformPoint(matrix, {x, base});
   run.B2 = MatrixTransformPoint(matrix, {x + w, base});
+  // A mirrored glyph matrix (the reversed E of TeX's XeTeX logo) advances
+  // against the way its glyphs read: the run starts at its other end.
+  if (matrix.a * matrix.d - matrix.b * matrix.c < 0) {
+    std::swap(run.P1, run.P2);
+    std::swap(run.P3, run.P4);
+    std::swap(run.B1, run.B2);
+  }
   run.LastRunStart = run.B1;
   run.MatrixKey = MatrixKeyOf(matrix);
   run.Text = text;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -163,13 +164,18 @@ surface.finish()
   JudgeEveryOption(library.Id(), pdf, 1);
 }
 
-// Options 0, 3 and 4 of every page split at white space: pdftotext's words.
-void ExpectPdftotextWords(int32_t id, const std::string& pdf) {
+// `options` of every page split at white space: the words of the judge's
+// check ("words" for pdftotext's, "mutool-words" for MuPDF's).
+void ExpectJudgedWords(int32_t id, const std::string& pdf, const std::string& check,
+                       std::initializer_list<int32_t> options) {
   TTempDir dir;
-  for (int32_t option : {0, 3, 4})
-    ExpectJudged("words " + ShellQuote(pdf) + " " +
+  for (int32_t option : options)
+    ExpectJudged(check + " " + ShellQuote(pdf) + " " +
                  ShellQuote(WritePageTexts(id, dir, "option-" + std::to_string(option), option, 1)));
 }
+
+// Options 0, 3 and 4 of every page split at white space: pdftotext's words.
+void ExpectPdftotextWords(int32_t id, const std::string& pdf) { ExpectJudgedWords(id, pdf, "words", {0, 3, 4}); }
 
 // Word breaks as writers place glyphs: kerning inside words (TJ numbers, a
 // run starting a little before the last one ends), letter groups and single
@@ -492,6 +498,83 @@ The word \actual{replaced}{shown} reads otherwise, and
 )");
   ASSERT_EQ(RunTool("cd " + ShellQuote(dir.Path()) + " && pdflatex -interaction=nonstopmode actual.tex"), 0);
   const std::string pdf = dir.File("actual.pdf");
+  TLibrary library;
+  ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
+  ExpectPdftotextWords(library.Id(), pdf);
+}
+
+// TeX's LaTeX logos: the A kerned back under the L and raised, and the 2
+// of LaTeX2e set 0.15 em after the X, just the least gap that parts words,
+// stay one word in every option. pdftotext alone parts the raised A, so
+// MuPDF judges.
+TEST(PageTextApi, TeXLogosAreWords) {
+  if (!HasTool("pdflatex") || !HaveJudges()) GTEST_SKIP() << "pdflatex or the judges are missing";
+  TTempDir dir;
+  WriteWholeFile(dir.File("logos.tex"), R"(\documentclass{article}
+\pagestyle{empty}
+\begin{document}
+The \LaTeXe{} and \LaTeX{} logos are words, and so is \TeX.
+\end{document}
+)");
+  ASSERT_EQ(RunTool("cd " + ShellQuote(dir.Path()) + " && pdflatex -interaction=nonstopmode logos.tex"), 0);
+  const std::string pdf = dir.File("logos.pdf");
+  TLibrary library;
+  ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
+  ExpectJudgedWords(library.Id(), pdf, "mutool-words", {0, 3, 4});
+}
+
+// A letter mirrored inside a word (the reversed E of the XeTeX logo, drawn
+// through a flipping matrix) runs from its right end to its left: lines and
+// words take it from its left end, where the word goes on. Plain text
+// reads the moves of the text alone and MuPDF parts the word too, so
+// pdftotext judges lines and words.
+TEST(PageTextApi, AMirroredLetterGoesOnWithItsWord) {
+  if (!HasTool("pdflatex") || !HaveJudges()) GTEST_SKIP() << "pdflatex or the judges are missing";
+  TTempDir dir;
+  WriteWholeFile(dir.File("mirror.tex"), R"(\documentclass{article}
+\usepackage{graphicx}
+\pagestyle{empty}
+\begin{document}
+The logo X\kern-.1667em\lower.5ex\hbox{\reflectbox{E}}\kern-.125em\TeX{} is one word, though its E is mirrored.
+\end{document}
+)");
+  ASSERT_EQ(RunTool("cd " + ShellQuote(dir.Path()) + " && pdflatex -interaction=nonstopmode mirror.tex"), 0);
+  const std::string pdf = dir.File("mirror.pdf");
+  TLibrary library;
+  ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
+  ExpectJudgedWords(library.Id(), pdf, "words", {3, 4});
+}
+
+// A subset that never shows a space leaves the glyph out, while its width
+// list may still give code 32 a width: older pdfTeX gave it that of TeX's
+// visible space, half an em, which is what the fixture's list is changed
+// to. That is no word space: words set 0.2 em apart part as usual.
+TEST(PageTextApi, ASpaceCodeWhoseGlyphTheSubsetLacks) {
+  if (!HasTool("gs") || !HasTool("fix-qdf") || !HaveJudges()) GTEST_SKIP() << "gs, fix-qdf or the judges are missing";
+  TTempDir dir;
+  WriteWholeFile(dir.File("words.ps"), R"(%!PS
+/Courier findfont dup length dict begin { 1 index /FID ne { def } { pop pop } ifelse } forall
+/Encoding StandardEncoding 256 array copy dup 1 /quotedblleft put def currentdict end
+/CourierQuoted exch definefont pop
+/CourierQuoted findfont 12 scalefont setfont
+72 720 moveto (\001Words) show 2.4 0 rmoveto (set) show 2.4 0 rmoveto (apart) show 2.4 0 rmoveto (by) show
+2.4 0 rmoveto (moves) show
+showpage
+)");
+  WriteWholeFile(dir.File("widen.py"), R"(import re, sys
+pdf = open(sys.argv[1], 'rb').read()
+def widen(m):
+    widths = m.group(2).split()
+    widths[32 - int(m.group(1))] = b'500'
+    return m.group(0)[:m.start(2) - m.start(0)] + b' '.join(widths) + b']'
+open(sys.argv[2], 'wb').write(re.sub(rb'/FirstChar (\d+)\s.*?/Widths \[([^\]]*)\]', widen, pdf, flags=re.S))
+)");
+  const std::string pdf = dir.File("words.pdf");
+  ASSERT_EQ(RunTool("cd " + ShellQuote(dir.Path()) +
+                    " && gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=gs.pdf words.ps"
+                    " && qpdf --qdf --object-streams=disable gs.pdf qdf.pdf && /usr/bin/python3 widen.py qdf.pdf wide.pdf"
+                    " && fix-qdf wide.pdf > words.pdf && qpdf --check words.pdf"),
+            0);
   TLibrary library;
   ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
   ExpectPdftotextWords(library.Id(), pdf);

@@ -15,6 +15,11 @@
   page-text-check.py words PDF DIR   plain text (mode 0), lines (3) or words
                                      (4) split at white space: the same
                                      words as pdftotext -raw, as a multiset
+  page-text-check.py mutool-words PDF DIR
+                                     the same against mutool's text, for
+                                     pages where pdftotext is the odd one out
+                                     (it parts the raised A of TeX's LaTeX
+                                     logo from its letters)
   page-text-check.py lines PDF DIR FACTOR ORIGIN
                                      line edges against the pdftotext -bbox
                                      words they cover
@@ -184,15 +189,19 @@ def our_words(text, mode):
     return words('\n'.join(unescape(m.group(12)) for m in line_fields(text)))
 
 
-def check_words(pdf, directory):
+def check_words(pdf, directory, judge='pdftotext'):
     mode = int(open(os.path.join(directory, 'mode')).read())
     failures = []
     for page, text in pages(directory):
         ours = our_words(text, mode)
-        theirs = words(tool(['pdftotext', '-raw', '-f', str(page), '-l', str(page), pdf, '-'], pdf))
+        if judge == 'pdftotext':
+            theirs = words(tool(['pdftotext', '-raw', '-f', str(page), '-l', str(page), pdf, '-'], pdf))
+        else:
+            theirs = words(tool(['mutool', 'draw', '-q', '-F', 'txt', '-o', '-', pdf, str(page)], pdf))
         if ours != theirs:
-            failures.append('page %d: only ours %s, only pdftotext %s' %
-                            (page, sorted((ours - theirs).elements())[:12], sorted((theirs - ours).elements())[:12]))
+            failures.append('page %d: only ours %s, only %s %s' %
+                            (page, sorted((ours - theirs).elements())[:12], judge,
+                             sorted((theirs - ours).elements())[:12]))
     return failures
 
 
@@ -374,6 +383,8 @@ def main():
         failures = check_records(pdf, directory)
     elif kind == 'words':
         failures = check_words(pdf, directory)
+    elif kind == 'mutool-words':
+        failures = check_words(pdf, directory, 'mutool')
     else:
         failures = check_lines(pdf, directory, float(sys.argv[4]), int(sys.argv[5]))
     for failure in failures[:20]:

@@ -43,7 +43,7 @@ std::vector<TPDFTextFunnelBlock> TextRuns(const std::string& content, bool wordM
 
 // The funnel joins a run that starts where a block ends; word mode keeps
 // each word a block of its own, so that its place can be read. A word ends
-// at a space or a gap of half a space (Helvetica's 2.78 at size 10).
+// at a space or a gap past 0.15 em (more than half of Helvetica's 2.78 at size 10).
 TEST(RendererText, TextPassPlacesRuns) {
   const struct {
     const char* Name;
@@ -62,11 +62,13 @@ TEST(RendererText, TextPassPlacesRuns) {
       {"Tw widens only the space", "BT /F1 10 Tf 10 Tw 10 20 Td (A) Tj ( B) Tj ET", true, 1, u"B",
        10 + kWidthA + 2.78 + 10},
       // Strings, kerning and a start slightly before the last glyph's end
-      // continue the word; a gap of half a space or more breaks it.
+      // continue the word, as does a gap of just the least word gap (0.15 em,
+// more than half of Helvetica's space); a wider one breaks it.
       {"shows continue the word", "BT /F1 10 Tf 10 20 Td (A) Tj (B) Tj ET", true, 0, u"AB", 10},
       {"kerning back continues the word", "BT /F1 10 Tf 10 20 Td [(A) 80 (B)] TJ ET", true, 0, u"AB", 10},
       {"a small gap continues the word", "BT /F1 10 Tf 10 20 Td [(A) -100 (B)] TJ ET", true, 0, u"AB", 10},
-      {"half a space breaks it", "BT /F1 10 Tf 10 20 Td [(A) -150 (B)] TJ ET", true, 1, u"B", 10 + kWidthA + 1.5},
+      {"just the least word gap continues it", "BT /F1 10 Tf 10 20 Td [(A) -150 (B)] TJ ET", true, 0, u"AB", 10},
+      {"past it breaks it", "BT /F1 10 Tf 10 20 Td [(A) -160 (B)] TJ ET", true, 1, u"B", 10 + kWidthA + 1.6},
       {"a gap inside a string is a space", "BT /F1 10 Tf 2 Tc 10 20 Td (AB) Tj ET", false, 0, u"A B", 10},
       {"words split at spaces", "BT /F1 10 Tf 10 20 Td (A B) Tj ET", true, 1, u"B", 10 + kWidthA + 2.78},
       {"Tw in word mode", "BT /F1 10 Tf 10 Tw 10 20 Td (A B) Tj ET", true, 1, u"B", 10 + kWidthA + 2.78 + 10},
