@@ -153,6 +153,15 @@ TPDFRasterDevice::TTarget RasterTargetOf(int32_t format) {
   }
 }
 
+// The pixels `page` spans at `dpi`, each side rounded up (a turned page
+// swaps the sides, which no caller's test minds).
+void PagePixels(TPDFRenderer& renderer, TPDFDictionary* page, int32_t dpi, double& pixelsWide, double& pixelsHigh) {
+  double width, height;
+  PageBox(renderer, page, width, height);
+  const double scale = dpi / 72.0;
+  pixelsWide = std::ceil(width * scale), pixelsHigh = std::ceil(height * scale);
+}
+
 }  // namespace
 
 bool CheckRenderTarget(TPDFRenderer& renderer, TPDFDictionary* page, const TRenderSettings& settings,
@@ -162,11 +171,8 @@ bool CheckRenderTarget(TPDFRenderer& renderer, TPDFDictionary* page, const TRend
     return false;
   }
   if (settings.Format == int32_t(TRenderFormat::EPS)) return true;
-  double width, height;
-  PageBox(renderer, page, width, height);
-  const double scale = settings.Dpi / 72.0;
-  // A turned page swaps the sides, which changes neither test.
-  const double pixelsWide = std::ceil(width * scale), pixelsHigh = std::ceil(height * scale);
+  double pixelsWide, pixelsHigh;
+  PagePixels(renderer, page, settings.Dpi, pixelsWide, pixelsHigh);
   using platform::TDrawingSurface;
   if (!(pixelsWide <= TDrawingSurface::kMaxSide && pixelsHigh <= TDrawingSurface::kMaxSide)) {
     message = RefusalText(settings.Dpi, pixelsWide, pixelsHigh, "over 32767 pixels a side");
@@ -187,10 +193,8 @@ namespace {
 size_t PageBitmapBytes(TPDFDictionary* page, const TRenderSettings& settings) {
   if (!IsRasterFormat(settings.Format) || settings.Dpi < 1) return 0;
   TPDFRenderer boxes(nullptr);
-  double width, height;
-  PageBox(boxes, page, width, height);
-  const double scale = settings.Dpi / 72.0;
-  const double pixelsWide = std::ceil(width * scale), pixelsHigh = std::ceil(height * scale);
+  double pixelsWide, pixelsHigh;
+  PagePixels(boxes, page, settings.Dpi, pixelsWide, pixelsHigh);
   using platform::TDrawingSurface;
   if (!(pixelsWide <= TDrawingSurface::kMaxSide && pixelsHigh <= TDrawingSurface::kMaxSide)) return 0;
   return platform::ImageSurfaceBytes(int32_t(pixelsWide), int32_t(pixelsHigh));
