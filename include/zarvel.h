@@ -247,9 +247,10 @@ ZARVEL_API int32_t ZarvelLoadState(int32_t id) ZARVEL_NOEXCEPT;
 
 /*
  * Appends the pages of the open document documentID to the selected document, with their fields
- * and outlines, then removes documentID from the instance and stamps the library as Producer.
- * Returns 1; 0 when documentID names no open document or the selected one, or the merge fails; 0
- * with error code 2 when documentID is encrypted and its password was not accepted.
+ * (the outlines stay the selected document's own: documentID's are not carried over), then
+ * removes documentID from the instance and stamps the library as Producer. Returns 1; 0 when
+ * documentID names no open document or the selected one, or the merge fails; 0 with error code 2
+ * when documentID is encrypted and its password was not accepted.
  */
 ZARVEL_API int32_t ZarvelMergeDocument(int32_t id, int32_t documentID) ZARVEL_NOEXCEPT;
 
