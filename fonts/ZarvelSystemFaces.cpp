@@ -48,6 +48,11 @@ public:
     while (fEntries.size() > kMaxCachedSystemFaces) fEntries.pop_back();
   }
 
+  void Clear() {
+    const std::lock_guard lock(fMutex);
+    fEntries.clear();
+  }
+
   std::atomic<size_t> Parses{0};
 
 private:
@@ -85,5 +90,7 @@ std::optional<TSystemFaceProgram> LoadSystemFaceProgram(const platform::TFontFac
 }
 
 size_t SystemFaceParseCount() { return TSystemFaceCache::Instance().Parses.load(std::memory_order_relaxed); }
+
+void ReleaseSystemFaces() { TSystemFaceCache::Instance().Clear(); }
 
 }  // namespace zarvel

@@ -34,4 +34,8 @@ std::optional<TSystemFaceProgram> LoadSystemFaceProgram(const platform::TFontFac
 // How many times a face file was read and parsed (not found in the cache).
 size_t SystemFaceParseCount();
 
+// Lets go of every cached face, for a render about to need much memory; a
+// parser still in use stays alive with its user.
+void ReleaseSystemFaces();
+
 }  // namespace zarvel

@@ -15,6 +15,7 @@
 #include "core/ZarvelReadRelease.h"
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelFontCollection.h"
+#include "fonts/ZarvelSystemFaces.h"
 #include "images/ZarvelBMP.h"
 #include "images/ZarvelGIFWriter.h"
 #include "images/ZarvelJPEG.h"
@@ -248,7 +249,10 @@ void TPageRenderCache::NewRender(size_t bitmapBytes) {
     Fonts->KeepAcrossRenders = true;
     Glyphs = TPDFGlyphCache();
   }
-  if (largePage) platform::ReturnFreeMemory();
+  if (largePage) {
+    ReleaseSystemFaces();
+    platform::ReturnFreeMemory();
+  }
   Fonts->NewRender();
 }
 

@@ -85,8 +85,9 @@ bool RenderBitmapWith(TPDFRenderer& renderer, TPDFDictionary* page, const TRende
 // A page whose bitmap passes kLargeBitmapBytes (a scan at its full size, a
 // poster) starts from empty caches: it gains little from the fonts and
 // glyphs of the pages before it, while they, and the heap they were spread
-// over, would sit beside its bitmap at the peak of the whole render. They
-// are let go and the freed heap handed back before the bitmap is made.
+// over, would sit beside its bitmap at the peak of the whole render. They,
+// and the process's cached installed faces, are let go and the freed heap
+// handed back before the bitmap is made.
 struct TPageRenderCache {
   // The font objects behind the kept fonts, a measure of what they hold.
   static constexpr size_t kFontSourceCap = size_t{16} << 20;

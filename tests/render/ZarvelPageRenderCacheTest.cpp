@@ -10,6 +10,7 @@
 #include "content/ZarvelPageTree.h"
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelStructure.h"
+#include "fonts/ZarvelSystemFaces.h"
 #include "render/ZarvelRenderDrivers.h"
 #include "tests/support/ZarvelPdfBuilder.h"
 
@@ -176,7 +177,9 @@ TEST(PageRenderCache, ALargePageKeepsNothingOfThePagesBefore) {
   TPageRenderCache cache;
   Render(doc, 1, &cache);
   Render(doc, 3, &cache);
+  const size_t parsesBefore = SystemFaceParseCount();
   const std::string large = Render(doc, 2, &cache);
+  EXPECT_GT(SystemFaceParseCount(), parsesBefore) << "the cached installed faces were let go too";
   TPageRenderCache alone;
   EXPECT_EQ(Render(doc, 2, &alone), large);
   EXPECT_EQ(cache.Glyphs.Count(), alone.Glyphs.Count()) << "only the large page's own glyphs are kept";
