@@ -100,6 +100,7 @@ private:
   void HandleWords(const THTMLElement& run);
   bool NextLineFits() const;
   double LineStart() const { return fSettings->Left + fIndent; }
+  double LineEnd() const { return fSettings->Left + fSettings->Width; }
   THTMLTextBlock MakeBlock(std::string text, double width) const;
   // Closes a line that a word overflowed: the block before the word, the
   // line output and the box check. False when the box is full.
@@ -112,6 +113,20 @@ private:
     double Width = 0;
   };
   TWordFit FitWord(std::string_view word, double room, bool atLeastOne) const;
+  // The steps of HandleWords, with the line and the word in hand.
+  struct TLineInHand;
+  struct THeldWord;
+  void TakeWord(THTMLWordCursor& cursor, THeldWord& held, bool firstOfRun, const TLineInHand& line) const;
+  // The word's codes and width; for a long word only as much of it as fits
+  // `room`. `fits` tells whether the whole word fits.
+  TWordFit MeasureWord(std::string_view word, double room, bool& fits) const;
+  // Ends the line the word overflowed: before the word, or, for a word
+  // alone at the start of a line, inside it (the rest stays in hand).
+  // False when the box is full.
+  bool EndOverflowedLine(TLineInHand& line, THeldWord& held, TWordFit word);
+  // The box is full: the rest of the word in hand and the run's words after
+  // it are kept as markup for the next box.
+  void KeepRestOfRun(const THeldWord& held, THTMLWordCursor& cursor);
   std::string ToSource(std::string_view utf8) const;
   std::string WordToUtf8(std::string item) const;
 

@@ -153,79 +153,109 @@ bool THTMLRenderer::BreakLine(THTMLTextBlock block) {
   return NextLineFits();
 }
 
+// The codes of the line not yet made a block, after the blocks of fLine,
+// with their width; and the blank of the run's font.
+struct THTMLRenderer::TLineInHand {
+  std::string Codes;
+  double Width = 0;
+  std::string BlankCodes;
+  double BlankWidth = 0;
+
+  void Append(const TWordFit& word, bool lastOfRun) {
+    Codes += word.Codes;
+    Width += word.Width;
+    if (!lastOfRun) Codes += BlankCodes, Width += BlankWidth;
+  }
+};
+
+// The word in hand (UTF-8, trimmed) and how much of it is laid out: a word
+// that moves to the next line, or the part of a cut word left over, is
+// taken again from `From`.
+struct THTMLRenderer::THeldWord {
+  std::string Text;
+  size_t From = 0;
+  bool Holding = false;
+  bool LastOfRun = false;  // no blank follows it
+
+  std::string_view Rest() const { return std::string_view(Text).substr(From); }
+};
+
+void THTMLRenderer::TakeWord(THTMLWordCursor& cursor, THeldWord& held, bool firstOfRun,
+                             const TLineInHand& line) const {
+  held.LastOfRun = cursor.NextIsLast();
+  held.Text = TrimmedWord(WordToUtf8(cursor.Take()));
+  // A run of blanks alone, between two tags, still parts their words.
+  if (firstOfRun && held.LastOfRun && held.Text.empty())
+    held.LastOfRun = !fLine.empty() && fLine.back().Text.ends_with(line.BlankCodes);
+  held.From = 0;
+  held.Holding = true;
+}
+
+THTMLRenderer::TWordFit THTMLRenderer::MeasureWord(std::string_view word, double room, bool& fits) const {
+  if (word.size() > kLongWord) {
+    TWordFit fit = FitWord(word, room, false);
+    fits = fit.Bytes == word.size();
+    return fit;
+  }
+  TWordFit fit;
+  fit.Codes = Encode(fFont, word);
+  fit.Width = fPainter.TextWidth(fit.Codes);
+  fits = !(fit.Width > room);
+  return fit;
+}
+
+bool THTMLRenderer::EndOverflowedLine(TLineInHand& line, THeldWord& held, TWordFit word) {
+  std::string lineText;
+  if (!line.Codes.empty() || fPenX != LineStart()) {
+    lineText = std::move(line.Codes);
+  } else {
+    const std::string_view rest = held.Rest();
+    if (rest.size() <= kLongWord || word.Bytes == 0) word = FitWord(rest, LineEnd() - fPenX, true);
+    lineText = std::move(word.Codes);
+    held.From += word.Bytes;
+  }
+  line.Codes.clear();
+  line.Width = 0;
+  return BreakLine(MakeBlock(std::move(lineText), 0));
+}
+
+void THTMLRenderer::KeepRestOfRun(const THeldWord& held, THTMLWordCursor& cursor) {
+  fFull = true;
+  const std::string sourceBlank = ToSource(" ");
+  fRest.append(EscapedForMarkup(ToSource(held.Rest()), fParser.Wide()));
+  fRest.append(sourceBlank);
+  while (cursor.HasNext()) fRest.append(EscapedForMarkup(cursor.Take(), fParser.Wide())).append(sourceBlank);
+}
+
 void THTMLRenderer::HandleWords(const THTMLElement& run) {
   THTMLWordCursor cursor(fText.substr(run.Position, run.End - run.Position), fParser.Wide());
-  const double right = fSettings->Left + fSettings->Width;
-  const std::string blankCodes = Encode(fFont, " ");
-  const double blankWidth = fPainter.TextWidth(blankCodes);
-  std::string cur;
-  double curWidth = 0;
-  // The word in hand (UTF-8, trimmed) and how much of it is laid out: a
-  // word that moves to the next line, or the part of a cut word left over,
-  // is taken again from here.
-  std::string held;
-  size_t from = 0;
-  bool holding = false, heldIsLast = false, firstItem = true;
-  while (holding || cursor.HasNext()) {
-    if (!holding) {
-      heldIsLast = cursor.NextIsLast();
-      held = TrimmedWord(WordToUtf8(cursor.Take()));
-      // A run of blanks alone, between two tags, still parts their words.
-      if (firstItem && heldIsLast && held.empty())
-        heldIsLast = !fLine.empty() && fLine.back().Text.ends_with(blankCodes);
-      firstItem = false;
-      from = 0;
-      holding = true;
-    }
-    const std::string_view word = std::string_view(held).substr(from);
+  TLineInHand line;
+  line.BlankCodes = Encode(fFont, " ");
+  line.BlankWidth = fPainter.TextWidth(line.BlankCodes);
+  THeldWord held;
+  for (bool firstOfRun = true; held.Holding || cursor.HasNext(); firstOfRun = false) {
+    if (!held.Holding) TakeWord(cursor, held, firstOfRun, line);
+    const std::string_view word = held.Rest();
     if (word.empty() && (fPenX == LineStart() || fAfterParagraphTag)) {
       if (fPenX != LineStart()) fAfterParagraphTag = false;
-      holding = false;
+      held.Holding = false;
       continue;
     }
-    const double available = right - fPenX - curWidth;
-    TWordFit fit;
     bool fits = true;
-    if (word.size() > kLongWord) {
-      fit = FitWord(word, available, false);
-      fits = fit.Bytes == word.size();
-    } else {
-      fit.Codes = Encode(fFont, word);
-      fit.Width = fPainter.TextWidth(fit.Codes);
-      fits = !(fit.Width > available);
-    }
-    const size_t before = cur.size();
-    if (fits || before + fit.Codes.size() + (heldIsLast ? 0 : blankCodes.size()) <= 1) {
-      cur.append(fit.Codes);
-      curWidth += fit.Width;
-      if (!heldIsLast) cur.append(blankCodes), curWidth += blankWidth;
-      holding = false;
-      continue;
-    }
-    // The line is full: it ends before this word, or, for a word alone at
-    // the start of a line, inside it.
-    std::string lineText;
-    if (before > 0 || fPenX != LineStart()) {
-      lineText = cur;
-    } else {
-      if (word.size() <= kLongWord || fit.Bytes == 0) fit = FitWord(word, right - fPenX, true);
-      lineText = std::move(fit.Codes);
-      from += fit.Bytes;
-    }
-    cur.clear();
-    curWidth = 0;
-    if (!BreakLine(MakeBlock(std::move(lineText), 0))) {
-      fFull = true;
-      const std::string sourceBlank = ToSource(" ");
-      fRest.append(EscapedForMarkup(ToSource(std::string_view(held).substr(from)), fParser.Wide()));
-      fRest.append(sourceBlank);
-      while (cursor.HasNext()) fRest.append(EscapedForMarkup(cursor.Take(), fParser.Wide())).append(sourceBlank);
+    TWordFit fit = MeasureWord(word, LineEnd() - fPenX - line.Width, fits);
+    // A single byte of codes alone in hand goes on the line even when it is
+    // too wide: every line takes something, so layout ends.
+    if (fits || line.Codes.size() + fit.Codes.size() + (held.LastOfRun ? 0 : line.BlankCodes.size()) <= 1) {
+      line.Append(fit, held.LastOfRun);
+      held.Holding = false;
+    } else if (!EndOverflowedLine(line, held, std::move(fit))) {
+      KeepRestOfRun(held, cursor);
       return;
     }
   }
-  if (!cur.empty()) {
-    const double width = fPainter.TextWidth(cur);
-    fLine.push_back(MakeBlock(std::move(cur), width));
+  if (!line.Codes.empty()) {
+    const double width = fPainter.TextWidth(line.Codes);
+    fLine.push_back(MakeBlock(std::move(line.Codes), width));
     fPenX += width;
   }
 }
