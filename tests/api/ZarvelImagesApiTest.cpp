@@ -19,6 +19,7 @@
 
 namespace {
 
+using zarvel::testing::FillCommand;
 using zarvel::testing::HasTool;
 using zarvel::testing::ReadWholeFile;
 using zarvel::testing::RunTool;
@@ -46,16 +47,10 @@ public:
   std::string Path(const std::string& name) const { return fDir.File(name); }
   std::string Q(const std::string& name) const { return ShellQuote(fDir.File(name)); }
   void Run(const std::string& command) const { ASSERT_EQ(RunTool(command), 0) << command; }
-  // The file made by `command`, in which "IN" stands for the source picture
-  // and "OUT" for the file.
-  std::string Make(const std::string& name, std::string command) const {
-    for (size_t at = command.find("IN"); at != std::string::npos; at = command.find("IN"))
-      command.replace(at, 2, Q("src.png"));
-    for (size_t at = command.find("PPM"); at != std::string::npos; at = command.find("PPM"))
-      command.replace(at, 3, Q("src.ppm"));
-    for (size_t at = command.find("OUT"); at != std::string::npos; at = command.find("OUT"))
-      command.replace(at, 3, Q(name));
-    Run(command);
+  // The file made by `command`, in which "IN" stands for the source picture,
+  // "PPM" for it as a PPM file and "OUT" for the file.
+  std::string Make(const std::string& name, const std::string& command) const {
+    Run(FillCommand(command, {{"IN", Q("src.png")}, {"PPM", Q("src.ppm")}, {"OUT", Q(name)}}));
     return Path(name);
   }
   const TTempDir& Dir() const { return fDir; }

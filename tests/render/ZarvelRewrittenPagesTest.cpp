@@ -45,10 +45,8 @@ const TRewrite kRewrites[] = {
 
 void PrintTo(const TRewrite& rewrite, std::ostream* out) { *out << rewrite.Name; }
 
-std::string RewriteCommand(std::string command, const std::string& in, const std::string& out) {
-  command.replace(command.find("IN"), 2, ShellQuote(in));
-  command.replace(command.find("OUT"), 3, ShellQuote(out));
-  return command;
+std::string RewriteCommand(const std::string& command, const std::string& in, const std::string& out) {
+  return FillCommand(command, {{"IN", ShellQuote(in)}, {"OUT", ShellQuote(out)}});
 }
 
 class RewrittenPages : public ::testing::TestWithParam<TRewrite> {};

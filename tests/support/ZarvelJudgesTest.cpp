@@ -77,5 +77,18 @@ TEST(Judges, APresentJudgePasses) {
   EXPECT_TRUE(HasTool("sh"));
 }
 
+// A path put in for one placeholder may hold the letters of another (a
+// temporary folder named .../zarvel-test-hZMINF): it stays as it is, and
+// the filling ends.
+TEST(FillCommand, PutsEachValueInOnce) {
+  EXPECT_EQ(FillCommand("convert IN -depth 8 PNG8:OUT && tiffcp OUT.t PPM",
+                        {{"IN", "/t/OUT-IN"}, {"PPM", "/t/p.ppm"}, {"OUT", "/t/IN-OUT"}}),
+            "convert /t/OUT-IN -depth 8 PNG8:/t/IN-OUT && tiffcp /t/IN-OUT.t /t/p.ppm");
+  EXPECT_EQ(FillCommand("gs -sOutputFile=OUT IN", {{"IN", "in.pdf"}, {"OUT", "out.pdf"}}), "gs -sOutputFile=out.pdf in.pdf");
+  const std::string quoted = ShellQuote("/tmp/IN it's OUT/a.tif");
+  EXPECT_EQ(FillCommand("tiffcp " + quoted + " OUT", {{"IN", "x"}, {"OUT", "b.tif"}}), "tiffcp " + quoted + " b.tif");
+  EXPECT_EQ(FillCommand("echo 'IN", {{"IN", "x"}}), "echo 'IN") << "an unclosed quote runs to the end";
+}
+
 }  // namespace
 }  // namespace zarvel::testing

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +70,34 @@ std::string ShellQuote(std::string_view text) {
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
+}
+
+std::string FillCommand(std::string_view command, const std::map<std::string, std::string>& values) {
+  std::string filled;
+  for (size_t at = 0; at < command.size();) {
+    // Quoted text (a path ShellQuote wrote) and an escaped character go
+    // through as they are.
+    if (command[at] == '\\' || command[at] == '\'') {
+      size_t stop = at + 2;
+      if (command[at] == '\'') {
+        const size_t close = command.find('\'', at + 1);
+        stop = close == std::string_view::npos ? command.size() : close + 1;
+      }
+      stop = std::min(stop, command.size());
+      filled.append(command.substr(at, stop - at));
+      at = stop;
+      continue;
+    }
+    const auto match = std::find_if(values.begin(), values.end(),
+                                    [&](const auto& value) { return command.substr(at).starts_with(value.first); });
+    if (match == values.end()) {
+      filled += command[at++];
+      continue;
+    }
+    filled += match->second;
+    at += match->first.size();
+  }
+  return filled;
 }
 
 namespace {

@@ -60,6 +60,11 @@ int RunTool(const std::string& command, std::string* output = nullptr);
 int RunToolToFile(const std::string& command, const std::string& outputPath);
 // Single-quotes a path or argument for the shell.
 std::string ShellQuote(std::string_view text);
+// `command` with each placeholder (a key of `values`, such as "IN" or
+// "OUT") replaced by its value, in one pass from the left. Neither a value
+// put in nor single-quoted text (a path ShellQuote wrote) is searched, so a
+// path holding a placeholder's letters stays whole.
+std::string FillCommand(std::string_view command, const std::map<std::string, std::string>& values);
 
 // The "Page N <box>: <numbers>" lines of `pdfinfo -box` for pages 1 to
 // `lastPage`, as "N box" -> numbers joined by single blanks (also the
