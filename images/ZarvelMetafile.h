@@ -169,8 +169,8 @@ private:
   // ---- Player, mapping and state (ZarvelMetafile.cpp)
   void ResetState();
   void Dispatch(const TEmfRecord& record);
+  // Each Dispatch* plays the records of its kind and is false for others.
   bool DispatchState(const TEmfRecord& record);
-  bool DispatchDrawing(const TEmfRecord& record);
   bool DispatchOther(const TEmfRecord& record);
   void Log(std::string_view text);
   void LogUnknown(uint32_t type);
@@ -209,6 +209,10 @@ private:
   static std::array<double, 3> ColorComponents(uint32_t color);
 
   // ---- Drawing, objects and clipping (ZarvelMetafileDrawing.cpp)
+  bool DispatchDrawing(const TEmfRecord& record);
+  bool DispatchFigure(const TEmfRecord& record);
+  bool DispatchPathAndObject(const TEmfRecord& record);
+  bool DispatchText(const TEmfRecord& record);
   TPoint Point32(const TEmfRecord& record, size_t offset) const;
   TPoint Point16(const TEmfRecord& record, size_t offset) const;
   // The number of points a point-list record may use, -1 when its array
@@ -303,6 +307,14 @@ private:
   void TextEntry(const TEmfRecord& record, size_t at, bool wide);
   std::string GlyphsToText(std::u16string_view glyphs);
   void OutputText(int32_t x, int32_t y, std::span<const double> advances, std::string_view text);
+  // The painter's text state brought to the metafile's before a run.
+  void RefreshTextFont();
+  std::string SetTextRenderMode();
+  void SetTextBackground();
+  void SetTextUnderline();
+  double BaselineDrop();
+  // After a run from the current position: the position past its end.
+  void MoveCurrentPointPast(int32_t x, int32_t y, std::string_view text);
   // The text's angle on the page in tenths of a degree, counter-clockwise:
   // the font's escapement turned by the mapping.
   double TextAngle() const;

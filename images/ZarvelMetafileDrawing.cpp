@@ -487,6 +487,12 @@ void TPDFMetafile::DoPaintPath(uint32_t type) {
 }
 
 bool TPDFMetafile::DispatchDrawing(const TEmfRecord& record) {
+  return DispatchFigure(record) || DispatchPathAndObject(record) || DispatchText(record);
+}
+
+// Lines, curves and shapes. Point lists come twice: with 32-bit points
+// (8 bytes each) and with 16-bit ones (4 bytes).
+bool TPDFMetafile::DispatchFigure(const TEmfRecord& record) {
   const uint32_t type = record.Type();
   constexpr TPointReader p32 = &TPDFMetafile::Point32;
   constexpr TPointReader p16 = &TPDFMetafile::Point16;
@@ -510,37 +516,49 @@ bool TPDFMetafile::DispatchDrawing(const TEmfRecord& record) {
     case 15: DoSetPixel(record); break;
     case 27: DoMoveTo(record); break;
     case 54: DoLineTo(record); break;
-    case 30: DoIntersectClipRect(record); break;
-    case 37: DoSelectObject(record.U32(8)); break;
-    case 38: DoCreatePen(record, false); break;
-    case 39: DoCreateBrush(record); break;
-    case 40: DoDeleteObject(record.U32(8)); break;
     case 41: DoAngleArc(record); break;
     case 42: DoEllipse(record); break;
     case 43: DoRectangle(record); break;
     case 44: DoRoundRect(record); break;
-    case 45:
+    case 45:  // EMR_ARC, EMR_CHORD, EMR_PIE, EMR_ARCTO
     case 46:
     case 47:
     case 55: DoArc(record, type); break;
-    case 59:
+    default: return false;
+  }
+  return true;
+}
+
+// Path brackets, clipping, regions, GDI objects and bitmaps.
+bool TPDFMetafile::DispatchPathAndObject(const TEmfRecord& record) {
+  const uint32_t type = record.Type();
+  switch (type) {
+    case 59:  // EMR_BEGINPATH
       // A new bracket drops any path not used; its first figure starts
       // where its first record says, never at the origin.
       fPainter.DiscardPath();
       fInPath = true;
       break;
-    case 60: fInPath = false; break;
-    case 61: fPainter.ClosePath(); break;
-    case 62:
+    case 60: fInPath = false; break;  // EMR_ENDPATH
+    case 61: fPainter.ClosePath(); break;  // EMR_CLOSEFIGURE
+    case 62:  // EMR_FILLPATH, EMR_STROKEANDFILLPATH, EMR_STROKEPATH
     case 63:
     case 64: DoPaintPath(type); break;
     case 67: DoSelectClipPath(record.I32(8)); break;
-    case 68:
+    case 68:  // EMR_ABORTPATH
       fPainter.DiscardPath();
       fInPath = false;
       break;
+    case 30: DoIntersectClipRect(record); break;
     case 71: DoFillRegion(record); break;
     case 75: DoExtSelectClipRegion(record); break;
+    case 37: DoSelectObject(record.U32(8)); break;
+    case 38: DoCreatePen(record, false); break;
+    case 39: DoCreateBrush(record); break;
+    case 40: DoDeleteObject(record.U32(8)); break;
+    case 93: DoCreateWhiteBrush(record, true); break;
+    case 94: DoCreateWhiteBrush(record, false); break;
+    case 95: DoCreatePen(record, true); break;
     case 76:
     case 77:
     case 78:
@@ -549,20 +567,24 @@ bool TPDFMetafile::DispatchDrawing(const TEmfRecord& record) {
     case 114:
     case 116:
     case 118: return DispatchBitmap(record);
+    default: return false;
+  }
+  return true;
+}
+
+bool TPDFMetafile::DispatchText(const TEmfRecord& record) {
+  switch (record.Type()) {
     case 82: DoCreateFont(record); break;
     case 83: DoExtTextOut(record, false); break;
     case 84: DoExtTextOut(record, true); break;
     case 96: DoPolyTextOut(record, false); break;
     case 97: DoPolyTextOut(record, true); break;
     case 108: DoSmallTextOut(record); break;
-    case 24: {
+    case 24: {  // EMR_SETTEXTCOLOR
       const auto rgb = ColorComponents(PaletteIndexToRGB(record.U32(8)));
       fPainter.SetTextColor(rgb[0], rgb[1], rgb[2]);
       break;
     }
-    case 93: DoCreateWhiteBrush(record, true); break;
-    case 94: DoCreateWhiteBrush(record, false); break;
-    case 95: DoCreatePen(record, true); break;
     default: return false;
   }
   return true;

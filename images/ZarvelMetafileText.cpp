@@ -272,23 +272,52 @@ double TPDFMetafile::TextAngle() const {
 
 void TPDFMetafile::OutputText(int32_t x, int32_t y, std::span<const double> advances, std::string_view text) {
   if (text.empty()) return;
-  // A font's height is in the logical units of the moment the text is
-  // drawn: a world transform set after the font was selected counts.
-  if (const TMetafileFont* font = CurrentFont()) {
-    const double size = FontSize(fFontHeight);
-    if (fPainter.TextState().Font != font->Font.get() ||
-        (std::isfinite(size) && size > 0 && size != fPainter.TextState().FontSize))
-      SetPainterFont(*fCurrentFont, fFontHeight);
+  RefreshTextFont();
+  const std::string replacedTextColor = SetTextRenderMode();
+  SetTextBackground();
+  SetTextUnderline();
+  // TA_UPDATECP: the text starts at the current position, not the record's
+  // reference point, and moves it past its end.
+  const bool fromCurrentPoint = (fTextAlign & 1) != 0;
+  if (fromCurrentPoint) {
+    x = fCurrentPointLogical[0];
+    y = fCurrentPointLogical[1];
   }
-  // Only a filled and stroked run changes the text colour; it is put back
-  // afterwards. Setters are called only for values that change, since each
-  // call has the painter write its operator again.
-  std::string textColor;
+  const int32_t alignment = (fTextAlign & 6) == 6 ? 1 : (fTextAlign & 2) == 2 ? 2 : 0;
+  if (fPainter.TextState().TextAlignment != alignment) fPainter.SetTextAlignment(alignment);
+  const double drop = BaselineDrop();
+  const double angle = TextAngle();
+  const double turn = angle / 10 / kDegreesPerRadian;
+  const TPoint anchor = Map(x, y);
+  if (fPainter.TextState().HorizontalScaling != 138) fPainter.SetTextScaling(138);
+  fPainter.DrawAngledText(text, anchor.X + drop * std::sin(turn), anchor.Y - drop * std::cos(turn), angle, advances);
+  if (fromCurrentPoint) MoveCurrentPointPast(x, y, text);
+  if (!replacedTextColor.empty())
+    fPainter.SetTextColorText(replacedTextColor, fPainter.TextState().UnderlineColorText);
+}
+
+// A font's height is in the logical units of the moment the text is drawn:
+// a world transform set after the font was selected counts.
+void TPDFMetafile::RefreshTextFont() {
+  const TMetafileFont* font = CurrentFont();
+  if (font == nullptr) return;
+  const double size = FontSize(fFontHeight);
+  if (fPainter.TextState().Font != font->Font.get() ||
+      (std::isfinite(size) && size > 0 && size != fPainter.TextState().FontSize))
+    SetPainterFont(*fCurrentFont, fFontHeight);
+}
+
+// Only a filled and stroked run changes the text colour: the colour it
+// replaced is returned, to be put back afterwards (empty when none was).
+// Setters are called only for values that change, since each call has the
+// painter write its operator again.
+std::string TPDFMetafile::SetTextRenderMode() {
+  std::string replaced;
   int32_t mode = 0;
   if (fInPath) {
     if (fPenOn && fBrushOn) {
       mode = 2;
-      textColor = fPainter.TextState().TextColorText;
+      replaced = fPainter.TextState().TextColorText;
       const auto rgb = ColorComponents(fBrushColor);
       fPainter.SetTextColor(rgb[0], rgb[1], rgb[2]);
     } else if (fPenOn) {
@@ -299,49 +328,47 @@ void TPDFMetafile::OutputText(int32_t x, int32_t y, std::span<const double> adva
     fTextRenderMode = mode;
     fPainter.SetTextMode(mode);
   }
-  if (fPainter.TextState().Font != nullptr) {
-    if (fBackgroundMode == 2) {
-      fPainter.SetTextHighlightStyle(1);
-      const auto rgb = ColorComponents(fBackgroundColor);
-      fPainter.SetTextHighlightColor(rgb[0], rgb[1], rgb[2]);
-    } else {
-      if (fTextFillColor != fBrushColor || fPainter.FillColorText() != fTextFillText) {
-        const auto rgb = ColorComponents(fBrushColor);
-        fPainter.SetFillColor(rgb[0], rgb[1], rgb[2]);
-        fTextFillColor = fBrushColor;
-        fTextFillText = fPainter.FillColorText();
-      }
-      if (fPainter.TextState().HighlightStyle != 0) fPainter.SetTextHighlightStyle(0);
-    }
+  return replaced;
+}
+
+// An opaque background (OPAQUE) highlights the run in the background
+// colour; otherwise the highlight is off and the fill is the brush's.
+void TPDFMetafile::SetTextBackground() {
+  if (fPainter.TextState().Font == nullptr) return;
+  if (fBackgroundMode == 2) {
+    fPainter.SetTextHighlightStyle(1);
+    const auto rgb = ColorComponents(fBackgroundColor);
+    fPainter.SetTextHighlightColor(rgb[0], rgb[1], rgb[2]);
+    return;
   }
-  if (fPainter.TextState().UnderlineStyle != (fFontUnderline ? 1 : 0)) fPainter.SetTextUnderlineStyle(fFontUnderline ? 1 : 0);
-  if ((fTextAlign & 1) != 0) {
-    x = fCurrentPointLogical[0];
-    y = fCurrentPointLogical[1];
+  if (fTextFillColor != fBrushColor || fPainter.FillColorText() != fTextFillText) {
+    const auto rgb = ColorComponents(fBrushColor);
+    fPainter.SetFillColor(rgb[0], rgb[1], rgb[2]);
+    fTextFillColor = fBrushColor;
+    fTextFillText = fPainter.FillColorText();
   }
-  const int32_t alignment = (fTextAlign & 6) == 6 ? 1 : (fTextAlign & 2) == 2 ? 2 : 0;
-  if (fPainter.TextState().TextAlignment != alignment) fPainter.SetTextAlignment(alignment);
-  // How far the baseline lies below the reference point, measured across the
-  // text: it turns with the text.
-  double drop = 0;
-  if ((fTextAlign & 24) == 24) {
-  } else if ((fTextAlign & 8) == 8) {
-    drop = fPainter.GetTextDescent();
-  } else {
-    drop = fPainter.GetTextAscent() * 4 / 3;
-  }
-  const double angle = TextAngle();
-  const double turn = angle / 10 / kDegreesPerRadian;
-  const TPoint anchor = Map(x, y);
-  if (fPainter.TextState().HorizontalScaling != 138) fPainter.SetTextScaling(138);
-  fPainter.DrawAngledText(text, anchor.X + drop * std::sin(turn), anchor.Y - drop * std::cos(turn), angle, advances);
-  if ((fTextAlign & 1) != 0) {
-    const double unit = ScaleLength(1);
-    const double advance = unit != 0 ? std::round(fPainter.TextWidth(text) / unit) : 0;
-    fCurrentPointLogical = {static_cast<int32_t>(std::clamp<double>(x + advance, INT32_MIN, INT32_MAX)), y};
-    fCurrentPoint = {TransformX(x, y), TransformY(x, y)};
-  }
-  if (!textColor.empty()) fPainter.SetTextColorText(textColor, fPainter.TextState().UnderlineColorText);
+  if (fPainter.TextState().HighlightStyle != 0) fPainter.SetTextHighlightStyle(0);
+}
+
+void TPDFMetafile::SetTextUnderline() {
+  const int32_t underline = fFontUnderline ? 1 : 0;
+  if (fPainter.TextState().UnderlineStyle != underline) fPainter.SetTextUnderlineStyle(underline);
+}
+
+// How far the baseline lies below the reference point, measured across the
+// text (it turns with the text): none for TA_BASELINE, the descent for
+// TA_BOTTOM, else (TA_TOP) the ascent.
+double TPDFMetafile::BaselineDrop() {
+  if ((fTextAlign & 24) == 24) return 0;
+  if ((fTextAlign & 8) == 8) return fPainter.GetTextDescent();
+  return fPainter.GetTextAscent() * 4 / 3;
+}
+
+void TPDFMetafile::MoveCurrentPointPast(int32_t x, int32_t y, std::string_view text) {
+  const double unit = ScaleLength(1);
+  const double advance = unit != 0 ? std::round(fPainter.TextWidth(text) / unit) : 0;
+  fCurrentPointLogical = {static_cast<int32_t>(std::clamp<double>(x + advance, INT32_MIN, INT32_MAX)), y};
+  fCurrentPoint = {TransformX(x, y), TransformY(x, y)};
 }
 
 }  // namespace zarvel

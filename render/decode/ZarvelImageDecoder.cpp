@@ -233,20 +233,10 @@ std::string TPDFImageDecoder::DecodeRunLength(std::string_view input, size_t max
 }
 
 void TPDFImageDecoder::ApplyFilters(TPDFDictionary& dictionary) {
-  std::vector<TPDFObject*> filters;
-  std::vector<TPDFObject*> parms;
   TPDFObject* filter = Resolve(dictionary.GetValue("Filter"));
   TPDFObject* parm = Resolve(dictionary.GetValue("DecodeParms"));
-  if (auto* array = As<TPDFArray>(filter)) {
-    for (int32_t i = 0; i < array->Count(); ++i) filters.push_back(Resolve(array->GetItem(i)));
-  } else if (filter) {
-    filters.push_back(filter);
-  }
-  if (auto* array = As<TPDFArray>(parm)) {
-    for (int32_t i = 0; i < array->Count(); ++i) parms.push_back(Resolve(array->GetItem(i)));
-  } else if (parm) {
-    parms.push_back(parm);
-  }
+  const std::vector<TPDFObject*> filters = ResolvedItems(filter);
+  std::vector<TPDFObject*> parms = ResolvedItems(parm);
   parms.resize(std::max(parms.size(), filters.size()), nullptr);
   std::string codec;
   const TPDFDictionary* codecParms = nullptr;
@@ -273,6 +263,20 @@ void TPDFImageDecoder::ApplyFilters(TPDFDictionary& dictionary) {
       codecParms = parameters;
     }
   }
+  DecodeSamples(codec, codecParms);
+}
+
+std::vector<TPDFObject*> TPDFImageDecoder::ResolvedItems(TPDFObject* value) {
+  std::vector<TPDFObject*> items;
+  if (auto* array = As<TPDFArray>(value)) {
+    for (int32_t i = 0; i < array->Count(); ++i) items.push_back(Resolve(array->GetItem(i)));
+  } else if (value) {
+    items.push_back(value);
+  }
+  return items;
+}
+
+void TPDFImageDecoder::DecodeSamples(const std::string& codec, const TPDFDictionary* codecParms) {
   if (codec.empty()) {
     UnpackPixels();
   } else if (codec == "DCTDecode" || codec == "DCT") {
@@ -396,42 +400,47 @@ std::string TPDFImageDecoder::PdfColourSamples(const TPDFRaster& raster) const {
 }
 
 void TPDFImageDecoder::DecodeCCITT(const TPDFDictionary* parms) {
-  const int32_t k = parms ? IntegerOf(Resolve(parms->GetValue("K")), 0) : 0;
+  TCCITTParams params;
+  params.K = parms ? IntegerOf(Resolve(parms->GetValue("K")), 0) : 0;
   const auto* align = parms ? As<TPDFBoolean>(Resolve(parms->GetValue("EncodedByteAlign"))) : nullptr;
   const auto* blackIs1 = parms ? As<TPDFBoolean>(Resolve(parms->GetValue("BlackIs1"))) : nullptr;
-  const int32_t columns = parms ? IntegerOf(Resolve(parms->GetValue("Columns")), 1728) : 1728;
+  params.Columns = parms ? IntegerOf(Resolve(parms->GetValue("Columns")), 1728) : 1728;
+  params.Rows = Height;
+  params.EncodedByteAlign = align && align->GetValue();
+  const int32_t columns = params.Columns;
   if (Width == 0 || Height == 0 || columns <= 0 || uint64_t(columns) * uint64_t(Height) > kMaxDecodedPixels ||
       !TPDFRaster::SizeFits(columns, Height, 1))
     return;
-  if (KeepFaxData) {
-    // Extraction hands the fax on as a TIFF; a TIFF cannot say that the
-    // lines are byte-aligned, so such Group 4 data stands as blank rows.
-    TPDFTIFFMaker maker;
-    maker.Mode = k < 0 ? TPDFTIFFMaker::kModeGroup4 : k == 0 ? TPDFTIFFMaker::kModeGroup3OneD
-                                                             : TPDFTIFFMaker::kModeGroup3TwoD;
-    maker.EncodedByteAlign = align && align->GetValue();
-    maker.Height = static_cast<uint32_t>(Height);
-    maker.Width = static_cast<uint32_t>(columns);
-    maker.Data = maker.Mode == TPDFTIFFMaker::kModeGroup4 && maker.EncodedByteAlign ? MakeAllOnesBits(0, Height)
-                                                                                    : Data;
-    if (DisplayWidth > 0 && DisplayHeight > 0) {
-      maker.XResolution = static_cast<uint32_t>(std::clamp(std::nearbyint(Width / DisplayWidth), 1.0, 1e6));
-      maker.YResolution = static_cast<uint32_t>(std::clamp(std::nearbyint(Height / DisplayHeight), 1.0, 1e6));
-    }
-    maker.SaveToStream(EncodedData);
-    EncodedKind = 3;
-  }
+  if (KeepFaxData) KeepFaxAsTIFF(params);
   // The fax decoder reads the data itself, so byte-aligned lines of every
   // mode decode.
-  TCCITTParams params;
-  params.K = k;
-  params.Columns = columns;
-  params.Rows = Height;
-  params.EncodedByteAlign = align && align->GetValue();
   TPDFRaster raster = zarvel::DecodeCCITT(Data, params);
   if (raster.Empty()) return;
+  TakeFaxRaster(std::move(raster), blackIs1 && blackIs1->GetValue());
+}
+
+// Extraction hands the fax on as a TIFF; a TIFF cannot say that the lines
+// are byte-aligned, so such Group 4 data stands as blank rows.
+void TPDFImageDecoder::KeepFaxAsTIFF(const TCCITTParams& params) {
+  TPDFTIFFMaker maker;
+  maker.Mode = params.K < 0 ? TPDFTIFFMaker::kModeGroup4 : params.K == 0 ? TPDFTIFFMaker::kModeGroup3OneD
+                                                                         : TPDFTIFFMaker::kModeGroup3TwoD;
+  maker.EncodedByteAlign = params.EncodedByteAlign;
+  maker.Height = static_cast<uint32_t>(Height);
+  maker.Width = static_cast<uint32_t>(params.Columns);
+  maker.Data =
+      maker.Mode == TPDFTIFFMaker::kModeGroup4 && maker.EncodedByteAlign ? MakeAllOnesBits(0, Height) : Data;
+  if (DisplayWidth > 0 && DisplayHeight > 0) {
+    maker.XResolution = static_cast<uint32_t>(std::clamp(std::nearbyint(Width / DisplayWidth), 1.0, 1e6));
+    maker.YResolution = static_cast<uint32_t>(std::clamp(std::nearbyint(Height / DisplayHeight), 1.0, 1e6));
+  }
+  maker.SaveToStream(EncodedData);
+  EncodedKind = 3;
+}
+
+void TPDFImageDecoder::TakeFaxRaster(TPDFRaster raster, bool blackIs1) {
   // Black shows black; each of these turns the picture over once.
-  bool invert = blackIs1 && blackIs1->GetValue();
+  bool invert = blackIs1;
   if (DecodeText.starts_with("[ 1 0")) invert = !invert;
   if (MaskKind == 1) invert = !invert;
   if (invert && raster.BitsPerPixel() == 1 && raster.Palette().size() >= 2)

@@ -21,6 +21,7 @@
 
 namespace zarvel {
 
+struct TCCITTParams;
 class TPDFDictionary;
 class TPDFIndRef;
 class TPDFObject;
@@ -172,6 +173,11 @@ private:
   void ReadMasks(TPDFDictionary& dictionary);
   std::unique_ptr<TPDFImageDecoder> DecodeMaskStream(TPDFStream* stream);
   void ApplyFilters(TPDFDictionary& dictionary);
+  // The resolved items of a Filter or DecodeParms array, or the one value.
+  std::vector<TPDFObject*> ResolvedItems(TPDFObject* value);
+  // The filtered data made a raster by the image codec named last in the
+  // chain, or unpacked as plain samples when none is.
+  void DecodeSamples(const std::string& codec, const TPDFDictionary* codecParms);
   void DecodeDCT();
   // libjpeg's scale (the output divided by 2 to that power) for a JPEG of
   // `width` x `height`: 0 when the whole fits what can be drawn, else the
@@ -184,6 +190,11 @@ private:
   // ICC-based, CMYK) and the components match it; empty otherwise.
   std::string PdfColourSamples(const TPDFRaster& raster) const;
   void DecodeCCITT(const TPDFDictionary* parms);
+  // The fax data as the bytes of a TIFF file, in EncodedData.
+  void KeepFaxAsTIFF(const TCCITTParams& params);
+  // The decoded fax as the image, or as the mask of a stencil, with the
+  // Decode array and BlackIs1 applied to its palette.
+  void TakeFaxRaster(TPDFRaster raster, bool blackIs1);
   TPDFObject* Resolve(TPDFObject* value);
   uint32_t PackRGB(double red, double green, double blue) const;
 

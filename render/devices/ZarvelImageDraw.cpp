@@ -47,75 +47,84 @@ TGridSize DrawableGrid(int32_t width, int32_t height) {
   return {std::max(1, int32_t(std::floor(w * factor))), std::max(1, int32_t(std::floor(h * factor)))};
 }
 
-// The decoder's image as the raster canvas takes it: the mask's blue channel
-// as opacity, a colour key as a range of output colours.
-std::unique_ptr<TPDFDravinImage> BuildCanvasImage(const TPDFImageDecoder& decoder) {
-  const TPDFRaster& Bitmap = decoder.Bitmap;
-  const auto& MaskBitmap = decoder.MaskBitmap;
-  const uint8_t MaskKind = decoder.MaskKind;
-  const std::string& MaskDecodeText = decoder.MaskDecodeText;
-  const std::string& DecodeText = decoder.DecodeText;
-  const std::string& ColorSpaceName = decoder.ColorSpaceName;
-  const std::vector<double>& ColorKey = decoder.ColorKey;
-  // The decoder's bitmap is drawn as it is, not copied, unless it has to
-  // be brought to another grid first.
-  std::unique_ptr<TPDFDravinImage> built;
-  const auto drawnAt = [&](const TGridSize& grid) {
-    if (grid.Width != Bitmap.Width() || grid.Height != Bitmap.Height())
-      built = std::make_unique<TPDFDravinImage>(Bitmap.Stretch(grid.Width, grid.Height));
-    else
-      built = TPDFDravinImage::Borrowing(Bitmap);
+// The decoder's bitmap on a grid the canvas can draw, with its mask's blue
+// channel as opacity. The bitmap is drawn as it is, not copied, unless it
+// has to be brought to another grid first.
+std::unique_ptr<TPDFDravinImage> ImageOnDrawableGrid(const TPDFImageDecoder& decoder) {
+  const TPDFRaster& bitmap = decoder.Bitmap;
+  const auto drawnAt = [&bitmap](const TGridSize& grid) {
+    if (grid.Width != bitmap.Width() || grid.Height != bitmap.Height())
+      return std::make_unique<TPDFDravinImage>(bitmap.Stretch(grid.Width, grid.Height));
+    return TPDFDravinImage::Borrowing(bitmap);
   };
-  if (MaskBitmap && !MaskBitmap->Empty()) {
-    const bool invert = MaskKind >= 1 && MaskKind <= 3 && MaskDecodeText.starts_with("[ 1 0");
-    TPDFRaster mask = MaskForCanvas(*MaskBitmap, invert);
-    // A mask finer than the image would lose its edges in the image's
-    // grid: the image is brought up to the mask's size instead, as far as
-    // a drawable image goes; a mask finer still comes down to that grid.
-    const TGridSize grid =
-        DrawableGrid(std::max(Bitmap.Width(), mask.Width()), std::max(Bitmap.Height(), mask.Height()));
-    drawnAt(grid);
-    if (mask.Width() > grid.Width || mask.Height() > grid.Height) mask = mask.Stretch(grid.Width, grid.Height);
-    built->Mask = std::move(mask);
-  } else {
+  if (!decoder.MaskBitmap || decoder.MaskBitmap->Empty()) {
     // Longer than images are drawn at (plain samples, or a codec's image
     // not scaled by its decoder): drawn from a coarser copy, not left out.
-    drawnAt(DrawableGrid(Bitmap.Width(), Bitmap.Height()));
+    return drawnAt(DrawableGrid(bitmap.Width(), bitmap.Height()));
   }
-  TPDFDravinImage& image = *built;
-  image.Interpolate = decoder.Interpolate;
-  image.Stencil = MaskKind == 1;
-  if (MaskKind != 4) return built;
-  // A colour key left on a codec's image (plain samples carry theirs as a
-  // mask): the range of output colours the key's samples give.
-  const size_t count = ColorKey.size();
-  const bool inverted = DecodeText.starts_with("[ 1 0");
-  if (ColorSpaceName == "DeviceCMYK" && count == 8) {
-    TPDFCMYKValues low{}, high{};
-    for (int c = 0; c < 4; ++c) {
-      low[c] = ColorKey[2 * c] / 255;
-      high[c] = ColorKey[2 * c + 1] / 255;
-      if (inverted) low[c] = 1 - low[c], high[c] = 1 - high[c];
-    }
-    TPDFColorManager& colors = *decoder.ColorManager();
-    const TPDFRGBValues a = colors.CMYKToRGB(low), b = colors.CMYKToRGB(high);
-    image.LowKey = PackedRGB(KeyByte(std::min(a[0], b[0]) * 255), KeyByte(std::min(a[1], b[1]) * 255),
-                             KeyByte(std::min(a[2], b[2]) * 255));
-    image.HighKey = PackedRGB(KeyByte(std::max(a[0], b[0]) * 255), KeyByte(std::max(a[1], b[1]) * 255),
-                              KeyByte(std::max(a[2], b[2]) * 255));
+  const uint8_t maskKind = decoder.MaskKind;
+  const bool invert = maskKind >= 1 && maskKind <= 3 && decoder.MaskDecodeText.starts_with("[ 1 0");
+  TPDFRaster mask = MaskForCanvas(*decoder.MaskBitmap, invert);
+  // A mask finer than the image would lose its edges in the image's grid:
+  // the image is brought up to the mask's size instead, as far as a
+  // drawable image goes; a mask finer still comes down to that grid.
+  const TGridSize grid =
+      DrawableGrid(std::max(bitmap.Width(), mask.Width()), std::max(bitmap.Height(), mask.Height()));
+  std::unique_ptr<TPDFDravinImage> image = drawnAt(grid);
+  if (mask.Width() > grid.Width || mask.Height() > grid.Height) mask = mask.Stretch(grid.Width, grid.Height);
+  image->Mask = std::move(mask);
+  return image;
+}
+
+// The range of output colours that a CMYK key's sample ranges give, through
+// the decoder's colour manager.
+void SetCMYKKeyRange(const TPDFImageDecoder& decoder, bool inverted, TPDFDravinImage& image) {
+  const std::vector<double>& key = decoder.ColorKey;
+  TPDFCMYKValues low{}, high{};
+  for (int c = 0; c < 4; ++c) {
+    low[c] = key[2 * c] / 255;
+    high[c] = key[2 * c + 1] / 255;
+    if (inverted) low[c] = 1 - low[c], high[c] = 1 - high[c];
+  }
+  TPDFColorManager& colors = *decoder.ColorManager();
+  const TPDFRGBValues a = colors.CMYKToRGB(low), b = colors.CMYKToRGB(high);
+  image.LowKey = PackedRGB(KeyByte(std::min(a[0], b[0]) * 255), KeyByte(std::min(a[1], b[1]) * 255),
+                           KeyByte(std::min(a[2], b[2]) * 255));
+  image.HighKey = PackedRGB(KeyByte(std::max(a[0], b[0]) * 255), KeyByte(std::max(a[1], b[1]) * 255),
+                            KeyByte(std::max(a[2], b[2]) * 255));
+  image.HasColorKey = true;
+}
+
+// A colour key left on a codec's image (plain samples carry theirs as a
+// mask): the range of output colours the key's samples give. A key of
+// another length than its colour space's is left out.
+void SetColorKeyRange(const TPDFImageDecoder& decoder, TPDFDravinImage& image) {
+  const std::vector<double>& key = decoder.ColorKey;
+  const std::string& space = decoder.ColorSpaceName;
+  const bool inverted = decoder.DecodeText.starts_with("[ 1 0");
+  if (space == "DeviceCMYK" && key.size() == 8) {
+    SetCMYKKeyRange(decoder, inverted, image);
+  } else if (space == "DeviceRGB" && key.size() == 6) {
+    image.LowKey = PackedRGB(KeyByte(key[0]), KeyByte(key[2]), KeyByte(key[4]));
+    image.HighKey = PackedRGB(KeyByte(key[1]), KeyByte(key[3]), KeyByte(key[5]));
     image.HasColorKey = true;
-  } else if (ColorSpaceName == "DeviceRGB" && count == 6) {
-    image.LowKey = PackedRGB(KeyByte(ColorKey[0]), KeyByte(ColorKey[2]), KeyByte(ColorKey[4]));
-    image.HighKey = PackedRGB(KeyByte(ColorKey[1]), KeyByte(ColorKey[3]), KeyByte(ColorKey[5]));
-    image.HasColorKey = true;
-  } else if (ColorSpaceName == "DeviceGray" && count == 2) {
-    const uint8_t low = KeyByte(inverted ? 255 - ColorKey[1] : ColorKey[0]);
-    const uint8_t high = KeyByte(inverted ? 255 - ColorKey[0] : ColorKey[1]);
+  } else if (space == "DeviceGray" && key.size() == 2) {
+    const uint8_t low = KeyByte(inverted ? 255 - key[1] : key[0]);
+    const uint8_t high = KeyByte(inverted ? 255 - key[0] : key[1]);
     image.LowKey = PackedRGB(low, low, low);
     image.HighKey = PackedRGB(high, high, high);
     image.HasColorKey = true;
   }
-  return built;
+}
+
+// The decoder's image as the raster canvas takes it: the mask's blue channel
+// as opacity, a colour key as a range of output colours.
+std::unique_ptr<TPDFDravinImage> BuildCanvasImage(const TPDFImageDecoder& decoder) {
+  std::unique_ptr<TPDFDravinImage> image = ImageOnDrawableGrid(decoder);
+  image->Interpolate = decoder.Interpolate;
+  image->Stencil = decoder.MaskKind == 1;
+  if (decoder.MaskKind == 4) SetColorKeyRange(decoder, *image);
+  return image;
 }
 
 TPDFObject* ResolvedWith(TPDFObject* value, const TResolveReferenceEvent& onResolveReference) {

@@ -59,7 +59,7 @@ bool TPDFRenderer::GroupOffByDefault(const TPDFObject* groupReference) const {
 
 // The visibility a group (or membership dictionary) gives its content:
 // 1 visible, 0 hidden, -1 when it says nothing.
-static int32_t GroupVisibility(TPDFRenderer& renderer, TPDFObject* reference) {
+static int32_t VisibilityOfGroup(TPDFRenderer& renderer, TPDFObject* reference) {
   auto* group = As<TPDFDictionary>(renderer.ResolveRef(reference));
   if (group == nullptr) return -1;
   if (group->GetTypeName() == "OCMD") {
@@ -91,7 +91,7 @@ static int32_t GroupVisibility(TPDFRenderer& renderer, TPDFObject* reference) {
   return visibility;
 }
 
-int32_t TPDFRenderer::GroupVisibility(TPDFObject* reference) { return zarvel::GroupVisibility(*this, reference); }
+int32_t TPDFRenderer::GroupVisibility(TPDFObject* reference) { return VisibilityOfGroup(*this, reference); }
 
 void TPDFContentRun::BeginMarkedContent(const std::string& tag, const std::string& properties) {
   fMarked.push_back(fVisible);
@@ -104,7 +104,7 @@ void TPDFContentRun::BeginMarkedContent(const std::string& tag, const std::strin
   if (tag != "/OC" || fResources == nullptr || properties.size() < 2 || properties[0] != '/') return;
   auto* list = As<TPDFDictionary>(fRenderer.ResolveRef(fResources->GetValue("Properties")));
   if (list == nullptr) return;
-  const int32_t visibility = GroupVisibility(fRenderer, list->GetValue(std::string_view(properties).substr(1)));
+  const int32_t visibility = fRenderer.GroupVisibility(list->GetValue(std::string_view(properties).substr(1)));
   if (visibility >= 0) fVisible = visibility == 1;
 }
 
@@ -139,38 +139,50 @@ void TPDFRenderer::DrawPageAnnotations(TPDFRenderDevice& device) {
   }
 }
 
-void TPDFRenderer::DrawAnnotation(TPDFRenderDevice& device, TPDFDictionary& annotation) {
-  double rect[4];
-  if (!FourNumbers(As<TPDFArray>(ResolveRef(annotation.GetValue("Rect"))), rect)) return;
-  auto* appearances = As<TPDFDictionary>(ResolveRef(annotation.GetValue("AP")));
-  if (appearances == nullptr) return;
+namespace {
+
+struct TAppearance {
+  TPDFStream* Stream = nullptr;
+  // The stream's reference, handed to the stream-data events around the
+  // reading of its data; nullptr for a direct stream.
+  TPDFIndRef* Reference = nullptr;
+};
+
+// The normal appearance: the stream itself, or the one of its states that
+// the annotation's AS names.
+TAppearance NormalAppearance(const TPDFRenderer& renderer, TPDFDictionary& annotation) {
+  auto* appearances = As<TPDFDictionary>(renderer.ResolveRef(annotation.GetValue("AP")));
+  if (appearances == nullptr) return {};
   TPDFObject* normal = appearances->GetValue("N");
-  auto* reference = As<TPDFIndRef>(normal);
-  normal = ResolveRef(normal);
-  TPDFStream* appearance = As<TPDFStream>(normal);
+  TAppearance chosen{nullptr, As<TPDFIndRef>(normal)};
+  normal = renderer.ResolveRef(normal);
+  chosen.Stream = As<TPDFStream>(normal);
   if (auto* states = As<TPDFDictionary>(normal)) {
-    auto* state = As<TPDFName>(ResolveRef(annotation.GetValue("AS")));
-    if (state == nullptr) return;
-    TPDFObject* chosen = states->GetValue(state->GetValue());
-    reference = As<TPDFIndRef>(chosen);
-    appearance = As<TPDFStream>(ResolveRef(chosen));
+    auto* state = As<TPDFName>(renderer.ResolveRef(annotation.GetValue("AS")));
+    if (state == nullptr) return {};
+    TPDFObject* named = states->GetValue(state->GetValue());
+    chosen.Reference = As<TPDFIndRef>(named);
+    chosen.Stream = As<TPDFStream>(renderer.ResolveRef(named));
   }
-  if (appearance == nullptr || appearance->Dictionary() == nullptr) return;
-  TPDFDictionary& form = *appearance->Dictionary();
-  double box[4];
-  if (!FourNumbers(As<TPDFArray>(ResolveRef(form.GetValue("BBox"))), box)) return;
-  TPDFMatrix matrix;
-  if (auto* m = As<TPDFArray>(ResolveRef(form.GetValue("Matrix"))); m && m->Count() == 6) {
-    double v[6];
-    bool numbers = true;
-    for (int32_t i = 0; i < 6 && numbers; ++i) {
-      auto* n = As<TPDFNumeric>(ResolveRef(m->GetItem(i)));
-      numbers = n && std::isfinite(n->GetValue());
-      if (numbers) v[i] = n->GetValue();
-    }
-    if (numbers) matrix = {v[0], v[1], v[2], v[3], v[4], v[5]};
+  return chosen;
+}
+
+// The form's Matrix when it holds six finite numbers; the identity otherwise.
+TPDFMatrix AppearanceMatrix(const TPDFRenderer& renderer, TPDFDictionary& form) {
+  auto* m = As<TPDFArray>(renderer.ResolveRef(form.GetValue("Matrix")));
+  if (m == nullptr || m->Count() != 6) return {};
+  double v[6];
+  for (int32_t i = 0; i < 6; ++i) {
+    auto* n = As<TPDFNumeric>(renderer.ResolveRef(m->GetItem(i)));
+    if (n == nullptr || !std::isfinite(n->GetValue())) return {};
+    v[i] = n->GetValue();
   }
-  // The box through the appearance's matrix, then fitted into Rect.
+  return {v[0], v[1], v[2], v[3], v[4], v[5]};
+}
+
+// The box through the appearance's matrix, then fitted into Rect: the
+// matrix from form space to the page.
+TPDFMatrix FitBoxIntoRect(const TPDFMatrix& matrix, const double box[4], const double rect[4]) {
   const TPDFPoint corners[4] = {MatrixTransformPoint(matrix, {box[0], box[1]}),
                                 MatrixTransformPoint(matrix, {box[2], box[1]}),
                                 MatrixTransformPoint(matrix, {box[2], box[3]}),
@@ -184,25 +196,40 @@ void TPDFRenderer::DrawAnnotation(TPDFRenderDevice& device, TPDFDictionary& anno
   const double sx = right > left ? std::fabs(rect[2] - rect[0]) / (right - left) : 1;
   const double sy = top > bottom ? std::fabs(rect[3] - rect[1]) / (top - bottom) : 1;
   const TPDFMatrix fit{sx, 0, 0, sy, rectLeft - left * sx, rectBottom - bottom * sy};
-  const TPDFMatrix boxToPage = MatrixMultiply(matrix, fit);
+  return MatrixMultiply(matrix, fit);
+}
+
+}  // namespace
+
+void TPDFRenderer::DrawAnnotation(TPDFRenderDevice& device, TPDFDictionary& annotation) {
+  double rect[4];
+  if (!FourNumbers(As<TPDFArray>(ResolveRef(annotation.GetValue("Rect"))), rect)) return;
+  const TAppearance appearance = NormalAppearance(*this, annotation);
+  if (appearance.Stream == nullptr || appearance.Stream->Dictionary() == nullptr) return;
+  TPDFDictionary& form = *appearance.Stream->Dictionary();
+  double box[4];
+  if (!FourNumbers(As<TPDFArray>(ResolveRef(form.GetValue("BBox"))), box)) return;
+  const TPDFMatrix boxToPage = FitBoxIntoRect(AppearanceMatrix(*this, form), box, rect);
 
   const TPDFMatrix saved = CurrentMatrix;
   TPDFDictionary* savedResources = Resources;
   std::string refusal;
-  if (!EnterNested(appearance, refusal)) {
+  if (!EnterNested(appearance.Stream, refusal)) {
     LastError = "Rendering exception: " + refusal;
     return;
   }
   CurrentMatrix = MatrixMultiply(boxToPage, saved);
   device.BeginAnnotation(boxToPage, CurrentMatrix, box);
+  // The appearance reads the page's resources where it has none, and starts
+  // from a fresh graphics state, not the page's.
   auto* page = As<TPDFDictionary>(PageDictionary);
   Resources = page ? As<TPDFDictionary>(FindInheritedAttribute(page, "Resources")) : nullptr;
   const TPDFGraphicsState* inherited = fInheritedState;
   fInheritedState = nullptr;
-  ProcessContent(device, appearance, reference, {});
+  ProcessContent(device, appearance.Stream, appearance.Reference, {});
   fInheritedState = inherited;
   device.EndAnnotation();
-  LeaveNested(appearance);
+  LeaveNested(appearance.Stream);
   Resources = savedResources;
   CurrentMatrix = saved;
 }

@@ -84,6 +84,8 @@ private:
   bool DispatchPath(const std::string& token);
   bool DispatchState(const std::string& token);
   bool DispatchText(const std::string& token);
+  bool DispatchTextState(const std::string& token);
+  bool DispatchTextShow(const std::string& token);
   bool DispatchOther(const std::string& token);
   void Paint(bool close, bool fill, bool stroke, uint8_t rule);
   void MoveTo(double x, double y);
@@ -93,6 +95,10 @@ private:
   TPDFPoint T(double x, double y) const;
   TPDFMatrix PopMatrix();
   void ReadArrayOperands();
+  // T*, and the line move of ' and ".
+  void NextTextLine();
+  // TJ: shows the items of the array operand.
+  void ShowTextArray();
   // Runs the procedure of a Type 3 glyph placed at (x, rise) in glyph space.
   void RunType3Glyph(const std::string& glyphKey, double x, double rise);
   struct TTextShow;

@@ -69,11 +69,12 @@ TPDFMatrix NarrowedMatrix(const TPDFMatrix& glyphMatrix, double narrowing) {
 
 bool TPDFContentRun::DispatchText(const std::string& t) {
   if (t.empty() || (t[0] != 'T' && t != "BT" && t != "ET" && t != "'" && t != "\"")) return false;
+  return DispatchTextState(t) || DispatchTextShow(t);
+}
+
+// The text object, the font, the line matrix and the spacings.
+bool TPDFContentRun::DispatchTextState(const std::string& t) {
   TPDFGraphicsState& s = fState;
-  auto nextLine = [&s] {
-    s.Tlm = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, 0, -s.TL}, s.Tlm);
-    s.Tm = s.Tlm;
-  };
   if (t == "BT") {
     s.Tm = kIdentityMatrix;
     s.Tlm = kIdentityMatrix;
@@ -94,7 +95,7 @@ bool TPDFContentRun::DispatchText(const std::string& t) {
     s.Tlm = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, tx, ty}, s.Tlm);
     s.Tm = s.Tlm;
   } else if (t == "T*") {
-    nextLine();
+    NextTextLine();
   } else if (t == "Tz") {
     s.Tz = PopNumber();
   } else if (t == "Ts") {
@@ -107,32 +108,51 @@ bool TPDFContentRun::DispatchText(const std::string& t) {
     s.TL = PopNumber();
   } else if (t == "Tr") {
     s.Tr = NearestInteger(PopNumber());
-  } else if (t == "Tj") {
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool TPDFContentRun::DispatchTextShow(const std::string& t) {
+  if (t == "Tj") {
     ShowText(1);
   } else if (t == "TJ") {
-    if (!fOperands.empty() && fOperands.back() == "[" && fShowCount > 0) {
-      fOperands.pop_back();
-      const int32_t count = static_cast<int32_t>(fArrayItems.size());
-      for (std::string& item : fArrayItems) fOperands.push_back(std::move(item));
-      fArrayItems.clear();
-      ShowText(count);
-    } else {
-      ShowText(0);
-    }
+    ShowTextArray();
   } else if (t == "'") {
-    nextLine();
+    NextTextLine();
     ShowText(1);
   } else if (t == "\"") {
     std::string shown = PopString();
-    s.Tc = PopNumber();
-    s.Tw = PopNumber();
-    nextLine();
+    fState.Tc = PopNumber();
+    fState.Tw = PopNumber();
+    NextTextLine();
     fOperands.push_back(std::move(shown));
     ShowText(1);
   } else {
     return false;
   }
   return true;
+}
+
+void TPDFContentRun::NextTextLine() {
+  fState.Tlm = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, 0, -fState.TL}, fState.Tlm);
+  fState.Tm = fState.Tlm;
+}
+
+// The array's items, set beside the stack as it was read, become the
+// operands shown; without an array, or with an empty one, the show has no
+// operands but still paints.
+void TPDFContentRun::ShowTextArray() {
+  if (fOperands.empty() || fOperands.back() != "[" || fShowCount <= 0) {
+    ShowText(0);
+    return;
+  }
+  fOperands.pop_back();
+  const int32_t count = static_cast<int32_t>(fArrayItems.size());
+  for (std::string& item : fArrayItems) fOperands.push_back(std::move(item));
+  fArrayItems.clear();
+  ShowText(count);
 }
 
 // One show operation: its font and the matrix that places its glyphs, fixed
@@ -327,10 +347,6 @@ void TPDFContentRun::RunType3Glyph(const std::string& glyphKey, double x, double
   RestoreGraphicsState();
   fonts.SelectFontByNumber(fontNumber);
 }
-
-}  // namespace zarvel
-
-namespace zarvel {
 
 void TPDFContentRun::ApplyTextClip() {
   if (!fTextClipPending) return;

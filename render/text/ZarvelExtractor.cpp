@@ -414,6 +414,12 @@ void TPDFExtractor::TakeTextScale(TState& state) {
 
 // Td, TD and Tm: the move decides whether a word or a line ends.
 void TPDFExtractor::MoveText(TState& state, std::string_view op) {
+  PlaceTextLine(state, op);
+  if (state.Mode != kPlainText || EndsWithLineBreak(state.Text) || MovesUnderAccent(state)) return;
+  BreakForMove(state, op);
+}
+
+void TPDFExtractor::PlaceTextLine(TState& state, std::string_view op) {
   if (op == "Tm") {
     TakeTextScale(state);
     state.X = Number(state.T(2));
@@ -428,47 +434,58 @@ void TPDFExtractor::MoveText(TState& state, std::string_view op) {
   }
   state.LineX = state.X;
   state.LineY = state.Y;
-  if (state.Mode != kPlainText || EndsWithLineBreak(state.Text) || MovesUnderAccent(state)) return;
-  const double dx = state.X - state.PreviousX;
-  const double dy = state.Y - state.PreviousY;
+}
+
+TPDFExtractor::TMoveLimits TPDFExtractor::MoveLimits(const TState& state, double dy) {
+  TMoveLimits limits;
   // The gap after text in another font is a space by the narrower of the
   // two fonts' spaces: a typewriter font's wide space would hide the word
   // space a text font left before it.
   const double current = HalfSpace(state);
-  const double size = std::fmax(state.Size, state.ShownSize) * std::fabs(state.S);
+  limits.Size = std::fmax(state.Size, state.ShownSize) * std::fabs(state.S);
   // A move of just half a space stays inside the word (TeX kerns by exactly
   // 0.15 em), though the sums of advances put it a hair over.
-  const double halfSpace =
-      (state.ShownHalfSpace > 0 ? std::fmin(current, state.ShownHalfSpace) : current) + kGapSlack * size;
-  const double lineStep = kLineBreakRise * state.Size * state.S;
+  limits.HalfSpace =
+      (state.ShownHalfSpace > 0 ? std::fmin(current, state.ShownHalfSpace) : current) + kGapSlack * limits.Size;
   // A move back and up or down (less than a stacked glyph rises) by less
   // than this goes on with the word: a letter of a logo kerned under the
   // last one and raised (the A of LaTeX).
   // Along the baseline such a move parts words placed out of order (labels
   // of an axis, numbers set right to left).
-  const bool rises = std::fabs(dy) >= kRiseOffLine * size && std::fabs(dy) < kStackedRise * size;
-  const double backLimit = rises ? std::fmax(2 * halfSpace, kBackOnLine * size) : 2 * halfSpace;
+  const bool rises = std::fabs(dy) >= kRiseOffLine * limits.Size && std::fabs(dy) < kStackedRise * limits.Size;
+  limits.BackLimit = rises ? std::fmax(2 * limits.HalfSpace, kBackOnLine * limits.Size) : 2 * limits.HalfSpace;
+  return limits;
+}
+
+void TPDFExtractor::BreakForMove(TState& state, std::string_view op) {
+  const double dx = state.X - state.PreviousX;
+  const double dy = state.Y - state.PreviousY;
+  const TMoveLimits limits = MoveLimits(state, dy);
+  const double lineStep = kLineBreakRise * state.Size * state.S;
   // A move back over the last glyph and off its baseline stacks the next
   // one over or under it (vertical dots): a line of its own, however
   // little it rises and however narrow the font's space.
   const bool stacked = state.ShownGlyphAdvance > 0 && dx <= -kStackedBack * state.ShownGlyphAdvance &&
-                       std::fabs(dy) >= kStackedRise * size;
+                       std::fabs(dy) >= kStackedRise * limits.Size;
   // A move that goes on from where the last text ends, up or down by less
   // than half the larger size, raises or lowers a part of the word: a
   // footnote sign, a letter of a logo.
-  const bool continues = !stacked && dx < halfSpace && dx > -backLimit;
-  if (op != "TD" && continues && std::fabs(dy) < kRaisedOnLine * size) return;
+  const bool continues = !stacked && dx < limits.HalfSpace && dx > -limits.BackLimit;
+  if (op != "TD" && continues && std::fabs(dy) < kRaisedOnLine * limits.Size) return;
   // On the same line a move to where the last text ends, near it or
   // before it by less than the back limit continues the word; a gap of
   // half a space, or a longer jump back, does not.
   const bool sameLine = !stacked && std::fabs(dy) < lineStep / 2;
   // The space width is the one the font gives, or the default when its
   // code 32 is no space (a zero-width glyph would make every move a space).
-  const bool space = sameLine ? dx >= halfSpace || dx <= -backLimit : std::fabs(dx) >= halfSpace;
+  const bool space =
+      sameLine ? dx >= limits.HalfSpace || dx <= -limits.BackLimit : std::fabs(dx) >= limits.HalfSpace;
   if (space) state.Text.push_back(u' ');
   if (!sameLine) state.Text += kLineBreak;
-  const double second = op == "Tm" ? std::fabs(dy) : dy;
-  if (second >= lineStep) state.Text += kLineBreak;
+  // A rise of a whole line step (back up to a new column or block) leaves a
+  // blank line; after Tm, which may place text anywhere, a fall does too.
+  const double rise = op == "Tm" ? std::fabs(dy) : dy;
+  if (rise >= lineStep) state.Text += kLineBreak;
 }
 
 void TPDFExtractor::ShowForm(TState& state, std::string_view name, int32_t depth) {
@@ -510,22 +527,30 @@ void TPDFExtractor::ShowForm(TState& state, std::string_view name, int32_t depth
 }
 
 void TPDFExtractor::HandleToken(TState& state, std::string_view token, int32_t depth) {
+  if (TakeOperand(state, token) || HandleTextOperator(state, token)) return;
+  HandleGraphicsOperator(state, token, depth);
+}
+
+// Strings and arrays are read as they come; other operands wait in the
+// history for their operator.
+bool TPDFExtractor::TakeOperand(TState& state, std::string_view token) {
   const char first = token[0];
   if (token.starts_with("<<")) {
     // A property list, read by the marked-content operator after it.
-  } else if (token == "BDC" || token == "BMC") {
-    BeginMarkedContent(state, token == "BDC" ? state.T(1) : std::string_view{});
-  } else if (token == "EMC") {
-    EndMarkedContent(state);
   } else if (first == '(') {
     state.LastString = UnescapeLiteralString(token);
   } else if (first == '<') {
     state.LastString = DecodeHexString(token);
   } else if (token == "[") {
     ReadArray(state);
-  } else if (token == "rg" || token == "g") {
-    SetColour(state, token);
-  } else if (token == "BT") {
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool TPDFExtractor::HandleTextOperator(TState& state, std::string_view token) {
+  if (token == "BT") {
     state.LineX = state.LineY = 0;
     state.Tlm = TPDFMatrix{};
   } else if (token == "Tf") {
@@ -535,37 +560,28 @@ void TPDFExtractor::HandleToken(TState& state, std::string_view token, int32_t d
     ShowString(state, std::move(state.ArrayText), state.ArrayStartX);
     state.ArrayText.clear();
   } else if (token == "Tj" || token == "'" || token == "\"") {
-    if (token != "Tj") {
-      // Both move to the next line; the double quote sets its spacings
-      // before its text is shown.
-      if (token == "\"") {
-        state.Tw = Number(state.T(3)) * state.S;
-        state.Tc = Number(state.T(2)) * state.S;
-      }
-      state.X = state.LineX;
-      state.Y -= state.TL;
-      state.LineY = state.Y;
-      state.MoveLine(0, state.S != 0 ? -state.TL / state.S : 0);
-      if (state.Mode == kPlainText && !EndsWithLineBreak(state.Text)) state.Text += kLineBreak;
-    }
-    std::u16string text = DecodeSpacedText(state, state.LastString);
-    PlaceWaitingAccent(state, state.LastString, text);
-    ShowString(state, std::move(text), state.X);
-    state.X += TextWidth(state, state.LastString);
-    state.ShownGlyphAdvance = LastGlyphAdvance(state, state.LastString);
-    if (state.Mode == kPlainText) WaitForLetter(state, state.LastString, state.Text);
-    state.LastString.clear();
+    ShowLastString(state, token);
   } else if (token == "TL" || token == "Tw" || token == "Tc") {
     const double value = Number(state.T(1)) * state.S;
     (token == "TL" ? state.TL : token == "Tw" ? state.Tw : state.Tc) = value;
   } else if (token == "Tm" || token == "Td" || token == "TD") {
     MoveText(state, token);
   } else if (token == "T*") {
-    state.X = state.LineX;
-    state.Y -= state.TL;
+    NextLine(state);
     if (state.Mode == kPlainText) state.Text += kLineBreak;
-    state.LineY = state.Y;
-    state.MoveLine(0, state.S != 0 ? -state.TL / state.S : 0);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void TPDFExtractor::HandleGraphicsOperator(TState& state, std::string_view token, int32_t depth) {
+  if (token == "BDC" || token == "BMC") {
+    BeginMarkedContent(state, token == "BDC" ? state.T(1) : std::string_view{});
+  } else if (token == "EMC") {
+    EndMarkedContent(state);
+  } else if (token == "rg" || token == "g") {
+    SetColour(state, token);
   } else if (token == "q") {
     if (state.SavedCtm.size() < kMaxSavedStates) state.SavedCtm.push_back(state.Ctm);
   } else if (token == "Q") {
@@ -584,6 +600,34 @@ void TPDFExtractor::HandleToken(TState& state, std::string_view token, int32_t d
   } else if (token == "ID") {
     state.Position = SkipInlineImageData(state.Content, state.Position);
   }
+}
+
+void TPDFExtractor::NextLine(TState& state) {
+  state.X = state.LineX;
+  state.Y -= state.TL;
+  state.LineY = state.Y;
+  state.MoveLine(0, state.S != 0 ? -state.TL / state.S : 0);
+}
+
+// Tj, ' and " show the string read last.
+void TPDFExtractor::ShowLastString(TState& state, std::string_view op) {
+  if (op != "Tj") {
+    // Both move to the next line; the double quote sets its spacings
+    // before its text is shown.
+    if (op == "\"") {
+      state.Tw = Number(state.T(3)) * state.S;
+      state.Tc = Number(state.T(2)) * state.S;
+    }
+    NextLine(state);
+    if (state.Mode == kPlainText && !EndsWithLineBreak(state.Text)) state.Text += kLineBreak;
+  }
+  std::u16string text = DecodeSpacedText(state, state.LastString);
+  PlaceWaitingAccent(state, state.LastString, text);
+  ShowString(state, std::move(text), state.X);
+  state.X += TextWidth(state, state.LastString);
+  state.ShownGlyphAdvance = LastGlyphAdvance(state, state.LastString);
+  if (state.Mode == kPlainText) WaitForLetter(state, state.LastString, state.Text);
+  state.LastString.clear();
 }
 
 void TPDFExtractor::BeginMarkedContent(TState& state, std::string_view properties) {

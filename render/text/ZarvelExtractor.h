@@ -83,11 +83,32 @@ private:
   void ReadArray(TState& state);
   void ShowString(TState& state, std::u16string text, double x);
   void HandleToken(TState& state, std::string_view token, int32_t depth);
+  // Each false when the token is none of theirs.
+  bool TakeOperand(TState& state, std::string_view token);
+  bool HandleTextOperator(TState& state, std::string_view token);
+  // Marked content, the fill colour, saved matrices, forms and inline images.
+  void HandleGraphicsOperator(TState& state, std::string_view token, int32_t depth);
+  // T* and the line move of ' and ".
+  static void NextLine(TState& state);
+  void ShowLastString(TState& state, std::string_view op);
   // BDC (with its property list) and BMC; EMC. An ActualText in an inline
   // property list replaces the plain text its sequence shows.
   void BeginMarkedContent(TState& state, std::string_view properties);
   void EndMarkedContent(TState& state);
   void MoveText(TState& state, std::string_view op);
+  // Where Td, TD or Tm puts the line start and the pen.
+  void PlaceTextLine(TState& state, std::string_view op);
+  // The space or line breaks that the move since the last token leaves in
+  // plain text.
+  void BreakForMove(TState& state, std::string_view op);
+  // How far a move may go forward (HalfSpace) or back (BackLimit) and stay
+  // inside the word, for the larger of the two text sizes (Size).
+  struct TMoveLimits {
+    double Size = 0;
+    double HalfSpace = 0;
+    double BackLimit = 0;
+  };
+  static TMoveLimits MoveLimits(const TState& state, double dy);
   // Half the current font's space, in the units of x.
   static double HalfSpace(const TState& state);
   // The scale of x that a Tm sets, when it scales both axes alike.

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "images/ZarvelEmfRecords.h"
@@ -686,6 +687,41 @@ TEST(MetafileRecords, TopAlignmentLowersTheBaselineByFourThirdsOfTheAscent) {
   EXPECT_NEAR(baseline, 900, 0.001);
   EXPECT_GT(ascent, 20);
   EXPECT_NEAR(baseline - top, ascent * 4 / 3, 0.001);
+}
+
+// The x and y of every text matrix in the content, in order.
+std::vector<std::pair<double, double>> TextOrigins(const std::string& content) {
+  std::vector<std::pair<double, double>> origins;
+  for (size_t tm = content.find(" Tm\n"); tm != std::string::npos; tm = content.find(" Tm\n", tm + 1)) {
+    const size_t yStart = content.rfind(' ', tm - 1);
+    const size_t xStart = content.rfind(' ', yStart - 1);
+    origins.emplace_back(std::strtod(content.c_str() + xStart + 1, nullptr),
+                         std::strtod(content.c_str() + yStart + 1, nullptr));
+  }
+  return origins;
+}
+
+// With TA_UPDATECP a run starts at the current position, not at its
+// record's reference point (100, 100), and leaves the position at its end.
+TEST(MetafileRecords, UpdateCpTextRunsOnFromTheCurrentPosition) {
+  const struct {
+    int32_t Align;
+    double FirstX, FirstY;
+    bool SecondFollows;
+  } cases[] = {{24, 100, 900, false}, {25, 300, 700, true}};
+  for (const auto& c : cases) {
+    const std::string content = ContentOf({FontRecord(u"Arial"), {37, Payload({1})}, {22, Payload({c.Align})},
+                                           {27, Payload({300, 300})}, TextRecord(u"Hi", 0), TextRecord(u"Hi", 0)});
+    const auto origins = TextOrigins(content);
+    ASSERT_EQ(origins.size(), 2u) << content;
+    EXPECT_NEAR(origins[0].first, c.FirstX, 0.001) << c.Align;
+    EXPECT_NEAR(origins[0].second, c.FirstY, 0.001) << c.Align;
+    EXPECT_NEAR(origins[1].second, c.FirstY, 0.001) << c.Align;
+    if (c.SecondFollows)
+      EXPECT_GT(origins[1].first, c.FirstX + 10) << content;
+    else
+      EXPECT_NEAR(origins[1].first, c.FirstX, 0.001) << content;
+  }
 }
 
 // Keeps the bitmaps blits hand over.

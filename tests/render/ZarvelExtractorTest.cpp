@@ -77,6 +77,23 @@ TEST(Extractor, MovesOnTheLineAndLetterSpacingBreakWordsOnlyAtGaps) {
   for (const auto& c : kCases) EXPECT_EQ(Extract(c.Content), c.Text) << c.Content;
 }
 
+// A move down to the next line breaks it; a rise of a whole line (back up
+// to a new column) leaves a blank line, and so does any jump of a Tm, which
+// may place text anywhere. The line moves of T* and ' break a line once.
+TEST(Extractor, LineMovesBreakOnceAndJumpsLeaveABlankLine) {
+  const struct {
+    const char* Content;
+    const char16_t* Text;
+  } kCases[] = {
+      {"BT (a) Tj 0 -14 Td (b) Tj ET", u"a \r\nb"},
+      {"BT (a) Tj 0 14 Td (b) Tj ET", u"a \r\n\r\nb"},
+      {"BT (a) Tj 1 0 0 1 0 -14 Tm (b) Tj ET", u"a \r\n\r\nb"},
+      {"BT 14 TL (a) Tj T* (b) ' ET", u"a\r\nb"},
+      {"BT 14 TL (a) ' (b) ' ET", u"\r\na\r\nb"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Extract(c.Content), c.Text) << c.Content;
+}
+
 // The space width comes from a code whose text is a space: a font that
 // maps code 32 to another character (a visible-space sign) has none, and a
 // gap of a fifth of the size between letters is then a space.

@@ -121,16 +121,22 @@ TEST(RendererMarked, AppearancesMapTheirBoxIntoRect) {
     std::string Rect;
     std::string Form;
     int32_t InX, InY, OutX, OutY;  // pixels, top-left origin
+    std::string Content = "1 0 0 rg 0 0 1000 1000 re f";
   } cases[] = {
       // The box (5 5 25 25) fills the rectangle, whatever its origin.
       {"box not at the origin", "[50 50 150 150]", "/BBox [5 5 25 25]", 60, 140, 160, 100},
       {"scaled to the rectangle", "[0 0 200 100]", "/BBox [0 0 10 10]", 190, 110, 100, 90},
       // A quarter turn of a wide box still fills the rectangle.
       {"matrix applied first", "[50 50 150 150]", "/BBox [0 0 20 10] /Matrix [0 1 -1 0 0 0]", 60, 60, 160, 100},
+      // A matrix with an item that is no number is left out whole: the
+      // left half of the box stays the left half of the rectangle.
+      {"matrix with a string is the identity", "[50 50 150 150]", "/BBox [0 0 20 10] /Matrix [0 1 -1 0 0 (x)]", 75,
+       75, 125, 75, "1 0 0 rg 0 0 10 10 re f"},
   };
   for (const auto& c : cases) {
     TRenderedDocument document(
-        AnnotatedPage("<< /Type /Annot /Subtype /Square /Rect " + c.Rect + " /AP << /N 6 0 R >> >>", c.Form));
+        AnnotatedPage("<< /Type /Annot /Subtype /Square /Rect " + c.Rect + " /AP << /N 6 0 R >> >>", c.Form,
+                      c.Content));
     const TRgbPicture picture = document.Render(1, 72);
     EXPECT_EQ(PixelAt(picture, c.InX, c.InY), "255,0,0") << c.Name;
     EXPECT_EQ(PixelAt(picture, c.OutX, c.OutY), "255,255,255") << c.Name;
@@ -145,6 +151,7 @@ TEST(RendererMarked, AppearanceStatesAndSkippedAnnotations) {
   } cases[] = {
       {"state chosen", "<< /Rect [0 0 200 200] /AS /Yes /AP << /N << /Yes 6 0 R >> >> >>", true},
       {"state missing", "<< /Rect [0 0 200 200] /AS /Off /AP << /N << /Yes 6 0 R >> >> >>", false},
+      {"states without AS", "<< /Rect [0 0 200 200] /AP << /N << /Yes 6 0 R >> >> >>", false},
       {"no AP", "<< /Rect [0 0 200 200] >>", false},
       {"bad Rect", "<< /Rect [0 0 200] /AP << /N 6 0 R >> >>", false},
   };
