@@ -328,38 +328,64 @@ namespace {
 
 enum TRowFilter : uint8_t { kFilterNone, kFilterSub, kFilterUp, kFilterAverage, kFilterPaeth };
 
-// The filtered byte at `i` of `row` (`prior` is the row above, zeros for
-// the first; `distance` the bytes of one pixel).
-template <TRowFilter Filter>
-inline uint8_t Filtered(const uint8_t* row, const uint8_t* prior, size_t i, size_t distance) {
-  const int left = i >= distance ? row[i - distance] : 0;
-  if constexpr (Filter == kFilterSub) return static_cast<uint8_t>(row[i] - left);
-  if constexpr (Filter == kFilterUp) return static_cast<uint8_t>(row[i] - prior[i]);
-  if constexpr (Filter == kFilterAverage) return static_cast<uint8_t>(row[i] - ((left + prior[i]) >> 1));
-  if constexpr (Filter == kFilterPaeth) {
-    const int upperLeft = i >= distance ? prior[i - distance] : 0;
-    return static_cast<uint8_t>(row[i] - Paeth(left, prior[i], upperLeft));
+// The row filters, each a whole row at a time into `out` (`prior` is the
+// row above, zeros for the first; `distance` the bytes of one pixel). The
+// first pixel, which has no left neighbour, is done apart: the loops over
+// the rest have no branch, so the compiler turns them into vector code.
+void FilterSub(const uint8_t* row, const uint8_t*, size_t length, size_t distance, uint8_t* out) {
+  const size_t head = std::min(distance, length);
+  std::memcpy(out, row, head);
+  for (size_t i = head; i < length; ++i) out[i] = static_cast<uint8_t>(row[i] - row[i - distance]);
+}
+
+void FilterUp(const uint8_t* row, const uint8_t* prior, size_t length, size_t, uint8_t* out) {
+  for (size_t i = 0; i < length; ++i) out[i] = static_cast<uint8_t>(row[i] - prior[i]);
+}
+
+// (a + b) >> 1 without leaving 8 bits: the shared bits plus half the others.
+void FilterAverage(const uint8_t* row, const uint8_t* prior, size_t length, size_t distance, uint8_t* out) {
+  const size_t head = std::min(distance, length);
+  for (size_t i = 0; i < head; ++i) out[i] = static_cast<uint8_t>(row[i] - (prior[i] >> 1));
+  for (size_t i = head; i < length; ++i) {
+    const uint8_t left = row[i - distance], up = prior[i];
+    out[i] = static_cast<uint8_t>(row[i] - ((left & up) + ((left ^ up) >> 1)));
   }
-  return row[i];
+}
+
+// Without a left neighbour the predictor is the byte above. The distances
+// fit 16 bits, which keeps eight of them in a vector register.
+void FilterPaeth(const uint8_t* row, const uint8_t* prior, size_t length, size_t distance, uint8_t* out) {
+  const size_t head = std::min(distance, length);
+  for (size_t i = 0; i < head; ++i) out[i] = static_cast<uint8_t>(row[i] - prior[i]);
+  for (size_t i = head; i < length; ++i) {
+    const int16_t left = row[i - distance], up = prior[i], upperLeft = prior[i - distance];
+    const auto toUp = static_cast<int16_t>(up - upperLeft), toLeft = static_cast<int16_t>(left - upperLeft);
+    const auto toBoth = static_cast<int16_t>(toUp + toLeft);
+    const int16_t pa = toUp < 0 ? static_cast<int16_t>(-toUp) : toUp;
+    const int16_t pb = toLeft < 0 ? static_cast<int16_t>(-toLeft) : toLeft;
+    const int16_t pc = toBoth < 0 ? static_cast<int16_t>(-toBoth) : toBoth;
+    const int16_t predictor = pa <= pb && pa <= pc ? left : pb <= pc ? up : upperLeft;
+    out[i] = static_cast<uint8_t>(row[i] - predictor);
+  }
 }
 
 // The estimate of what a filtered row costs: its bytes taken as signed,
-// summed by size. Stops counting once it passes `bound`.
-template <TRowFilter Filter>
-uint64_t FilterCost(const uint8_t* row, const uint8_t* prior, size_t length, size_t distance, uint64_t bound) {
-  uint64_t sum = 0;
-  for (size_t i = 0; i < length; ++i) {
-    const auto value = static_cast<int8_t>(Filtered<Filter>(row, prior, i, distance));
-    sum += static_cast<uint64_t>(value < 0 ? -value : value);
-    if ((i & 255) == 255 && sum >= bound) return sum;
+// summed by size. |int8(v)| is the smaller of v and -v in 8 bits (128
+// either way), which vector code takes a whole register at a time; the
+// 32-bit partial sums cannot overflow in a block of 2^16 bytes.
+uint64_t FilterCost(const uint8_t* bytes, size_t length) {
+  constexpr size_t kBlock = size_t{1} << 16;
+  uint64_t total = 0;
+  for (size_t start = 0; start < length; start += kBlock) {
+    const size_t end = std::min(length, start + kBlock);
+    uint32_t sum = 0;
+    for (size_t i = start; i < end; ++i) {
+      const uint8_t value = bytes[i], negated = static_cast<uint8_t>(-value);
+      sum += value < negated ? value : negated;
+    }
+    total += sum;
   }
-  return sum;
-}
-
-template <TRowFilter Filter>
-void ApplyFilter(const uint8_t* row, const uint8_t* prior, size_t length, size_t distance, uint8_t* out) {
-  out[0] = Filter;
-  for (size_t i = 0; i < length; ++i) out[i + 1] = Filtered<Filter>(row, prior, i, distance);
+  return total;
 }
 
 // A filter must bring the estimate below this share of the unfiltered
@@ -369,35 +395,49 @@ void ApplyFilter(const uint8_t* row, const uint8_t* prior, size_t length, size_t
 // both, this bar keeps the plain rows of text and the filters of images.
 constexpr uint64_t kFilterGainPercent = 30;
 
-// Writes the row into `out` (its filter byte first) with the filter chosen
-// by the estimate. A row equal to the one above is all zeros after Up: that
-// common case (margins, blank lines) costs one comparison.
-void FilterRow(const uint8_t* row, const uint8_t* prior, size_t length, size_t distance, bool first,
-               uint8_t* out) {
-  if (!first && std::memcmp(row, prior, length) == 0) return ApplyFilter<kFilterUp>(row, prior, length, distance, out);
-  const uint64_t plainCost = FilterCost<kFilterNone>(row, prior, length, distance, UINT64_MAX);
-  TRowFilter best = kFilterNone;
-  uint64_t bestCost = plainCost * kFilterGainPercent / 100;
-  const auto consider = [&](TRowFilter filter, uint64_t cost) {
-    if (cost < bestCost) {
-      best = filter;
-      bestCost = cost;
+// Chooses each row's filter by the estimate and keeps the filtered rows
+// it tried, so the chosen one is written without filtering again.
+class TRowFilterChooser {
+public:
+  explicit TRowFilterChooser(size_t length) : fLength(length) {
+    for (std::vector<uint8_t>& tried : fTried) tried.resize(length);
+  }
+
+  // Writes the row into `out` (its filter byte first). A row equal to the
+  // one above is all zeros after Up: that common case (margins, blank
+  // lines) costs one comparison.
+  void FilterRow(const uint8_t* row, const uint8_t* prior, size_t distance, bool first, uint8_t* out) {
+    if (!first && std::memcmp(row, prior, fLength) == 0) {
+      out[0] = kFilterUp;
+      std::memset(out + 1, 0, fLength);
+      return;
     }
-  };
-  consider(kFilterSub, FilterCost<kFilterSub>(row, prior, length, distance, bestCost));
-  if (!first) {
-    consider(kFilterUp, FilterCost<kFilterUp>(row, prior, length, distance, bestCost));
-    consider(kFilterAverage, FilterCost<kFilterAverage>(row, prior, length, distance, bestCost));
-    consider(kFilterPaeth, FilterCost<kFilterPaeth>(row, prior, length, distance, bestCost));
+    TRowFilter best = kFilterNone;
+    uint64_t bestCost = FilterCost(row, fLength) * kFilterGainPercent / 100;
+    const auto consider = [&](TRowFilter filter, auto apply) {
+      uint8_t* tried = fTried[filter - 1].data();
+      apply(row, prior, fLength, distance, tried);
+      const uint64_t cost = FilterCost(tried, fLength);
+      if (cost < bestCost) {
+        best = filter;
+        bestCost = cost;
+      }
+    };
+    consider(kFilterSub, FilterSub);
+    if (!first) {
+      consider(kFilterUp, FilterUp);
+      consider(kFilterAverage, FilterAverage);
+      consider(kFilterPaeth, FilterPaeth);
+    }
+    out[0] = best;
+    std::memcpy(out + 1, best == kFilterNone ? row : fTried[best - 1].data(), fLength);
   }
-  switch (best) {
-    case kFilterSub: return ApplyFilter<kFilterSub>(row, prior, length, distance, out);
-    case kFilterUp: return ApplyFilter<kFilterUp>(row, prior, length, distance, out);
-    case kFilterAverage: return ApplyFilter<kFilterAverage>(row, prior, length, distance, out);
-    case kFilterPaeth: return ApplyFilter<kFilterPaeth>(row, prior, length, distance, out);
-    default: return ApplyFilter<kFilterNone>(row, prior, length, distance, out);
-  }
-}
+
+private:
+  size_t fLength;
+  // The rows filtered by Sub, Up, Average and Paeth.
+  std::array<std::vector<uint8_t>, 4> fTried;
+};
 
 // Deflate into a growing string, a row at a time.
 class TRowDeflater {
@@ -460,10 +500,11 @@ std::string CompressPNGRows(int32_t width, int32_t height, int32_t channels, con
   // The source fills up to four samples a pixel before a row is narrowed.
   const size_t room = static_cast<size_t>(width) * 4;
   std::vector<uint8_t> prior(room, 0), row(room), filtered(length + 1);
+  TRowFilterChooser chooser(length);
   TRowDeflater deflater(level);
   for (int32_t y = 0; y < height; ++y) {
     rows(y, row.data());
-    FilterRow(row.data(), prior.data(), length, distance, y == 0, filtered.data());
+    chooser.FilterRow(row.data(), prior.data(), distance, y == 0, filtered.data());
     if (!deflater.Add(filtered.data(), filtered.size(), y + 1 == height)) return {};
     prior.swap(row);
   }

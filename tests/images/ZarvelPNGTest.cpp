@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 
 namespace zarvel {
@@ -317,8 +319,10 @@ TEST(PNGTest, AlphaMaskIsStretchedOverTheImage) {
 
 // Pictures that steer the row filters every way: smooth colour (filters
 // win), antialiased marks on white (plain rows win), rows repeating the row
-// above, grey only (written as grey samples), one column, and noise large
-// enough that the compressed data outgrows the first output buffer.
+// above, grey only (written as grey samples), one column, noise large
+// enough that the compressed data outgrows the first output buffer, and
+// each sample the mean of its left and upper neighbours give or take a
+// little (the Average filter wins).
 TPDFRaster WriterCase(std::string_view kind) {
   TPDFRaster raster;
   std::mt19937 random(7);
@@ -344,6 +348,16 @@ TPDFRaster WriterCase(std::string_view kind) {
   if (kind == "column") draw(1, 9, [&](int32_t, int32_t y) { return TRasterColor{byte(y * 20), 1, byte(255 - y)}; });
   if (kind == "noise")
     draw(400, 300, [&](int32_t, int32_t) { return TRasterColor{byte(random()), byte(random()), byte(random())}; });
+  if (kind == "averaged") {
+    const auto mean = [&](uint8_t left, uint8_t up) {
+      return byte(std::clamp((left + up) / 2 + static_cast<int32_t>(random() % 5) - 2, 0, 255));
+    };
+    draw(80, 40, [&](int32_t x, int32_t y) {
+      if (x == 0 || y == 0) return TRasterColor{byte(random()), byte(random()), byte(random())};
+      const TRasterColor left = raster.PixelColor(x - 1, y), up = raster.PixelColor(x, y - 1);
+      return TRasterColor{mean(left.Red, up.Red), mean(left.Green, up.Green), mean(left.Blue, up.Blue)};
+    });
+  }
   return raster;
 }
 
@@ -351,7 +365,8 @@ TEST(PNGTest, EveryKindOfPictureDecodesToItsPixels) {
   if (!testing::HasTool("convert")) GTEST_SKIP() << "ImageMagick missing";
   TTempDir dir;
   const std::string path = dir.File("out.png");
-  for (const std::string_view kind : {"smooth", "marks", "repeats", "grey", "column", "noise"}) {
+  std::set<uint8_t> filtersUsed;
+  for (const std::string_view kind : {"smooth", "marks", "repeats", "grey", "column", "noise", "averaged"}) {
     const TPDFRaster raster = WriterCase(kind);
     ASSERT_FALSE(raster.Empty()) << kind;
     TPNGWriter writer(raster);
@@ -361,6 +376,10 @@ TEST(PNGTest, EveryKindOfPictureDecodesToItsPixels) {
     EXPECT_TRUE(SameBytes(Output("convert " + ShellQuote(path) + " -depth 8 rgb:-"), RasterRGB(raster))) << kind;
     const uint8_t colorType = kind == "grey" ? 0 : 2;
     EXPECT_EQ(file[file.find("IHDR") + 13], static_cast<char>(colorType)) << kind;
+    const std::string rows = DecompressString(ChunkData(file, "IDAT"));
+    const size_t rowBytes = 1 + static_cast<size_t>(raster.Width()) * (colorType == 0 ? 1 : 3);
+    ASSERT_EQ(rows.size(), rowBytes * static_cast<size_t>(raster.Height())) << kind;
+    for (size_t at = 0; at < rows.size(); at += rowBytes) filtersUsed.insert(static_cast<uint8_t>(rows[at]));
     // Our reader keeps the filtered rows for the predictor to undo.
     TPNGReader png;
     png.LoadFromStream(file, 0);
@@ -372,6 +391,8 @@ TEST(PNGTest, EveryKindOfPictureDecodesToItsPixels) {
     }
     EXPECT_TRUE(SameBytes(samples, RasterRGB(raster))) << kind;
   }
+  // The pictures read back exactly through every row filter.
+  EXPECT_EQ(filtersUsed, (std::set<uint8_t>{0, 1, 2, 3, 4}));
 }
 
 TEST(PNGTest, RowsFromASourceAndFromARasterMakeTheSameFile) {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "content/ZarvelPageTree.h"
@@ -243,26 +244,42 @@ TEST(RenderDrivers, ThreadsWriteTheFilesOneThreadWrites) {
 
 TEST(RenderDrivers, PngOfAPageDecodesToItsBmp) {
   if (!HasTool("convert")) GTEST_SKIP() << "ImageMagick missing";
-  // A coloured page and one of greys only (antialiased text and a grey
-  // box), which the PNG writer stores as grey samples.
+  // A coloured page; one of greys only (antialiased text and a grey box),
+  // which the PNG writer stores as grey samples; the same greys with a red
+  // rule along the bottom edge, whose colour comes only in the last rows;
+  // a small image of smooth colour stretched over the page, whose rows take
+  // the row filters that predict from the neighbours.
   testing::TPdfBuilder pdf;
+  constexpr int32_t kPages = 4;
   pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-  pdf.Object(2, "<< /Type /Pages /Kids [4 0 R 6 0 R] /Count 2 >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [4 0 R 6 0 R 8 0 R 10 0 R] /Count 4 >>");
   pdf.Object(3, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-  const std::string pages[] = {"0.2 0.5 0.9 rg 10 10 80 30 re f BT /F 18 Tf 1 0 0 rg 20 60 Td (Zarvel) Tj ET",
-                               "0.5 g 10 10 80 30 re f BT /F 18 Tf 0 g 20 60 Td (Zarvel) Tj ET"};
-  for (int32_t p = 0; p < 2; ++p) {
+  std::string smooth;
+  for (int32_t y = 0; y < 8; ++y)
+    for (int32_t x = 0; x < 8; ++x)
+      for (const int32_t sample : {30 * x + 5 * y, 200 - 20 * y, 10 * x + 12 * y}) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02X", sample);
+        smooth += hex;
+      }
+  pdf.Object(12, "<< /Type /XObject /Subtype /Image /Width 8 /Height 8 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+                 "/Interpolate true /Filter /ASCIIHexDecode /Length " + std::to_string(smooth.size() + 1) +
+                     " >>\nstream\n" + smooth + ">\nendstream");
+  const std::string greys = "0.5 g 10 10 80 30 re f BT /F 18 Tf 0 g 20 60 Td (Zarvel) Tj ET";
+  const std::string pages[kPages] = {"0.2 0.5 0.9 rg 10 10 80 30 re f BT /F 18 Tf 1 0 0 rg 20 60 Td (Zarvel) Tj ET",
+                                     greys, greys + " 1 0 0 rg 0 0 150 1 re f", "150 0 0 100 0 0 cm /Im Do"};
+  for (int32_t p = 0; p < kPages; ++p) {
     pdf.Object(4 + 2 * p, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 150 100] /Contents " + std::to_string(5 + 2 * p) +
-                              " 0 R /Resources << /Font << /F 3 0 R >> >> >>");
+                              " 0 R /Resources << /Font << /F 3 0 R >> /XObject << /Im 12 0 R >> >> >>");
     pdf.Object(5 + 2 * p, "<< /Length " + std::to_string(pages[p].size()) + " >>\nstream\n" + pages[p] + "\nendstream");
   }
-  pdf.Table("/Size 8 /Root 1 0 R");
+  pdf.Table("/Size 13 /Root 1 0 R");
   TPDFDocument document(MakePageTree);
   ASSERT_TRUE(document.LoadFromString(pdf.Text()));
   auto* tree = dynamic_cast<TPDFPageTree*>(document.PageTree());
   ASSERT_NE(tree, nullptr);
   TTempDir dir;
-  for (const int32_t page : {1, 2}) {
+  for (int32_t page = 1; page <= kPages; ++page) {
     for (const int32_t dpi : {72, 150}) {
       TRenderSettings settings;
       settings.Dpi = dpi;
