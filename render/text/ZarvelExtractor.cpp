@@ -95,6 +95,9 @@ struct TPDFExtractor::TState {
   int32_t SpaceCode = 32;
   double SpaceWidth = kDefaultSpaceWidth;
   std::string LastString;
+  // Some glyph of the show lay off the page: when none was left, the show
+  // gives no record.
+  bool DroppedOffPage = false;
   std::u16string ArrayText;
   double ArrayStartX = 0;
   TPDFExtractor::TWaitingAccent Accent;
@@ -245,6 +248,10 @@ void TPDFExtractor::SelectFont(TState& state, std::string_view resourceName) {
 }
 
 void TPDFExtractor::ShowString(TState& state, std::u16string text, double x) {
+  // The word spaces of an array's numbers are no text of their own.
+  const bool offPage =
+      std::exchange(state.DroppedOffPage, false) && text.find_first_not_of(u' ') == std::u16string::npos;
+  if (offPage && state.Mode == kRecords) return;
   state.ShownSize = state.Size;
   state.ShownHalfSpace = HalfSpace(state);
   if (state.Mode == kPlainText) {
@@ -293,7 +300,55 @@ bool TPDFExtractor::LetterSpaced(const TState& state) const {
   return !Composite() && state.Tc > state.SpaceWidth * unit / 2;
 }
 
-std::u16string TPDFExtractor::DecodeSpacedText(const TState& state, std::string_view bytes) const {
+std::u16string TPDFExtractor::DecodeSpacedText(TState& state, std::string_view bytes) const {
+  // Text space has no advance to measure along when the scale of x is 0.
+  if (!Bounds || bytes.empty() || state.S == 0) return DecodeLetters(state, bytes);
+  const TPDFMatrix matrix = MatrixMultiply(state.Tlm, state.Ctm);
+  const double start = (state.X - state.LineX) / state.S;
+  const double end = start + TextWidth(state, bytes) / state.S;
+  double bottom = 0, top = 0;
+  GlyphHeight(state, bottom, top);
+  // Most strings lie wholly on the page: their glyphs need no look each.
+  if (Bounds->Holds(matrix, start, bottom, end, top)) return DecodeLetters(state, bytes);
+  state.DroppedOffPage = true;
+  if (Bounds->Misses(matrix, start, bottom, end, top)) return {};
+  return DecodeOnPage(state, bytes, matrix, start);
+}
+
+void TPDFExtractor::GlyphHeight(const TState& state, double& bottom, double& top) const {
+  const TPDFFontCollectionData* font = FontCollection ? FontCollection->CurrentFont : nullptr;
+  const bool known = font && font->Ascent > font->Descent;
+  bottom = (known ? font->Descent / 1000 : -kUnknownDescentOfSize) * state.Size;
+  top = (known ? font->Ascent / 1000 : kUnknownAscentOfSize) * state.Size;
+}
+
+// Each glyph by its advance along the line and the font's height, as
+// lines and words measure it.
+std::u16string TPDFExtractor::DecodeOnPage(const TState& state, std::string_view bytes, const TPDFMatrix& matrix,
+                                           double start) const {
+  double bottom = 0, top = 0;
+  GlyphHeight(state, bottom, top);
+  double x = start;
+  if (Composite()) {
+    std::u16string text;
+    const TPDFFontCollectionData& font = *FontCollection->CurrentFont;
+    for (const uint16_t cid : FontCollection->DecodeCharCodes(bytes)) {
+      const double w = (font.CIDAdvance(cid) * state.Size * state.S / 1000 + state.Tc) / state.S;
+      if (!Bounds->Misses(matrix, x, bottom, x + w, top)) text += FontCollection->CharCodeToUnicode(cid);
+      x += w;
+    }
+    return text;
+  }
+  std::string kept;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const double w = TextWidth(state, bytes.substr(i, 1)) / state.S;
+    if (!Bounds->Misses(matrix, x, bottom, x + w, top)) kept.push_back(bytes[i]);
+    x += w;
+  }
+  return DecodeLetters(state, kept);
+}
+
+std::u16string TPDFExtractor::DecodeLetters(const TState& state, std::string_view bytes) const {
   if (!LetterSpaced(state)) return DecodeText(bytes);
   std::u16string text;
   for (size_t i = 0; i < bytes.size(); ++i) {

@@ -7,11 +7,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "fonts/ZarvelFontConst.h"
+#include "render/text/ZarvelPageBounds.h"
 
 namespace zarvel {
 
@@ -47,6 +49,10 @@ public:
   TPDFDictionary* FontDict = nullptr;
   TGlyphNameMap GlyphMap;
   size_t MaxTextLength = kDefaultMaxTextLength;
+  // Glyphs that lie wholly outside these bounds (page space) add no text,
+  // and a string that shows none of its glyphs no record; none are
+  // dropped without bounds.
+  std::optional<TPageBounds> Bounds;
 
 private:
   struct TState;
@@ -61,8 +67,16 @@ private:
   double LastGlyphAdvance(const TState& state, std::string_view bytes) const;
   // Character spacing sets letters further apart than half a space.
   bool LetterSpaced(const TState& state) const;
+  // DecodeLetters of the glyphs of `bytes` that lie on the page, shown
+  // from the current x.
+  std::u16string DecodeSpacedText(TState& state, std::string_view bytes) const;
   // DecodeText with a space between letters set apart by character spacing.
-  std::u16string DecodeSpacedText(const TState& state, std::string_view bytes) const;
+  std::u16string DecodeLetters(const TState& state, std::string_view bytes) const;
+  // The text of the glyphs of a string that crosses the page's edge.
+  std::u16string DecodeOnPage(const TState& state, std::string_view bytes, const TPDFMatrix& matrix,
+                              double start) const;
+  // The bottom and top of the current font's glyphs, in text space.
+  void GlyphHeight(const TState& state, double& bottom, double& top) const;
   std::u16string DecodeText(std::string_view bytes) const;
   bool Composite() const;
   // The accent glyph that ended the last string shown, waiting for a letter

@@ -523,6 +523,42 @@ The \LaTeXe{} and \LaTeX{} logos are words, and so is \TeX.
   ExpectJudgedWords(library.Id(), pdf, "mutool-words", {0, 3, 4});
 }
 
+// Text set off the paper (margin titles kept for another layout, a line
+// that runs over an edge) is no text of the page: a glyph whose advance and
+// height lie wholly outside the media box drops out of every option, one
+// that reaches in stays. The media box decides, not a smaller crop box:
+// pdftotext keeps a line outside the crop box, so it judges; MuPDF drops
+// that line but agrees on the rest.
+TEST(PageTextApi, TextOffThePaperIsNoPageText) {
+  if (!HasTool("pdflatex") || !HaveJudges()) GTEST_SKIP() << "pdflatex or the judges are missing";
+  TTempDir dir;
+  WriteWholeFile(dir.File("paper.tex"), R"(\documentclass{article}
+\usepackage{graphicx}
+\pagestyle{empty}
+\pdfpageattr{/CropBox [0 300 612 792]}
+\begin{document}
+\noindent Words on the page stay.%
+\begin{picture}(0,0)
+\put(-400,0){Parked left of the paper}
+\put(600,0){Parked right of the paper}
+\put(0,200){Parked above the paper}
+\put(0,-900){Parked below the paper}
+\put(-269,-20){Cut at the left edge}
+\put(311,-40){Cut at the right edge of the paper}
+\put(-200,160){\rotatebox{90}{Turned and parked}}
+\put(0,-480){Below the crop box yet on the paper}
+\end{picture}
+\end{document}
+)");
+  ASSERT_EQ(RunTool("cd " + ShellQuote(dir.Path()) + " && pdflatex -interaction=nonstopmode paper.tex"), 0);
+  const std::string pdf = dir.File("paper.pdf");
+  TLibrary library;
+  ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
+  ExpectPdftotextWords(library.Id(), pdf);
+  TTempDir records;
+  ExpectJudged("text " + ShellQuote(pdf) + " " + ShellQuote(WritePageTexts(library.Id(), records, "records", 2, 1)));
+}
+
 // A letter mirrored inside a word (the reversed E of the XeTeX logo, drawn
 // through a flipping matrix) runs from its right end to its left: lines and
 // words take it from its left end, where the word goes on. Plain text
