@@ -51,6 +51,9 @@ constexpr double kGapSlack = 1e-4;
 constexpr std::u16string_view kLineBreak = u"\r\n";
 // Saved graphics states kept at most; deeper "q" are not counted.
 constexpr size_t kMaxSavedStates = 4096;
+// A current matrix that shrinks areas below this maps the page onto a line:
+// the pen cannot be taken into its space.
+constexpr double kLeastDeterminant = 1e-9;
 
 double Number(std::string_view token) { return PDFStrToFloat(token); }
 
@@ -83,7 +86,12 @@ struct TPDFExtractor::TState {
   double X = 0, Y = 0, LineX = 0, LineY = 0, PreviousX = 0, PreviousY = 0;
   double S = 1;
   double Size = 12;
-  double ShownSize = 0;  // the size of the last text shown
+  // The size of the last text shown, in the units of x: a Tm that scales
+  // the next text otherwise does not shrink it.
+  double ShownSize = 0;
+  // The character spacing after the last glyph shown, in the units of x:
+  // the glyph ends before the pen, and a move back by the spacing meets it.
+  double ShownSpacing = 0;
   // Half the space width of the font that showed the last text, in the
   // units of x; 0 before any text.
   double ShownHalfSpace = 0;
@@ -252,7 +260,8 @@ void TPDFExtractor::ShowString(TState& state, std::u16string text, double x) {
   const bool offPage =
       std::exchange(state.DroppedOffPage, false) && text.find_first_not_of(u' ') == std::u16string::npos;
   if (offPage && state.Mode == kRecords) return;
-  state.ShownSize = state.Size;
+  state.ShownSize = std::fabs(state.Size * state.S);
+  state.ShownSpacing = state.Tc;
   state.ShownHalfSpace = HalfSpace(state);
   if (state.Mode == kPlainText) {
     // An accent that ends the text may still go onto the letter after it.
@@ -455,20 +464,22 @@ double TPDFExtractor::HalfSpace(const TState& state) {
   return std::fabs(state.SpaceWidth * state.S * state.Size / 1000 / 2);
 }
 
-// A Tm that scales both axes alike, one of them flipped as writers that
-// draw from the top left do, scales x by its a.
+// A Tm that neither turns nor skews scales x by its a.
 void TPDFExtractor::TakeTextScale(TState& state) {
   if (state.T(4) != "0" || state.T(5) != "0") return;
   if (state.T(6) == state.T(3)) {
     state.S = IsNumericStringA(state.T(6)) && !state.T(6).empty() ? Number(state.T(6)) : 1.0;
     return;
   }
+  // Flipped on one axis as writers that draw from the top left do, or
+  // scaled more on one (a line set a little narrower to fit its measure).
   const double a = Number(state.T(6)), d = Number(state.T(3));
-  if (a != 0 && a == -d) state.S = a;
+  if (a != 0 && d != 0) state.S = a;
 }
 
 // Td, TD and Tm: the move decides whether a word or a line ends.
 void TPDFExtractor::MoveText(TState& state, std::string_view op) {
+  const double spacing = std::exchange(state.ShownSpacing, 0.0);
   if (op == "Tm") {
     TakeTextScale(state);
     state.X = Number(state.T(2));
@@ -484,13 +495,13 @@ void TPDFExtractor::MoveText(TState& state, std::string_view op) {
   state.LineX = state.X;
   state.LineY = state.Y;
   if (state.Mode != kPlainText || EndsWithLineBreak(state.Text) || MovesUnderAccent(state)) return;
-  const double dx = state.X - state.PreviousX;
+  const double dx = state.X - state.PreviousX + spacing;
   const double dy = state.Y - state.PreviousY;
   // The gap after text in another font is a space by the narrower of the
   // two fonts' spaces: a typewriter font's wide space would hide the word
   // space a text font left before it.
   const double current = HalfSpace(state);
-  const double size = std::fmax(state.Size, state.ShownSize) * std::fabs(state.S);
+  const double size = std::fmax(std::fabs(state.Size * state.S), state.ShownSize);
   // A move of just half a space stays inside the word (TeX kerns by exactly
   // 0.15 em), though the sums of advances put it a hair over.
   const double halfSpace =
@@ -554,11 +565,14 @@ void TPDFExtractor::ShowForm(TState& state, std::string_view name, int32_t depth
   }
   state.Content = content;
   state.Position = 0;
+  RebasePen(state, outerCtm);
   RunTokens(state, depth + 1);
   state.Content = outerContent;
   state.Position = outerPosition;
   state.History = outerHistory;
+  const TPDFMatrix formCtm = state.Ctm;
   state.Ctm = outerCtm;
+  RebasePen(state, formCtm);
   state.SavedCtm.resize(std::min(state.SavedCtm.size(), outerSaved));
   Resources = pageResources;
   FontDict = pageFonts;
@@ -583,6 +597,7 @@ void TPDFExtractor::HandleToken(TState& state, std::string_view token, int32_t d
   } else if (token == "BT") {
     state.LineX = state.LineY = 0;
     state.Tlm = TPDFMatrix{};
+    state.S = 1;
   } else if (token == "Tf") {
     const std::string_view name = state.T(2);
     SelectFont(state, name.empty() ? name : name.substr(1));
@@ -677,11 +692,33 @@ void TPDFExtractor::EndMarkedContent(TState& state) {
   state.ActualStart = std::u16string::npos;
 }
 
+// Writers that place each piece of text with a matrix of its own (MetaPost
+// labels, one "cm" and text object each) start every piece at 0 0 Td: the
+// pen is taken into the new space, so that its moves measure gaps on the
+// page.
+void TPDFExtractor::RebasePen(TState& state, const TPDFMatrix& from) {
+  if (state.Mode != kPlainText) return;
+  const TPDFMatrix& to = state.Ctm;
+  const double determinant = to.a * to.d - to.b * to.c;
+  if (!std::isfinite(determinant) || std::fabs(determinant) < kLeastDeterminant) return;
+  const auto rebase = [&](double& x, double& y) {
+    const TPDFPoint page = MatrixTransformPoint(from, {x, y});
+    const double dx = page.x - to.e, dy = page.y - to.f;
+    x = (to.d * dx - to.c * dy) / determinant;
+    y = (to.a * dy - to.b * dx) / determinant;
+  };
+  rebase(state.X, state.Y);
+  rebase(state.LineX, state.LineY);
+  rebase(state.PreviousX, state.PreviousY);
+}
+
 void TPDFExtractor::RunTokens(TState& state, int32_t depth) {
   while (!state.Full) {
     const std::string_view token = state.NextToken();
     if (token.empty()) break;
+    const TPDFMatrix ctm = state.Ctm;
     HandleToken(state, token, depth);
+    if (!(state.Ctm == ctm)) RebasePen(state, ctm);
     for (size_t i = state.History.size() - 1; i > 0; --i) state.History[i] = state.History[i - 1];
     state.History[0] = token;
     state.PreviousX = state.X;

@@ -104,10 +104,12 @@ private:
   void MoveText(TState& state, std::string_view op);
   // Half the current font's space, in the units of x.
   static double HalfSpace(const TState& state);
-  // The scale of x that a Tm sets, when it scales both axes alike.
+  // The scale of x that a Tm sets, when it neither turns nor skews.
   static void TakeTextScale(TState& state);
   void SetColour(const TState& state, std::string_view op);
   void RunTokens(TState& state, int32_t depth);
+  // The pen, placed in the space of `from`, in that of the current matrix.
+  static void RebasePen(TState& state, const TPDFMatrix& from);
   // The text of the form XObject `name` of the current resources.
   void ShowForm(TState& state, std::string_view name, int32_t depth);
 
