@@ -51,6 +51,9 @@ constexpr double kGapSlack = 1e-4;
 constexpr std::u16string_view kLineBreak = u"\r\n";
 // Saved graphics states kept at most; deeper "q" are not counted.
 constexpr size_t kMaxSavedStates = 4096;
+// A current matrix that shrinks areas below this maps the page onto a line:
+// the pen cannot be taken into its space.
+constexpr double kLeastDeterminant = 1e-9;
 
 double Number(std::string_view token) { return PDFStrToFloat(token); }
 
@@ -83,7 +86,12 @@ struct TPDFExtractor::TState {
   double X = 0, Y = 0, LineX = 0, LineY = 0, PreviousX = 0, PreviousY = 0;
   double S = 1;
   double Size = 12;
-  double ShownSize = 0;  // the size of the last text shown
+  // The size of the last text shown, in the units of x: a Tm that scales
+  // the next text otherwise does not shrink it.
+  double ShownSize = 0;
+  // The character spacing after the last glyph shown, in the units of x:
+  // the glyph ends before the pen, and a move back by the spacing meets it.
+  double ShownSpacing = 0;
   // Half the space width of the font that showed the last text, in the
   // units of x; 0 before any text.
   double ShownHalfSpace = 0;
@@ -95,6 +103,9 @@ struct TPDFExtractor::TState {
   int32_t SpaceCode = 32;
   double SpaceWidth = kDefaultSpaceWidth;
   std::string LastString;
+  // Some glyph of the show lay off the page: when none was left, the show
+  // gives no record.
+  bool DroppedOffPage = false;
   std::u16string ArrayText;
   double ArrayStartX = 0;
   TPDFExtractor::TWaitingAccent Accent;
@@ -245,7 +256,12 @@ void TPDFExtractor::SelectFont(TState& state, std::string_view resourceName) {
 }
 
 void TPDFExtractor::ShowString(TState& state, std::u16string text, double x) {
-  state.ShownSize = state.Size;
+  // The word spaces of an array's numbers are no text of their own.
+  const bool offPage =
+      std::exchange(state.DroppedOffPage, false) && text.find_first_not_of(u' ') == std::u16string::npos;
+  if (offPage && state.Mode == kRecords) return;
+  state.ShownSize = std::fabs(state.Size * state.S);
+  state.ShownSpacing = state.Tc;
   state.ShownHalfSpace = HalfSpace(state);
   if (state.Mode == kPlainText) {
     // An accent that ends the text may still go onto the letter after it.
@@ -293,7 +309,55 @@ bool TPDFExtractor::LetterSpaced(const TState& state) const {
   return !Composite() && state.Tc > state.SpaceWidth * unit / 2;
 }
 
-std::u16string TPDFExtractor::DecodeSpacedText(const TState& state, std::string_view bytes) const {
+std::u16string TPDFExtractor::DecodeSpacedText(TState& state, std::string_view bytes) const {
+  // Text space has no advance to measure along when the scale of x is 0.
+  if (!Bounds || bytes.empty() || state.S == 0) return DecodeLetters(state, bytes);
+  const TPDFMatrix matrix = MatrixMultiply(state.Tlm, state.Ctm);
+  const double start = (state.X - state.LineX) / state.S;
+  const double end = start + TextWidth(state, bytes) / state.S;
+  double bottom = 0, top = 0;
+  GlyphHeight(state, bottom, top);
+  // Most strings lie wholly on the page: their glyphs need no look each.
+  if (Bounds->Holds(matrix, start, bottom, end, top)) return DecodeLetters(state, bytes);
+  state.DroppedOffPage = true;
+  if (Bounds->Misses(matrix, start, bottom, end, top)) return {};
+  return DecodeOnPage(state, bytes, matrix, start);
+}
+
+void TPDFExtractor::GlyphHeight(const TState& state, double& bottom, double& top) const {
+  const TPDFFontCollectionData* font = FontCollection ? FontCollection->CurrentFont : nullptr;
+  const bool known = font && font->Ascent > font->Descent;
+  bottom = (known ? font->Descent / 1000 : -kUnknownDescentOfSize) * state.Size;
+  top = (known ? font->Ascent / 1000 : kUnknownAscentOfSize) * state.Size;
+}
+
+// Each glyph by its advance along the line and the font's height, as
+// lines and words measure it.
+std::u16string TPDFExtractor::DecodeOnPage(const TState& state, std::string_view bytes, const TPDFMatrix& matrix,
+                                           double start) const {
+  double bottom = 0, top = 0;
+  GlyphHeight(state, bottom, top);
+  double x = start;
+  if (Composite()) {
+    std::u16string text;
+    const TPDFFontCollectionData& font = *FontCollection->CurrentFont;
+    for (const uint16_t cid : FontCollection->DecodeCharCodes(bytes)) {
+      const double w = (font.CIDAdvance(cid) * state.Size * state.S / 1000 + state.Tc) / state.S;
+      if (!Bounds->Misses(matrix, x, bottom, x + w, top)) text += FontCollection->CharCodeToUnicode(cid);
+      x += w;
+    }
+    return text;
+  }
+  std::string kept;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const double w = TextWidth(state, bytes.substr(i, 1)) / state.S;
+    if (!Bounds->Misses(matrix, x, bottom, x + w, top)) kept.push_back(bytes[i]);
+    x += w;
+  }
+  return DecodeLetters(state, kept);
+}
+
+std::u16string TPDFExtractor::DecodeLetters(const TState& state, std::string_view bytes) const {
   if (!LetterSpaced(state)) return DecodeText(bytes);
   std::u16string text;
   for (size_t i = 0; i < bytes.size(); ++i) {
@@ -400,23 +464,26 @@ double TPDFExtractor::HalfSpace(const TState& state) {
   return std::fabs(state.SpaceWidth * state.S * state.Size / 1000 / 2);
 }
 
-// A Tm that scales both axes alike, one of them flipped as writers that
-// draw from the top left do, scales x by its a.
+// A Tm that neither turns nor skews scales x by its a.
 void TPDFExtractor::TakeTextScale(TState& state) {
   if (state.T(4) != "0" || state.T(5) != "0") return;
   if (state.T(6) == state.T(3)) {
     state.S = IsNumericStringA(state.T(6)) && !state.T(6).empty() ? Number(state.T(6)) : 1.0;
     return;
   }
+  // Flipped on one axis as writers that draw from the top left do, or
+  // scaled more on one (a line set a little narrower to fit its measure).
   const double a = Number(state.T(6)), d = Number(state.T(3));
-  if (a != 0 && a == -d) state.S = a;
+  if (a != 0 && d != 0) state.S = a;
 }
 
 // Td, TD and Tm: the move decides whether a word or a line ends.
 void TPDFExtractor::MoveText(TState& state, std::string_view op) {
+  // The character spacing after the last glyph counts for this move only.
+  const double spacing = std::exchange(state.ShownSpacing, 0.0);
   PlaceTextLine(state, op);
   if (state.Mode != kPlainText || EndsWithLineBreak(state.Text) || MovesUnderAccent(state)) return;
-  BreakForMove(state, op);
+  BreakForMove(state, op, spacing);
 }
 
 void TPDFExtractor::PlaceTextLine(TState& state, std::string_view op) {
@@ -442,7 +509,7 @@ TPDFExtractor::TMoveLimits TPDFExtractor::MoveLimits(const TState& state, double
   // two fonts' spaces: a typewriter font's wide space would hide the word
   // space a text font left before it.
   const double current = HalfSpace(state);
-  limits.Size = std::fmax(state.Size, state.ShownSize) * std::fabs(state.S);
+  limits.Size = std::fmax(std::fabs(state.Size * state.S), state.ShownSize);
   // A move of just half a space stays inside the word (TeX kerns by exactly
   // 0.15 em), though the sums of advances put it a hair over.
   limits.HalfSpace =
@@ -457,8 +524,8 @@ TPDFExtractor::TMoveLimits TPDFExtractor::MoveLimits(const TState& state, double
   return limits;
 }
 
-void TPDFExtractor::BreakForMove(TState& state, std::string_view op) {
-  const double dx = state.X - state.PreviousX;
+void TPDFExtractor::BreakForMove(TState& state, std::string_view op, double spacing) {
+  const double dx = state.X - state.PreviousX + spacing;
   const double dy = state.Y - state.PreviousY;
   const TMoveLimits limits = MoveLimits(state, dy);
   const double lineStep = kLineBreakRise * state.Size * state.S;
@@ -516,11 +583,14 @@ void TPDFExtractor::ShowForm(TState& state, std::string_view name, int32_t depth
   }
   state.Content = content;
   state.Position = 0;
+  RebasePen(state, outerCtm);
   RunTokens(state, depth + 1);
   state.Content = outerContent;
   state.Position = outerPosition;
   state.History = outerHistory;
+  const TPDFMatrix formCtm = state.Ctm;
   state.Ctm = outerCtm;
+  RebasePen(state, formCtm);
   state.SavedCtm.resize(std::min(state.SavedCtm.size(), outerSaved));
   Resources = pageResources;
   FontDict = pageFonts;
@@ -553,6 +623,7 @@ bool TPDFExtractor::HandleTextOperator(TState& state, std::string_view token) {
   if (token == "BT") {
     state.LineX = state.LineY = 0;
     state.Tlm = TPDFMatrix{};
+    state.S = 1;
   } else if (token == "Tf") {
     const std::string_view name = state.T(2);
     SelectFont(state, name.empty() ? name : name.substr(1));
@@ -666,11 +737,33 @@ void TPDFExtractor::EndMarkedContent(TState& state) {
   state.ActualStart = std::u16string::npos;
 }
 
+// Writers that place each piece of text with a matrix of its own (MetaPost
+// labels, one "cm" and text object each) start every piece at 0 0 Td: the
+// pen is taken into the new space, so that its moves measure gaps on the
+// page.
+void TPDFExtractor::RebasePen(TState& state, const TPDFMatrix& from) {
+  if (state.Mode != kPlainText) return;
+  const TPDFMatrix& to = state.Ctm;
+  const double determinant = to.a * to.d - to.b * to.c;
+  if (!std::isfinite(determinant) || std::fabs(determinant) < kLeastDeterminant) return;
+  const auto rebase = [&](double& x, double& y) {
+    const TPDFPoint page = MatrixTransformPoint(from, {x, y});
+    const double dx = page.x - to.e, dy = page.y - to.f;
+    x = (to.d * dx - to.c * dy) / determinant;
+    y = (to.a * dy - to.b * dx) / determinant;
+  };
+  rebase(state.X, state.Y);
+  rebase(state.LineX, state.LineY);
+  rebase(state.PreviousX, state.PreviousY);
+}
+
 void TPDFExtractor::RunTokens(TState& state, int32_t depth) {
   while (!state.Full) {
     const std::string_view token = state.NextToken();
     if (token.empty()) break;
+    const TPDFMatrix ctm = state.Ctm;
     HandleToken(state, token, depth);
+    if (!(state.Ctm == ctm)) RebasePen(state, ctm);
     for (size_t i = state.History.size() - 1; i > 0; --i) state.History[i] = state.History[i - 1];
     state.History[0] = token;
     state.PreviousX = state.X;

@@ -7,11 +7,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "fonts/ZarvelFontConst.h"
+#include "render/text/ZarvelPageBounds.h"
 
 namespace zarvel {
 
@@ -47,6 +49,10 @@ public:
   TPDFDictionary* FontDict = nullptr;
   TGlyphNameMap GlyphMap;
   size_t MaxTextLength = kDefaultMaxTextLength;
+  // Glyphs that lie wholly outside these bounds (page space) add no text,
+  // and a string that shows none of its glyphs no record; none are
+  // dropped without bounds.
+  std::optional<TPageBounds> Bounds;
 
 private:
   struct TState;
@@ -61,8 +67,16 @@ private:
   double LastGlyphAdvance(const TState& state, std::string_view bytes) const;
   // Character spacing sets letters further apart than half a space.
   bool LetterSpaced(const TState& state) const;
+  // DecodeLetters of the glyphs of `bytes` that lie on the page, shown
+  // from the current x.
+  std::u16string DecodeSpacedText(TState& state, std::string_view bytes) const;
   // DecodeText with a space between letters set apart by character spacing.
-  std::u16string DecodeSpacedText(const TState& state, std::string_view bytes) const;
+  std::u16string DecodeLetters(const TState& state, std::string_view bytes) const;
+  // The text of the glyphs of a string that crosses the page's edge.
+  std::u16string DecodeOnPage(const TState& state, std::string_view bytes, const TPDFMatrix& matrix,
+                              double start) const;
+  // The bottom and top of the current font's glyphs, in text space.
+  void GlyphHeight(const TState& state, double& bottom, double& top) const;
   std::u16string DecodeText(std::string_view bytes) const;
   bool Composite() const;
   // The accent glyph that ended the last string shown, waiting for a letter
@@ -99,8 +113,9 @@ private:
   // Where Td, TD or Tm puts the line start and the pen.
   void PlaceTextLine(TState& state, std::string_view op);
   // The space or line breaks that the move since the last token leaves in
-  // plain text.
-  void BreakForMove(TState& state, std::string_view op);
+  // plain text; `spacing` is the character spacing after the last glyph,
+  // which a move back by as much takes back.
+  void BreakForMove(TState& state, std::string_view op, double spacing);
   // How far a move may go forward (HalfSpace) or back (BackLimit) and stay
   // inside the word, for the larger of the two text sizes (Size).
   struct TMoveLimits {
@@ -111,10 +126,12 @@ private:
   static TMoveLimits MoveLimits(const TState& state, double dy);
   // Half the current font's space, in the units of x.
   static double HalfSpace(const TState& state);
-  // The scale of x that a Tm sets, when it scales both axes alike.
+  // The scale of x that a Tm sets, when it neither turns nor skews.
   static void TakeTextScale(TState& state);
   void SetColour(const TState& state, std::string_view op);
   void RunTokens(TState& state, int32_t depth);
+  // The pen, placed in the space of `from`, in that of the current matrix.
+  static void RebasePen(TState& state, const TPDFMatrix& from);
   // The text of the form XObject `name` of the current resources.
   void ShowForm(TState& state, std::string_view name, int32_t depth);
 

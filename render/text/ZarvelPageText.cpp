@@ -11,6 +11,7 @@
 #include "fonts/ZarvelFontCollection.h"
 #include "render/text/ZarvelContentStreamProcessor.h"
 #include "render/text/ZarvelExtractor.h"
+#include "render/text/ZarvelPageBounds.h"
 #include "render/interpret/ZarvelRenderer.h"
 #include "render/text/ZarvelTextFunnel.h"
 #include "render/text/ZarvelTextDevice.h"
@@ -114,11 +115,13 @@ std::u16string GetPageDictionaryText(TPDFDictionary* page, TPDFDictionary* resou
     renderer.UseOptionalContentOf(catalog);
     TPDFTextFunnel ownFunnel;
     TPDFTextDevice device(funnel ? *funnel : ownFunnel);
+    device.SetPageBounds(PageTextBounds(page, resolve));
     renderer.RenderPage(device);
     return device.Funnel().GetText();
   }
   const std::string content = JoinedPageContent(page);
   TPDFExtractor extractor(resources, &fonts);
+  extractor.Bounds = PageTextBounds(page, resolve);
   return extractor.Extract(content, mode == 2 ? TPDFExtractor::kRecords : TPDFExtractor::kPlainText);
 }
 

@@ -69,6 +69,15 @@ void TPDFTextDevice::ApplyStyle(const TPDFTextRunStyle& style) {
   // the sums of advances put it a hair over.
   fWordGap += kWordGapSlackOfSize * em;
   fBackLimit = kBackOfSize * em;
+  const bool tall = style.Height > 0;
+  fBoxBottom = tall ? style.Y : style.Rise - kUnknownDescentOfSize * em;
+  fBoxTop = tall ? style.Y + style.Height : style.Rise + kUnknownAscentOfSize * em;
+}
+
+// By its advance along the line and its font's height across it, as both
+// viewers and other readers drop it.
+bool TPDFTextDevice::OffPage(double x, double w) const {
+  return fBounds && fBounds->Misses(fStyle.GlyphMatrix, x, fBoxBottom, x + w, fBoxTop);
 }
 
 void TPDFTextDevice::TextStringStart(double x) {
@@ -78,6 +87,13 @@ void TPDFTextDevice::TextStringStart(double x) {
 void TPDFTextDevice::TextGlyph(const std::u16string& text, double x, double w) {
   // A glyph without text adds nothing; its advance is a gap.
   if (text.empty()) return;
+  if (OffPage(x, w)) {
+    // So is that of a glyph off the page, but a string's text starts at its
+    // first glyph on the page.
+    if (!fFunnel.WordMode && fWhole.empty()) fStart = x + w;
+    fDroppedOffPage = true;
+    return;
+  }
   if (fActual) {
     // The span's text takes the first glyph's place; the glyphs after it
     // in the same string widen that place.
@@ -176,6 +192,7 @@ void TPDFTextDevice::AddGlyph(const std::u16string& text, double x, double w) {
 }
 
 void TPDFTextDevice::TextStringEnd(double x) {
+  const bool offPage = std::exchange(fDroppedOffPage, false);
   if (fFunnel.WordMode) {
     // The word may go on in the next string of the show: its first glyph
     // decides, and the funnel joins the two parts.
@@ -184,8 +201,9 @@ void TPDFTextDevice::TextStringEnd(double x) {
     return;
   }
   fFunnel.SetJoinAllowed(true);
-  // The glyphs an ActualText span stands for leave no run of their own.
-  if (fActual && fWhole.empty()) {
+  // The glyphs an ActualText span stands for leave no run of their own, nor
+  // does a string that lies off the page.
+  if ((fActual || offPage) && fWhole.empty()) {
     fOpen = false;
     return;
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "render/devices/ZarvelRenderDevice.h"
+#include "render/text/ZarvelPageBounds.h"
 
 namespace zarvel {
 
@@ -20,6 +21,9 @@ public:
   ~TPDFTextDevice() override;
 
   TPDFTextFunnel& Funnel() { return fFunnel; }
+  // Glyphs that lie wholly outside `bounds` (in output space) add no text;
+  // none are dropped without bounds.
+  void SetPageBounds(const std::optional<TPageBounds>& bounds) { fBounds = bounds; }
 
   // Text positions are in points: the page is read at 72 dpi.
   bool BeginPage(TPDFPageFrame& frame) override;
@@ -52,6 +56,7 @@ private:
   };
 
   void ApplyStyle(const TPDFTextRunStyle& style);
+  bool OffPage(double x, double w) const;
   void AddGlyph(const std::u16string& text, double x, double w);
   bool LiesUnderWaitingAccent(double x, double w) const;
   // The waiting accent as text of its own, when no letter took it: in line
@@ -73,6 +78,11 @@ private:
   static constexpr double kMinSpaceOfSize = 0.1;
   static constexpr double kMaxSpaceOfSize = 0.6;
   static constexpr double kBackOfSize = 1.0;
+  std::optional<TPageBounds> fBounds;
+  // A glyph of the string lay off the page.
+  bool fDroppedOffPage = false;
+  // The glyph box's bottom and top in glyph space, for the bounds.
+  double fBoxBottom = 0, fBoxTop = 0;
 
   double fStart = 0;
   double fEnd = 0;  // where the last glyph of the word ends, without spacing

@@ -523,6 +523,111 @@ The \LaTeXe{} and \LaTeX{} logos are words, and so is \TeX.
   ExpectJudgedWords(library.Id(), pdf, "mutool-words", {0, 3, 4});
 }
 
+// Plain text measures the gaps between pieces of text on the page, however
+// writers place them: pdfTeX's scaled boxes each under a matrix of their own
+// and starting at 0 0; a font condensed or widened by the text matrix alone
+// (Ghostscript), also in a text object that starts with a move (edited from
+// Ghostscript's own start); a move back by the character spacing after a
+// letter-spaced string, which meets its last glyph; a star raised after a
+// larger word, both sized by the text matrix (cairo).
+TEST(PageTextApi, GapsBetweenPiecesPlacedByMatrices) {
+  if (!HaveJudges()) GTEST_SKIP() << "the judges are missing";
+  TTempDir dir;
+  std::vector<std::string> files;
+  if (HasTool("pdflatex")) {
+    WriteWholeFile(dir.File("boxes.tex"), R"(\documentclass{article}
+\usepackage{graphicx}
+\pagestyle{empty}
+\begin{document}
+Plain words then \scalebox{0.8}{scaled words} and \scalebox{1.2}[1]{wide}\scalebox{0.9}[1]{narrow words} end.
+\end{document}
+)");
+    ASSERT_EQ(RunTool("cd " + ShellQuote(dir.Path()) + " && pdflatex -interaction=nonstopmode boxes.tex"), 0);
+    files.push_back(dir.File("boxes.pdf"));
+  }
+  if (HasTool("gs") && HasTool("fix-qdf")) {
+    WriteWholeFile(dir.File("scaled.ps"), R"(%!PS
+/Times-Roman findfont [9 0 0 12 0 0] makefont setfont
+72 700 moveto (Condensed words set close) show
+/Times-Roman findfont 12 scalefont setfont (tail) show
+/Times-Roman findfont [13.2 0 0 12 0 0] makefont setfont ( widened and) show
+/Times-Roman findfont 12 scalefont setfont (plain) show
+72 650 moveto (Pages) show 5 0 ( 4, 7) ashow -5 0 rmoveto (, 9) show
+72 630 moveto 200 630 lineto stroke
+72 610 moveto (Plain words) show
+/Times-Roman findfont [13.2 0 0 12 0 0] makefont setfont (tail) show
+showpage
+)");
+    ASSERT_EQ(RunTool("cd " + ShellQuote(dir.Path()) +
+                      " && gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=gs.pdf scaled.ps"
+                      " && qpdf --qdf --object-streams=disable --compress-streams=n gs.pdf qdf.pdf"
+                      " && sed 's/^1 0 0 1 72 610 Tm$/72 610 Td/' qdf.pdf > moved.pdf"
+                      " && fix-qdf moved.pdf > scaled.pdf && grep -q '^72 610 Td$' scaled.pdf"),
+              0);
+    files.push_back(dir.File("scaled.pdf"));
+  }
+  if (zarvel::testing::HasPythonModule("cairo")) {
+    WriteWholeFile(dir.File("star.py"), R"(import cairo, sys
+surface = cairo.PDFSurface(sys.argv[1], 400, 200)
+ctx = cairo.Context(surface)
+ctx.select_font_face('Liberation Sans')
+ctx.set_font_size(17)
+ctx.move_to(20, 50); ctx.show_text('The mdwlist')
+x, y = ctx.get_current_point()
+ctx.set_font_size(11)
+ctx.move_to(x, y - 6.2); ctx.show_text('*')
+ctx.set_font_size(17)
+ctx.move_to(x + 14, y); ctx.show_text('package')
+surface.finish()
+)");
+    files.push_back(dir.File("star.pdf"));
+    ASSERT_EQ(RunTool("/usr/bin/python3 " + ShellQuote(dir.File("star.py")) + " " + ShellQuote(files.back())), 0);
+  }
+  ASSERT_FALSE(files.empty());
+  for (const std::string& pdf : files) {
+    SCOPED_TRACE(pdf);
+    TLibrary library;
+    ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
+    ExpectPdftotextWords(library.Id(), pdf);
+  }
+}
+
+// Text set off the paper (margin titles kept for another layout, a line
+// that runs over an edge) is no text of the page: a glyph whose advance and
+// height lie wholly outside the media box drops out of every option, one
+// that reaches in stays. The media box decides, not a smaller crop box:
+// pdftotext keeps a line outside the crop box, so it judges; MuPDF drops
+// that line but agrees on the rest.
+TEST(PageTextApi, TextOffThePaperIsNoPageText) {
+  if (!HasTool("pdflatex") || !HaveJudges()) GTEST_SKIP() << "pdflatex or the judges are missing";
+  TTempDir dir;
+  WriteWholeFile(dir.File("paper.tex"), R"(\documentclass{article}
+\usepackage{graphicx}
+\pagestyle{empty}
+\pdfpageattr{/CropBox [0 300 612 792]}
+\begin{document}
+\noindent Words on the page stay.%
+\begin{picture}(0,0)
+\put(-400,0){Parked left of the paper}
+\put(600,0){Parked right of the paper}
+\put(0,200){Parked above the paper}
+\put(0,-900){Parked below the paper}
+\put(-269,-20){Cut at the left edge}
+\put(311,-40){Cut at the right edge of the paper}
+\put(-200,160){\rotatebox{90}{Turned and parked}}
+\put(0,-480){Below the crop box yet on the paper}
+\end{picture}
+\end{document}
+)");
+  ASSERT_EQ(RunTool("cd " + ShellQuote(dir.Path()) + " && pdflatex -interaction=nonstopmode paper.tex"), 0);
+  const std::string pdf = dir.File("paper.pdf");
+  TLibrary library;
+  ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
+  ExpectPdftotextWords(library.Id(), pdf);
+  TTempDir records;
+  ExpectJudged("text " + ShellQuote(pdf) + " " + ShellQuote(WritePageTexts(library.Id(), records, "records", 2, 1)));
+}
+
 // A letter mirrored inside a word (the reversed E of the XeTeX logo, drawn
 // through a flipping matrix) runs from its right end to its left: lines and
 // words take it from its left end, where the word goes on. Plain text

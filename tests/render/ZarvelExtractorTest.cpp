@@ -175,9 +175,10 @@ TEST(Extractor, TheDoubleQuoteSetsItsSpacingBeforeItsText) {
   EXPECT_NE(records.find(u"17.00,0.00,#000000,10.00,\"\",\"c\""), std::u16string::npos) << std::string(records.begin(), records.end());
 }
 
-TEST(Extractor, OnlyAUniformTmSetsTheTextScale) {
-  // The second Tm moves 40 down: two breaks at scale 1 (a move of 0.85 x
-  // 12 / 2 breaks, of 0.85 x 12 leaves a blank line), none at scale 10.
+TEST(Extractor, OnlyATmThatNeitherTurnsNorSkewsSetsTheTextScale) {
+  // The second Tm moves 40 down: two breaks at scale 1 or 3 (a move of
+  // 0.85 x 12 x scale / 2 breaks, of 0.85 x 12 x scale leaves a blank
+  // line), none at scale 10; a Tm that skews keeps the scale before it.
   const struct {
     const char* First;
     const char* Second;
@@ -186,7 +187,8 @@ TEST(Extractor, OnlyAUniformTmSetsTheTextScale) {
       {"10 0 0 10 0 0 Tm", "10 0 0 10 0 -40 Tm", u"a b"},
       {"1 0 0 1 0 0 Tm", "1 0 0 1 0 -40 Tm", u"a \r\n\r\nb"},
       {"3 0 0 4 0 0 Tm", "3 0 0 4 0 -40 Tm", u"a \r\n\r\nb"},
-      {"10 0 0 10 0 0 Tm", "3 0 0 4 0 -40 Tm", u"a b"},
+      {"10 0 0 10 0 0 Tm", "3 0 0 4 0 -40 Tm", u"a \r\n\r\nb"},
+      {"10 0 0 10 0 0 Tm", "3 0 1 4 0 -40 Tm", u"a b"},
       // Flipped on one axis, as writers that draw from the top left set it.
       {"10 0 0 -10 0 0 Tm", "10 0 0 -10 0 -40 Tm", u"a b"},
   };
@@ -225,7 +227,9 @@ TEST(Extractor, FormXObjectsAreReadWhereTheyAreDrawn) {
   xobjects->SetValue("Fm0", form);
   TPDFDictionary* resources = store.NewDictionary();
   resources->SetValue("XObject", xobjects);
-  EXPECT_EQ(Extract("BT (a) Tj ET /Fm0 Do BT (b) Tj ET", TPDFExtractor::kPlainText, resources), u"a innerb");
+  // The form's matrix sets its text 210 units above the a: a line of its own.
+  EXPECT_EQ(Extract("BT (a) Tj ET /Fm0 Do BT (b) Tj ET", TPDFExtractor::kPlainText, resources),
+            u"a \r\n\r\ninnerb");
   const std::u16string records =
       Extract("q 1 0 0 1 10 0 cm /Fm0 Do Q", TPDFExtractor::kRecords, resources);
   EXPECT_EQ(records, u"120.00,210.00,#000000,24.00,\"\",\"inner\"\r\n");

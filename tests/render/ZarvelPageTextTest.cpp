@@ -1,14 +1,17 @@
 // The page-text drivers' pieces that the API tests do not reach alone: the
 // fonts kept from page to page and when they are dropped, the joined content
-// and the inherited resources of a page.
+// and the inherited resources of a page, and the bounds of its text.
 #include "render/text/ZarvelPageText.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelFontCollection.h"
+#include "render/text/ZarvelPageBounds.h"
 
 namespace zarvel {
 namespace {
@@ -73,6 +76,73 @@ TEST_F(PageText, ContentJoinsEveryStreamAndResourcesAreInherited) {
   parent->Remove("Resources");
   EXPECT_EQ(FindPageResources(page), nullptr);
   EXPECT_EQ(JoinedPageContent(nullptr), "");
+}
+
+TEST_F(PageText, TheMediaBoxBoundsTheTextInheritedAndInOrder) {
+  TPDFDictionary* parent = fStore.NewDictionary();
+  TPDFDictionary* page = fStore.NewDictionary();
+  page->SetValue("Parent", Ref(2, parent));
+  EXPECT_FALSE(PageTextBounds(page, {}).has_value());
+  // Corners in any order, a number read through a reference, a crop box
+  // that does not count.
+  const std::vector<TPDFObject*> corners = {fStore.NewNumeric(612), Ref(7, fStore.NewNumeric(792)),
+                                            fStore.NewNumeric(-10), fStore.NewNumeric(20)};
+  parent->SetValue("MediaBox", Ref(3, fStore.NewArrayOf(corners)));
+  page->SetValue("CropBox", fStore.NewIntegerArray(std::vector<int32_t>{100, 100, 200, 200}));
+  const std::optional<TPageBounds> bounds = PageTextBounds(page, {});
+  ASSERT_TRUE(bounds.has_value());
+  EXPECT_EQ(bounds->Left, -10);
+  EXPECT_EQ(bounds->Bottom, 20);
+  EXPECT_EQ(bounds->Right, 612);
+  EXPECT_EQ(bounds->Top, 792);
+  // The caller's reader resolves the references when given.
+  int32_t resolved = 0;
+  const TResolveReferenceEvent resolve = [&](TPDFObject* reference) {
+    ++resolved;
+    return Resolved(reference);
+  };
+  EXPECT_TRUE(PageTextBounds(page, resolve).has_value());
+  EXPECT_EQ(resolved, 3);
+  // The page's own box, when it has one, even one that holds no rectangle.
+  page->SetValue("MediaBox", fStore.NewArrayOf(std::vector<TPDFObject*>{fStore.NewNumeric(0), fStore.NewName("x"),
+                                                                        fStore.NewNumeric(1), fStore.NewNumeric(1)}));
+  EXPECT_FALSE(PageTextBounds(page, {}).has_value());
+  page->SetValue("MediaBox", fStore.NewIntegerArray(std::vector<int32_t>{0, 0, 300}));
+  EXPECT_FALSE(PageTextBounds(page, {}).has_value());
+}
+
+// A glyph box on a page of [0 0 600 800], mapped by a matrix: it misses the
+// page only when it lies wholly beyond one edge; a box that touches an edge
+// is on the page, though not within it.
+TEST(PageBounds, AMappedBoxMissesThePageOnlyWhollyBeyondAnEdge) {
+  const TPageBounds page{0, 0, 600, 800};
+  const TPDFMatrix shifted{1, 0, 0, 1, 0, 0}, turned{0, 1, -1, 0, 0, 0}, scaled{10, 0, 0, -10, 0, 800};
+  struct TCase {
+    const char* What;
+    TPDFMatrix Matrix;
+    double X0, Y0, X1, Y1;
+    bool Misses, Holds;
+  } cases[] = {
+      {"inside", shifted, 10, 10, 20, 20, false, true},
+      {"across the right edge", shifted, 590, 10, 610, 20, false, false},
+      {"touching the right edge", shifted, 600, 10, 610, 20, false, false},
+      {"past the right edge", shifted, 600.5, 10, 610, 20, true, false},
+      {"past the left edge", shifted, -20, 10, -0.5, 20, true, false},
+      {"below, its top under the bottom", shifted, 10, -30, 20, -0.1, true, false},
+      {"above, its bottom over the top", shifted, 10, 800.1, 20, 830, true, false},
+      {"a backward advance that ends on the page", shifted, 5, 10, -5, 20, false, false},
+      // Turned a quarter: x runs up the page, y to the left.
+      {"turned, across the left edge", turned, 10, -5, 20, 5, false, false},
+      {"turned, left of the page", turned, 10, 1, 20, 5, true, false},
+      {"turned, above the page", turned, 801, -20, 810, -10, true, false},
+      // Flipped and scaled as writers that draw from the top left do.
+      {"flipped, on the page", scaled, 1, 1, 2, 2, false, true},
+      {"flipped, above the page", scaled, 1, -3, 2, -1, true, false},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(page.Misses(c.Matrix, c.X0, c.Y0, c.X1, c.Y1), c.Misses) << c.What;
+    EXPECT_EQ(page.Holds(c.Matrix, c.X0, c.Y0, c.X1, c.Y1), c.Holds) << c.What;
+  }
 }
 
 }  // namespace
