@@ -37,6 +37,14 @@ constexpr int32_t kTopLeft = 1, kTopRight = 2;
 
 bool HaveJudges() { return HasTool("pdftotext") && HasTool("mutool") && HasTool("qpdf"); }
 
+// Writes NAME.tex into `dir` and makes it a PDF with pdfLaTeX: the PDF's
+// path, or "" when pdfLaTeX fails.
+std::string PdfLaTeX(const TTempDir& dir, const std::string& name, const std::string& tex) {
+  WriteWholeFile(dir.File(name + ".tex"), tex);
+  const int status = RunTool("cd " + ShellQuote(dir.Path()) + " && pdflatex -interaction=nonstopmode " + name + ".tex");
+  return status == 0 ? dir.File(name + ".pdf") : "";
+}
+
 // Runs the judge; its report says which pages fail and how.
 void ExpectJudged(const std::string& arguments) {
   std::string report;
@@ -467,14 +475,13 @@ TEST(PageTextApi, WordGapsAcrossFontsAndFlippedMatrices) {
 TEST(PageTextApi, StackedDotsAreLinesOfTheirOwn) {
   if (!HasTool("pdflatex") || !HaveJudges()) GTEST_SKIP() << "pdflatex or the judges are missing";
   TTempDir dir;
-  WriteWholeFile(dir.File("dots.tex"), R"(\documentclass{article}
+  const std::string pdf = PdfLaTeX(dir, "dots", R"(\documentclass{article}
 \begin{document}
 Vertical dots between rows:
 \[ \begin{array}{cc} a & c \\ \vdots & \ddots \\ b & d \end{array} \qquad x_1 + \cdots + x_n \]
 \end{document}
 )");
-  ASSERT_EQ(RunTool("cd " + ShellQuote(dir.Path()) + " && pdflatex -interaction=nonstopmode dots.tex"), 0);
-  const std::string pdf = dir.File("dots.pdf");
+  ASSERT_FALSE(pdf.empty());
   TLibrary library;
   ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
   ExpectPdftotextWords(library.Id(), pdf);
@@ -487,7 +494,7 @@ Vertical dots between rows:
 TEST(PageTextApi, ActualTextStandsForTheGlyphsItMarks) {
   if (!HasTool("pdflatex") || !HaveJudges()) GTEST_SKIP() << "pdflatex or the judges are missing";
   TTempDir dir;
-  WriteWholeFile(dir.File("actual.tex"), R"(\documentclass{article}
+  const std::string pdf = PdfLaTeX(dir, "actual", R"(\documentclass{article}
 \newcommand\actual[2]{\pdfliteral direct{/Span<</ActualText(#1)>>BDC}#2\pdfliteral direct{EMC}}
 \begin{document}
 \actual{}{17} Numbered line whose number copies as nothing.
@@ -496,8 +503,7 @@ The word \actual{replaced}{shown} reads otherwise, and
 \actual{\string\376\string\377\string\000c\string\000a\string\000f\string\000\string\351}{cafe} gains an accent.
 \end{document}
 )");
-  ASSERT_EQ(RunTool("cd " + ShellQuote(dir.Path()) + " && pdflatex -interaction=nonstopmode actual.tex"), 0);
-  const std::string pdf = dir.File("actual.pdf");
+  ASSERT_FALSE(pdf.empty());
   TLibrary library;
   ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
   ExpectPdftotextWords(library.Id(), pdf);
@@ -510,14 +516,13 @@ The word \actual{replaced}{shown} reads otherwise, and
 TEST(PageTextApi, TeXLogosAreWords) {
   if (!HasTool("pdflatex") || !HaveJudges()) GTEST_SKIP() << "pdflatex or the judges are missing";
   TTempDir dir;
-  WriteWholeFile(dir.File("logos.tex"), R"(\documentclass{article}
+  const std::string pdf = PdfLaTeX(dir, "logos", R"(\documentclass{article}
 \pagestyle{empty}
 \begin{document}
 The \LaTeXe{} and \LaTeX{} logos are words, and so is \TeX.
 \end{document}
 )");
-  ASSERT_EQ(RunTool("cd " + ShellQuote(dir.Path()) + " && pdflatex -interaction=nonstopmode logos.tex"), 0);
-  const std::string pdf = dir.File("logos.pdf");
+  ASSERT_FALSE(pdf.empty());
   TLibrary library;
   ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
   ExpectJudgedWords(library.Id(), pdf, "mutool-words", {0, 3, 4});
@@ -601,7 +606,7 @@ surface.finish()
 TEST(PageTextApi, TextOffThePaperIsNoPageText) {
   if (!HasTool("pdflatex") || !HaveJudges()) GTEST_SKIP() << "pdflatex or the judges are missing";
   TTempDir dir;
-  WriteWholeFile(dir.File("paper.tex"), R"(\documentclass{article}
+  const std::string pdf = PdfLaTeX(dir, "paper", R"(\documentclass{article}
 \usepackage{graphicx}
 \pagestyle{empty}
 \pdfpageattr{/CropBox [0 300 612 792]}
@@ -619,8 +624,7 @@ TEST(PageTextApi, TextOffThePaperIsNoPageText) {
 \end{picture}
 \end{document}
 )");
-  ASSERT_EQ(RunTool("cd " + ShellQuote(dir.Path()) + " && pdflatex -interaction=nonstopmode paper.tex"), 0);
-  const std::string pdf = dir.File("paper.pdf");
+  ASSERT_FALSE(pdf.empty());
   TLibrary library;
   ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
   ExpectPdftotextWords(library.Id(), pdf);
@@ -636,15 +640,14 @@ TEST(PageTextApi, TextOffThePaperIsNoPageText) {
 TEST(PageTextApi, AMirroredLetterGoesOnWithItsWord) {
   if (!HasTool("pdflatex") || !HaveJudges()) GTEST_SKIP() << "pdflatex or the judges are missing";
   TTempDir dir;
-  WriteWholeFile(dir.File("mirror.tex"), R"(\documentclass{article}
+  const std::string pdf = PdfLaTeX(dir, "mirror", R"(\documentclass{article}
 \usepackage{graphicx}
 \pagestyle{empty}
 \begin{document}
 The logo X\kern-.1667em\lower.5ex\hbox{\reflectbox{E}}\kern-.125em\TeX{} is one word, though its E is mirrored.
 \end{document}
 )");
-  ASSERT_EQ(RunTool("cd " + ShellQuote(dir.Path()) + " && pdflatex -interaction=nonstopmode mirror.tex"), 0);
-  const std::string pdf = dir.File("mirror.pdf");
+  ASSERT_FALSE(pdf.empty());
   TLibrary library;
   ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
   ExpectJudgedWords(library.Id(), pdf, "words", {3, 4});
