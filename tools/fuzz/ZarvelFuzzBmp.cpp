@@ -10,7 +10,10 @@ ZARVEL_FUZZ_TARGET(Bmp)(const uint8_t* data, size_t size) {
   if (fuzz::DeclaresHugePicture(bytes)) return;
   TPDFRaster raster, packed;
   ReadBMP(bytes, raster);
-  if (bytes.size() > 14) ReadPackedDIB(std::string_view(bytes).substr(14), packed);
+  // The bytes past a file header read as a packed DIB, whatever the file's
+  // signature: its own header may declare a picture too large to decode.
+  const std::string_view dib = bytes.size() > 14 ? std::string_view(bytes).substr(14) : std::string_view();
+  if (!dib.empty() && !fuzz::DIBDeclaresHugePicture(dib)) ReadPackedDIB(dib, packed);
   fuzz::Sink(fuzz::TouchRaster(raster) + fuzz::TouchRaster(packed));
   fuzz::PlaceImageFile(bytes);
 }

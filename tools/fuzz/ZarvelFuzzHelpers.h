@@ -57,28 +57,33 @@ bool JPEGDeclaresHugeFrame(std::string_view bytes, TOver over) {
   return false;
 }
 
+inline bool OverFuzzPixels(uint64_t width, uint64_t height) {
+  return width > kMaxFuzzPixels || height > kMaxFuzzPixels || width * height > kMaxFuzzPixels;
+}
+
+// Whether a packed DIB (a BMP file past its 14-byte file header) declares
+// more than kMaxFuzzPixels, by its core (12-byte) or info header.
+inline bool DIBDeclaresHugePicture(std::string_view dib) {
+  if (UIntAt(dib, 0, 4, false) == 12) return OverFuzzPixels(UIntAt(dib, 4, 2, false), UIntAt(dib, 6, 2, false));
+  const auto side = [&](size_t at) {
+    return static_cast<uint64_t>(std::abs(int64_t{static_cast<int32_t>(UIntAt(dib, at, 4, false))}));
+  };
+  return OverFuzzPixels(side(4), side(8));
+}
+
 // Whether the image file's header declares more than kMaxFuzzPixels (for
 // a TIFF file, on any page), by the format its signature gives.
 inline bool DeclaresHugePicture(std::string_view bytes) {
-  const auto over = [](uint64_t width, uint64_t height) {
-    return width > kMaxFuzzPixels || height > kMaxFuzzPixels || width * height > kMaxFuzzPixels;
-  };
   switch (DetectImageStreamFormat(bytes)) {
-    case TImageStreamFormat::BMP: {
-      if (UIntAt(bytes, 14, 4, false) == 12) return over(UIntAt(bytes, 18, 2, false), UIntAt(bytes, 20, 2, false));
-      const auto side = [&](size_t at) {
-        return static_cast<uint64_t>(std::abs(int64_t{static_cast<int32_t>(UIntAt(bytes, at, 4, false))}));
-      };
-      return over(side(18), side(22));
-    }
-    case TImageStreamFormat::PNG: return over(UIntAt(bytes, 16, 4, true), UIntAt(bytes, 20, 4, true));
-    case TImageStreamFormat::GIF: return over(UIntAt(bytes, 6, 2, false), UIntAt(bytes, 8, 2, false));
-    case TImageStreamFormat::JPEG: return JPEGDeclaresHugeFrame(bytes, over);
+    case TImageStreamFormat::BMP: return bytes.size() > 14 && DIBDeclaresHugePicture(bytes.substr(14));
+    case TImageStreamFormat::PNG: return OverFuzzPixels(UIntAt(bytes, 16, 4, true), UIntAt(bytes, 20, 4, true));
+    case TImageStreamFormat::GIF: return OverFuzzPixels(UIntAt(bytes, 6, 2, false), UIntAt(bytes, 8, 2, false));
+    case TImageStreamFormat::JPEG: return JPEGDeclaresHugeFrame(bytes, OverFuzzPixels);
     case TImageStreamFormat::TIFF: {
       TPDFTIFF tiff;
       tiff.LoadFromString(bytes);
       for (const TTIFFPage& page : tiff.Pages)
-        if (over(page.Width, page.Height)) return true;
+        if (OverFuzzPixels(page.Width, page.Height)) return true;
       return false;
     }
     default: return false;
