@@ -61,6 +61,21 @@ inline bool OverFuzzPixels(uint64_t width, uint64_t height) {
   return width > kMaxFuzzPixels || height > kMaxFuzzPixels || width * height > kMaxFuzzPixels;
 }
 
+// Whether any SIZ segment (FF 51) of a JPEG 2000 codestream declares a
+// picture `over` the cap, wherever it lies: a JP2 file holds its codestream
+// in a box, and OpenJPEG reads the size from the codestream, not from the
+// header box. The picture is the reference grid less its offsets.
+template <typename TOver>
+bool Jpeg2000DeclaresHugePicture(std::string_view bytes, TOver over) {
+  for (size_t at = 0; at + 24 <= bytes.size(); ++at) {
+    if (static_cast<uint8_t>(bytes[at]) != 0xFF || static_cast<uint8_t>(bytes[at + 1]) != 0x51) continue;
+    const uint64_t right = UIntAt(bytes, at + 6, 4, true), bottom = UIntAt(bytes, at + 10, 4, true);
+    const uint64_t left = UIntAt(bytes, at + 14, 4, true), top = UIntAt(bytes, at + 18, 4, true);
+    if (right > left && bottom > top && over(right - left, bottom - top)) return true;
+  }
+  return false;
+}
+
 // Whether a packed DIB (a BMP file past its 14-byte file header) declares
 // more than kMaxFuzzPixels, by its core (12-byte) or info header.
 inline bool DIBDeclaresHugePicture(std::string_view dib) {
@@ -79,6 +94,7 @@ inline bool DeclaresHugePicture(std::string_view bytes) {
     case TImageStreamFormat::PNG: return OverFuzzPixels(UIntAt(bytes, 16, 4, true), UIntAt(bytes, 20, 4, true));
     case TImageStreamFormat::GIF: return OverFuzzPixels(UIntAt(bytes, 6, 2, false), UIntAt(bytes, 8, 2, false));
     case TImageStreamFormat::JPEG: return JPEGDeclaresHugeFrame(bytes, OverFuzzPixels);
+    case TImageStreamFormat::JPEG2000: return Jpeg2000DeclaresHugePicture(bytes, OverFuzzPixels);
     case TImageStreamFormat::TIFF: {
       TPDFTIFF tiff;
       tiff.LoadFromString(bytes);
