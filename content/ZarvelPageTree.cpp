@@ -18,11 +18,6 @@ namespace zarvel {
 
 namespace {
 
-// Real page trees are a few levels deep (a balanced tree of two billion pages
-// needs 31); anything deeper is hostile, and bounding it keeps lookups and
-// /Parent walks short even when a file links its nodes in a loop.
-constexpr int32_t kMaxTreeDepth = 256;
-
 constexpr double kLetterWidth = 612;
 constexpr double kLetterHeight = 792;
 
@@ -177,7 +172,7 @@ TPDFDictionary* TPDFPageTree::FindPageInKids(TPDFArray* kids, int32_t target) {
       }
       auto* subKids = node->GetValueAs<TPDFArray>("Kids");
       if (!subKids) continue;
-      if (static_cast<int32_t>(entered.size()) >= kMaxTreeDepth || !entered.insert(subKids).second)
+      if (static_cast<int32_t>(entered.size()) >= kMaxPageTreeDepth || !entered.insert(subKids).second)
         return nullptr;
       fLookedUpParent = node;
       kids = subKids;
@@ -228,18 +223,9 @@ int32_t TPDFPageTree::PageNumberOfRef(const TPDFIndRef* ref) {
 // ---------------------------------------------------------------------------
 // Inherited attributes
 
-TPDFObject* TPDFPageTree::FindInheritedKey(TPDFDictionary* node, std::string_view key) {
-  // The depth bound also ends a /Parent chain that loops.
-  for (int32_t depth = 0; node && depth < kMaxTreeDepth; ++depth) {
-    if (TPDFObject* value = node->GetValue(key, true)) return value;
-    node = node->GetValueAs<TPDFDictionary>("Parent");
-  }
-  return nullptr;
-}
-
 void TPDFPageTree::CopyInheritedKey(std::string_view key) {
   if (!fCurrentPage || fCurrentPage->GetValue(key)) return;
-  TPDFObject* found = FindInheritedKey(fCurrentPage, key);
+  TPDFObject* found = FindInheritedPageKey(fCurrentPage, key);
   if (!found) return;
   // Through PDF text: a deep copy whose references stay references.
   TPDFObject* copy = fCurrentPage->Owner()->ParseObject(found->Text());
@@ -275,7 +261,7 @@ double TPDFPageTree::PageExtent(bool width) {
   if (cached) return value;
   if (!fCurrentPage) return 0;
   int32_t low = width ? 0 : 1;
-  if (const auto* box = As<TPDFArray>(FindInheritedKey(fCurrentPage, "MediaBox"))) {
+  if (const auto* box = As<TPDFArray>(FindInheritedPageKey(fCurrentPage, "MediaBox"))) {
     value = std::fabs(BoxNumber(*box, low + 2) - BoxNumber(*box, low));
   } else {
     ReadMediaBox();
@@ -296,7 +282,7 @@ double TPDFPageTree::PageExtentOf(TPDFDictionary* page, bool width) {
   if (!page) return 0;
   if (page == fCurrentPage) return PageExtent(width);
   const int32_t low = width ? 0 : 1;
-  if (const auto* box = As<TPDFArray>(FindInheritedKey(page, "MediaBox")))
+  if (const auto* box = As<TPDFArray>(FindInheritedPageKey(page, "MediaBox")))
     return std::fabs(BoxNumber(*box, low + 2) - BoxNumber(*box, low));
   ReadMediaBox();
   return width ? fDefaultWidth : fDefaultHeight;
@@ -309,9 +295,9 @@ double TPDFPageTree::PageExtentOf(TPDFDictionary* page, bool width) {
 // from the node the page was found under, which also serves a page whose
 // /Parent is missing or wrong.
 TPDFObject* TPDFPageTree::InheritedResources() {
-  if (TPDFObject* found = FindInheritedKey(fCurrentPage, "Resources")) return found;
+  if (TPDFObject* found = FindInheritedPageKey(fCurrentPage, "Resources")) return found;
   if (GetPage(fCurrentPageNumber) != fCurrentPage || !fLookedUpParent) return nullptr;
-  return FindInheritedKey(fLookedUpParent, "Resources");
+  return FindInheritedPageKey(fLookedUpParent, "Resources");
 }
 
 // Inherited resources are used in place: what is added goes into the

@@ -85,9 +85,6 @@ public:
   int32_t PageNumberOfRef(int32_t number, int32_t generation);
   int32_t PageNumberOfRef(const TPDFIndRef* ref);
 
-  // The value of `key` in `node` or, when absent, in the nearest ancestor
-  // along /Parent that has it (references resolved); nil when none does.
-  static TPDFObject* FindInheritedKey(TPDFDictionary* node, std::string_view key);
   // Gives the current page its own deep copy of an inherited `key`.
   void CopyInheritedKey(std::string_view key);
   // CopyInheritedKey for Resources, MediaBox, CropBox and Rotate.

@@ -195,7 +195,7 @@ bool TPDFPageTree::CopyPage(int32_t index) {
   // between it and the root must travel with it.
   for (std::string_view key : {"Resources", "MediaBox", "CropBox", "Rotate"}) {
     if (copy->GetValue(key)) continue;
-    if (TPDFObject* inherited = FindInheritedKey(source, key))
+    if (TPDFObject* inherited = FindInheritedPageKey(source, key))
       copy->SetValue(key, fStore->ParseObject(inherited->Text()));
   }
   TPDFIndRef* copyRef = MakeIndirect(*fStore, copy);

@@ -18,9 +18,10 @@ class TPDFDocument;
 class TPDFIndRef;
 class TPDFObject;
 
-// The deepest page tree a walk follows: the bound also ends a /Parent or
-// /Kids chain that loops.
-inline constexpr int32_t kMaxPageTreeDepth = 64;
+// The deepest page tree a walk follows. Real trees are a few levels deep (a
+// balanced tree of two billion pages needs 31); anything deeper is hostile,
+// and the bound also ends a /Parent or /Kids chain that loops.
+inline constexpr int32_t kMaxPageTreeDepth = 256;
 
 // The value of `key` in the page (or node) or, when absent, in the nearest
 // ancestor along /Parent that has it (references resolved); nil when none.

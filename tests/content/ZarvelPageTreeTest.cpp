@@ -321,16 +321,16 @@ TEST(TPDFPageTree, PageNumberOfRefFlatAndNonFlat) {
 // ---------------------------------------------------------------------------
 // Inherited attributes and page size
 
-TEST(TPDFPageTree, FindInheritedKeyClimbsParents) {
+TEST(TPDFPageTree, FindInheritedPageKeyClimbsParents) {
   TTreeFile file;
   TPDFDictionary* root = file.TwoLevel({2});
   root->SetValue("Rotate", file.Add(file.store.NewNumeric(90)));
   TPDFDictionary* page = Child(Child(root, 0), 1);
-  const auto* rotate = As<TPDFNumeric>(TPDFPageTree::FindInheritedKey(page, "Rotate"));
+  const auto* rotate = As<TPDFNumeric>(FindInheritedPageKey(page, "Rotate"));
   ASSERT_NE(rotate, nullptr);  // resolved, two levels up
   EXPECT_EQ(rotate->GetValue(), 90);
-  EXPECT_EQ(TPDFPageTree::FindInheritedKey(page, "CropBox"), nullptr);
-  EXPECT_EQ(TPDFPageTree::FindInheritedKey(nullptr, "Rotate"), nullptr);
+  EXPECT_EQ(FindInheritedPageKey(page, "CropBox"), nullptr);
+  EXPECT_EQ(FindInheritedPageKey(nullptr, "Rotate"), nullptr);
 }
 
 TEST(TPDFPageTree, CopyInheritedAttributesDeepCopies) {
@@ -546,12 +546,12 @@ TEST(TPDFPageTree, ParentCyclesEndInheritedLookups) {
   root->SetValue("Parent", file.Ref(node));
   TPDFPageTree tree(nullptr, root);
   TPDFDictionary* page = tree.CurrentPage();
-  EXPECT_EQ(TPDFPageTree::FindInheritedKey(page, "Rotate"), nullptr);
+  EXPECT_EQ(FindInheritedPageKey(page, "Rotate"), nullptr);
   EXPECT_EQ(tree.GetPageWidth(), 612);
   ASSERT_NE(tree.GetResources(), nullptr);
 
   page->SetValue("Parent", file.Ref(page));  // the page is its own parent
-  EXPECT_EQ(TPDFPageTree::FindInheritedKey(page, "Rotate"), nullptr);
+  EXPECT_EQ(FindInheritedPageKey(page, "Rotate"), nullptr);
 }
 
 TEST(TPDFPageTree, DeepTreesAreCutOff) {
@@ -574,7 +574,7 @@ TEST(TPDFPageTree, DeepTreesAreCutOff) {
   EXPECT_EQ(tree.PageCount(), 1);
   EXPECT_EQ(tree.GetPage(1), nullptr);
   EXPECT_EQ(tree.CurrentPage(), nullptr);
-  EXPECT_EQ(TPDFPageTree::FindInheritedKey(page, "Rotate"), nullptr);
+  EXPECT_EQ(FindInheritedPageKey(page, "Rotate"), nullptr);
 }
 
 TEST(TPDFPageTree, HugeCountsAllocateNothing) {
