@@ -339,9 +339,9 @@ void TTranslator::Record(const TWmfRecord& r, size_t number) {
     case 0x01F0: DeleteObject(r); break;
     case 0x0521: TextOut(r, number); break;
     case 0x0A32: ExtTextOut(r, number); break;
-    case 0x0940:
-    case 0x0B41:
-    case 0x0F43: Blit(r, number, f); break;
+    case 0x0940:                                      // DIBBITBLT
+    case 0x0B41:                                      // DIBSTRETCHBLT
+    case 0x0F43: Blit(r, number, f); break;           // STRETCHDIB
     case 0x0104:
     case 0x0107:
     case 0x0234:
