@@ -84,6 +84,80 @@ void AppendNumber(std::string& text, int64_t value, int width) {
   text.append(digits, end);
 }
 
+// How many times the character at `at` repeats from there on.
+size_t PatternRunLength(std::string_view pattern, size_t at) {
+  size_t count = 1;
+  while (at + count < pattern.size() && pattern[at + count] == pattern[at])
+    ++count;
+  return count;
+}
+
+// The field a run of `starter` stands for, as its upper-case letter. An "M"
+// whose last letter before it was an "H" is minutes ("N"), as in "hh:mm";
+// `lastLetter` is updated for the runs after this one.
+char PatternFieldLetter(char starter, char& lastLetter) {
+  char letter = starter >= 'a' && starter <= 'z' ? static_cast<char>(starter - 32) : starter;
+  if (letter >= 'A' && letter <= 'Z') {
+    if (letter == 'M' && lastLetter == 'H')
+      letter = 'N';
+    lastLetter = letter;
+  }
+  return letter;
+}
+
+// Appends the text between the quote at `at` and the next one like it
+// (each quote character of a run opens its own literal; an unclosed one
+// runs to the end); the index after the closing quote.
+size_t AppendQuotedPatternText(std::string& text, std::string_view pattern, size_t at) {
+  const size_t close = pattern.find(pattern[at], at + 1);
+  const size_t end = close == std::string_view::npos ? pattern.size() : close;
+  text.append(pattern.substr(at + 1, end - at - 1));
+  return close == std::string_view::npos ? end : end + 1;
+}
+
+void AppendYearField(std::string& text, size_t count, const TZarvelDateTime& value) {
+  if (count <= 2)
+    AppendNumber(text, std::llabs(int64_t{value.Year}) % 100, 2);
+  else
+    AppendNumber(text, value.Year, 4);
+}
+
+// The month's number, or its English name; a month outside 1..12 has none.
+void AppendMonthField(std::string& text, size_t count, const TZarvelDateTime& value) {
+  if (count <= 2)
+    AppendNumber(text, value.Month, static_cast<int>(count));
+  else if (value.Month >= 1 && value.Month <= 12)
+    text += (count == 3 ? kShortMonthNames : kLongMonthNames)[value.Month - 1];
+}
+
+// The day of the month, or the English name of the day of the week.
+void AppendDayField(std::string& text, size_t count, const TZarvelDateTime& value) {
+  if (count <= 2)
+    AppendNumber(text, value.Day, static_cast<int>(count));
+  else
+    text += (count == 3 ? kShortDayNames : kLongDayNames)[DayOfWeek(value)];
+}
+
+// Hours, minutes or seconds: one digit or more, or two padded.
+void AppendClockField(std::string& text, size_t count, int value) {
+  AppendNumber(text, value, count >= 2 ? 2 : 1);
+}
+
+// One run of `count` pattern characters `starter`, standing for `letter`'s
+// field; a character that names no field is copied as it is.
+void AppendPatternField(std::string& text, char letter, char starter, size_t count, const TZarvelDateTime& value) {
+  switch (letter) {
+    case 'Y': return AppendYearField(text, count, value);
+    case 'M': return AppendMonthField(text, count, value);
+    case 'D': return AppendDayField(text, count, value);
+    case 'H': return AppendClockField(text, count, value.Hour);
+    case 'N': return AppendClockField(text, count, value.Minute);
+    case 'S': return AppendClockField(text, count, value.Second);
+    case 'Z': return AppendNumber(text, value.Millisecond, count >= 3 ? 3 : static_cast<int>(count));
+    default: text.append(count, starter);
+  }
+}
+
 }  // namespace
 
 std::string FormatPDFDate(const TZarvelDateTime& value, int32_t offsetMinutes) {
@@ -117,63 +191,16 @@ void PDFDateNow(std::string& text) {
 std::string FormatDateTimeA(std::string_view pattern, const TZarvelDateTime& value) {
   std::string text;
   char lastLetter = '\0';
-  size_t i = 0;
-  while (i < pattern.size()) {
-    const char starter = pattern[i];
-    size_t count = 1;
-    while (i + count < pattern.size() && pattern[i + count] == starter)
-      ++count;
-    char token = starter >= 'a' && starter <= 'z' ? static_cast<char>(starter - 32) : starter;
-    if (token >= 'A' && token <= 'Z') {
-      if (token == 'M' && lastLetter == 'H')
-        token = 'N';
-      lastLetter = token;
+  size_t at = 0;
+  while (at < pattern.size()) {
+    const char starter = pattern[at];
+    if (starter == '"' || starter == '\'') {
+      at = AppendQuotedPatternText(text, pattern, at);
+      continue;
     }
-    switch (token) {
-      case 'Y':
-        if (count <= 2)
-          AppendNumber(text, std::llabs(int64_t{value.Year}) % 100, 2);
-        else
-          AppendNumber(text, value.Year, 4);
-        break;
-      case 'M':
-        if (count <= 2)
-          AppendNumber(text, value.Month, static_cast<int>(count));
-        else if (value.Month >= 1 && value.Month <= 12)
-          text += (count == 3 ? kShortMonthNames : kLongMonthNames)[value.Month - 1];
-        break;
-      case 'D':
-        if (count <= 2)
-          AppendNumber(text, value.Day, static_cast<int>(count));
-        else
-          text += (count == 3 ? kShortDayNames : kLongDayNames)[DayOfWeek(value)];
-        break;
-      case 'H':
-        AppendNumber(text, value.Hour, count >= 2 ? 2 : 1);
-        break;
-      case 'N':
-        AppendNumber(text, value.Minute, count >= 2 ? 2 : 1);
-        break;
-      case 'S':
-        AppendNumber(text, value.Second, count >= 2 ? 2 : 1);
-        break;
-      case 'Z':
-        AppendNumber(text, value.Millisecond, count >= 3 ? 3 : static_cast<int>(count));
-        break;
-      case '"':
-      case '\'': {
-        // Quoted text: each quote character of a run opens its own literal.
-        const size_t close = pattern.find(starter, i + 1);
-        const size_t end = close == std::string_view::npos ? pattern.size() : close;
-        text.append(pattern.substr(i + 1, end - i - 1));
-        i = close == std::string_view::npos ? end : end + 1;
-        continue;
-      }
-      default:
-        text.append(count, starter);
-        break;
-    }
-    i += count;
+    const size_t count = PatternRunLength(pattern, at);
+    AppendPatternField(text, PatternFieldLetter(starter, lastLetter), starter, count, value);
+    at += count;
   }
   return text;
 }

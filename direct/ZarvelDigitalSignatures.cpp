@@ -132,6 +132,138 @@ int32_t SignatureField(TSmartPDFDocument& document, std::u16string_view title) {
   return document.AddSignatureField(title, page);
 }
 
+// One signing run. Each step answers srSigned to go on, or the failure that
+// ends the run; the output file exists only once the last step commits it.
+class TSigning {
+public:
+  explicit TSigning(const TSignRequest& request)
+      : fRequest(request), fInputPath(request.InputPath), fOutputPath(request.OutputPath) {}
+
+  TSignResult Run() {
+    TSignResult result = OpenInputAndIdentity();
+    if (result == srSigned) result = SetSignatureDictionary();
+    if (result == srSigned) result = WriteUpdate();
+    if (result == srSigned) result = PatchSignatureObject();
+    if (result == srSigned) result = WriteInputAndUpdate();
+    if (result == srSigned) result = WriteSignatureAndCommit();
+    return result;
+  }
+
+private:
+  TSignResult OpenInputAndIdentity();
+  TSignResult SetSignatureDictionary();
+  TSignResult WriteUpdate();
+  TSignResult PatchSignatureObject();
+  TSignResult WriteInputAndUpdate();
+  TSignResult SignRanges(std::string& digits);
+  TSignResult WriteSignatureAndCommit();
+
+  const TSignRequest& fRequest;
+  const std::string fInputPath, fOutputPath;
+  TSignInput fInput;
+  platform::TSigningIdentity fIdentity;
+  int32_t fSignature = 0;  // the signature dictionary's object number
+  int64_t fBase = 0;       // the input's size: where the update starts
+  std::string fUpdate;
+  // The signature dictionary's object: where it lies in the update and in
+  // the file, and where Contents' digits lie in it.
+  size_t fObjectAt = 0, fObjectLength = 0;
+  int64_t fObjectPosition = 0;
+  size_t fDigitsStart = 0, fDigitsLength = 0;
+  int64_t fRanges[4] = {};
+  platform::TZarvelDigest fDigester;
+  platform::TSafeFileWriter fOutput;
+};
+
+TSignResult TSigning::OpenInputAndIdentity() {
+  if (const TSignResult result = fInput.Open(fInputPath, fRequest.InputPassword); result != srSigned) return result;
+  if (const TSignResult result = LoadIdentity(std::string(fRequest.PfxPath), fRequest.PfxPassword, fIdentity);
+      result != srSigned)
+    return result;
+  if (platform::PathIsOpenFile(fOutputPath, fInput.File.Handle()) || !platform::CanReplace(fOutputPath))
+    return srWriteFailed;
+  return srSigned;
+}
+
+// The signature dictionary as the value of its field, with room in Contents
+// for a trial signature of a digest's length and some spare.
+TSignResult TSigning::SetSignatureDictionary() {
+  const size_t trial = fIdentity.SignData("12345678901234567890").size();
+  if (trial == 0) return srSignFailed;
+  TSmartPDFDocument& document = *fInput.Document;
+  const int32_t field = SignatureField(document, fRequest.FieldName);
+  if (field == 0) return srSignFailed;
+  std::string date;
+  PDFDateNow(date);
+  fSignature = document.SetFieldValueObject(field, SignatureDictionaryText(trial + kContentsSpare, date, fRequest.Reason,
+                                                                           fRequest.Location, fRequest.ContactInfo));
+  if (fSignature == 0) return srSignFailed;
+  document.KeepContentsClear(fSignature);
+  return srSigned;
+}
+
+// The update, built in memory to stand after the input's bytes, on a line
+// of its own.
+TSignResult TSigning::WriteUpdate() {
+  fBase = fInput.File.Size();
+  if (fBase <= 0) return srWriteFailed;
+  TZarvelMemoryStream update;
+  fInput.Stream->Seek(fBase - 1, TSeekOrigin::Beginning);
+  const std::string last = fInput.Stream->ReadString(1);
+  if (last != "\n" && last != "\r") update.WriteString("\n");
+  TSmartPDFWriter writer(update);
+  TPDFDictionary* trailer = fInput.Document->WriteChanges(writer);
+  if (!trailer || !writer.WriteXRefAndTrailer(*trailer, fBase, TSmartPDFWriter::tmRuns)) return srWriteFailed;
+  fUpdate = update.TakeData();
+  fObjectAt = static_cast<size_t>(writer.GetObjectPosition(fSignature));
+  fObjectLength = static_cast<size_t>(writer.GetObjectLength(fSignature));
+  return srSigned;
+}
+
+// ByteRange written into the signature's object, now that the object's
+// place and the file's size are known.
+TSignResult TSigning::PatchSignatureObject() {
+  if (fObjectLength == 0 || fObjectAt + fObjectLength > fUpdate.size()) return srSignFailed;
+  fObjectPosition = fBase + static_cast<int64_t>(fObjectAt);
+  const int64_t fileSize = fBase + static_cast<int64_t>(fUpdate.size());
+  std::string object = fUpdate.substr(fObjectAt, fObjectLength);
+  if (!PatchByteRange(object, fObjectPosition, fileSize, fDigitsStart, fDigitsLength, fRanges)) return srSignFailed;
+  fUpdate.replace(fObjectAt, fObjectLength, object);
+  return srSigned;
+}
+
+// The output's bytes but for the signature, the input digested on the way.
+TSignResult TSigning::WriteInputAndUpdate() {
+  if (!fDigester.Create(platform::TDigestAlgorithm::SHA1)) return srSignFailed;
+  if (!fOutput.Begin(fOutputPath) || !CopyAndDigest(fInput.File, fOutput.File(), fDigester) ||
+      !WriteAt(fOutput.File(), fBase, fUpdate))
+    return srWriteFailed;
+  return srSigned;
+}
+
+// The digest of everything but the signature's digits: the input whole
+// (the first range reaches into the update), then the update's bytes inside
+// the two ranges. Its signature in hexadecimal, padded with zeros to fill
+// Contents.
+TSignResult TSigning::SignRanges(std::string& digits) {
+  std::string digest;
+  if (!DigestUpdateRange(fDigester, fUpdate, fBase, 0, fRanges[1]) ||
+      !DigestUpdateRange(fDigester, fUpdate, fBase, fRanges[2], fRanges[2] + fRanges[3]) ||
+      !fDigester.Finish(digest))
+    return srSignFailed;
+  const std::string hex = digest.size() == 20 ? UpperHex(fIdentity.SignData(digest)) : std::string();
+  if (hex.empty() || hex.size() > fDigitsLength) return srSignFailed;
+  digits = hex + std::string(fDigitsLength - hex.size(), '0');
+  return srSigned;
+}
+
+TSignResult TSigning::WriteSignatureAndCommit() {
+  std::string digits;
+  if (const TSignResult result = SignRanges(digits); result != srSigned) return result;
+  if (!WriteAt(fOutput.File(), fObjectPosition + static_cast<int64_t>(fDigitsStart), digits)) return srWriteFailed;
+  return fOutput.Commit() ? srSigned : srWriteFailed;
+}
+
 }  // namespace
 
 std::string SignatureDictionaryText(size_t contentsBytes, std::string_view date, std::string_view reason,
@@ -177,69 +309,7 @@ bool PatchByteRange(std::string& object, int64_t position, int64_t fileSize, siz
 
 TSignResult SignFile(const TSignRequest& request) {
   if (request.FieldName.empty()) return srNoFieldName;
-  TSignInput input;
-  const std::string inputPath(request.InputPath), outputPath(request.OutputPath);
-  if (const TSignResult result = input.Open(inputPath, request.InputPassword); result != srSigned) return result;
-  platform::TSigningIdentity identity;
-  if (const TSignResult result = LoadIdentity(std::string(request.PfxPath), request.PfxPassword, identity);
-      result != srSigned)
-    return result;
-  if (platform::PathIsOpenFile(outputPath, input.File.Handle()) || !platform::CanReplace(outputPath))
-    return srWriteFailed;
-
-  // The signature's room: a trial signature of a digest's length.
-  const size_t trial = identity.SignData("12345678901234567890").size();
-  if (trial == 0) return srSignFailed;
-  TSmartPDFDocument& document = *input.Document;
-  const int32_t field = SignatureField(document, request.FieldName);
-  if (field == 0) return srSignFailed;
-  std::string date;
-  PDFDateNow(date);
-  const int32_t signature = document.SetFieldValueObject(
-      field, SignatureDictionaryText(trial + kContentsSpare, date, request.Reason, request.Location, request.ContactInfo));
-  if (signature == 0) return srSignFailed;
-  document.KeepContentsClear(signature);
-
-  // The update, built in memory after the input's bytes.
-  const int64_t base = input.File.Size();
-  if (base <= 0) return srWriteFailed;
-  TZarvelMemoryStream update;
-  input.Stream->Seek(base - 1, TSeekOrigin::Beginning);
-  const std::string last = input.Stream->ReadString(1);
-  if (last != "\n" && last != "\r") update.WriteString("\n");
-  TSmartPDFWriter writer(update);
-  TPDFDictionary* trailer = document.WriteChanges(writer);
-  if (!trailer || !writer.WriteXRefAndTrailer(*trailer, base, TSmartPDFWriter::tmRuns)) return srWriteFailed;
-  std::string bytes = update.TakeData();
-  const auto inUpdate = static_cast<size_t>(writer.GetObjectPosition(signature));
-  const auto length = static_cast<size_t>(writer.GetObjectLength(signature));
-  if (length == 0 || inUpdate + length > bytes.size()) return srSignFailed;
-  const int64_t position = base + static_cast<int64_t>(inUpdate);
-  const int64_t fileSize = base + static_cast<int64_t>(bytes.size());
-  std::string object = bytes.substr(inUpdate, length);
-  size_t digitsStart = 0, digitsLength = 0;
-  int64_t ranges[4] = {};
-  if (!PatchByteRange(object, position, fileSize, digitsStart, digitsLength, ranges)) return srSignFailed;
-  bytes.replace(inUpdate, length, object);
-
-  // The digest of everything but the signature's digits: the input whole
-  // (the first range reaches into the update), then the update's bytes
-  // inside the two ranges.
-  platform::TZarvelDigest digester;
-  if (!digester.Create(platform::TDigestAlgorithm::SHA1)) return srSignFailed;
-  platform::TSafeFileWriter output;
-  if (!output.Begin(outputPath) || !CopyAndDigest(input.File, output.File(), digester) ||
-      !WriteAt(output.File(), base, bytes))
-    return srWriteFailed;
-  std::string digest;
-  if (!DigestUpdateRange(digester, bytes, base, 0, ranges[1]) ||
-      !DigestUpdateRange(digester, bytes, base, ranges[2], ranges[2] + ranges[3]) || !digester.Finish(digest))
-    return srSignFailed;
-  const std::string hex = digest.size() == 20 ? UpperHex(identity.SignData(digest)) : std::string();
-  if (hex.empty() || hex.size() > digitsLength) return srSignFailed;
-  const std::string digits = hex + std::string(digitsLength - hex.size(), '0');
-  if (!WriteAt(output.File(), position + static_cast<int64_t>(digitsStart), digits)) return srWriteFailed;
-  return output.Commit() ? srSigned : srWriteFailed;
+  return TSigning(request).Run();
 }
 
 }  // namespace zarvel

@@ -17,6 +17,12 @@
 
 namespace zarvel {
 
+namespace platform {
+struct TFontFaceKey;
+struct TFontFaceMetrics;
+struct TFontProgram;
+}  // namespace platform
+
 enum class TFontKind : uint8_t {
   None = 0,              // a fresh object, or a loaded font of another subtype
   Standard = 1,          // one of the 14 standard Type1 fonts, not embedded
@@ -176,7 +182,13 @@ private:
   void LoadDescriptor();
   void LoadSimpleWidths();
   void LoadCIDWidths(const TPDFArray& w);
+  // The steps of MakeTrueTypeFont.
+  TPDFIndRef* EmbedTrueTypeProgram(const platform::TFontFaceKey& face, const platform::TFontProgram& program);
+  TPDFIndRef* MakeTrueTypeDescriptor(const std::string& postScriptName, const platform::TFontFaceMetrics& metrics,
+                                     TPDFIndRef* programRef, bool cffProgram);
+  void MakeTrueTypeDictionary(const std::string& postScriptName, bool cffProgram, bool withCodePage);
   void SetTrueTypeEncoding(bool withCodePage);
+  void SetTrueTypeWidths(int32_t first, int32_t last, std::vector<int32_t> advances);
 };
 
 }  // namespace zarvel

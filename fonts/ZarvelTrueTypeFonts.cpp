@@ -142,75 +142,113 @@ bool CarriedBySimpleFont(const platform::TFontProgram& program, const platform::
   return false;
 }
 
+// An installed face that matches a request, and its metrics.
+struct TTrueTypeFace {
+  platform::TFontFaceKey Key;
+  platform::TFontFaceMetrics Metrics;
+};
+
+std::optional<TTrueTypeFace> MatchTrueTypeFace(const TTrueTypeRequest& request) {
+  const int32_t charset = request.HasCodePage ? CodePageCharset(request.CodePage) : 1;
+  const std::optional<platform::TFontMatch> match =
+      platform::MatchFontFace({request.Face, request.Bold, request.Italic, charset});
+  if (!match) return std::nullopt;
+  std::optional<platform::TFontFaceMetrics> metrics = platform::FontFaceMetrics(match->Face);
+  if (!metrics) return std::nullopt;
+  return TTrueTypeFace{match->Face, std::move(*metrics)};
+}
+
+// The face's program, when a simple font can carry it.
+std::optional<platform::TFontProgram> CarriedProgram(const TTrueTypeFace& face) {
+  std::optional<platform::TFontProgram> program = platform::ReadFontProgram(face.Key);
+  if (!program || !CarriedBySimpleFont(*program, face.Metrics)) return std::nullopt;
+  return program;
+}
+
 }  // namespace
 
 bool TPDFFont::MakeTrueTypeFont(std::string_view fontName, bool embed, bool embedRestricted, bool loadKerning) {
   BaseFont = std::string(fontName);
   const TTrueTypeRequest request = ParseFontName(fontName);
-  const int32_t charset = request.HasCodePage ? CodePageCharset(request.CodePage) : 1;
-  const std::optional<platform::TFontMatch> match =
-      platform::MatchFontFace({request.Face, request.Bold, request.Italic, charset});
-  if (!match) return false;
-  const platform::TFontFaceKey& face = match->Face;
-  const std::optional<platform::TFontFaceMetrics> metrics = platform::FontFaceMetrics(face);
-  if (!metrics) return false;
-  if (embed && !metrics->Embeddable && !embedRestricted) return false;
+  const std::optional<TTrueTypeFace> face = MatchTrueTypeFace(request);
+  if (!face) return false;
+  if (embed && !face->Metrics.Embeddable && !embedRestricted) return false;
 
-  KerningPairs = loadKerning ? CodeKerningPairs(face, request) : std::vector<TKerningPair>{};
+  KerningPairs = loadKerning ? CodeKerningPairs(face->Key, request) : std::vector<TKerningPair>{};
   CodePage = request.HasCodePage ? request.CodePage : 0;
-  TPDFIndRef* programRef = nullptr;
-  const std::optional<platform::TFontProgram> program =
-      embed ? platform::ReadFontProgram(face) : std::optional<platform::TFontProgram>();
-  const bool openType = program && program->Kind == platform::TFontProgramKind::OpenTypeCff;
-  embed = program && CarriedBySimpleFont(*program, *metrics);
-  Kind = embed ? TFontKind::TrueTypeEmbedded : TFontKind::TrueType;
-  if (embed) {
-    const std::string data = FaceProgram(face, *program);
-    TPDFStream* stream = Structure->NewStream(data, CompressFontFile);
-    if (openType) stream->Dictionary()->SetValue("Subtype", Structure->GetName("OpenType"));
-    stream->Dictionary()->SetValue("Length1", Structure->NewNumeric(static_cast<double>(data.size())));
-    programRef = MakeIndirect(stream);
-  }
+  const std::optional<platform::TFontProgram> program = embed ? CarriedProgram(*face) : std::nullopt;
+  const bool cffProgram = program && program->Kind == platform::TFontProgramKind::OpenTypeCff;
+  Kind = program ? TFontKind::TrueTypeEmbedded : TFontKind::TrueType;
+  TPDFIndRef* programRef = program ? EmbedTrueTypeProgram(face->Key, *program) : nullptr;
 
   const std::string postScriptName = PostScriptStyleName(request);
+  TPDFIndRef* descriptorRef = MakeTrueTypeDescriptor(postScriptName, face->Metrics, programRef, cffProgram);
+  MakeTrueTypeDictionary(postScriptName, cffProgram, request.HasCodePage);
+  const int32_t first = face->Metrics.FirstChar, last = std::max(face->Metrics.LastChar, first);
+  SetTrueTypeWidths(first, last, platform::CharacterAdvances(face->Key, CodeCharacters(request, first, last)));
+  if (descriptorRef) FontDict->SetValue("FontDescriptor", descriptorRef);
+  FontRef = MakeIndirect(FontDict);
+  return true;
+}
+
+// The program as a font file stream: FontFile2 for TrueType outlines, an
+// OpenType FontFile3 for CFF ones.
+TPDFIndRef* TPDFFont::EmbedTrueTypeProgram(const platform::TFontFaceKey& face, const platform::TFontProgram& program) {
+  const std::string data = FaceProgram(face, program);
+  TPDFStream* stream = Structure->NewStream(data, CompressFontFile);
+  if (program.Kind == platform::TFontProgramKind::OpenTypeCff)
+    stream->Dictionary()->SetValue("Subtype", Structure->GetName("OpenType"));
+  stream->Dictionary()->SetValue("Length1", Structure->NewNumeric(static_cast<double>(data.size())));
+  return MakeIndirect(stream);
+}
+
+// The descriptor of the face's metrics, which the font keeps too (FontBox,
+// Ascent, Descent), pointing at the program when there is one.
+TPDFIndRef* TPDFFont::MakeTrueTypeDescriptor(const std::string& postScriptName,
+                                             const platform::TFontFaceMetrics& metrics, TPDFIndRef* programRef,
+                                             bool cffProgram) {
   TPDFDictionary* descriptor = Structure->NewDictionary();
   descriptor->SetValue("Type", Structure->GetName("FontDescriptor"));
   descriptor->SetValue("FontName", Structure->GetName(postScriptName));
-  const platform::TFontBox& box = metrics->FontBox;
+  const platform::TFontBox& box = metrics.FontBox;
   descriptor->SetValue("FontBBox", Structure->NewIntegerArray(std::vector<int32_t>{box.Left, box.Bottom, box.Right, box.Top}));
   FontBox = {box.Left, box.Top, box.Right, box.Bottom};
-  descriptor->SetValue("Flags", Structure->NewNumeric((metrics->FixedPitch ? 1 : 0) + (metrics->Symbol ? 4 : 32)));
+  descriptor->SetValue("Flags", Structure->NewNumeric((metrics.FixedPitch ? 1 : 0) + (metrics.Symbol ? 4 : 32)));
   descriptor->SetValue("MissingWidth", Structure->NewNumeric(750));
   descriptor->SetValue("StemV", Structure->NewNumeric(0));
-  descriptor->SetValue("ItalicAngle", Structure->NewNumeric(metrics->ItalicAngle / 10));
-  Ascent = metrics->Ascent;
-  Descent = -std::abs(metrics->Descent);
+  descriptor->SetValue("ItalicAngle", Structure->NewNumeric(metrics.ItalicAngle / 10));
+  Ascent = metrics.Ascent;
+  Descent = -std::abs(metrics.Descent);
   descriptor->SetValue("CapHeight", Structure->NewNumeric(Ascent));
   descriptor->SetValue("Ascent", Structure->NewNumeric(Ascent));
   descriptor->SetValue("Descent", Structure->NewNumeric(Descent));
-  descriptor->SetValue("MaxWidth", Structure->NewNumeric(metrics->MaxWidth));
-  descriptor->SetValue("AvgWidth", Structure->NewNumeric(metrics->AverageWidth));
-  if (programRef) descriptor->SetValue(openType ? "FontFile3" : "FontFile2", programRef);
-  TPDFIndRef* descriptorRef = MakeIndirect(descriptor);
+  descriptor->SetValue("MaxWidth", Structure->NewNumeric(metrics.MaxWidth));
+  descriptor->SetValue("AvgWidth", Structure->NewNumeric(metrics.AverageWidth));
+  if (programRef) descriptor->SetValue(cffProgram ? "FontFile3" : "FontFile2", programRef);
+  return MakeIndirect(descriptor);
+}
 
+// FontDict with its type, name and encoding.
+void TPDFFont::MakeTrueTypeDictionary(const std::string& postScriptName, bool cffProgram, bool withCodePage) {
   FontDict = Structure->NewDictionary();
   FontDict->SetValue("Type", Structure->GetName("Font"));
   // An OpenType program with CFF outlines may only stand under a Type 1 font:
   // readers take a TrueType font's program for glyf outlines and refuse it.
-  FontDict->SetValue("Subtype", Structure->GetName(embed && openType ? "Type1" : "TrueType"));
+  FontDict->SetValue("Subtype", Structure->GetName(cffProgram ? "Type1" : "TrueType"));
   FontDict->SetValue("BaseFont", Structure->GetName(postScriptName));
-  SetTrueTypeEncoding(request.HasCodePage);
+  SetTrueTypeEncoding(withCodePage);
+}
 
-  FirstChar = metrics->FirstChar;
-  LastChar = std::max(metrics->LastChar, FirstChar);
+// The codes first..last and their widths, `advances` of the characters they
+// show (a code without one is 0 wide).
+void TPDFFont::SetTrueTypeWidths(int32_t first, int32_t last, std::vector<int32_t> advances) {
+  FirstChar = first;
+  LastChar = last;
   FontDict->SetValue("FirstChar", Structure->NewNumeric(FirstChar));
   FontDict->SetValue("LastChar", Structure->NewNumeric(LastChar));
-  Widths = platform::CharacterAdvances(face, CodeCharacters(request, FirstChar, LastChar));
+  Widths = std::move(advances);
   Widths.resize(static_cast<size_t>(LastChar - FirstChar + 1), 0);
   FontDict->SetValue("Widths", Structure->NewIntegerArray(Widths));
-  if (descriptorRef) FontDict->SetValue("FontDescriptor", descriptorRef);
-  FontRef = MakeIndirect(FontDict);
-  return true;
 }
 
 // WinAnsiEncoding; or, for a code page, an encoding dictionary over it with

@@ -34,6 +34,98 @@ bool IsFax(uint8_t compression) {
   return compression == kTIFFGroup4 || compression == kTIFFGroup3OneD || compression == kTIFFGroup3TwoD;
 }
 
+int32_t FaxRowsPerStrip(const TTIFFPage& page) {
+  return static_cast<int32_t>(std::max<uint32_t>(1, page.StripRows()));
+}
+
+// A strip's bytes in the bit order CCITT data is read in: FillOrder 2
+// stores each byte with its lowest bit first.
+std::string FaxStripBytes(const TTIFFPage& page, const std::string& strip) {
+  std::string data = strip;
+  if (page.FillOrder == 2)
+    for (char& byte : data) byte = static_cast<char>(ReverseBits(static_cast<uint8_t>(byte)));
+  return data;
+}
+
+// The entries of one fax image of `rows` rows.
+void SetFaxImageEntries(TPDFStructure& store, TPDFDictionary& image, const TTIFFPage& page, int32_t rows) {
+  const auto width = static_cast<int32_t>(page.Width);
+  image.SetValue("Type", store.GetName("XObject"));
+  image.SetValue("Subtype", store.GetName("Image"));
+  image.SetValue("Width", store.NewNumeric(width));
+  image.SetValue("Height", store.NewNumeric(rows));
+  image.SetValue("ColorSpace", store.GetName("DeviceGray"));
+  image.SetValue("BitsPerComponent", store.NewNumeric(1));
+  image.SetValue("Filter", store.GetName("CCITTFaxDecode"));
+  TPDFDictionary* parms = store.NewDictionary();
+  parms->SetValue("K", store.NewNumeric(FaxK(page.Compression)));
+  parms->SetValue("Columns", store.NewNumeric(width));
+  parms->SetValue("Rows", store.NewNumeric(rows));
+  // A BlackIsZero page's "black" runs are its white: with BlackIs1 they
+  // come out as 1, which grey samples show white.
+  if (page.BlackIsZero) parms->SetValue("BlackIs1", store.NewBoolean(true));
+  image.SetValue("DecodeParms", parms);
+}
+
+// A page of several strips as a form over the unit square: each strip is a
+// fax image of its own, drawn as a band from the top as tall as its share
+// of the page's rows.
+class TFaxStripForm {
+public:
+  TFaxStripForm(TPDFStructure& store, TPDFStream& outer) : fStore(store), fOuter(outer) {
+    TPDFDictionary* form = outer.Dictionary();
+    form->SetValue("Type", store.GetName("XObject"));
+    form->SetValue("Subtype", store.GetName("Form"));
+    form->SetValue("BBox", store.ParseObject("[0 0 1 1]"));
+    TPDFDictionary* resources = store.NewDictionary();
+    fXObjects = store.NewDictionary();
+    resources->SetValue("XObject", fXObjects);
+    form->SetValue("Resources", resources);
+  }
+
+  // Registers the strip's image and draws it below the strips before it.
+  void Draw(TPDFStream& image, int32_t rows, int32_t height) {
+    int32_t number = 0, generation = 0;
+    fStore.OnGetObjectNumber(&image, number, generation);
+    const std::string name = "ZarvelIm" + NewUniqueId();
+    fXObjects->SetValue(name, fStore.NewIndRef(number, generation));
+    const double share = static_cast<double>(rows) / height;
+    fTop -= share;
+    fContent += "q 1 0 0 ";
+    AppendPDFNumber(fContent, share, 4);
+    fContent += " 0 ";
+    AppendPDFNumber(fContent, std::max(0.0, fTop), 4);
+    fContent += " cm /" + name + " Do Q\n";
+  }
+
+  void Finish() { fOuter.SetData(fContent, true); }
+
+private:
+  TPDFStructure& fStore;
+  TPDFStream& fOuter;
+  TPDFDictionary* fXObjects = nullptr;
+  std::string fContent;
+  double fTop = 1.0;  // the bottom of the strips drawn so far
+};
+
+// The strips that hold the page's rows, each a fax image in the form; strips
+// beyond the page's height are left out.
+void WriteFaxStripForm(TPDFStructure& store, TPDFStream& outer, const TTIFFPage& page) {
+  TFaxStripForm form(store, outer);
+  const auto height = static_cast<int32_t>(page.Height);
+  const int32_t rowsPerStrip = FaxRowsPerStrip(page);
+  int32_t remaining = height;
+  for (const std::string& strip : page.Strips) {
+    if (remaining <= 0) break;
+    const int32_t rows = std::min(remaining, rowsPerStrip);
+    TPDFStream* image = store.NewStream(FaxStripBytes(page, strip), false);
+    SetFaxImageEntries(store, *image->Dictionary(), page, rows);
+    form.Draw(*image, rows, height);
+    remaining -= rows;
+  }
+  form.Finish();
+}
+
 }  // namespace
 
 int32_t TIFFPageCount(std::string_view bytes) {
@@ -94,66 +186,15 @@ bool TPDFImage::WriteTIFFPage(std::string_view file, const TPDFTIFF& tiff, int32
 
 bool TPDFImage::WriteCCITT(const TTIFFPage& page) {
   fImageType = kImageTIFF;
-  const auto width = static_cast<int32_t>(page.Width);
   const auto height = static_cast<int32_t>(page.Height);
-  const size_t strips = page.Strips.size();
   TPDFStream* outer = fStore->NewStream("", false);
-  TPDFDictionary* form = outer->Dictionary();
-  TPDFDictionary* xobjects = nullptr;
-  if (strips > 1) {
-    form->SetValue("Type", fStore->GetName("XObject"));
-    form->SetValue("Subtype", fStore->GetName("Form"));
-    form->SetValue("BBox", fStore->ParseObject("[0 0 1 1]"));
-    TPDFDictionary* resources = fStore->NewDictionary();
-    xobjects = fStore->NewDictionary();
-    resources->SetValue("XObject", xobjects);
-    form->SetValue("Resources", resources);
+  if (page.Strips.size() > 1) {
+    WriteFaxStripForm(*fStore, *outer, page);
+  } else if (page.Strips.size() == 1 && height > 0) {
+    outer->SetRawData(FaxStripBytes(page, page.Strips[0]));
+    SetFaxImageEntries(*fStore, *outer->Dictionary(), page, std::min(height, FaxRowsPerStrip(page)));
   }
-  const auto rowsPerStrip = static_cast<int32_t>(std::max<uint32_t>(1, page.StripRows()));
-  int32_t remaining = height;
-  double y = 1.0;
-  std::string content;
-  for (const std::string& strip : page.Strips) {
-    if (remaining <= 0) break;
-    const int32_t rows = std::min(remaining, rowsPerStrip);
-    std::string data = strip;
-    if (page.FillOrder == 2)
-      for (char& byte : data) byte = static_cast<char>(ReverseBits(static_cast<uint8_t>(byte)));
-    TPDFStream* stream = strips > 1 ? fStore->NewStream(data, false) : outer;
-    if (strips == 1) stream->SetRawData(std::move(data));
-    TPDFDictionary* image = stream->Dictionary();
-    image->SetValue("Type", fStore->GetName("XObject"));
-    image->SetValue("Subtype", fStore->GetName("Image"));
-    image->SetValue("Width", fStore->NewNumeric(width));
-    image->SetValue("Height", fStore->NewNumeric(rows));
-    image->SetValue("ColorSpace", fStore->GetName("DeviceGray"));
-    image->SetValue("BitsPerComponent", fStore->NewNumeric(1));
-    image->SetValue("Filter", fStore->GetName("CCITTFaxDecode"));
-    TPDFDictionary* parms = fStore->NewDictionary();
-    parms->SetValue("K", fStore->NewNumeric(FaxK(page.Compression)));
-    parms->SetValue("Columns", fStore->NewNumeric(width));
-    parms->SetValue("Rows", fStore->NewNumeric(rows));
-    // A BlackIsZero page's "black" runs are its white: with BlackIs1 they
-    // come out as 1, which grey samples show white.
-    if (page.BlackIsZero) parms->SetValue("BlackIs1", fStore->NewBoolean(true));
-    image->SetValue("DecodeParms", parms);
-    remaining -= rows;
-    if (strips > 1) {
-      int32_t number = 0, generation = 0;
-      fStore->OnGetObjectNumber(stream, number, generation);
-      const std::string name = "ZarvelIm" + NewUniqueId();
-      xobjects->SetValue(name, fStore->NewIndRef(number, generation));
-      const double share = static_cast<double>(rows) / height;
-      y -= share;
-      content += "q 1 0 0 ";
-      AppendPDFNumber(content, share, 4);
-      content += " 0 ";
-      AppendPDFNumber(content, std::max(0.0, y), 4);
-      content += " cm /" + name + " Do Q\n";
-    }
-  }
-  if (strips > 1) outer->SetData(content, true);
-  fWidth = width;
+  fWidth = static_cast<int32_t>(page.Width);
   fHeight = height;
   return Register(outer);
 }

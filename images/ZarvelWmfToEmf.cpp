@@ -93,11 +93,22 @@ private:
     for (int32_t v : values) W::Put32(payload, static_cast<uint32_t>(v));
     fWriter.Append(type, payload);
   }
+  // An EMF record of the first `count` parameter words, last first: WMF
+  // lists coordinates backwards (y before x, bottom right before top left).
+  void EmitReversedWords(uint32_t type, const TWmfRecord& r, size_t count) {
+    std::string payload;
+    for (size_t i = count; i-- > 0;) W::Put32(payload, static_cast<uint32_t>(int32_t{r.Word(i)}));
+    fWriter.Append(type, payload);
+  }
   void Points16(uint32_t type, const TWmfRecord& r, size_t number);
   void PolyPolygon(const TWmfRecord& r, size_t number);
   void Pen(const TWmfRecord& r);
   void Brush(const TWmfRecord& r);
   void Font(const TWmfRecord& r);
+  void PatternBrush();
+  void HoldSlot(size_t number, uint16_t function);
+  void SelectObject(const TWmfRecord& r);
+  void DeleteObject(const TWmfRecord& r);
   void Text(int32_t x, int32_t y, std::string_view bytes, std::string_view dx, uint32_t options);
   void TextOut(const TWmfRecord& r, size_t number);
   void ExtTextOut(const TWmfRecord& r, size_t number);
@@ -161,6 +172,29 @@ void TTranslator::Font(const TWmfRecord& r) {
     W::Put16(payload, c == 0 ? 0 : FromCodePage1252(c));
   }
   fWriter.Append(82, payload);
+}
+
+// The pattern's bitmap is not carried over, but the brush still takes its
+// slot, so that the file's later slot numbers keep meaning the same objects.
+void TTranslator::PatternBrush() {
+  const int32_t slot = TakeSlot();
+  if (slot >= 0) Emit(94, {slot + 1, 0, 0, 0, 0, 0});
+}
+
+// Palettes and regions hold a slot and draw nothing.
+void TTranslator::HoldSlot(size_t number, uint16_t function) {
+  TakeSlot();
+  Log(number, function);
+}
+
+void TTranslator::SelectObject(const TWmfRecord& r) {
+  if (r.UWord(0) < fSlots.size()) Emit(37, {r.UWord(0) + 1});
+}
+
+void TTranslator::DeleteObject(const TWmfRecord& r) {
+  if (r.UWord(0) >= fSlots.size()) return;
+  fSlots[r.UWord(0)] = false;
+  Emit(40, {r.UWord(0) + 1});
 }
 
 // An EXTTEXTOUTW with the characters widened from Windows-1252.
@@ -267,64 +301,47 @@ void TTranslator::Blit(const TWmfRecord& r, size_t number, uint16_t function) {
 void TTranslator::Record(const TWmfRecord& r, size_t number) {
   const uint16_t f = r.Function();
   switch (f) {
-    case 0x020B: Emit(10, {r.Word(1), r.Word(0)}); break;  // SETWINDOWORG y, x
-    case 0x020C: Emit(9, {r.Word(1), r.Word(0)}); break;   // SETWINDOWEXT
-    case 0x020D: Emit(12, {r.Word(1), r.Word(0)}); break;  // SETVIEWPORTORG
-    case 0x020E: Emit(11, {r.Word(1), r.Word(0)}); break;  // SETVIEWPORTEXT
-    case 0x0410: Emit(32, {r.Word(3), r.Word(2), r.Word(1), r.Word(0)}); break;  // SCALEWINDOWEXT
-    case 0x0412: Emit(31, {r.Word(3), r.Word(2), r.Word(1), r.Word(0)}); break;  // SCALEVIEWPORTEXT
-    case 0x0103: Emit(17, {r.UWord(0)}); break;
-    case 0x0102: Emit(18, {r.UWord(0)}); break;
-    case 0x0106: Emit(19, {r.UWord(0)}); break;
-    case 0x012E: Emit(22, {r.UWord(0)}); break;
-    case 0x0201: Emit(25, {static_cast<int32_t>(r.DWord(0))}); break;
-    case 0x0209: Emit(24, {static_cast<int32_t>(r.DWord(0))}); break;
-    case 0x0214: Emit(27, {r.Word(1), r.Word(0)}); break;
-    case 0x0213: Emit(54, {r.Word(1), r.Word(0)}); break;
-    case 0x041B: Emit(43, {r.Word(3), r.Word(2), r.Word(1), r.Word(0)}); break;
-    case 0x0418: Emit(42, {r.Word(3), r.Word(2), r.Word(1), r.Word(0)}); break;
-    case 0x061C: Emit(44, {r.Word(5), r.Word(4), r.Word(3), r.Word(2), r.Word(1), r.Word(0)}); break;
-    case 0x0817:
-    case 0x081A:
-    case 0x0830:
-      Emit(f == 0x0817 ? 45 : f == 0x081A ? 47 : 46,
-           {r.Word(7), r.Word(6), r.Word(5), r.Word(4), r.Word(3), r.Word(2), r.Word(1), r.Word(0)});
-      break;
-    case 0x041F: Emit(15, {r.Word(3), r.Word(2), static_cast<int32_t>(r.DWord(0))}); break;
-    case 0x0416: Emit(30, {r.Word(3), r.Word(2), r.Word(1), r.Word(0)}); break;
-    case 0x0324: Points16(86, r, number); break;
-    case 0x0325: Points16(87, r, number); break;
+    case 0x020B: EmitReversedWords(10, r, 2); break;  // SETWINDOWORG
+    case 0x020C: EmitReversedWords(9, r, 2); break;   // SETWINDOWEXT
+    case 0x020D: EmitReversedWords(12, r, 2); break;  // SETVIEWPORTORG
+    case 0x020E: EmitReversedWords(11, r, 2); break;  // SETVIEWPORTEXT
+    case 0x0410: EmitReversedWords(32, r, 4); break;  // SCALEWINDOWEXT
+    case 0x0412: EmitReversedWords(31, r, 4); break;  // SCALEVIEWPORTEXT
+    case 0x0103: Emit(17, {r.UWord(0)}); break;       // SETMAPMODE
+    case 0x0102: Emit(18, {r.UWord(0)}); break;       // SETBKMODE
+    case 0x0106: Emit(19, {r.UWord(0)}); break;       // SETPOLYFILLMODE
+    case 0x012E: Emit(22, {r.UWord(0)}); break;       // SETTEXTALIGN
+    case 0x0201: Emit(25, {static_cast<int32_t>(r.DWord(0))}); break;  // SETBKCOLOR
+    case 0x0209: Emit(24, {static_cast<int32_t>(r.DWord(0))}); break;  // SETTEXTCOLOR
+    case 0x0214: EmitReversedWords(27, r, 2); break;  // MOVETO
+    case 0x0213: EmitReversedWords(54, r, 2); break;  // LINETO
+    case 0x041B: EmitReversedWords(43, r, 4); break;  // RECTANGLE
+    case 0x0418: EmitReversedWords(42, r, 4); break;  // ELLIPSE
+    case 0x061C: EmitReversedWords(44, r, 6); break;  // ROUNDRECT
+    case 0x0817: EmitReversedWords(45, r, 8); break;  // ARC
+    case 0x081A: EmitReversedWords(47, r, 8); break;  // PIE
+    case 0x0830: EmitReversedWords(46, r, 8); break;  // CHORD
+    case 0x041F: Emit(15, {r.Word(3), r.Word(2), static_cast<int32_t>(r.DWord(0))}); break;  // SETPIXEL
+    case 0x0416: EmitReversedWords(30, r, 4); break;  // INTERSECTCLIPRECT
+    case 0x0324: Points16(86, r, number); break;      // POLYGON
+    case 0x0325: Points16(87, r, number); break;      // POLYLINE
     case 0x0538: PolyPolygon(r, number); break;
-    case 0x001E: Emit(33, {}); break;
-    case 0x0127: Emit(34, {r.Word(0)}); break;
+    case 0x001E: Emit(33, {}); break;                 // SAVEDC
+    case 0x0127: Emit(34, {r.Word(0)}); break;        // RESTOREDC
     case 0x02FA: Pen(r); break;
     case 0x02FC: Brush(r); break;
     case 0x02FB: Font(r); break;
-    case 0x0142:
-    case 0x01F9: {
-      const int32_t slot = TakeSlot();
-      if (slot >= 0) Emit(94, {slot + 1, 0, 0, 0, 0, 0});
-      break;
-    }
-    case 0x00F7:
-    case 0x06FF:
-      TakeSlot();  // palettes and regions hold a slot and draw nothing
-      Log(number, f);
-      break;
-    case 0x012D:
-      if (r.UWord(0) < fSlots.size()) Emit(37, {r.UWord(0) + 1});
-      break;
-    case 0x01F0:
-      if (r.UWord(0) < fSlots.size()) {
-        fSlots[r.UWord(0)] = false;
-        Emit(40, {r.UWord(0) + 1});
-      }
-      break;
+    case 0x0142:                                      // DIBCREATEPATTERNBRUSH
+    case 0x01F9: PatternBrush(); break;               // CREATEPATTERNBRUSH
+    case 0x00F7:                                      // CREATEPALETTE
+    case 0x06FF: HoldSlot(number, f); break;          // CREATEREGION
+    case 0x012D: SelectObject(r); break;
+    case 0x01F0: DeleteObject(r); break;
     case 0x0521: TextOut(r, number); break;
     case 0x0A32: ExtTextOut(r, number); break;
-    case 0x0940:
-    case 0x0B41:
-    case 0x0F43: Blit(r, number, f); break;
+    case 0x0940:                                      // DIBBITBLT
+    case 0x0B41:                                      // DIBSTRETCHBLT
+    case 0x0F43: Blit(r, number, f); break;           // STRETCHDIB
     case 0x0104:
     case 0x0107:
     case 0x0234:

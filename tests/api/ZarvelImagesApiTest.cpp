@@ -167,6 +167,17 @@ const TFormatCase kFormats[] = {
      1, 3, "gray", "8", "image", true},
     {"g4.tif", "convert IN -monochrome -compress Group4 OUT", 1, 3, "gray", "1", "ccitt", true},
     {"g3.tif", "convert IN -monochrome -compress Fax OUT", 1, 3, "gray", "1", "ccitt", true},
+    {"g32d.tif", "convert IN -monochrome -compress Group4 TIFF:OUT.t && tiffcp -c g3:2d OUT.t OUT", 1, 3, "gray",
+     "1", "ccitt", true},
+    // Fill bits before each EOL, so that every line starts on a byte.
+    {"g3fill.tif", "convert IN -monochrome -compress Group4 TIFF:OUT.t && tiffcp -c g3:1d:fill OUT.t OUT", 1, 3,
+     "gray", "1", "ccitt", true},
+    {"g32dfill.tif", "convert IN -monochrome -compress Group4 TIFF:OUT.t && tiffcp -c g3:2d:fill OUT.t OUT", 1, 3,
+     "gray", "1", "ccitt", true},
+    {"g4lsb.tif", "convert IN -monochrome -compress Group4 TIFF:OUT.t && tiffcp -f lsb2msb -c g4 OUT.t OUT", 1, 3,
+     "gray", "1", "ccitt", true},
+    {"g4minisblack.tif", "convert IN -monochrome -define quantum:polarity=min-is-black -compress Group4 OUT", 1, 3,
+     "gray", "1", "ccitt", true},
     {"firstpage.tif", "convert IN -compress none OUT", -1, 2, "rgb", "8", "image", true},
     {"anim.gif", "convert -delay 10 IN IN OUT", 0, 2, "rgb", "8", "image", true},
 };

@@ -96,9 +96,43 @@ TEST(PDFDates, FormatDateTimeA) {
       {"'unterminated", "unterminated"},
       {"", ""},
       {"#.,;", "#.,;"},
+      // Runs longer than a field's widest form take that form once.
+      {"yyy y yyyyy", "2010 10 2010"},
+      {"mmmmm ddddd", "April Friday"},
+      {"hhh:nnn:sss", "05:03:07"},
+      // Only the first "m" after an "h" is minutes; quoted text between
+      // them is no letter, any other letter is.
+      {"hh:mm:mm", "05:03:04"},
+      {"H:M", "5:3"},
+      {"h'x'm", "5x3"},
+      {"hqm", "5q4"},
+      // Each quote of a run opens its own literal, even an empty one.
+      {"'a''b'", "ab"},
+      {"''x", "x"},
+      {"\"it's\"", "it's"},
   };
   for (const TCase& c : cases)
     EXPECT_EQ(FormatDateTimeA(c.Pattern, value), c.Expected) << c.Pattern;
+}
+
+// Fields outside their usual ranges are written as numbers, never as an
+// index into the name tables.
+TEST(PDFDates, FormatDateTimeAOutOfRangeFields) {
+  struct TCase {
+    TZarvelDateTime Value;
+    const char* Pattern;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {Make(-44, 3, 15, 0, 0, 0), "yy yyyy", "44 -0044"},
+      {Make(5, 3, 15, 0, 0, 0), "y yyyy", "05 0005"},
+      {Make(2010, 13, 1, 0, 0, 0), "m mm [mmm] [mmmm]", "13 13 [] []"},
+      {Make(2010, 0, 1, 0, 0, 0), "mm [mmm]", "00 []"},
+      {Make(2010, 1, 1, 0, 0, 0, 7), "z zz zzz", "7 07 007"},
+      {Make(2010, 1, 1, 0, 0, 0, 1234), "zzz", "1234"},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(FormatDateTimeA(c.Pattern, c.Value), c.Expected) << c.Pattern;
 }
 
 TEST(PDFDates, MillisecondsSinceSystemTime) {

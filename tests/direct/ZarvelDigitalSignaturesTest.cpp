@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <regex>
 #include <string>
 
@@ -136,6 +137,36 @@ TEST_F(DigitalSignaturesTest, EveryKindOfPfxSignsValidly) {
     const std::string digits = bytes.substr(static_cast<size_t>(range.Values[1]) + 1,
                                             static_cast<size_t>(range.Values[2] - range.Values[1] - 2));
     EXPECT_EQ(digits.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+    EXPECT_TRUE(QpdfMade(dir, output, "checked.pdf", "--") != "");
+  }
+}
+
+// The update starts on a line of its own: a line end is added only after an
+// input whose last byte is none.
+TEST_F(DigitalSignaturesTest, TheUpdateStartsOnALineOfItsOwn) {
+  std::string bare = testing::ThreePageFile();
+  while (!bare.empty() && (bare.back() == '\n' || bare.back() == '\r')) bare.pop_back();
+  ASSERT_TRUE(bare.ends_with("%%EOF"));
+  struct TCase {
+    const char* Name;
+    const char* Ending;
+    const char* Added;
+  };
+  for (const TCase& c : {TCase{"none", "", "\n"}, TCase{"LF", "\n", ""}, TCase{"CR", "\r", ""},
+                         TCase{"CR LF", "\r\n", ""}}) {
+    SCOPED_TRACE(c.Name);
+    const std::string original = bare + c.Ending;
+    WriteWholeFile(input, original);
+    ASSERT_EQ(Sign(input, output), srSigned);
+    const std::string bytes = ReadWholeFile(output);
+    ASSERT_GT(bytes.size(), original.size());
+    EXPECT_EQ(bytes.substr(0, original.size()), original);
+    const std::string added = c.Added;
+    EXPECT_EQ(bytes.substr(original.size(), added.size()), added);
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(bytes[original.size() + added.size()])))
+        << bytes.substr(original.size(), 20);
+    const std::string report = PdfSig(output);
+    EXPECT_NE(report.find("Signature is Valid."), std::string::npos) << report;
     EXPECT_TRUE(QpdfMade(dir, output, "checked.pdf", "--") != "");
   }
 }

@@ -88,6 +88,15 @@ TEST_F(TrueTypeFonts, DescriptorTakesTheFacesMetrics) {
   EXPECT_EQ(arial->Descent, -210);
   EXPECT_EQ(Text(Descriptor(*arial), "FontBBox"), "[ -544 -303 1302 980 ]");
   EXPECT_EQ(arial->FontBox, (std::array<int32_t, 4>{-544, 980, 1302, -303}));
+  // hhea advanceWidthMax 2740 and OS/2 xAvgCharWidth 1187; the face's codes
+  // run from 32 past 255, so the widths stop at 255.
+  EXPECT_EQ(Text(Descriptor(*arial), "MaxWidth"), "1338");
+  EXPECT_EQ(Text(Descriptor(*arial), "AvgWidth"), "580");
+  EXPECT_EQ(Text(Descriptor(*arial), "StemV"), "0");
+  EXPECT_EQ(Text(arial->FontDict, "FirstChar"), "32");
+  EXPECT_EQ(Text(arial->FontDict, "LastChar"), "255");
+  EXPECT_EQ(arial->Widths.size(), 224u);
+  EXPECT_EQ(arial->CharWidth('A'), 667);
 }
 
 TEST_F(TrueTypeFonts, CodePagesLayTheirGlyphsOverWinAnsi) {
