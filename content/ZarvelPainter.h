@@ -618,6 +618,7 @@ private:
 
   // Wrapped text and boxes.
   struct TWidthSums;
+  class TWrapWalker;
   class TLineWrap;
   struct TLineColumn;
   TWidthSums MeasureSums(std::string_view text, double limit, const TWidthSums& start) const;

@@ -41,10 +41,12 @@ bool WidthsOnlyGrow(const TPainterTextState& t) {
   return t.HorizontalScaling >= 0 && t.FontSize >= 0 && t.CharSpacing >= 0 && t.WordSpacing >= 0;
 }
 
+}  // namespace
+
 // Walks encoded text token by token: the break string, or the run of
 // characters up to the next blank or break string. Two-byte text is walked
 // in codes; blanks and break strings count only where a code starts.
-class TWrapWalker {
+class TPDFPainter::TWrapWalker {
 public:
   TWrapWalker(std::string_view text, std::string_view breakForm, size_t step)
       : fText(text.substr(0, text.size() - text.size() % step)), fBreak(breakForm), fStep(step) {}
@@ -96,8 +98,6 @@ private:
   size_t fBreakAt = 0, fBlankAt = 0;
   bool fBreakKnown = false, fBlankKnown = false;
 };
-
-}  // namespace
 
 // ---------------------------------------------------------------- measuring
 

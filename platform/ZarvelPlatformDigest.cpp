@@ -15,18 +15,13 @@ namespace zarvel::platform {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
-namespace {
-
-struct TMD5 {
-  MD5_CTX Context;
-  TMD5() { MD5_Init(&Context); }
-  void Update(const void* data, size_t size) { MD5_Update(&Context, data, size); }
-  void Finish(unsigned char (&value)[MD5_DIGEST_LENGTH]) { MD5_Final(value, &Context); }
-};
-
-}  // namespace
-
 struct TZarvelDigest::TState {
+  struct TMD5 {
+    MD5_CTX Context;
+    TMD5() { MD5_Init(&Context); }
+    void Update(const void* data, size_t size) { MD5_Update(&Context, data, size); }
+    void Finish(unsigned char (&value)[MD5_DIGEST_LENGTH]) { MD5_Final(value, &Context); }
+  };
   struct TContextFree {
     void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
   };

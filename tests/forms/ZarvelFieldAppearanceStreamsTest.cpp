@@ -228,7 +228,9 @@ TEST(FieldAppearanceStreams, MissingFontFallsBackToHelvetica) {
     EXPECT_EQ(form->GetFormFontBaseFont(c.Resource), "Helvetica") << c.Name;
     TPDFIndRef* ref = form->GetFontResource(c.Resource);
     ASSERT_NE(ref, nullptr) << c.Name;
-    if (c.Made) EXPECT_EQ(As<TPDFDictionary>(ref->Resolve())->GetValue("Encoding")->Text(), "/WinAnsiEncoding");
+    if (c.Made) {
+      EXPECT_EQ(As<TPDFDictionary>(ref->Resolve())->GetValue("Encoding")->Text(), "/WinAnsiEncoding");
+    }
     // Drawn again the same font serves.
     ASSERT_TRUE(field->UpdateAppearanceStream()) << c.Name;
     EXPECT_EQ(form->FormFontCount(), c.FontsAfter) << c.Name;
