@@ -71,6 +71,9 @@ public:
   std::vector<int32_t> Widths;
   int32_t FirstChar = 0, LastChar = -1;
   int32_t Ascent = 0, Descent = 0;
+  // 1/1000 em, both at or above zero: the character cell Windows gives a font
+  // made from an installed face (TrueType fonts only; 0 when unknown).
+  int32_t CellAscent = 0, CellDescent = 0;
   // The Windows code page of a TrueType font's codes; 0 for WinAnsiEncoding.
   int32_t CodePage = 0;
   std::array<int32_t, 4> FontBox{};  // left, top, right, bottom (llx, ury, urx, lly)

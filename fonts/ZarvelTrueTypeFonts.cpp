@@ -183,6 +183,8 @@ bool TPDFFont::MakeTrueTypeFont(std::string_view fontName, bool embed, bool embe
 
   const std::string postScriptName = PostScriptStyleName(request);
   TPDFIndRef* descriptorRef = MakeTrueTypeDescriptor(postScriptName, face->Metrics, programRef, cffProgram);
+  CellAscent = face->Metrics.CellAscent;
+  CellDescent = face->Metrics.CellDescent;
   MakeTrueTypeDictionary(postScriptName, cffProgram, request.HasCodePage);
   const int32_t first = face->Metrics.FirstChar, last = std::max(face->Metrics.LastChar, first);
   SetTrueTypeWidths(first, last, platform::CharacterAdvances(face->Key, CodeCharacters(request, first, last)));

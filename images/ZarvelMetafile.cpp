@@ -104,6 +104,7 @@ void TPDFMetafile::ResetState() {
   fWindowExt = fViewportExt = {1, 1};
   fFrameTransform = fWorldTransform = {};
   fPageTransform = {500, 0, 0, -500, 0, 1000};
+  fProportionsKept = false;
   DoSetMapMode(1);
   // The position starts at the logical origin, the picture's top left.
   fCurrentPoint = Map(0, 0);
@@ -234,9 +235,27 @@ void TPDFMetafile::DoHeader(const TEmfRecord& record) {
                             static_cast<float>(dy)};
   if (!frame.Finite()) return;
   fFrameTransform = frame;
+  KeepProportions((static_cast<double>(frameBottom) - frameTop) / (static_cast<double>(frameRight) - frameLeft));
   UpdateMatrix();
   fCurrentPoint = Map(fCurrentPointLogical[0], fCurrentPointLogical[1]);
   fPainter.SetLineWidth(OnePixel());  // the default pen's, now that a pixel has a size
+}
+
+// The frame's height over its width decides the drawing units: the longer
+// side spans 1000, the shorter one less, and a scaling written once, before
+// anything is drawn, takes them onto the form's square. Beyond a thousand to
+// one the square's own units are kept.
+void TPDFMetafile::KeepProportions(double aspect) {
+  aspect = std::fabs(aspect);
+  if (fProportionsKept || !(aspect >= 1e-3 && aspect <= 1e3) || aspect == 1) return;
+  fProportionsKept = true;
+  const bool wide = aspect < 1;
+  const double across = wide ? 1 : 1 / aspect, down = wide ? aspect : 1;
+  fPageTransform = {static_cast<float>(500 * across), 0, 0, static_cast<float>(-500 * down), 0,
+                    static_cast<float>(1000 * down)};
+  std::string scaling;
+  for (double v : {1 / across, 0.0, 0.0, 1 / down, 0.0, 0.0}) fPainter.AppendNumberText(scaling, v);
+  fPainter.WriteText(scaling + "cm", '\n');
 }
 
 double TPDFMetafile::OnePixel() const {

@@ -2,6 +2,10 @@
 // turns it into the text of a PDF content stream, drawn through a painter
 // of its own into a square of 1000 x 1000 units with the origin at the lower
 // left (the form the image object wraps around it has the matrix 0.001).
+// The drawing itself is done in units of the same size across and down, the
+// picture's longer side 1000 of them, and one scaling at the start of the
+// content stretches them onto the square: placed at its own proportions,
+// the picture's glyphs, pens and circles keep theirs.
 //
 // It keeps a device-context-like state (mapping, world transform, pen, brush,
 // font, position, clip depth, saved states). Fonts and graphics states the
@@ -16,8 +20,9 @@
 //
 // The play follows what GDI draws: window and viewport extents count only
 // in the isotropic and anisotropic mapping modes, the default pen is the
-// black one-pixel pen, arcs run in the arc direction in logical space, and
-// shapes and text turn with the world transform.
+// black one-pixel pen, arcs run in the arc direction in logical space,
+// shapes and text turn with the world transform, and a font's height is its
+// em (negative) or its character cell (positive).
 #pragma once
 
 #include <array>
@@ -175,6 +180,7 @@ private:
   void Log(std::string_view text);
   void LogUnknown(uint32_t type);
   void DoHeader(const TEmfRecord& record);
+  void KeepProportions(double aspect);
   void DoSetMapMode(int32_t mode);
   void DoScaleExtent(const TEmfRecord& record, bool viewport);
   void DoModifyWorldTransform(const TEmfRecord& record);
@@ -298,7 +304,7 @@ private:
   // The font in force, for use at once (a later font may move it), or nil.
   const TMetafileFont* CurrentFont() const;
   void SetPainterFont(size_t font, double height);
-  double FontSize(double height) const;
+  double FontSize(const TPDFFont& font, double height) const;
   bool IsInstalled(std::string_view face);
   void DoExtTextOut(const TEmfRecord& record, bool wide);
   void DoPolyTextOut(const TEmfRecord& record, bool wide);
@@ -357,6 +363,7 @@ private:
   std::array<int32_t, 4> fDeviceSize{};
   int32_t fMapMode = 1;
   TEmfTransform fFrameTransform, fWorldTransform, fPageTransform;
+  bool fProportionsKept = false;
   std::array<int32_t, 2> fWindowOrg{}, fWindowExt{1, 1}, fViewportOrg{}, fViewportExt{1, 1};
   TEmfTransform fMatrix, fDeviceMatrix;
   int32_t fRecordNumber = 0;

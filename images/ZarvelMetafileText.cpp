@@ -99,14 +99,20 @@ const TMetafileFont* TPDFMetafile::CurrentFont() const {
   return fCurrentFont && *fCurrentFont < fLists->Fonts.size() ? &fLists->Fonts[*fCurrentFont] : nullptr;
 }
 
-// The size a logical font height gives under the mapping in force.
-double TPDFMetafile::FontSize(double height) const { return ScaleLength(std::round(std::fabs(height))) * 0.72; }
+// The em a logical font's height gives under the mapping in force. As on
+// Windows, a negative height is the em itself and a positive one the whole
+// character cell, ascent and descent together.
+double TPDFMetafile::FontSize(const TPDFFont& font, double height) const {
+  const double size = ScaleLength(std::round(std::fabs(height)));
+  const int32_t cell = font.CellAscent + font.CellDescent;
+  return height > 0 && cell > 0 ? size * 1000 / cell : size;
+}
 
 void TPDFMetafile::SetPainterFont(size_t index, double height) {
   if (index >= fLists->Fonts.size()) return;
   const TMetafileFont& font = fLists->Fonts[index];
   fFontHeight = height;
-  fPainter.SetFontState({font.Font.get(), 0, font.Font->ResourceName}, FontSize(height));
+  fPainter.SetFontState({font.Font.get(), 0, font.Font->ResourceName}, FontSize(*font.Font, height));
 }
 
 // EXTCREATEFONTINDIRECTW: index 8, then LOGFONTW: height 12, escapement 20,
@@ -289,7 +295,6 @@ void TPDFMetafile::OutputText(int32_t x, int32_t y, std::span<const double> adva
   const double angle = TextAngle();
   const double turn = angle / 10 / kDegreesPerRadian;
   const TPoint anchor = Map(x, y);
-  if (fPainter.TextState().HorizontalScaling != 138) fPainter.SetTextScaling(138);
   fPainter.DrawAngledText(text, anchor.X + drop * std::sin(turn), anchor.Y - drop * std::cos(turn), angle, advances);
   if (fromCurrentPoint) MoveCurrentPointPast(x, y, text);
   if (!replacedTextColor.empty())
@@ -301,7 +306,7 @@ void TPDFMetafile::OutputText(int32_t x, int32_t y, std::span<const double> adva
 void TPDFMetafile::RefreshTextFont() {
   const TMetafileFont* font = CurrentFont();
   if (font == nullptr) return;
-  const double size = FontSize(fFontHeight);
+  const double size = FontSize(*font->Font, fFontHeight);
   if (fPainter.TextState().Font != font->Font.get() ||
       (std::isfinite(size) && size > 0 && size != fPainter.TextState().FontSize))
     SetPainterFont(*fCurrentFont, fFontHeight);
@@ -356,12 +361,17 @@ void TPDFMetafile::SetTextUnderline() {
 }
 
 // How far the baseline lies below the reference point, measured across the
-// text (it turns with the text): none for TA_BASELINE, the descent for
-// TA_BOTTOM, else (TA_TOP) the ascent.
+// text (it turns with the text): none for TA_BASELINE; for TA_BOTTOM and
+// TA_TOP the point is the bottom or the top of the character cell, so the
+// baseline lies its descent above it or its ascent below it. A font without
+// a cell of its own takes its typographic ascent and descent.
 double TPDFMetafile::BaselineDrop() {
   if ((fTextAlign & 24) == 24) return 0;
-  if ((fTextAlign & 8) == 8) return fPainter.GetTextDescent();
-  return fPainter.GetTextAscent() * 4 / 3;
+  const TPDFFont* font = fPainter.TextState().Font;
+  const double em = fPainter.TextState().FontSize / 1000;
+  const bool hasCell = font != nullptr && font->CellAscent + font->CellDescent > 0;
+  if ((fTextAlign & 8) == 8) return hasCell ? -font->CellDescent * em : fPainter.GetTextDescent();
+  return hasCell ? font->CellAscent * em : fPainter.GetTextAscent();
 }
 
 void TPDFMetafile::MoveCurrentPointPast(int32_t x, int32_t y, std::string_view text) {

@@ -635,6 +635,13 @@ std::optional<TFontFaceMetrics> FontFaceMetrics(const TFontFaceKey& key) {
     metrics.Ascent = Thousandths(hhea != nullptr ? hhea->Ascender : face->ascender, face.Get());
     metrics.Descent = Thousandths(hhea != nullptr ? hhea->Descender : face->descender, face.Get());
   }
+  if (os2 != nullptr && (os2->usWinAscent != 0 || os2->usWinDescent != 0)) {
+    metrics.CellAscent = Thousandths(os2->usWinAscent, face.Get());
+    metrics.CellDescent = Thousandths(os2->usWinDescent, face.Get());
+  } else {
+    metrics.CellAscent = std::max(0, Thousandths(hhea != nullptr ? hhea->Ascender : face->ascender, face.Get()));
+    metrics.CellDescent = std::max(0, -Thousandths(hhea != nullptr ? hhea->Descender : face->descender, face.Get()));
+  }
   metrics.ItalicAngle = ItalicAngleTenths(face.Get());
   metrics.MaxWidth =
       Thousandths(hhea != nullptr ? hhea->advance_Width_Max : face->max_advance_width, face.Get());

@@ -128,6 +128,13 @@ struct TFontFaceMetrics {
   // below the baseline.
   int32_t Ascent = 0;
   int32_t Descent = 0;
+  // The character cell of a font Windows makes from the face (its text
+  // metrics' ascent and descent): OS/2 usWinAscent and usWinDescent, or
+  // hhea's ascender and descender (as a depth) when the face has no OS/2
+  // table or gives both as zero. A font asked for by a positive cell height
+  // is that tall from the top of the cell to its bottom.
+  int32_t CellAscent = 0;
+  int32_t CellDescent = 0;
   // Tenths of a degree, counter-clockwise from vertical: a face leaning right
   // has a negative angle. From the 'post' table, rounded.
   int32_t ItalicAngle = 0;

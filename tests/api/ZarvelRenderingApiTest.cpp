@@ -349,9 +349,11 @@ TEST(RenderingApi, ARefusedPageOfARangeFailsItWithoutAFile) {
   }
 }
 
-// Options 0 keeps the recording as a vector form, -1 makes it a bitmap.
+// Options 0 keeps the recording as a vector form, -1 makes it a bitmap; the
+// two draw the recording alike.
 TEST(RenderingApi, APageOnACanvasDCBecomesADocumentPage) {
   if (!HasTool("pdftoppm") || !HasTool("qpdf")) GTEST_SKIP() << "poppler-utils or qpdf missing";
+  std::vector<TRgbImage> pages;
   for (const int32_t options : {0, -1}) {
     TLibrary library;
     const int32_t id = library.Id();
@@ -380,9 +382,13 @@ TEST(RenderingApi, APageOnACanvasDCBecomesADocumentPage) {
     DumpOnRequest("canvas-dc" + std::to_string(options), shown);
     ASSERT_EQ(shown.Width, 400);
     ASSERT_EQ(shown.Height, 267);
-    // The bitmap is the recorded page bitmap resampled once more.
-    EXPECT_GE(BlurredPsnr(shown, reference), options == 0 ? 30.0 : 28.0) << "options " << options;
+    // The recording keeps GDI's whole-pixel pen widths, and the bitmap is
+    // the recorded page resampled once more.
+    EXPECT_GE(BlurredPsnr(shown, reference), 28.0) << "options " << options;
+    pages.push_back(shown);
   }
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_GE(BlurredPsnr(pages[0], pages[1]), 36.0) << "the form and the bitmap of one recording";
 }
 
 TEST(RenderingApi, OptionsTakeZeroOrOneForTheThreeKnownIds) {

@@ -245,6 +245,21 @@ static void scene_text_emf(void) {
   emf_end(&e);
 }
 
+/* Arial at an em of 100 units, its reference point on the baseline and at
+ * the top of the character cell. */
+static void scene_text_heights_emf(void) {
+  emf_t e;
+  emf_begin(&e, "text_heights.emf");
+  emf_put(&e, U_EMRSETBKMODE_set(U_TRANSPARENT));
+  emf_put(&e, U_EMRSETTEXTCOLOR_set(U_RGB(0, 0, 0)));
+  emf_font(&e, "Arial", -100, U_FW_NORMAL);
+  emf_put(&e, U_EMRSETTEXTALIGN_set(U_TA_BASELINE));
+  emf_text(&e, 100, 300, "HHHH", 72);
+  emf_put(&e, U_EMRSETTEXTALIGN_set(U_TA_TOP));
+  emf_text(&e, 100, 600, "HHHH", 72);
+  emf_end(&e);
+}
+
 /* ---- Scenes that show how GDI plays records (each a fixed fault) ---- */
 
 /* Window and viewport extents set while the mode is still MM_TEXT: GDI
@@ -504,6 +519,7 @@ int main(int argc, char **argv) {
   scene_bitmap_emf();
   scene_gradient_emf();
   scene_text_emf();
+  scene_text_heights_emf();
   scene_text_mode_extents_emf();
   scene_path_figures_emf();
   scene_arcs_emf();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <algorithm>
@@ -373,6 +374,53 @@ TEST(MetafileScenesEmf, TurnedTextLiesWhereEmf2SvgPutsIt) {
   EXPECT_GT(ourY, 640);
 }
 
+// The logical box of the dark pixels (green below 128) in a band of logical
+// units, as left, top, right, bottom; all -1 without any.
+std::array<int32_t, 4> InkBox(const TPixmap& pixmap, int32_t top, int32_t bottom) {
+  std::array<int32_t, 4> box{-1, -1, -1, -1};
+  for (int32_t y = top; y < bottom; y += 2)
+    for (int32_t x = 0; x < 1000; x += 2) {
+      const std::string rgb = At(pixmap, x, y);
+      if (rgb.size() != 3 || static_cast<uint8_t>(rgb[1]) >= 128) continue;
+      if (box[0] < 0) box = {x, y, x, y};
+      box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+    }
+  return box;
+}
+
+// Our scene's page as MuPDF draws it, 500 x 500 pixels. The metafile's fonts
+// are not embedded: MuPDF stands in its own Helvetica-metric face for Arial,
+// where poppler takes whatever fontconfig offers first.
+TPixmap DrawnByMuPdf(const std::string& pdf, const TTempDir& out) {
+  const std::string ppm = out.File("mupdf.ppm");
+  EXPECT_EQ(RunTool("mutool draw -q -r 72 -o " + ShellQuote(ppm) + " " + ShellQuote(pdf) + " 1 2>/dev/null"), 0);
+  TPixmap pixmap;
+  EXPECT_TRUE(pixmap.Read(ReadWholeFile(ppm)));
+  return pixmap;
+}
+
+// Text is as tall as its font's em and keeps the glyphs' proportions, and a
+// TA_TOP run hangs its character cell from the reference point, as in
+// emf2svg's picture (an H is 0.72 em tall, Arial's cell ascent 0.905 em).
+TEST(MetafileScenesEmf, TextIsAsTallAndWideAsEmf2SvgDrawsIt) {
+  if (!HaveSecondOpinion() || !HasTool("mutool"))
+    GTEST_SKIP() << "emf2svg-conv, rsvg-convert, ImageMagick or mutool missing";
+  TTempDir out;
+  const TPixmap theirs = Theirs("text_heights", out);
+  TMetafilePage page;
+  page.Convert(ReadWholeFile(Scenes().File("text_heights.emf")));
+  const TPixmap ours = DrawnByMuPdf(page.Save(out, "text_heights.pdf"), out);
+  for (const auto& [top, bottom] : {std::pair{150, 350}, {550, 750}}) {
+    const auto ourBox = InkBox(ours, top, bottom), theirBox = InkBox(theirs, top, bottom);
+    ASSERT_GE(theirBox[0], 0) << top;
+    for (size_t side = 0; side < 4; ++side) EXPECT_NEAR(ourBox[side], theirBox[side], 5) << top << " side " << side;
+  }
+  const auto baselineRun = InkBox(ours, 150, 350), topRun = InkBox(ours, 550, 750);
+  EXPECT_NEAR(baselineRun[3], 300, 4);
+  EXPECT_NEAR(baselineRun[3] - baselineRun[1], 72, 5);
+  EXPECT_NEAR(topRun[3], 690, 5);
+}
+
 // ---- Content tables for single records
 
 std::string Payload(std::initializer_list<int32_t> values) {
@@ -613,8 +661,8 @@ TEST(MetafileRecords, ScaleWindowExtentToZeroStoresOne) {
 }
 
 // EXTCREATEFONTINDIRECTW for `face` (UTF-16) at height -40, index 1.
-TRecord FontRecord(std::u16string_view face, int32_t weight = 400) {
-  std::string payload = Payload({1, -40, 0, 0, 0, weight, 0});
+TRecord FontRecord(std::u16string_view face, int32_t weight = 400, int32_t height = -40) {
+  std::string payload = Payload({1, height, 0, 0, 0, weight, 0});
   payload.resize(32, '\0');
   for (size_t i = 0; i < 32; ++i) TEmfWriter::Put16(payload, i < face.size() ? face[i] : 0);
   return {82, payload};
@@ -666,27 +714,80 @@ double TextMatrixY(const std::string& content) {
   return std::strtod(content.c_str() + start + 1, nullptr);
 }
 
-TEST(MetafileRecords, TopAlignmentLowersTheBaselineByFourThirdsOfTheAscent) {
-  auto play = [](uint32_t align, double& ascent) {
+// The last operand of the first use of an operator in the content.
+double LastOperandOf(const std::string& content, const std::string& op) {
+  const size_t at = content.find(" " + op + "\n");
+  if (at == std::string::npos) return NAN;
+  const size_t start = content.find_last_of(" \n", at - 1);
+  return std::strtod(content.c_str() + (start == std::string::npos ? 0 : start + 1), nullptr);
+}
+
+// As on Windows, a negative height is the em and a positive one the whole
+// character cell; glyphs keep their own proportions (no horizontal scaling).
+TEST(MetafileRecords, FontHeightsGiveTheEmOrTheCell) {
+  const auto face = platform::MatchFontFace({"Arial", false, false, 1});
+  ASSERT_TRUE(face.has_value());
+  const auto metrics = platform::FontFaceMetrics(face->Face);
+  ASSERT_TRUE(metrics.has_value());
+  const int32_t cell = metrics->CellAscent + metrics->CellDescent;
+  ASSERT_GT(cell, 1000);  // Arial's cell is taller than its em
+  const struct {
+    int32_t Height;
+    double Size;
+  } cases[] = {{-40, 40}, {40, 40.0 * 1000 / cell}, {-7, 7}};
+  for (const auto& c : cases) {
+    const std::string content =
+        ContentOf({FontRecord(u"Arial", 400, c.Height), {37, Payload({1})}, TextRecord(u"Hi", 0)});
+    EXPECT_NEAR(LastOperandOf(content, "Tf"), c.Size, 0.01) << c.Height << "\n" << content;
+    const double scaling = LastOperandOf(content, "Tz");
+    if (!std::isnan(scaling)) {
+      EXPECT_EQ(scaling, 100) << content;
+    }
+  }
+}
+
+// A picture that is not square is drawn in units of one size across and
+// down, stretched onto the form's square by one scaling first: its text
+// keeps the em of its font and the proportions of its glyphs.
+TEST(MetafileRecords, OblongPicturesDrawInSquareUnits) {
+  const struct {
+    int32_t Width, Height;
+    const char* Scaling;
+    double BaselineY;
+  } cases[] = {{1000, 500, "1 0 0 2 0 0 cm", 400}, {500, 1000, "2 0 0 1 0 0 cm", 900}};
+  for (const auto& c : cases) {
+    TEmfWriter writer(c.Width, c.Height, 100);
+    for (const TRecord& r : {FontRecord(u"Arial"), TRecord{37, Payload({1})}, TRecord{22, Payload({24})},
+                             TextRecord(u"Hi", 0)})
+      writer.Append(r.Type, r.Payload);
     TMetafilePage page;
-    TEmfWriter writer(1000, 1000, 100);
-    const TRecord font = FontRecord(u"Arial");
-    writer.Append(font.Type, font.Payload);
-    writer.Append(37, Payload({1}));
-    writer.Append(22, Payload({static_cast<int32_t>(align)}));
-    const TRecord text = TextRecord(u"Hi", 0);
-    writer.Append(text.Type, text.Payload);
     const std::string content = page.Convert(writer.Finish());
-    EXPECT_EQ(page.Lists().Fonts.size(), 1u);
-    ascent = page.Lists().Fonts.empty() ? 0 : page.Lists().Fonts[0].Font->Ascent * 40 * 0.72 / 1000;
+    EXPECT_EQ(content.rfind(c.Scaling, 0), 0u) << content;
+    EXPECT_NEAR(LastOperandOf(content, "Tf"), 40, 0.01) << content;
+    EXPECT_NEAR(TextMatrixY(content), c.BaselineY, 0.01) << content;
+  }
+}
+
+// TA_TOP and TA_BOTTOM put the reference point at the top and the bottom of
+// the character cell: the baseline lies the cell's ascent below it or its
+// descent above it.
+TEST(MetafileRecords, TopAndBottomAlignmentPlaceTheCharacterCell) {
+  auto baselineY = [](uint32_t align) {
+    const std::string content =
+        ContentOf({FontRecord(u"Arial"), {37, Payload({1})}, {22, Payload({static_cast<int32_t>(align)})},
+                   TextRecord(u"Hi", 0)});
     return TextMatrixY(content);
   };
-  double ascent = 0;
-  const double baseline = play(24, ascent);
-  const double top = play(0, ascent);
+  const auto face = platform::MatchFontFace({"Arial", false, false, 1});
+  ASSERT_TRUE(face.has_value());
+  const auto metrics = platform::FontFaceMetrics(face->Face);
+  ASSERT_TRUE(metrics.has_value());
+  ASSERT_GT(metrics->CellAscent, 500);
+  ASSERT_GT(metrics->CellDescent, 100);
+  const double baseline = baselineY(24);
   EXPECT_NEAR(baseline, 900, 0.001);
-  EXPECT_GT(ascent, 20);
-  EXPECT_NEAR(baseline - top, ascent * 4 / 3, 0.001);
+  EXPECT_NEAR(baseline - baselineY(0), metrics->CellAscent * 40 / 1000.0, 0.001);
+  EXPECT_NEAR(baselineY(8) - baseline, metrics->CellDescent * 40 / 1000.0, 0.001);
 }
 
 // The x and y of every text matrix in the content, in order.
