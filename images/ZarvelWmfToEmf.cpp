@@ -258,7 +258,8 @@ void TTranslator::Blit(const TWmfRecord& r, size_t number, uint16_t function) {
   }
   const std::string_view dib = r.From(dibWord);
   const size_t infoSize = DibInfoSize(dib);
-  if (infoSize == 0) return Log(number, function);
+  // A header whose colour table runs past the record is logged, not read.
+  if (infoSize == 0 || infoSize > dib.size()) return Log(number, function);
   const std::string_view info = dib.substr(0, infoSize), bits = dib.substr(infoSize);
   std::string payload;
   PutBounds(payload);

@@ -288,5 +288,19 @@ TEST(WmfToEmf, RecordsPastTheirEndAreLogged) {
   for (auto [type, first] : Records(translated->Emf)) EXPECT_NE(type, 86u);
 }
 
+// A STRETCHDIB whose 8-bit header promises a colour table of 256 entries
+// that the record does not hold: the record is logged and skipped.
+TEST(WmfToEmf, ADibWhoseColourTableRunsPastItsRecordIsLogged) {
+  const std::vector<uint16_t> words = {0x0020, 0x00CC, 0,                            // SRCCOPY, colour usage
+                                       1, 1, 0, 0, 1, 1, 0, 0,                       // source and destination
+                                       40, 0, 1, 0, 1, 0, 1, 8, 0, 0, 0, 0, 0, 0,  // BITMAPINFOHEADER
+                                       0, 0, 0, 0, 0, 0};
+  const auto translated = TranslateWmfToEmf(Wmf(1, {{0x0F43, words}}));
+  ASSERT_TRUE(translated.has_value());
+  ASSERT_EQ(translated->Log.size(), 1u);
+  EXPECT_NE(translated->Log[0].find("0x0F43"), std::string::npos) << translated->Log[0];
+  for (auto [type, first] : Records(translated->Emf)) EXPECT_NE(type, 81u);
+}
+
 }  // namespace
 }  // namespace zarvel
