@@ -74,6 +74,7 @@ public:
   // 1/1000 em, both at or above zero: the character cell Windows gives a font
   // made from an installed face (TrueType fonts only; 0 when unknown).
   int32_t CellAscent = 0, CellDescent = 0;
+  int32_t CellHeight() const { return CellAscent + CellDescent; }
   // The Windows code page of a TrueType font's codes; 0 for WinAnsiEncoding.
   int32_t CodePage = 0;
   std::array<int32_t, 4> FontBox{};  // left, top, right, bottom (llx, ury, urx, lly)

@@ -104,8 +104,7 @@ const TMetafileFont* TPDFMetafile::CurrentFont() const {
 // character cell, ascent and descent together.
 double TPDFMetafile::FontSize(const TPDFFont& font, double height) const {
   const double size = ScaleLength(std::round(std::fabs(height)));
-  const int32_t cell = font.CellAscent + font.CellDescent;
-  return height > 0 && cell > 0 ? size * 1000 / cell : size;
+  return height > 0 && font.CellHeight() > 0 ? size * 1000 / font.CellHeight() : size;
 }
 
 void TPDFMetafile::SetPainterFont(size_t index, double height) {
@@ -369,7 +368,7 @@ double TPDFMetafile::BaselineDrop() {
   if ((fTextAlign & 24) == 24) return 0;
   const TPDFFont* font = fPainter.TextState().Font;
   const double em = fPainter.TextState().FontSize / 1000;
-  const bool hasCell = font != nullptr && font->CellAscent + font->CellDescent > 0;
+  const bool hasCell = font != nullptr && font->CellHeight() > 0;
   if ((fTextAlign & 8) == 8) return hasCell ? -font->CellDescent * em : fPainter.GetTextDescent();
   return hasCell ? font->CellAscent * em : fPainter.GetTextAscent();
 }

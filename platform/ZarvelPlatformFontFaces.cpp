@@ -628,20 +628,13 @@ std::optional<TFontFaceMetrics> FontFaceMetrics(const TFontFaceKey& key) {
   metrics.EmbeddingFlags = os2 != nullptr ? os2->fsType : 0;
   metrics.Embeddable = (metrics.EmbeddingFlags & 0x0002) == 0;
   metrics.FontBox = FontBoxOf(face.Get());
-  if (os2 != nullptr) {
-    metrics.Ascent = Thousandths(os2->sTypoAscender, face.Get());
-    metrics.Descent = Thousandths(os2->sTypoDescender, face.Get());
-  } else {
-    metrics.Ascent = Thousandths(hhea != nullptr ? hhea->Ascender : face->ascender, face.Get());
-    metrics.Descent = Thousandths(hhea != nullptr ? hhea->Descender : face->descender, face.Get());
-  }
-  if (os2 != nullptr && (os2->usWinAscent != 0 || os2->usWinDescent != 0)) {
-    metrics.CellAscent = Thousandths(os2->usWinAscent, face.Get());
-    metrics.CellDescent = Thousandths(os2->usWinDescent, face.Get());
-  } else {
-    metrics.CellAscent = std::max(0, Thousandths(hhea != nullptr ? hhea->Ascender : face->ascender, face.Get()));
-    metrics.CellDescent = std::max(0, -Thousandths(hhea != nullptr ? hhea->Descender : face->descender, face.Get()));
-  }
+  const int32_t hheaAscent = Thousandths(hhea != nullptr ? hhea->Ascender : face->ascender, face.Get());
+  const int32_t hheaDescent = Thousandths(hhea != nullptr ? hhea->Descender : face->descender, face.Get());
+  metrics.Ascent = os2 != nullptr ? Thousandths(os2->sTypoAscender, face.Get()) : hheaAscent;
+  metrics.Descent = os2 != nullptr ? Thousandths(os2->sTypoDescender, face.Get()) : hheaDescent;
+  const bool winCell = os2 != nullptr && (os2->usWinAscent != 0 || os2->usWinDescent != 0);
+  metrics.CellAscent = winCell ? Thousandths(os2->usWinAscent, face.Get()) : std::max(0, hheaAscent);
+  metrics.CellDescent = winCell ? Thousandths(os2->usWinDescent, face.Get()) : std::max(0, -hheaDescent);
   metrics.ItalicAngle = ItalicAngleTenths(face.Get());
   metrics.MaxWidth =
       Thousandths(hhea != nullptr ? hhea->advance_Width_Max : face->max_advance_width, face.Get());

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -722,12 +723,16 @@ double LastOperandOf(const std::string& content, const std::string& op) {
   return std::strtod(content.c_str() + (start == std::string::npos ? 0 : start + 1), nullptr);
 }
 
+// The metrics of the face that stands for Arial; none when there is none.
+std::optional<platform::TFontFaceMetrics> ArialMetrics() {
+  const auto face = platform::MatchFontFace({"Arial", false, false, 1});
+  return face ? platform::FontFaceMetrics(face->Face) : std::nullopt;
+}
+
 // As on Windows, a negative height is the em and a positive one the whole
 // character cell; glyphs keep their own proportions (no horizontal scaling).
 TEST(MetafileRecords, FontHeightsGiveTheEmOrTheCell) {
-  const auto face = platform::MatchFontFace({"Arial", false, false, 1});
-  ASSERT_TRUE(face.has_value());
-  const auto metrics = platform::FontFaceMetrics(face->Face);
+  const auto metrics = ArialMetrics();
   ASSERT_TRUE(metrics.has_value());
   const int32_t cell = metrics->CellAscent + metrics->CellDescent;
   ASSERT_GT(cell, 1000);  // Arial's cell is taller than its em
@@ -778,9 +783,7 @@ TEST(MetafileRecords, TopAndBottomAlignmentPlaceTheCharacterCell) {
                    TextRecord(u"Hi", 0)});
     return TextMatrixY(content);
   };
-  const auto face = platform::MatchFontFace({"Arial", false, false, 1});
-  ASSERT_TRUE(face.has_value());
-  const auto metrics = platform::FontFaceMetrics(face->Face);
+  const auto metrics = ArialMetrics();
   ASSERT_TRUE(metrics.has_value());
   ASSERT_GT(metrics->CellAscent, 500);
   ASSERT_GT(metrics->CellDescent, 100);
