@@ -382,6 +382,8 @@ void TPDFMetafile::DoSaveDC() {
   saved.FillColorText = fPainter.FillColorText();
   saved.LineColorText = fPainter.LineColorText();
   saved.LineWidth = fPainter.GetLineWidth();
+  saved.LineCap = fPainter.LineCap();
+  saved.LineJoin = fPainter.LineJoin();
   saved.PolyFillMode = fPolyFillMode;
   saved.TextAlign = fTextAlign;
   saved.BackgroundMode = fBackgroundMode;
@@ -415,6 +417,8 @@ void TPDFMetafile::DoRestoreDC(int32_t relative) {
     fPainter.SetFillColorText(saved.FillColorText);
     fPainter.SetLineColorText(saved.LineColorText);
     fPainter.SetLineWidth(saved.LineWidth);
+    fPainter.SetLineCap(saved.LineCap);
+    fPainter.SetLineJoin(saved.LineJoin);
     fPolyFillMode = saved.PolyFillMode;
     fTextAlign = saved.TextAlign;
     fBackgroundMode = saved.BackgroundMode;

@@ -31,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <span>
 #include <string>
 #include <string_view>
@@ -155,6 +156,7 @@ private:
     uint32_t BrushColor = 0xFFFFFF;
     std::string FillColorText, LineColorText;
     double LineWidth = 0;
+    int32_t LineCap = 0, LineJoin = 0;
     int32_t PolyFillMode = 1;
     uint32_t TextAlign = 0;
     int32_t BackgroundMode = 1;
@@ -225,6 +227,9 @@ private:
   // does not fit.
   int64_t PointCount(const TEmfRecord& record, size_t countOffset, size_t firstOffset, size_t pointSize,
                      size_t extraPerPoint = 0) const;
+  // The path filled (by the polygon fill mode) and stroked as asked, each
+  // only when its brush or pen draws; a path with neither is dropped.
+  bool PaintPath(bool fill, bool stroke);
   bool PaintWithFillMode();
   bool PaintNonZero();
   // Path bracket figures: a new one at `p`; a line that starts one at the
@@ -245,6 +250,8 @@ private:
   void DoSetPixel(const TEmfRecord& record);
   void DoFillRegion(const TEmfRecord& record);
   void DoCreatePen(const TEmfRecord& record, bool extended);
+  // A pen's PDF line cap and join from its style, width and kind.
+  static std::pair<int32_t, int32_t> PenEnds(uint32_t style, double width, bool extended);
   void DoCreateBrush(const TEmfRecord& record);
   void DoCreateWhiteBrush(const TEmfRecord& record, bool keepFill);
   void DoSelectObject(uint32_t index);

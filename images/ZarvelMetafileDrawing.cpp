@@ -25,13 +25,17 @@ int64_t TPDFMetafile::PointCount(const TEmfRecord& record, size_t countOffset, s
   return count;
 }
 
-bool TPDFMetafile::PaintWithFillMode() {
-  if (!fBrushOn && !fPenOn) {
+bool TPDFMetafile::PaintPath(bool fill, bool stroke) {
+  fill = fill && fBrushOn;
+  stroke = stroke && fPenOn;
+  if (!fill && !stroke) {
     fPainter.DiscardPath();
     return false;
   }
-  return fPolyFillMode == 1 ? fPainter.DrawPathEvenOdd(fBrushOn, fPenOn) : fPainter.DrawPath(fBrushOn, fPenOn);
+  return fPolyFillMode == 1 ? fPainter.DrawPathEvenOdd(fill, stroke) : fPainter.DrawPath(fill, stroke);
 }
+
+bool TPDFMetafile::PaintWithFillMode() { return PaintPath(true, true); }
 
 bool TPDFMetafile::PaintNonZero() { return fPainter.DrawPath(fBrushOn, fPenOn); }
 
@@ -295,9 +299,23 @@ void TPDFMetafile::DoCreatePen(const TEmfRecord& record, bool extended) {
   fPainter.SetLineWidth(ScaleLength(width));
   // The style's low four bits are the dash style; type and cap bits sit above.
   if ((style & 0x0F) == 5) return AddOrReplace(fPenTable, index, "None");
+  const auto [cap, join] = PenEnds(style, width, extended);
   AddOrReplace(fPenTable, index,
                fPainter.LineColorText() + "|" + fPainter.NumberToText(fPainter.GetLineWidth()) + "|" +
-                   std::to_string(color));
+                   std::to_string(color) + "|" + std::to_string(cap) + "|" + std::to_string(join));
+}
+
+// A wide pen's ends and corners as the style's cap and join bits ask, round
+// unless they say otherwise, as GDI draws them (a miter sticks out at every
+// sharp corner of a wide outline that GDI rounds). A cosmetic pen, one
+// pixel wide, has neither: it keeps butt ends and mitred corners.
+std::pair<int32_t, int32_t> TPDFMetafile::PenEnds(uint32_t style, double width, bool extended) {
+  const bool geometric = extended ? (style & 0x000F0000u) == 0x00010000u : width > 1;
+  if (!geometric) return {0, 0};
+  const uint32_t capBits = (style >> 8) & 0x0F, joinBits = (style >> 12) & 0x0F;
+  const int32_t cap = capBits == 1 ? 2 : capBits == 2 ? 0 : 1;     // square, flat, round
+  const int32_t join = joinBits == 1 ? 2 : joinBits == 2 ? 0 : 1;  // bevel, miter, round
+  return {cap, join};
 }
 
 void TPDFMetafile::DoCreateBrush(const TEmfRecord& record) {
@@ -339,6 +357,16 @@ void TPDFMetafile::SelectPenEntry(const std::string& text) {
   double value = 0;
   std::from_chars(width.data(), width.data() + width.size(), value);
   fPainter.SetLineWidth(value);
+  // After the colour reference come the cap and the join.
+  int32_t ends[2] = {0, 0};
+  size_t at = next == std::string::npos ? std::string::npos : text.find('|', next + 1);
+  for (int32_t& end : ends) {
+    if (at == std::string::npos) break;
+    std::from_chars(text.data() + at + 1, text.data() + text.size(), end);
+    at = text.find('|', at + 1);
+  }
+  fPainter.SetLineCap(ends[0]);
+  fPainter.SetLineJoin(ends[1]);
 }
 
 void TPDFMetafile::DoSelectObject(uint32_t index) {
@@ -361,6 +389,8 @@ void TPDFMetafile::SelectStockObject(uint32_t index) {
     fPenOn = true;
     fPainter.SetLineColor(level, level, level);
     fPainter.SetLineWidth(OnePixel());
+    fPainter.SetLineCap(0);
+    fPainter.SetLineJoin(0);
   };
   switch (index) {
     case 0: brush(1, 0xFFFFFF); break;
@@ -465,22 +495,13 @@ void TPDFMetafile::DoExtSelectClipRegion(const TEmfRecord& record) {
 }
 
 void TPDFMetafile::DoPaintPath(uint32_t type) {
+  // FILLPATH fills only, whatever pen is selected (the default pen would
+  // otherwise outline every filled shape); both fills keep the polygon fill
+  // mode, as GDI's do.
   switch (type) {
-    case 62:
-      PaintWithFillMode();
-      break;
-    case 63:
-      if (fBrushOn || fPenOn)
-        fPainter.DrawPath(fBrushOn, fPenOn);
-      else
-        fPainter.DiscardPath();
-      break;
-    case 64:
-      if (fPenOn)
-        fPainter.DrawPath(false, true);
-      else
-        fPainter.DiscardPath();
-      break;
+    case 62: PaintPath(true, false); break;
+    case 63: PaintPath(true, true); break;
+    case 64: PaintPath(false, true); break;
     default: break;
   }
   fInPath = false;

@@ -515,6 +515,17 @@ INSTANTIATE_TEST_SUITE_P(
         TContentCase{"a line opening a path starts at the current position",
                      {{27, Payload({5, 5})}, {59, ""}, {54, Payload({10, 10})}, {60, ""}, {64, Payload({0, 0, 0, 0})}},
                      "5 995 m\n10 990 l\nS\n"},
+        // FILLPATH never strokes, even with the default pen in force; both
+        // fills follow the polygon fill mode (ALTERNATE until one is set).
+        TContentCase{"fillpath fills without the pen",
+                     {{59, ""}, {43, Payload({0, 0, 10, 10})}, {60, ""}, {62, Payload({0, 0, 0, 0})}},
+                     "0 990 l\nh\nf*\n"},
+        TContentCase{"fillpath fills by the winding mode",
+                     {{19, Payload({2})}, {59, ""}, {43, Payload({0, 0, 10, 10})}, {60, ""}, {62, Payload({0, 0, 0, 0})}},
+                     "0 990 l\nh\nf\n"},
+        TContentCase{"strokeandfillpath fills by the alternate mode",
+                     {{59, ""}, {43, Payload({0, 0, 10, 10})}, {60, ""}, {63, Payload({0, 0, 0, 0})}},
+                     "0 990 l\nh\nB*\n"},
         TContentCase{"an aborted path leaves nothing to fill",
                      {{59, ""}, {43, Payload({0, 0, 10, 10})}, {68, ""}, {62, Payload({0, 0, 0, 0})}}, "=\n"},
         // Extents count only in the isotropic and anisotropic modes.
@@ -609,6 +620,46 @@ TEST(MetafileRecords, ExtCreatePenMasksTheStyle) {
   std::string pen = Payload({1, 0, 0, 0, 0, 0x00010205, 10, 0, 0, 0, 0});
   const std::string content = ContentOf({{95, pen}, {37, Payload({1})}, {54, Payload({100, 100})}});
   EXPECT_EQ(content.find(" l\n"), std::string::npos) << content;
+}
+
+// The cap and join of the last line style a content sets ("1 J 1 j").
+std::string LastLineEnds(const std::string& content) {
+  const size_t j = content.rfind(" j\n");
+  if (j == std::string::npos) return "";
+  const size_t start = content.rfind(" w ", j);
+  return start == std::string::npos ? "" : content.substr(start + 3, j + 2 - start - 3);
+}
+
+// A wide pen ends and turns as its style's cap and join bits say, round by
+// default; a one-pixel (cosmetic) pen keeps butt ends and mitred corners.
+// Each case's records follow a wide round pen that has drawn a line.
+TEST(MetafileRecords, PensEndAndJoinAsTheirStyleSays) {
+  const TRecord roundPen{38, Payload({1, 0, 10, 0, 0})};
+  const TRecord line{54, Payload({100, 100})};
+  auto select = [](int32_t index) { return TRecord{37, Payload({index})}; };
+  struct TCase {
+    const char* Name;
+    std::vector<TRecord> Records;
+    const char* Ends;
+  };
+  const std::vector<TCase> cases = {
+      {"a wide pen of style 0 is round", {}, "1 J 1 j"},
+      {"square cap and bevel join bits", {{38, Payload({2, 0x1100, 10, 0, 0})}, select(2), line}, "2 J 2 j"},
+      {"flat cap and miter join bits", {{38, Payload({2, 0x2200, 10, 0, 0})}, select(2), line}, "0 J 0 j"},
+      {"a one-pixel pen has plain ends", {{38, Payload({2, 0, 1, 0, 0})}, select(2), line}, "0 J 0 j"},
+      {"a geometric extended pen",
+       {{95, Payload({2, 0, 0, 0, 0, 0x00011100, 10, 0, 0, 0, 0})}, select(2), line}, "2 J 2 j"},
+      {"a cosmetic extended pen", {{95, Payload({2, 0, 0, 0, 0, 0x1100, 10, 0, 0, 0, 0})}, select(2), line}, "0 J 0 j"},
+      {"the stock black pen", {kBlackPen, line}, "0 J 0 j"},
+      {"a restore brings back the ends",
+       {{33, ""}, {38, Payload({2, 0x1100, 10, 0, 0})}, select(2), line, {34, Payload({-1})}, line}, "1 J 1 j"},
+  };
+  for (const TCase& c : cases) {
+    std::vector<TRecord> records = {roundPen, select(1), line};
+    records.insert(records.end(), c.Records.begin(), c.Records.end());
+    const std::string content = ContentOf(records);
+    EXPECT_EQ(LastLineEnds(content), c.Ends) << c.Name << "\n" << content;
+  }
 }
 
 TEST(MetafileRecords, RestoreBringsBackPenAndBrush) {
