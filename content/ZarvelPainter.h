@@ -289,6 +289,10 @@ public:
   // Use the open path as clipping path ("W n" / "W* n").
   bool SetClippingPath();
   bool SetClippingPathEvenOdd();
+  // Clips to the open path and keeps it open, to be painted again once the
+  // clip is restored; shapes drawn in between must not use the path
+  // builders, which would drop it.
+  bool ClipToPathKeepingIt(bool evenOdd);
 
   bool DrawLine(double x1, double y1, double x2, double y2);
   bool DrawBox(double left, double top, double width, double height, bool fill, bool stroke);

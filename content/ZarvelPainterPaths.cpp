@@ -210,6 +210,14 @@ bool TPDFPainter::SetClippingPath() { return ClipPath("W n"); }
 
 bool TPDFPainter::SetClippingPathEvenOdd() { return ClipPath("W* n"); }
 
+bool TPDFPainter::ClipToPathKeepingIt(bool evenOdd) {
+  if (!fPathOpen) return false;
+  fContent.append(fPathBuffer);
+  WriteText(evenOdd ? "W* n" : "W n", '\n');
+  NotifyOwner();
+  return true;
+}
+
 bool TPDFPainter::DrawLine(double x1, double y1, double x2, double y2) {
   if (!AllFinite({x1, y1, x2, y2})) return false;
   WriteShapeState(true, false, true, true);

@@ -94,6 +94,7 @@ void TPDFMetafile::ResetState() {
   fFontSymbol = false;
   fFontEscapement = 0;
   fBrushColor = 0xFFFFFF;
+  fHatch.reset();
   fTextRenderMode = 0;
   fRecordNumber = 0;
   fCurrentFont.reset();
@@ -384,6 +385,7 @@ void TPDFMetafile::DoSaveDC() {
   saved.LineWidth = fPainter.GetLineWidth();
   saved.LineCap = fPainter.LineCap();
   saved.LineJoin = fPainter.LineJoin();
+  saved.Hatch = fHatch;
   saved.PolyFillMode = fPolyFillMode;
   saved.TextAlign = fTextAlign;
   saved.BackgroundMode = fBackgroundMode;
@@ -419,6 +421,7 @@ void TPDFMetafile::DoRestoreDC(int32_t relative) {
     fPainter.SetLineWidth(saved.LineWidth);
     fPainter.SetLineCap(saved.LineCap);
     fPainter.SetLineJoin(saved.LineJoin);
+    fHatch = saved.Hatch;
     fPolyFillMode = saved.PolyFillMode;
     fTextAlign = saved.TextAlign;
     fBackgroundMode = saved.BackgroundMode;

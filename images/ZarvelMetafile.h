@@ -15,8 +15,9 @@
 //
 // Files: player, mapping and state (ZarvelMetafile.cpp); drawing, objects and
 // clipping (ZarvelMetafileDrawing.cpp); rectangles, ellipses and arcs
-// (ZarvelMetafileShapes.cpp); bitmaps, raster operations and gradients
-// (ZarvelMetafileBitmaps.cpp); fonts and text (ZarvelMetafileText.cpp).
+// (ZarvelMetafileShapes.cpp); hatched fills (ZarvelMetafileHatch.cpp);
+// bitmaps, raster operations and gradients (ZarvelMetafileBitmaps.cpp);
+// fonts and text (ZarvelMetafileText.cpp).
 //
 // The play follows what GDI draws: window and viewport extents count only
 // in the isotropic and anisotropic mapping modes, the default pen is the
@@ -117,6 +118,11 @@ public:
   // many large gradient records stays a bounded content too.
   static constexpr int64_t kMaxGradientMarksPerFile = 1 << 16;
   static constexpr int64_t kMinGradientMarks = 1 << 10;
+  // Hatch lines one fill may draw (a larger fill spaces them wider), and
+  // all the fills of one metafile: past that, hatched brushes fill solid in
+  // the background colour.
+  static constexpr int64_t kMaxHatchLines = 1 << 11;
+  static constexpr int64_t kMaxHatchLinesPerFile = 1 << 17;
 
   // `structure` makes fonts and graphics states; `images` may be nil (blits
   // then paint their brush box).
@@ -147,6 +153,13 @@ private:
   struct TPoint {
     double X = 0, Y = 0;
   };
+  // A hatched brush: its hatch style (0 horizontal, 1 vertical, 2 and 3 the
+  // diagonals falling and rising to the right, 4 and 5 their crosses) and
+  // the colour of its lines.
+  struct THatch {
+    uint32_t Style = 0;
+    uint32_t Color = 0;
+  };
   // What a save record keeps: the mapping as text, the clip depth, and the
   // drawing state a restore brings back with it.
   struct TSavedState {
@@ -157,6 +170,7 @@ private:
     std::string FillColorText, LineColorText;
     double LineWidth = 0;
     int32_t LineCap = 0, LineJoin = 0;
+    std::optional<THatch> Hatch;
     int32_t PolyFillMode = 1;
     uint32_t TextAlign = 0;
     int32_t BackgroundMode = 1;
@@ -227,9 +241,11 @@ private:
   // does not fit.
   int64_t PointCount(const TEmfRecord& record, size_t countOffset, size_t firstOffset, size_t pointSize,
                      size_t extraPerPoint = 0) const;
-  // The path filled (by the polygon fill mode) and stroked as asked, each
-  // only when its brush or pen draws; a path with neither is dropped.
+  // The path filled (by the polygon fill mode, or by the nonzero rule) and
+  // stroked as asked, each only when its brush or pen draws; a path with
+  // neither is dropped.
   bool PaintPath(bool fill, bool stroke);
+  bool PaintPath(bool fill, bool stroke, bool evenOdd);
   bool PaintWithFillMode();
   bool PaintNonZero();
   // Path bracket figures: a new one at `p`; a line that starts one at the
@@ -278,6 +294,19 @@ private:
   // (radians; a point is (cx + rx cos t, cy + ry sin t) in logical units)
   // through `sweep`, from the path's current point.
   void AddEllipticArc(double cx, double cy, double rx, double ry, double from, double sweep);
+
+  // ---- Hatched fills (ZarvelMetafileHatch.cpp)
+  // Paints the open path with the hatched brush as GDI does: the background
+  // colour under the hatch when the background mode is opaque, the hatch
+  // lines (one pixel wide, eight apart) clipped to the path,
+  // then the outline when `stroke`. False, the path kept, once the file's
+  // hatch lines are spent.
+  bool PaintHatched(bool stroke, bool evenOdd);
+  // One pixel of a 96-dpi screen, in drawing units.
+  double ScreenPixel() const;
+  // The open path's bounding box (left, bottom, right, top), from its text.
+  std::optional<std::array<double, 4>> PathBox() const;
+  void DrawHatchLines(const std::array<double, 4>& box, const THatch& hatch);
 
   // ---- Bitmaps, raster operations, gradients (ZarvelMetafileBitmaps.cpp)
   struct TBlitFields;
@@ -353,6 +382,8 @@ private:
   int32_t fTextRenderMode = 0;
   bool fBrushOn = true;
   int64_t fGradientMarksLeft = kMaxGradientMarksPerFile;
+  std::optional<THatch> fHatch;  // the selected brush's hatch, if it has one
+  int64_t fHatchLinesLeft = kMaxHatchLinesPerFile;
   bool fPenOn = false;
   bool fInPath = false;
   TPoint fCurrentPoint;

@@ -25,19 +25,22 @@ int64_t TPDFMetafile::PointCount(const TEmfRecord& record, size_t countOffset, s
   return count;
 }
 
-bool TPDFMetafile::PaintPath(bool fill, bool stroke) {
+bool TPDFMetafile::PaintPath(bool fill, bool stroke, bool evenOdd) {
   fill = fill && fBrushOn;
   stroke = stroke && fPenOn;
   if (!fill && !stroke) {
     fPainter.DiscardPath();
     return false;
   }
-  return fPolyFillMode == 1 ? fPainter.DrawPathEvenOdd(fill, stroke) : fPainter.DrawPath(fill, stroke);
+  if (fill && fHatch && PaintHatched(stroke, evenOdd)) return true;
+  return evenOdd ? fPainter.DrawPathEvenOdd(fill, stroke) : fPainter.DrawPath(fill, stroke);
 }
+
+bool TPDFMetafile::PaintPath(bool fill, bool stroke) { return PaintPath(fill, stroke, fPolyFillMode == 1); }
 
 bool TPDFMetafile::PaintWithFillMode() { return PaintPath(true, true); }
 
-bool TPDFMetafile::PaintNonZero() { return fPainter.DrawPath(fBrushOn, fPenOn); }
+bool TPDFMetafile::PaintNonZero() { return PaintPath(true, true, false); }
 
 void TPDFMetafile::BeginFigure(TPoint p) { fPainter.MovePath(p.X, p.Y); }
 
@@ -267,14 +270,16 @@ void TPDFMetafile::DoFillRegion(const TEmfRecord& record) {
   if (!record.HasArray(64, count, 16) || static_cast<uint64_t>(count) * 16 + 32 > record.U32(24) + 0ULL)
     return Log(" damaged region");
   const std::string before = fPainter.FillColorText();
+  const std::optional<THatch> hatchBefore = fHatch;
   DoSelectObject(record.U32(28));
   fPainter.DiscardPath();
   for (int64_t i = 0; i < count; ++i) {
     const size_t at = 64 + static_cast<size_t>(i) * 16;
     AddBoxToPath(record.I32(at), record.I32(at + 4), record.I32(at + 8), record.I32(at + 12));
   }
-  fPainter.DrawPath(true, false);
+  if (!fHatch || !PaintHatched(false, false)) fPainter.DrawPath(true, false);
   fPainter.SetFillColorText(before);
+  fHatch = hatchBefore;
 }
 
 void TPDFMetafile::AddOrReplace(std::vector<TObjectEntry>& table, uint32_t index, std::string text) {
@@ -318,6 +323,9 @@ std::pair<int32_t, int32_t> TPDFMetafile::PenEnds(uint32_t style, double width, 
   return {cap, join};
 }
 
+// A hatched brush keeps the background colour as its fill (what it paints
+// where hatch lines cannot be drawn) and its hatch after it: "H", the hatch
+// style and the lines' colour.
 void TPDFMetafile::DoCreateBrush(const TEmfRecord& record) {
   if (!record.Has(8, 16)) return Log(" damaged brush");
   const uint32_t index = record.U32(8), style = record.U32(12);
@@ -325,7 +333,11 @@ void TPDFMetafile::DoCreateBrush(const TEmfRecord& record) {
   const auto rgb = ColorComponents(color);
   fPainter.SetFillColor(rgb[0], rgb[1], rgb[2]);
   if (style == 1) return AddOrReplace(fBrushTable, index, "None");
-  AddOrReplace(fBrushTable, index, fPainter.FillColorText() + "|" + std::to_string(color));
+  std::string text = fPainter.FillColorText() + "|" + std::to_string(color);
+  const uint32_t hatch = record.Has(20, 4) ? record.U32(20) : 0;
+  if (style == 2 && hatch <= 5)
+    text += "|H" + std::to_string(hatch) + " " + std::to_string(PaletteIndexToRGB(record.U32(16)));
+  AddOrReplace(fBrushTable, index, std::move(text));
 }
 
 void TPDFMetafile::DoCreateWhiteBrush(const TEmfRecord& record, bool keepFill) {
@@ -337,6 +349,7 @@ void TPDFMetafile::DoCreateWhiteBrush(const TEmfRecord& record, bool keepFill) {
 
 void TPDFMetafile::SelectBrushEntry(const std::string& text) {
   fBrushOn = text != "None";
+  fHatch.reset();
   if (!fBrushOn) {
     fBrushColor = 0xFFFFFF;
     return;
@@ -344,6 +357,11 @@ void TPDFMetafile::SelectBrushEntry(const std::string& text) {
   const size_t bar = text.find('|');
   fPainter.SetFillColorText(text.substr(0, bar));
   fBrushColor = bar == std::string::npos ? 0 : static_cast<uint32_t>(std::strtoul(text.c_str() + bar + 1, nullptr, 10));
+  const size_t hatch = text.find("|H");
+  if (hatch == std::string::npos) return;
+  char* end = nullptr;
+  const auto style = static_cast<uint32_t>(std::strtoul(text.c_str() + hatch + 2, &end, 10));
+  fHatch = THatch{style, static_cast<uint32_t>(std::strtoul(end, nullptr, 10))};
 }
 
 void TPDFMetafile::SelectPenEntry(const std::string& text) {
@@ -382,6 +400,7 @@ void TPDFMetafile::DoSelectObject(uint32_t index) {
 void TPDFMetafile::SelectStockObject(uint32_t index) {
   auto brush = [this](double level, uint32_t color) {
     fBrushOn = true;
+    fHatch.reset();
     fPainter.SetFillColor(level, level, level);
     fBrushColor = color;
   };
@@ -400,6 +419,7 @@ void TPDFMetafile::SelectStockObject(uint32_t index) {
     case 4: brush(0, 0); break;
     case 5:
       fBrushOn = false;
+      fHatch.reset();
       fBrushColor = 0xFFFFFF;
       break;
     case 6: pen(1); break;

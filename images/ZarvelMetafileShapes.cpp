@@ -115,7 +115,8 @@ void TPDFMetafile::DoRectangle(const TEmfRecord& record) {
   const double left = record.I32(8), top = record.I32(12), right = record.I32(16), bottom = record.I32(20);
   if (fInPath) return AddBoxToPath(left, top, right, bottom);
   if (!fBrushOn && !fPenOn) return;
-  if (Turned()) {
+  // Turned shapes and hatched fills go through a path of their own.
+  if (Turned() || fHatch) {
     fPainter.DiscardPath();
     AddBoxToPath(left, top, right, bottom);
     PaintNonZero();
@@ -132,7 +133,7 @@ void TPDFMetafile::DoRoundRect(const TEmfRecord& record) {
   const double rx = std::round(record.I32(24) / 2.0), ry = std::round(record.I32(28) / 2.0);
   if (fInPath) return AddRoundRectToPath(left, top, right, bottom, rx, ry);
   if (!fBrushOn && !fPenOn) return;
-  if (Turned()) {
+  if (Turned() || fHatch) {
     fPainter.DiscardPath();
     AddRoundRectToPath(left, top, right, bottom, rx, ry);
     PaintNonZero();
@@ -147,7 +148,7 @@ void TPDFMetafile::DoEllipse(const TEmfRecord& record) {
   const double left = record.I32(8), top = record.I32(12), right = record.I32(16), bottom = record.I32(20);
   if (fInPath) return AddEllipseToPath(left, top, right, bottom);
   if (!fBrushOn && !fPenOn) return;
-  if (Turned()) {
+  if (Turned() || fHatch) {
     fPainter.DiscardPath();
     AddEllipseToPath(left, top, right, bottom);
     PaintNonZero();
@@ -189,7 +190,7 @@ void TPDFMetafile::DoArc(const TEmfRecord& record, uint32_t type) {
     }
     AddEllipticArc(cx, cy, rx, ry, from, sweep);
     if (fills) fPainter.ClosePath();
-    if (!fInPath) fPainter.DrawPath(fills && fBrushOn, fPenOn);
+    if (!fInPath) PaintPath(fills, true, false);
   }
   if (arcTo) {
     fCurrentPoint = Map(endX, endY);

@@ -662,6 +662,97 @@ TEST(MetafileRecords, PensEndAndJoinAsTheirStyleSays) {
   }
 }
 
+// Hatch lines as poppler draws them: over a red page, a blue hatch of each
+// direction inside a box, red showing between the lines in the transparent
+// background mode and the green background colour in the opaque one.
+TEST(MetafileScenesEmf, HatchesRunTheirWayOverTheBackground) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing";
+  struct TCase {
+    int32_t Style, Mode;
+    std::array<int32_t, 2> Along, Across;  // pixel steps along a line and off it
+  };
+  const TCase cases[] = {{0, 1, {6, 0}, {0, 6}}, {1, 1, {0, 6}, {6, 0}}, {2, 1, {6, 6}, {6, -6}},
+                         {3, 1, {6, -6}, {6, 6}}, {3, 2, {6, -6}, {6, 6}}};
+  TTempDir out;
+  for (const TCase& c : cases) {
+    TEmfWriter writer(1000, 1000);
+    const std::vector<TRecord> records = {
+        {39, Payload({1, 0, 0x0000FF, 0})}, {37, Payload({1})}, kNullPen, {43, Payload({0, 0, 1000, 1000})},
+        {18, Payload({c.Mode})},           {25, Payload({0x00FF00})},   {39, Payload({2, 2, 0xFF0000, c.Style})},
+        {37, Payload({2})},                {43, Payload({200, 200, 800, 800})}};
+    for (const TRecord& r : records) writer.Append(r.Type, r.Payload);
+    TMetafilePage page;
+    page.Convert(writer.Finish());
+    std::string ppm;
+    // 288 dpi: a form unit, a pixel of the 96-dpi picture, is two pixels;
+    // the box, from 400 to 1600, and a margin around it.
+    ASSERT_EQ(RunTool("pdftoppm -r 288 -x 300 -y 300 -W 1400 -H 1400 " + ShellQuote(page.Save(out, "hatch.pdf")), &ppm),
+              0);
+    TPixmap pixels;
+    ASSERT_TRUE(pixels.Read(ppm));
+    auto blue = [&](int32_t x, int32_t y) {
+      const std::string p = pixels.Rgb(x, y);
+      return p.size() == 3 && static_cast<uint8_t>(p[2]) > 150 && static_cast<uint8_t>(p[0]) < 120;
+    };
+    int64_t inside = 0, lines = 0, along = 0, across = 0, under = 0;
+    for (int32_t y = 140; y < 1260; y += 3)
+      for (int32_t x = 140; x < 1260; ++x) {
+        ++inside;
+        if (!blue(x, y)) {
+          const std::string p = pixels.Rgb(x, y);
+          under += c.Mode == 1 ? Near(p, Rgb(255, 0, 0), 40) : Near(p, Rgb(0, 255, 0), 40);
+          continue;
+        }
+        ++lines;
+        along += blue(x + c.Along[0], y + c.Along[1]);
+        across += blue(x + c.Across[0], y + c.Across[1]);
+      }
+    const std::string name = "style " + std::to_string(c.Style) + " mode " + std::to_string(c.Mode);
+    EXPECT_GT(lines, inside / 20) << name;
+    EXPECT_LT(lines, inside / 3) << name;
+    EXPECT_GT(along, lines * 8 / 10) << name;
+    EXPECT_LT(across, lines * 3 / 10) << name;
+    EXPECT_GT(under, inside / 2) << name << ": the background mode's colour between the lines";
+    EXPECT_TRUE(Near(pixels.Rgb(50, 50), Rgb(255, 0, 0))) << name << ": nothing outside the box";
+  }
+}
+
+// A hatched fill is its lines, clipped to the shape and kept in a save of
+// their own, then the outline; the background colour goes under the lines
+// only in the opaque background mode.
+TEST(MetafileRecords, HatchedBrushesDrawTheirLinesInsideTheShape) {
+  const TRecord hatched{39, Payload({1, 2, 0xFF0000, 3})};  // blue rising diagonals
+  const TRecord rectangle{43, Payload({200, 200, 800, 800})};
+  for (const int32_t mode : {1, 2}) {
+    const std::string content =
+        ContentOf({{18, Payload({mode})}, {25, Payload({0x00FF00})}, hatched, {37, Payload({1})}, rectangle});
+    const size_t clip = content.find("W n\n"), firstLine = content.find(" l S\n"), restore = content.find("Q\n");
+    ASSERT_NE(clip, std::string::npos) << content;
+    ASSERT_NE(firstLine, std::string::npos) << content;
+    EXPECT_LT(clip, firstLine);
+    EXPECT_LT(firstLine, restore);
+    EXPECT_NE(content.find("0 0 1 RG\n", clip), std::string::npos) << "lines in the brush's colour";
+    const std::string hatch = content.substr(clip, firstLine - clip);
+    EXPECT_EQ(hatch.find("0 1 0 rg\n") != std::string::npos, mode == 2) << "background only when opaque\n" << content;
+    EXPECT_NE(content.find("\nS\n", restore), std::string::npos) << "the default pen outlines the shape after\n"
+                                                                   << content;
+  }
+}
+
+// Hatched fills on every shape of a large file stay a bounded content: past
+// the file's budget of lines they fill solid.
+TEST(MetafileHostile, HatchedFillsShareOneBudget) {
+  std::vector<TRecord> records = {{39, Payload({1, 2, 0, 5})}, {37, Payload({1})}};
+  constexpr int kShapes = 400;
+  for (int i = 0; i < kShapes; ++i) records.push_back({43, Payload({0, 0, 1000, 1000})});
+  const std::string content = ContentOf(records);
+  int64_t lines = 0;
+  for (size_t at = content.find(" l S\n"); at != std::string::npos; at = content.find(" l S\n", at + 1)) ++lines;
+  EXPECT_GT(lines, TPDFMetafile::kMaxHatchLinesPerFile / 2);
+  EXPECT_LE(lines, TPDFMetafile::kMaxHatchLinesPerFile + TPDFMetafile::kMaxHatchLines);
+  EXPECT_NE(content.find("h\nB\n", content.rfind(" l S\n")), std::string::npos) << "the last shapes fill solid";
+}
+
 TEST(MetafileRecords, RestoreBringsBackPenAndBrush) {
   const TRecord redBrush{39, Payload({1, 0, 0x0000FF, 0})};
   const std::string content = ContentOf({redBrush, {37, Payload({1})}, kNullPen, {33, ""}, kNullBrush,
