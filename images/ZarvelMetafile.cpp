@@ -264,6 +264,14 @@ double TPDFMetafile::OnePixel() const {
   return std::isfinite(width) && width > 0 ? width : 0.001;
 }
 
+double TPDFMetafile::ScreenPixel() const {
+  const double pixel = OnePixel();
+  if (fDeviceSize[0] <= 0 || fDeviceSize[2] <= 0) return pixel;
+  const double millimetresPerPixel = static_cast<double>(fDeviceSize[2]) / fDeviceSize[0];
+  const double screen = pixel * (25.4 / 96) / millimetresPerPixel;
+  return std::isfinite(screen) && screen > 0 ? screen : pixel;
+}
+
 void TPDFMetafile::DoSetMapMode(int32_t mode) {
   if (mode < 1 || mode > 8) return;  // GDI refuses other modes and keeps its own
   fMapMode = mode;
@@ -385,6 +393,7 @@ void TPDFMetafile::DoSaveDC() {
   saved.LineWidth = fPainter.GetLineWidth();
   saved.LineCap = fPainter.LineCap();
   saved.LineJoin = fPainter.LineJoin();
+  saved.DashText = fPainter.DashText();
   saved.Hatch = fHatch;
   saved.PolyFillMode = fPolyFillMode;
   saved.TextAlign = fTextAlign;
@@ -421,6 +430,7 @@ void TPDFMetafile::DoRestoreDC(int32_t relative) {
     fPainter.SetLineWidth(saved.LineWidth);
     fPainter.SetLineCap(saved.LineCap);
     fPainter.SetLineJoin(saved.LineJoin);
+    fPainter.SetLineDashText(saved.DashText);
     fHatch = saved.Hatch;
     fPolyFillMode = saved.PolyFillMode;
     fTextAlign = saved.TextAlign;

@@ -170,6 +170,7 @@ private:
     std::string FillColorText, LineColorText;
     double LineWidth = 0;
     int32_t LineCap = 0, LineJoin = 0;
+    std::string DashText;
     std::optional<THatch> Hatch;
     int32_t PolyFillMode = 1;
     uint32_t TextAlign = 0;
@@ -224,6 +225,10 @@ private:
   // The width of GDI's one-pixel pens: a pixel of the reference device,
   // whatever the mapping and world transform.
   double OnePixel() const;
+  // One pixel of a 96-dpi screen, in drawing units: GDI counts hatch and
+  // cosmetic dash lengths in pixels of the device a picture is played on,
+  // most often a screen, not of the reference device it was made for.
+  double ScreenPixel() const;
   TPoint Map(double x, double y) const { return {TransformX(x, y), TransformY(x, y)}; }
   double DeviceX(double x, double y) const { return fDeviceMatrix.X(x, y); }
   double DeviceY(double x, double y) const { return fDeviceMatrix.Y(x, y); }
@@ -268,6 +273,8 @@ private:
   void DoCreatePen(const TEmfRecord& record, bool extended);
   // A pen's PDF line cap and join from its style, width and kind.
   static std::pair<int32_t, int32_t> PenEnds(uint32_t style, double width, bool extended);
+  // A pen's dashes as the text of PDF's dash operator ("[] 0 d" solid).
+  std::string PenDash(const TEmfRecord& record, uint32_t style, double width, bool extended) const;
   void DoCreateBrush(const TEmfRecord& record);
   void DoCreateWhiteBrush(const TEmfRecord& record, bool keepFill);
   void DoSelectObject(uint32_t index);
@@ -302,8 +309,6 @@ private:
   // then the outline when `stroke`. False, the path kept, once the file's
   // hatch lines are spent.
   bool PaintHatched(bool stroke, bool evenOdd);
-  // One pixel of a 96-dpi screen, in drawing units.
-  double ScreenPixel() const;
   // The open path's bounding box (left, bottom, right, top), from its text.
   std::optional<std::array<double, 4>> PathBox() const;
   void DrawHatchLines(const std::array<double, 4>& box, const THatch& hatch);

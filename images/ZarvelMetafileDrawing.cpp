@@ -307,7 +307,38 @@ void TPDFMetafile::DoCreatePen(const TEmfRecord& record, bool extended) {
   const auto [cap, join] = PenEnds(style, width, extended);
   AddOrReplace(fPenTable, index,
                fPainter.LineColorText() + "|" + fPainter.NumberToText(fPainter.GetLineWidth()) + "|" +
-                   std::to_string(color) + "|" + std::to_string(cap) + "|" + std::to_string(join));
+                   std::to_string(color) + "|" + std::to_string(cap) + "|" + std::to_string(join) + "|" +
+                   PenDash(record, style, width, extended));
+}
+
+// The dash styles' lengths, dash first: in pen widths for a geometric pen,
+// in screen pixels for a cosmetic one (GDI's own patterns). GDI draws a
+// wide pen of CREATEPEN solid whatever its style, and a user style (an
+// extended pen's own lengths) in logical units.
+std::string TPDFMetafile::PenDash(const TEmfRecord& record, uint32_t style, double width, bool extended) const {
+  constexpr size_t kMostEntries = 16;
+  static const std::vector<double> kGeometric[] = {{3, 1}, {1, 1}, {3, 1, 1, 1}, {3, 1, 1, 1, 1, 1}};
+  static const std::vector<double> kCosmetic[] = {{18, 6}, {3, 3}, {9, 6, 3, 6}, {9, 3, 3, 3, 3, 3}};
+  const uint32_t dash = style & 0x0F;
+  const bool geometric = extended ? (style & 0x000F0000u) == 0x00010000u : width > 1;
+  std::vector<double> lengths;
+  if (dash == 7 && extended && record.Has(48, 4)) {
+    const int64_t count = record.U32(48);
+    if (count <= static_cast<int64_t>(kMostEntries) && record.HasArray(52, count, 4))
+      for (int64_t i = 0; i < count; ++i) lengths.push_back(ScaleLength(record.U32(52 + static_cast<size_t>(i) * 4)));
+  } else if (dash >= 1 && dash <= 4 && (extended || !geometric)) {
+    const double unit = geometric ? fPainter.GetLineWidth() : ScreenPixel();
+    for (double n : (geometric ? kGeometric : kCosmetic)[dash - 1]) lengths.push_back(n * unit);
+  } else if (dash == 8 && !geometric) {  // PS_ALTERNATE: every other pixel
+    lengths = {ScreenPixel(), ScreenPixel()};
+  }
+  double total = 0;
+  for (double length : lengths) total += std::isfinite(length) && length >= 0 ? length : -1e300;
+  if (lengths.empty() || !(total > 0) || !std::isfinite(total)) return "[] 0 d";
+  std::string text = "[";
+  for (double length : lengths) fPainter.AppendNumberText(text, length);  // each with a space after
+  text.back() = ']';
+  return text + " 0 d";
 }
 
 // A wide pen's ends and corners as the style's cap and join bits ask, round
@@ -385,6 +416,9 @@ void TPDFMetafile::SelectPenEntry(const std::string& text) {
   }
   fPainter.SetLineCap(ends[0]);
   fPainter.SetLineJoin(ends[1]);
+  // and last the dashes.
+  const size_t dash = text.rfind('|');
+  fPainter.SetLineDashText(dash != std::string::npos && text.ends_with(" d") ? text.substr(dash + 1) : "[] 0 d");
 }
 
 void TPDFMetafile::DoSelectObject(uint32_t index) {
@@ -410,6 +444,7 @@ void TPDFMetafile::SelectStockObject(uint32_t index) {
     fPainter.SetLineWidth(OnePixel());
     fPainter.SetLineCap(0);
     fPainter.SetLineJoin(0);
+    fPainter.SetLineDashText("[] 0 d");
   };
   switch (index) {
     case 0: brush(1, 0xFFFFFF); break;

@@ -30,14 +30,6 @@ std::pair<double, int64_t> Multiples(double low, double high, double spacing, in
 
 }  // namespace
 
-double TPDFMetafile::ScreenPixel() const {
-  const double pixel = OnePixel();
-  if (fDeviceSize[0] <= 0 || fDeviceSize[2] <= 0) return pixel;
-  const double millimetresPerPixel = static_cast<double>(fDeviceSize[2]) / fDeviceSize[0];
-  const double screen = pixel * (25.4 / 96) / millimetresPerPixel;
-  return std::isfinite(screen) && screen > 0 ? screen : pixel;
-}
-
 std::optional<std::array<double, 4>> TPDFMetafile::PathBox() const {
   // The path text is numbers and one-letter operators, and every number is
   // a coordinate of a point, x first.

@@ -717,6 +717,53 @@ TEST(MetafileScenesEmf, HatchesRunTheirWayOverTheBackground) {
   }
 }
 
+// The last dash array and phase a content sets ("[3 1] 0").
+std::string LastDash(const std::string& content) {
+  const size_t d = content.rfind(" d\n");
+  if (d == std::string::npos) return "";
+  const size_t start = content.rfind('\n', d);
+  return content.substr(start + 1, d - start - 1);
+}
+
+// Dash styles as GDI draws them: a cosmetic pen's in pixels of a 96-dpi
+// screen (the records' pictures are 100 dpi, a pixel one unit), a
+// geometric pen's in its widths, a user style's lengths in logical units;
+// CREATEPEN's wide pens are solid whatever their style. Each case follows a
+// dotted one-pixel pen that has drawn a line.
+TEST(MetafileRecords, PensDashAsTheirStyleSays) {
+  const TRecord dotted{38, Payload({1, 2, 0, 0, 0})};
+  const TRecord line{54, Payload({100, 100})};
+  auto select = [](int32_t index) { return TRecord{37, Payload({index})}; };
+  auto extended = [](uint32_t style, int32_t width, std::vector<int32_t> entries) {
+    std::string payload = Payload({2, 0, 0, 0, 0, static_cast<int32_t>(style), width, 0, 0, 0,
+                                   static_cast<int32_t>(entries.size())});
+    for (int32_t entry : entries) TEmfWriter::Put32(payload, static_cast<uint32_t>(entry));
+    return TRecord{95, payload};
+  };
+  struct TCase {
+    const char* Name;
+    std::vector<TRecord> Records;
+    const char* Dash;
+  };
+  const std::vector<TCase> cases = {
+      {"a one-pixel dotted pen", {}, "[3.125 3.125] 0"},
+      {"a one-pixel dash-dot pen", {{38, Payload({2, 3, 1, 0, 0})}, select(2), line}, "[9.375 6.25 3.125 6.25] 0"},
+      {"a wide dashed pen of CREATEPEN is solid", {{38, Payload({2, 1, 10, 0, 0})}, select(2), line}, "[] 0"},
+      {"a geometric dashed pen", {extended(0x12201, 10, {}), select(2), line}, "[30 10] 0"},
+      {"a user style", {extended(0x12207, 10, {40, 20}), select(2), line}, "[40 20] 0"},
+      {"a user style of zero lengths is solid", {extended(0x12207, 10, {0, 0}), select(2), line}, "[] 0"},
+      {"the stock black pen is solid", {kBlackPen, line}, "[] 0"},
+      {"a restore brings back the dashes",
+       {{33, ""}, {38, Payload({2, 0, 1, 0, 0})}, select(2), line, {34, Payload({-1})}, line}, "[3.125 3.125] 0"},
+  };
+  for (const TCase& c : cases) {
+    std::vector<TRecord> records = {dotted, select(1), line};
+    records.insert(records.end(), c.Records.begin(), c.Records.end());
+    const std::string content = ContentOf(records);
+    EXPECT_EQ(LastDash(content), c.Dash) << c.Name << "\n" << content;
+  }
+}
+
 // A hatched fill is its lines, clipped to the shape and kept in a save of
 // their own, then the outline; the background colour goes under the lines
 // only in the opaque background mode.
