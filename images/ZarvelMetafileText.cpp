@@ -8,6 +8,7 @@
 #include "core/ZarvelUtils.h"
 #include "fonts/ZarvelCodePages.h"
 #include "fonts/ZarvelFont.h"
+#include "fonts/ZarvelFontConst.h"
 #include "images/ZarvelMetafile.h"
 #include "platform/ZarvelPlatformFonts.h"
 
@@ -52,6 +53,15 @@ std::string MakerName(std::string_view name) {
   return maker;
 }
 
+// Symbol, a face every system has in one layout, is drawn with PDF's
+// standard Symbol font: its built-in encoding puts each code where the
+// Windows face has it (A is Alpha) and every reader has it, while an
+// installed stand-in became a Latin-encoded TrueType font whose codes
+// readers drew as Latin letters, or not at all.
+bool IsSymbolFace(std::string_view name) {
+  return EqualNoCase(name.substr(0, name.find(" [")), "Symbol");
+}
+
 std::u16string ReadUtf16(const TEmfRecord& record, size_t offset, size_t count) {
   std::u16string text;
   text.reserve(count);
@@ -90,7 +100,9 @@ std::optional<size_t> TPDFMetafile::FindFont(std::string_view name) const {
 
 std::optional<size_t> TPDFMetafile::MakeFont(std::string_view name) {
   auto font = std::make_unique<TPDFFont>(*fStructure, "ZarvelF" + NewUniqueId());
-  if (!font->MakeTrueTypeFont(MakerName(name), false, true, false)) return std::nullopt;
+  const bool made = IsSymbolFace(name) ? font->MakeStandardFont("Symbol", sfSymbol) != nullptr
+                                       : font->MakeTrueTypeFont(MakerName(name), false, true, false);
+  if (!made) return std::nullopt;
   fLists->Fonts.push_back({std::string(name), std::move(font)});
   return fLists->Fonts.size() - 1;
 }
@@ -122,7 +134,7 @@ void TPDFMetafile::DoCreateFont(const TEmfRecord& record) {
   wide.resize(std::min(wide.size(), wide.find(u'\0')));
   // Compared as UTF-8, so faces outside Latin-1 keep their names.
   const std::string face = UnicodeToUtf8(wide);
-  std::string name = IsInstalled(face) && !face.empty() ? face : "Arial";
+  std::string name = IsSymbolFace(face) ? "Symbol" : IsInstalled(face) && !face.empty() ? face : "Arial";
   if (record.I32(28) >= 600) name += " [Bold]";
   if (record.U8(32) != 0) name += " [Italic]";
   if (!FindFont(name)) MakeFont(name);

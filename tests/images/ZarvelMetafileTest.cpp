@@ -896,6 +896,26 @@ TEST(MetafileRecords, FaceNamesCompareAsUtf8) {
   EXPECT_EQ(other.Lists().Fonts[0].Name, "Arial [Bold]");
 }
 
+// Text in the Symbol face (symbol character set) is drawn with the standard
+// Symbol font, whose built-in encoding reads its codes as Windows' Symbol
+// face does: whatever font the machine has installed under that name, a
+// reader shows and extracts Greek.
+TEST(MetafileRecords, SymbolFaceTextIsGreek) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing";
+  TRecord font = FontRecord(u"Symbol");
+  font.Payload[27] = 2;  // the character set byte: symbol
+  TMetafilePage page;
+  TEmfWriter writer(1000, 1000, 100);
+  for (const TRecord& r : {font, TRecord{37, Payload({1})}, TextRecord(u"abg", 0)}) writer.Append(r.Type, r.Payload);
+  page.Convert(writer.Finish());
+  ASSERT_EQ(page.Lists().Fonts.size(), 1u);
+  EXPECT_EQ(page.Lists().Fonts[0].Font->BaseFont, "Symbol");
+  TTempDir out;
+  std::string text;
+  ASSERT_EQ(RunTool("pdftotext " + ShellQuote(page.Save(out, "symbol.pdf")) + " -", &text), 0);
+  EXPECT_NE(text.find("\u03B1\u03B2\u03B3"), std::string::npos) << text;  // alpha beta gamma
+}
+
 // The y of the first text matrix in the content.
 double TextMatrixY(const std::string& content) {
   const size_t tm = content.find(" Tm\n");
