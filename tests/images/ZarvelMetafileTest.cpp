@@ -622,46 +622,6 @@ TEST(MetafileRecords, ExtCreatePenMasksTheStyle) {
   EXPECT_EQ(content.find(" l\n"), std::string::npos) << content;
 }
 
-// The cap and join of the last line style a content sets ("1 J 1 j").
-std::string LastLineEnds(const std::string& content) {
-  const size_t j = content.rfind(" j\n");
-  if (j == std::string::npos) return "";
-  const size_t start = content.rfind(" w ", j);
-  return start == std::string::npos ? "" : content.substr(start + 3, j + 2 - start - 3);
-}
-
-// A wide pen ends and turns as its style's cap and join bits say, round by
-// default; a one-pixel (cosmetic) pen keeps butt ends and mitred corners.
-// Each case's records follow a wide round pen that has drawn a line.
-TEST(MetafileRecords, PensEndAndJoinAsTheirStyleSays) {
-  const TRecord roundPen{38, Payload({1, 0, 10, 0, 0})};
-  const TRecord line{54, Payload({100, 100})};
-  auto select = [](int32_t index) { return TRecord{37, Payload({index})}; };
-  struct TCase {
-    const char* Name;
-    std::vector<TRecord> Records;
-    const char* Ends;
-  };
-  const std::vector<TCase> cases = {
-      {"a wide pen of style 0 is round", {}, "1 J 1 j"},
-      {"square cap and bevel join bits", {{38, Payload({2, 0x1100, 10, 0, 0})}, select(2), line}, "2 J 2 j"},
-      {"flat cap and miter join bits", {{38, Payload({2, 0x2200, 10, 0, 0})}, select(2), line}, "0 J 0 j"},
-      {"a one-pixel pen has plain ends", {{38, Payload({2, 0, 1, 0, 0})}, select(2), line}, "0 J 0 j"},
-      {"a geometric extended pen",
-       {{95, Payload({2, 0, 0, 0, 0, 0x00011100, 10, 0, 0, 0, 0})}, select(2), line}, "2 J 2 j"},
-      {"a cosmetic extended pen", {{95, Payload({2, 0, 0, 0, 0, 0x1100, 10, 0, 0, 0, 0})}, select(2), line}, "0 J 0 j"},
-      {"the stock black pen", {kBlackPen, line}, "0 J 0 j"},
-      {"a restore brings back the ends",
-       {{33, ""}, {38, Payload({2, 0x1100, 10, 0, 0})}, select(2), line, {34, Payload({-1})}, line}, "1 J 1 j"},
-  };
-  for (const TCase& c : cases) {
-    std::vector<TRecord> records = {roundPen, select(1), line};
-    records.insert(records.end(), c.Records.begin(), c.Records.end());
-    const std::string content = ContentOf(records);
-    EXPECT_EQ(LastLineEnds(content), c.Ends) << c.Name << "\n" << content;
-  }
-}
-
 // Hatch lines as poppler draws them: over a red page, a blue hatch of each
 // direction inside a box, red showing between the lines in the transparent
 // background mode and the green background colour in the opaque one.
@@ -717,6 +677,14 @@ TEST(MetafileScenesEmf, HatchesRunTheirWayOverTheBackground) {
   }
 }
 
+// The cap and join of the last line style a content sets ("1 J 1 j").
+std::string LastLineEnds(const std::string& content) {
+  const size_t j = content.rfind(" j\n");
+  if (j == std::string::npos) return "";
+  const size_t start = content.rfind(" w ", j);
+  return start == std::string::npos ? "" : content.substr(start + 3, j + 2 - start - 3);
+}
+
 // The last dash array and phase a content sets ("[3 1] 0").
 std::string LastDash(const std::string& content) {
   const size_t d = content.rfind(" d\n");
@@ -725,17 +693,21 @@ std::string LastDash(const std::string& content) {
   return content.substr(start + 1, d - start - 1);
 }
 
-// Dash styles as GDI draws them: a cosmetic pen's in pixels of a 96-dpi
-// screen (the records' pictures are 100 dpi, a pixel one unit), a
-// geometric pen's in its widths, a user style's lengths in logical units;
-// CREATEPEN's wide pens are solid whatever their style. Each case follows a
-// dotted one-pixel pen that has drawn a line.
-TEST(MetafileRecords, PensDashAsTheirStyleSays) {
-  const TRecord dotted{38, Payload({1, 2, 0, 0, 0})};
+// A wide pen ends and turns as its style's cap and join bits say, round by
+// default; a one-pixel (cosmetic) pen keeps butt ends and mitred corners.
+// Dashes as GDI draws them: a cosmetic pen's in pixels of a 96-dpi screen
+// (the records' pictures are 100 dpi, a pixel one unit), a geometric pen's
+// in its widths, a user style's lengths in logical units; CREATEPEN's wide
+// pens are solid whatever their style. Each case follows a geometric dashed
+// pen, round by default, that has drawn a line.
+TEST(MetafileRecords, PensEndJoinAndDashAsTheirStyleSays) {
   const TRecord line{54, Payload({100, 100})};
   auto select = [](int32_t index) { return TRecord{37, Payload({index})}; };
-  auto extended = [](uint32_t style, int32_t width, std::vector<int32_t> entries) {
-    std::string payload = Payload({2, 0, 0, 0, 0, static_cast<int32_t>(style), width, 0, 0, 0,
+  auto pen = [](int32_t index, uint32_t style, int32_t width) {
+    return TRecord{38, Payload({index, static_cast<int32_t>(style), width, 0, 0})};
+  };
+  auto extended = [](int32_t index, uint32_t style, int32_t width, std::vector<int32_t> entries) {
+    std::string payload = Payload({index, 0, 0, 0, 0, static_cast<int32_t>(style), width, 0, 0, 0,
                                    static_cast<int32_t>(entries.size())});
     for (int32_t entry : entries) TEmfWriter::Put32(payload, static_cast<uint32_t>(entry));
     return TRecord{95, payload};
@@ -743,23 +715,31 @@ TEST(MetafileRecords, PensDashAsTheirStyleSays) {
   struct TCase {
     const char* Name;
     std::vector<TRecord> Records;
+    const char* Ends;
     const char* Dash;
   };
   const std::vector<TCase> cases = {
-      {"a one-pixel dotted pen", {}, "[3.125 3.125] 0"},
-      {"a one-pixel dash-dot pen", {{38, Payload({2, 3, 1, 0, 0})}, select(2), line}, "[9.375 6.25 3.125 6.25] 0"},
-      {"a wide dashed pen of CREATEPEN is solid", {{38, Payload({2, 1, 10, 0, 0})}, select(2), line}, "[] 0"},
-      {"a geometric dashed pen", {extended(0x12201, 10, {}), select(2), line}, "[30 10] 0"},
-      {"a user style", {extended(0x12207, 10, {40, 20}), select(2), line}, "[40 20] 0"},
-      {"a user style of zero lengths is solid", {extended(0x12207, 10, {0, 0}), select(2), line}, "[] 0"},
-      {"the stock black pen is solid", {kBlackPen, line}, "[] 0"},
-      {"a restore brings back the dashes",
-       {{33, ""}, {38, Payload({2, 0, 1, 0, 0})}, select(2), line, {34, Payload({-1})}, line}, "[3.125 3.125] 0"},
+      {"the geometric dashed pen before each case", {}, "1 J 1 j", "[30 10] 0"},
+      {"square cap and bevel join bits", {pen(2, 0x1100, 10), select(2), line}, "2 J 2 j", "[] 0"},
+      {"flat cap and miter join bits", {pen(2, 0x2200, 10), select(2), line}, "0 J 0 j", "[] 0"},
+      {"a one-pixel pen has plain ends", {pen(2, 0, 1), select(2), line}, "0 J 0 j", "[] 0"},
+      {"a one-pixel dotted pen", {pen(2, 2, 0), select(2), line}, "0 J 0 j", "[3.125 3.125] 0"},
+      {"a one-pixel dash-dot pen", {pen(2, 3, 1), select(2), line}, "0 J 0 j", "[9.375 6.25 3.125 6.25] 0"},
+      {"a wide dashed pen of CREATEPEN is solid", {pen(2, 1, 10), select(2), line}, "1 J 1 j", "[] 0"},
+      {"a geometric extended pen", {extended(2, 0x11100, 10, {}), select(2), line}, "2 J 2 j", "[] 0"},
+      {"a cosmetic extended pen", {extended(2, 0x1100, 10, {}), select(2), line}, "0 J 0 j", "[] 0"},
+      {"a user style", {extended(2, 0x12207, 10, {40, 20}), select(2), line}, "0 J 0 j", "[40 20] 0"},
+      {"a user style of zero lengths is solid", {extended(2, 0x12207, 10, {0, 0}), select(2), line}, "0 J 0 j",
+       "[] 0"},
+      {"the stock black pen", {kBlackPen, line}, "0 J 0 j", "[] 0"},
+      {"a restore brings back the ends and dashes",
+       {{33, ""}, pen(2, 0x2202, 0), select(2), line, {34, Payload({-1})}, line}, "1 J 1 j", "[30 10] 0"},
   };
   for (const TCase& c : cases) {
-    std::vector<TRecord> records = {dotted, select(1), line};
+    std::vector<TRecord> records = {extended(1, 0x10001, 10, {}), select(1), line};
     records.insert(records.end(), c.Records.begin(), c.Records.end());
     const std::string content = ContentOf(records);
+    EXPECT_EQ(LastLineEnds(content), c.Ends) << c.Name << "\n" << content;
     EXPECT_EQ(LastDash(content), c.Dash) << c.Name << "\n" << content;
   }
 }
