@@ -366,11 +366,19 @@ std::string TPDFMetafile::SaveStateString() const {
   return text;
 }
 
+std::vector<std::string_view> TPDFMetafile::EntryFields(std::string_view text) {
+  std::vector<std::string_view> fields;
+  for (size_t start = 0;;) {
+    const size_t bar = text.find('|', start);
+    fields.push_back(text.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+    if (bar == std::string_view::npos) return fields;
+    start = bar + 1;
+  }
+}
+
 void TPDFMetafile::RestoreStateString(std::string_view text) {
-  std::vector<std::string_view> values;
-  for (size_t start = 0, bar; (bar = text.find('|', start)) != std::string_view::npos; start = bar + 1)
-    values.push_back(text.substr(start, bar - start));
-  if (values.size() < 27) return;
+  const std::vector<std::string_view> values = EntryFields(text);  // each value ends in a bar
+  if (values.size() < 28) return;
   auto number = [](std::string_view s, auto& out) { std::from_chars(s.data(), s.data() + s.size(), out); };
   number(values[0], fMapMode);
   size_t i = 1;
@@ -378,6 +386,20 @@ void TPDFMetafile::RestoreStateString(std::string_view text) {
     for (float* v : {&t->M11, &t->M12, &t->M21, &t->M22, &t->Dx, &t->Dy}) number(values[i++], *v);
   for (auto* pair : {&fWindowOrg, &fWindowExt, &fViewportOrg, &fViewportExt})
     for (int32_t& v : *pair) number(values[i++], v);
+}
+
+TPDFMetafile::TPaintStyle TPDFMetafile::CurrentPaintStyle() const {
+  return {fPainter.FillColorText(), fPainter.LineColorText(), fPainter.DashText(),
+          fPainter.GetLineWidth(),  fPainter.LineCap(),       fPainter.LineJoin()};
+}
+
+void TPDFMetafile::RestorePaintStyle(const TPaintStyle& style) {
+  fPainter.SetFillColorText(style.FillColorText);
+  fPainter.SetLineColorText(style.LineColorText);
+  fPainter.SetLineDashText(style.DashText);
+  fPainter.SetLineWidth(style.LineWidth);
+  fPainter.SetLineCap(style.LineCap);
+  fPainter.SetLineJoin(style.LineJoin);
 }
 
 void TPDFMetafile::DoSaveDC() {
@@ -388,12 +410,7 @@ void TPDFMetafile::DoSaveDC() {
   saved.BrushOn = fBrushOn;
   saved.PenOn = fPenOn;
   saved.BrushColor = fBrushColor;
-  saved.FillColorText = fPainter.FillColorText();
-  saved.LineColorText = fPainter.LineColorText();
-  saved.LineWidth = fPainter.GetLineWidth();
-  saved.LineCap = fPainter.LineCap();
-  saved.LineJoin = fPainter.LineJoin();
-  saved.DashText = fPainter.DashText();
+  saved.Style = CurrentPaintStyle();
   saved.Hatch = fHatch;
   saved.PolyFillMode = fPolyFillMode;
   saved.TextAlign = fTextAlign;
@@ -425,12 +442,7 @@ void TPDFMetafile::DoRestoreDC(int32_t relative) {
     fBrushOn = saved.BrushOn;
     fPenOn = saved.PenOn;
     fBrushColor = saved.BrushColor;
-    fPainter.SetFillColorText(saved.FillColorText);
-    fPainter.SetLineColorText(saved.LineColorText);
-    fPainter.SetLineWidth(saved.LineWidth);
-    fPainter.SetLineCap(saved.LineCap);
-    fPainter.SetLineJoin(saved.LineJoin);
-    fPainter.SetLineDashText(saved.DashText);
+    RestorePaintStyle(saved.Style);
     fHatch = saved.Hatch;
     fPolyFillMode = saved.PolyFillMode;
     fTextAlign = saved.TextAlign;

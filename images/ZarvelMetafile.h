@@ -160,6 +160,13 @@ private:
     uint32_t Style = 0;
     uint32_t Color = 0;
   };
+  // The painter's fill colour and pen as they stand: a save record keeps
+  // them, and a hatch puts them back after drawing with its own.
+  struct TPaintStyle {
+    std::string FillColorText, LineColorText, DashText;
+    double LineWidth = 0;
+    int32_t LineCap = 0, LineJoin = 0;
+  };
   // What a save record keeps: the mapping as text, the clip depth, and the
   // drawing state a restore brings back with it.
   struct TSavedState {
@@ -167,10 +174,7 @@ private:
     int32_t ClipDepth = 0;
     bool BrushOn = true, PenOn = false;
     uint32_t BrushColor = 0xFFFFFF;
-    std::string FillColorText, LineColorText;
-    double LineWidth = 0;
-    int32_t LineCap = 0, LineJoin = 0;
-    std::string DashText;
+    TPaintStyle Style;
     std::optional<THatch> Hatch;
     int32_t PolyFillMode = 1;
     uint32_t TextAlign = 0;
@@ -189,6 +193,10 @@ private:
   using TPointReader = TPoint (TPDFMetafile::*)(const TEmfRecord&, size_t) const;
 
   // ---- Player, mapping and state (ZarvelMetafile.cpp)
+  // The fields of an object-table entry or saved mapping, split at "|".
+  static std::vector<std::string_view> EntryFields(std::string_view text);
+  TPaintStyle CurrentPaintStyle() const;
+  void RestorePaintStyle(const TPaintStyle& style);
   void ResetState();
   void Dispatch(const TEmfRecord& record);
   // Each Dispatch* plays the records of its kind and is false for others.
@@ -271,6 +279,9 @@ private:
   void DoSetPixel(const TEmfRecord& record);
   void DoFillRegion(const TEmfRecord& record);
   void DoCreatePen(const TEmfRecord& record, bool extended);
+  // Geometric pens (wide ones) have ends, joins and dashes in their own
+  // widths; cosmetic ones are one pixel wide.
+  static bool IsGeometricPen(uint32_t style, double width, bool extended);
   // A pen's PDF line cap and join from its style, width and kind.
   static std::pair<int32_t, int32_t> PenEnds(uint32_t style, double width, bool extended);
   // A pen's dashes as the text of PDF's dash operator ("[] 0 d" solid).

@@ -320,7 +320,7 @@ std::string TPDFMetafile::PenDash(const TEmfRecord& record, uint32_t style, doub
   static const std::vector<double> kGeometric[] = {{3, 1}, {1, 1}, {3, 1, 1, 1}, {3, 1, 1, 1, 1, 1}};
   static const std::vector<double> kCosmetic[] = {{18, 6}, {3, 3}, {9, 6, 3, 6}, {9, 3, 3, 3, 3, 3}};
   const uint32_t dash = style & 0x0F;
-  const bool geometric = extended ? (style & 0x000F0000u) == 0x00010000u : width > 1;
+  const bool geometric = IsGeometricPen(style, width, extended);
   std::vector<double> lengths;
   if (dash == 7 && extended && record.Has(48, 4)) {
     const int64_t count = record.U32(48);
@@ -345,9 +345,12 @@ std::string TPDFMetafile::PenDash(const TEmfRecord& record, uint32_t style, doub
 // unless they say otherwise, as GDI draws them (a miter sticks out at every
 // sharp corner of a wide outline that GDI rounds). A cosmetic pen, one
 // pixel wide, has neither: it keeps butt ends and mitred corners.
+bool TPDFMetafile::IsGeometricPen(uint32_t style, double width, bool extended) {
+  return extended ? (style & 0x000F0000u) == 0x00010000u : width > 1;
+}
+
 std::pair<int32_t, int32_t> TPDFMetafile::PenEnds(uint32_t style, double width, bool extended) {
-  const bool geometric = extended ? (style & 0x000F0000u) == 0x00010000u : width > 1;
-  if (!geometric) return {0, 0};
+  if (!IsGeometricPen(style, width, extended)) return {0, 0};
   const uint32_t capBits = (style >> 8) & 0x0F, joinBits = (style >> 12) & 0x0F;
   const int32_t cap = capBits == 1 ? 2 : capBits == 2 ? 0 : 1;     // square, flat, round
   const int32_t join = joinBits == 1 ? 2 : joinBits == 2 ? 0 : 1;  // bevel, miter, round
@@ -395,30 +398,25 @@ void TPDFMetafile::SelectBrushEntry(const std::string& text) {
   fHatch = THatch{style, static_cast<uint32_t>(std::strtoul(end, nullptr, 10))};
 }
 
+// A pen entry: colour | width | colour reference | cap | join | dashes.
 void TPDFMetafile::SelectPenEntry(const std::string& text) {
   fPenOn = text != "None";
   if (!fPenOn) return;
-  const size_t bar = text.find('|');
-  fPainter.SetLineColorText(text.substr(0, bar));
-  if (bar == std::string::npos) return;
-  const size_t next = text.find('|', bar + 1);
-  const std::string width = text.substr(bar + 1, next == std::string::npos ? std::string::npos : next - bar - 1);
-  double value = 0;
-  std::from_chars(width.data(), width.data() + width.size(), value);
-  fPainter.SetLineWidth(value);
-  // After the colour reference come the cap and the join.
-  int32_t ends[2] = {0, 0};
-  size_t at = next == std::string::npos ? std::string::npos : text.find('|', next + 1);
-  for (int32_t& end : ends) {
-    if (at == std::string::npos) break;
-    std::from_chars(text.data() + at + 1, text.data() + text.size(), end);
-    at = text.find('|', at + 1);
+  const std::vector<std::string_view> fields = EntryFields(text);
+  fPainter.SetLineColorText(fields[0]);
+  if (fields.size() < 2) return;
+  auto number = [](std::string_view field, auto& out) { std::from_chars(field.data(), field.data() + field.size(), out); };
+  double width = 0;
+  int32_t cap = 0, join = 0;
+  number(fields[1], width);
+  if (fields.size() > 4) {
+    number(fields[3], cap);
+    number(fields[4], join);
   }
-  fPainter.SetLineCap(ends[0]);
-  fPainter.SetLineJoin(ends[1]);
-  // and last the dashes.
-  const size_t dash = text.rfind('|');
-  fPainter.SetLineDashText(dash != std::string::npos && text.ends_with(" d") ? text.substr(dash + 1) : "[] 0 d");
+  fPainter.SetLineWidth(width);
+  fPainter.SetLineCap(cap);
+  fPainter.SetLineJoin(join);
+  fPainter.SetLineDashText(fields.size() > 5 ? fields[5] : "[] 0 d");
 }
 
 void TPDFMetafile::DoSelectObject(uint32_t index) {

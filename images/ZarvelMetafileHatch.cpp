@@ -84,9 +84,7 @@ bool TPDFMetafile::PaintHatched(bool stroke, bool evenOdd) {
   const std::optional<std::array<double, 4>> box = PathBox();
   if (!box || !fHatch || fHatchLinesLeft <= 0) return false;
   // The hatch's colours and line style last only inside its save.
-  const std::string fillText = fPainter.FillColorText(), lineText = fPainter.LineColorText();
-  const double lineWidth = fPainter.GetLineWidth();
-  const int32_t cap = fPainter.LineCap(), join = fPainter.LineJoin();
+  const TPaintStyle style = CurrentPaintStyle();
   fPainter.SaveState();
   fPainter.ClipToPathKeepingIt(evenOdd);
   const auto [left, bottom, right, top] = *box;
@@ -102,11 +100,7 @@ bool TPDFMetafile::PaintHatched(bool stroke, bool evenOdd) {
   fPainter.SetLineJoin(0);
   DrawHatchLines(*box, *fHatch);
   fPainter.LoadState();
-  fPainter.SetFillColorText(fillText);
-  fPainter.SetLineColorText(lineText);
-  fPainter.SetLineWidth(lineWidth);
-  fPainter.SetLineCap(cap);
-  fPainter.SetLineJoin(join);
+  RestorePaintStyle(style);
   if (stroke)
     fPainter.DrawPath(false, true);
   else

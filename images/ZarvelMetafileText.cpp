@@ -145,13 +145,9 @@ void TPDFMetafile::DoCreateFont(const TEmfRecord& record) {
 }
 
 void TPDFMetafile::SelectFontEntry(const std::string& text) {
+  // Its own fields are strings: strtol and strtod need their ends.
   std::vector<std::string> fields;
-  for (size_t start = 0;;) {
-    const size_t bar = text.find('|', start);
-    fields.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-    if (bar == std::string::npos) break;
-    start = bar + 1;
-  }
+  for (std::string_view field : EntryFields(text)) fields.emplace_back(field);
   if (fields.size() < 5) return;
   fFontUnderline = fields[1] == "T";
   fFontSymbol = fields[3] != "0";
