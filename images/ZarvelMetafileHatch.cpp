@@ -98,6 +98,7 @@ bool TPDFMetafile::PaintHatched(bool stroke, bool evenOdd) {
   fPainter.SetLineWidth(ScreenPixel());
   fPainter.SetLineCap(0);
   fPainter.SetLineJoin(0);
+  fPainter.SetLineDashText("[] 0 d");  // the selected pen's dashes are not the hatch's
   DrawHatchLines(*box, *fHatch);
   fPainter.LoadState();
   RestorePaintStyle(style);

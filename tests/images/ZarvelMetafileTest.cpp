@@ -766,6 +766,18 @@ TEST(MetafileRecords, HatchedBrushesDrawTheirLinesInsideTheShape) {
   }
 }
 
+// Hatch lines are solid whatever pen is selected; the pen's dots come back
+// for the outline.
+TEST(MetafileRecords, HatchLinesAreSolidUnderADottedPen) {
+  const std::string content = ContentOf({{38, Payload({1, 2, 0, 0, 0})}, {37, Payload({1})},
+                                         {39, Payload({2, 2, 0xFF0000, 4})}, {37, Payload({2})},
+                                         {43, Payload({200, 200, 800, 800})}});
+  const size_t firstLine = content.find(" l S\n"), restore = content.find("Q\n");
+  ASSERT_NE(firstLine, std::string::npos) << content;
+  EXPECT_EQ(LastDash(content.substr(0, firstLine)), "[] 0") << content;
+  EXPECT_EQ(LastDash(content.substr(restore)), "[3.125 3.125] 0") << content;
+}
+
 // Hatched fills on every shape of a large file stay a bounded content: past
 // the file's budget of lines they fill solid.
 TEST(MetafileHostile, HatchedFillsShareOneBudget) {
