@@ -183,6 +183,13 @@ struct TZarvelFileList {
 // What "Producer" and "Creator" of the documents the library makes say.
 inline constexpr std::string_view kProductString = "Zarvel PDF Library 7.19";
 
+// Helvetica's place among the standard fonts (counted from 0): the font
+// text gets when none is selected.
+inline constexpr int32_t kHelvetica = 4;
+
+// The export's result for a step that worked or not.
+inline int32_t Result(bool ok) { return ok ? 1 : 0; }
+
 // The most blank pages one call adds, in a document being edited or in a
 // file under direct access.
 inline constexpr int32_t kMaxNewPages = 99999;

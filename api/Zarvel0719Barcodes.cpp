@@ -17,7 +17,6 @@ namespace zarvel {
 
 namespace {
 
-constexpr int32_t kHelvetica = 4;  // 0-based standard font number
 constexpr int32_t kReduceBarsOption = 10;
 #define ZARVEL_CODE(Value, Name, Meaning) constexpr int32_t kError##Name = Value;
 #include "api/codes/ZarvelBarcodeErrors.inc"

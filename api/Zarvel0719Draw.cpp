@@ -49,8 +49,6 @@ bool Strokes(int32_t options) {
 bool PathFills(int32_t options) { return IsListedCode(kShapeOptions, options) && Fills(options); }
 bool PathStrokes(int32_t options) { return IsListedCode(kShapeOptions, options) && Strokes(options); }
 
-int32_t Result(bool ok) { return ok ? 1 : 0; }
-
 }  // namespace
 
 TPDFPainter* TZarvel0719::SelectedPainter() {

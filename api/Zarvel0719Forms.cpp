@@ -18,7 +18,6 @@ namespace zarvel {
 namespace {
 
 constexpr uint32_t kSubItemMark = 0x55000000u;
-constexpr int32_t kHelvetica = 4;
 
 }  // namespace
 

@@ -19,7 +19,6 @@ namespace zarvel {
 
 namespace {
 
-constexpr int32_t kHelvetica = 4;  // 0-based standard font number
 // How ImportEMFFromFile keeps a metafile: kMetafileVector, kMetafileBitmap.
 #define ZARVEL_CODE(Value, Name, Meaning) [[maybe_unused]] constexpr int32_t kMetafile##Name = Value;
 #include "api/codes/ZarvelMetafileModes.inc"

@@ -44,8 +44,6 @@ bool LabelStyleKey(int32_t style, std::string_view& key) {
   return false;
 }
 
-int32_t Result(bool ok) { return ok ? 1 : 0; }
-
 // The box name of a box type (the codes callers pass, from the list the
 // public header's descriptions name), empty for any other value.
 std::string_view BoxName(int32_t boxType) {

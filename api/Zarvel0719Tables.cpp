@@ -19,11 +19,8 @@ namespace zarvel {
 
 namespace {
 
-constexpr int32_t kHelvetica = 4;  // 0-based standard font number
 // The height drawn is handed back in points rather than the caller's units.
 constexpr int32_t kHeightInPointsOption = 100;
-
-int32_t Result(bool ok) { return ok ? 1 : 0; }
 
 TCellRange Range(int32_t firstRow, int32_t firstColumn, int32_t lastRow, int32_t lastColumn) {
   return {firstRow, firstColumn, lastRow, lastColumn};

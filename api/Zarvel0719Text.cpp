@@ -33,7 +33,6 @@ namespace zarvel {
 
 namespace {
 
-constexpr int32_t kHelvetica = 4;  // 0-based standard font number
 constexpr double kDefaultTextSize = 12;
 
 // The codes the descriptions name, and no others.
@@ -51,8 +50,6 @@ constexpr int32_t kSubsetCharsets[] = {
 #include "api/codes/ZarvelSubsetCharsets.inc"
 };
 #undef ZARVEL_CODE
-
-int32_t Result(bool ok) { return ok ? 1 : 0; }
 
 using TCodePairs = std::vector<std::pair<char16_t, uint8_t>>;
 

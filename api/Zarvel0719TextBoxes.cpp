@@ -20,8 +20,6 @@ namespace zarvel {
 
 namespace {
 
-int32_t Result(bool ok) { return ok ? 1 : 0; }
-
 // The box options the descriptions name, and no others.
 #define ZARVEL_CODE(Value, Name, Meaning) Value,
 constexpr int32_t kBoxOptions[] = {
