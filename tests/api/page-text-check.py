@@ -26,6 +26,7 @@
 
 Prints one line per failing page and exits 1 when any page fails.
 """
+import bisect
 import collections
 import hashlib
 import json
@@ -106,11 +107,64 @@ def tool(args, pdf):
     return out
 
 
+# The pages DIR holds (main sets them). Every tool run reads the whole file
+# first, which for a manual costs more than a page does, so each tool reads
+# the pages wanted in one run: mutool takes a list of pages, pdftotext a
+# range, used while it holds at most twice the pages wanted (refman.pdf,
+# read every fiftieth page of 2415, goes one page at a time).
+WANTED = []
+PAGES = {}
+
+
+def tool_run(kind, pdf, pages):
+    span = ['-f', str(pages[0]), '-l', str(pages[-1]), pdf, '-']
+    if kind == 'raw':
+        return tool(['pdftotext', '-raw'] + span, pdf)
+    if kind == 'bbox':
+        return tool(['pdftotext', '-bbox'] + span, pdf)
+    return tool(['mutool', 'draw', '-q', '-F', kind, '-o', '-', pdf, ','.join(map(str, pages))], pdf)
+
+
+# A run's output cut into its pages: pdftotext ends each page with a form
+# feed, mutool's text with a form feed and a newline, and both tools' XML
+# opens each page with a page element.
+def split_pages(kind, out):
+    if kind == 'raw':
+        return [text + '\f' for text in out.split('\f')[:-1]]
+    if kind == 'txt':
+        return [text + '\f\n' for text in out.split('\f\n')[:-1]]
+    if kind == 'bbox':
+        return re.split(r'(?=<page )', out)[1:]
+    # Glyphs without a name come out as control characters XML refuses.
+    control = lambda m: '&#xFFFD;' if int(m.group(1) or m.group(2), 16 if m.group(1) else 10) < 32 else m.group(0)
+    return ET.fromstring(re.sub(r'&#(?:x([0-9a-fA-F]+)|(\d+));', control, out)).findall('page')
+
+
+def page_output(kind, pdf, page):
+    """What the tool prints for one page (kind: pdftotext's 'raw' text or
+    'bbox' words, mutool's 'txt' or 'stext'): a string, or for 'stext' the
+    page element."""
+    if (kind, pdf) not in PAGES:
+        pages = sorted(set(WANTED))
+        together = pages and (kind in ('txt', 'stext') or pages[-1] - pages[0] + 1 <= 2 * len(pages))
+        PAGES[kind, pdf] = {}
+        if together:
+            span = pages if kind in ('txt', 'stext') else list(range(pages[0], pages[-1] + 1))
+            outputs = split_pages(kind, tool_run(kind, pdf, span))
+            if len(outputs) == len(span):
+                PAGES[kind, pdf] = dict(zip(span, outputs))
+    found = PAGES[kind, pdf]
+    if page not in found:
+        outputs = split_pages(kind, tool_run(kind, pdf, [page]))
+        found[page] = outputs[0] if outputs else ''
+    return found[page]
+
+
 # pdftotext's text, then MuPDF's: a generator, so that MuPDF runs only when
-# pdftotext's text alone does not settle the page.
+# pdftotext's text alone does not settle a page.
 def references(pdf, page):
-    yield tool(['pdftotext', '-raw', '-f', str(page), '-l', str(page), pdf, '-'], pdf)
-    yield tool(['mutool', 'draw', '-q', '-F', 'txt', '-o', '-', pdf, str(page)], pdf)
+    yield page_output('raw', pdf, page)
+    yield page_output('txt', pdf, page)
 
 
 def record_text(text, mode):
@@ -194,10 +248,7 @@ def check_words(pdf, directory, judge='pdftotext'):
     failures = []
     for page, text in pages(directory):
         ours = our_words(text, mode)
-        if judge == 'pdftotext':
-            theirs = words(tool(['pdftotext', '-raw', '-f', str(page), '-l', str(page), pdf, '-'], pdf))
-        else:
-            theirs = words(tool(['mutool', 'draw', '-q', '-F', 'txt', '-o', '-', pdf, str(page)], pdf))
+        theirs = words(page_output('raw' if judge == 'pdftotext' else 'txt', pdf, page))
         if ours != theirs:
             failures.append('page %d: only ours %s, only %s %s' %
                             (page, sorted((ours - theirs).elements())[:12], judge,
@@ -205,16 +256,8 @@ def check_words(pdf, directory, judge='pdftotext'):
     return failures
 
 
-def stext(pdf, page):
-    xml = tool(['mutool', 'draw', '-q', '-F', 'stext', '-o', '-', pdf, str(page)], pdf)
-    # Glyphs without a name come out as control characters XML refuses.
-    control = lambda m: '&#xFFFD;' if int(m.group(1) or m.group(2), 16 if m.group(1) else 10) < 32 else m.group(0)
-    return ET.fromstring(re.sub(r'&#(?:x([0-9a-fA-F]+)|(\d+));', control, xml))
-
-
 def stext_chars(pdf, page):
-    root = stext(pdf, page)
-    page_el = root.find('page')
+    page_el = page_output('stext', pdf, page)
     height = float(page_el.get('height'))
     chars = []
     for font in page_el.iter('font'):
@@ -234,13 +277,18 @@ def check_records(pdf, directory):
     failures = []
     for page, text in pages(directory):
         chars = stext_chars(pdf, page)
+        # The characters' places by height, to find those near a record
+        # without going through the whole page for each.
+        by_height = sorted(range(len(chars)), key=lambda i: chars[i][1])
+        heights = [chars[i][1] for i in by_height]
         for line in filter(None, text.split('\r\n')):
             m = RECORD.match(line)
             x, y, colour, size = float(m.group(1)), float(m.group(2)), m.group(3), float(m.group(4))
             first = norm(unescape(m.group(6)), True)[:1]
             if not first:
                 continue
-            near = [c for c in chars if abs(c[0] - x) <= 0.5 and abs(c[1] - y) <= 0.5]
+            level = by_height[bisect.bisect_left(heights, y - 0.5):bisect.bisect_right(heights, y + 0.5)]
+            near = [chars[i] for i in sorted(level) if abs(chars[i][0] - x) <= 0.5]
             if not any(abs(c[2] - size) <= 0.01 and same_colour(c[3], colour) and norm(c[4], True) in (first, '')
                        for c in near):
                 failures.append('page %d: record %s matches %s' % (page, line, near[:2]))
@@ -248,13 +296,13 @@ def check_records(pdf, directory):
 
 
 def pdftotext_words(pdf, page):
-    html = tool(['pdftotext', '-bbox', '-f', str(page), '-l', str(page), pdf, '-'], pdf)
+    html = page_output('bbox', pdf, page)
     for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">', html):
         yield tuple(float(v) for v in m.groups())
 
 
 def page_size(pdf, page):
-    p = stext(pdf, page).find('page')
+    p = page_output('stext', pdf, page)
     return float(p.get('width')), float(p.get('height'))
 
 
@@ -275,20 +323,28 @@ def check_lines(pdf, directory, factor, origin):
     rest of it. One line in a hundred may miss: a glyph without any name
     (a script l) leaves no line to cover its part of a word."""
     failures, total = [], 0
+    middle = lambda w: (w[1] + w[3]) / 2
     for page, text in pages(directory):
         width, height = page_size(pdf, page)
-        words = list(pdftotext_words(pdf, page))
+        # The words by their vertical middles: a line covers only those whose
+        # middle lies within its height (a page of word boxes holds hundreds
+        # of lines and words, too many to pair every line with every word).
+        words = sorted(pdftotext_words(pdf, page), key=middle)
+        middles = [middle(w) for w in words]
         boxes = [(box, t) for box, t in line_boxes(text, width, height, factor, origin) if norm(t)]
 
-        def covers(box, w):
-            return min(w[2], box[2]) - max(w[0], box[0]) > 0.5 and box[1] - 1 <= (w[1] + w[3]) / 2 <= box[3] + 1
+        def covered_by(box):
+            near = range(bisect.bisect_left(middles, box[1] - 1), bisect.bisect_right(middles, box[3] + 1))
+            return [i for i in near if min(words[i][2], box[2]) - max(words[i][0], box[0]) > 0.5]
 
         def covered_elsewhere(x, box):
             return any(o is not box and o[0] - 1 <= x <= o[2] + 1 and abs(o[3] - box[3]) <= 3 for o, _ in boxes)
 
-        for box, t in boxes:
+        coverings = [covered_by(box) for box, _ in boxes]
+        lines_over = collections.Counter(i for covering in coverings for i in covering)
+        for (box, t), covering in zip(boxes, coverings):
             total += 1
-            covered = [w for w in words if covers(box, w)]
+            covered = [words[i] for i in covering]
             if not covered:
                 failures.append('page %d: line %r at %s covers no word' % (page, t[:30], box))
                 continue
@@ -298,7 +354,7 @@ def check_lines(pdf, directory, factor, origin):
             right_ok = abs(right - box[2]) <= 1 or (right > box[2] and covered_elsewhere(right, box))
             # Words that other lines cover too (a raised letter, small
             # capitals) have the height of all their parts.
-            own = [w for w in covered if not any(o is not box and covers(o, w) for o, _ in boxes)]
+            own = [words[i] for i in covering if lines_over[i] == 1]
             top = min((w[1] for w in own), default=box[1])
             bottom = max((w[3] for w in own), default=box[3])
             # A font whose descriptor gives a smaller ascent or descent than
@@ -373,6 +429,7 @@ def main():
     if kind != 'split':
         CACHE = os.path.join(os.path.dirname(os.path.abspath(directory)), 'judge-cache')
         os.makedirs(CACHE, exist_ok=True)
+        WANTED.extend(page for page, _ in pages(directory))
     if kind == 'text':
         failures = check_text(pdf, directory)
     elif kind == 'chars':
