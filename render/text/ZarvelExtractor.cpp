@@ -75,6 +75,16 @@ void DropBeforeTail(std::u16string& out, size_t count, size_t keep) {
   out.erase(out.size() - keep - count, count);
 }
 
+// A point of user space in the frame of a line running along `direction`
+// (a unit vector), and back.
+TPDFPoint IntoLine(const TPDFPoint& direction, const TPDFPoint& p) {
+  return {p.x * direction.x + p.y * direction.y, p.y * direction.x - p.x * direction.y};
+}
+
+TPDFPoint OutOfLine(const TPDFPoint& direction, const TPDFPoint& p) {
+  return {p.x * direction.x - p.y * direction.y, p.x * direction.y + p.y * direction.x};
+}
+
 }  // namespace
 
 struct TPDFExtractor::TState {
@@ -115,9 +125,14 @@ struct TPDFExtractor::TState {
   // and forms change.
   TPDFMatrix Ctm;
   std::vector<TPDFMatrix> SavedCtm;
-  // The text line matrix, for records on turned lines: the scalar x and y
-  // above follow only unturned text.
+  // The text line matrix, for records on turned lines.
   TPDFMatrix Tlm;
+  // The direction of the text line in user space, a unit vector. The pen
+  // positions above (x, y, the line start, the previous pen and a waiting
+  // accent) measure along the line and across it, so that the moves of
+  // turned text (a title up a chart's axis, a vertical word placed glyph
+  // by glyph) part words and lines as those of level text do.
+  TPDFPoint Direction{1, 0};
 
   // Marked content: whether each open sequence began an ActualText span,
   // and that span's text with where its first string went into Text.
@@ -464,8 +479,15 @@ double TPDFExtractor::HalfSpace(const TState& state) {
   return std::fabs(state.SpaceWidth * state.S * state.Size / 1000 / 2);
 }
 
-// A Tm that neither turns nor skews scales x by its a.
+// A Tm that neither turns nor skews scales x by its a; one that turns the
+// line scales x by the length of its first row, the line's own direction.
 void TPDFExtractor::TakeTextScale(TState& state) {
+  const double a = Number(state.T(6)), b = Number(state.T(5));
+  if (b != 0) {
+    const double along = std::hypot(a, b);
+    if (along > 0 && std::isfinite(along)) state.S = along;
+    return;
+  }
   if (state.T(4) != "0" || state.T(5) != "0") return;
   if (state.T(6) == state.T(3)) {
     state.S = IsNumericStringA(state.T(6)) && !state.T(6).empty() ? Number(state.T(6)) : 1.0;
@@ -473,8 +495,31 @@ void TPDFExtractor::TakeTextScale(TState& state) {
   }
   // Flipped on one axis as writers that draw from the top left do, or
   // scaled more on one (a line set a little narrower to fit its measure).
-  const double a = Number(state.T(6)), d = Number(state.T(3));
+  const double d = Number(state.T(3));
   if (a != 0 && d != 0) state.S = a;
+}
+
+// The unit direction of a Tm's line: level unless the matrix turns it.
+TPDFPoint TPDFExtractor::LineDirection(const TState& state) {
+  const double a = Number(state.T(6)), b = Number(state.T(5));
+  const double along = std::hypot(a, b);
+  if (b == 0 || !(along > 0) || !std::isfinite(along)) return {1, 0};
+  return {a / along, b / along};
+}
+
+// Takes every pen position into the frame of a line along `direction`.
+void TPDFExtractor::TurnPen(TState& state, const TPDFPoint& direction) {
+  if (state.Direction == direction) return;
+  const auto turn = [&](double& x, double& y) {
+    const TPDFPoint turned = IntoLine(direction, OutOfLine(state.Direction, {x, y}));
+    x = turned.x;
+    y = turned.y;
+  };
+  turn(state.X, state.Y);
+  turn(state.LineX, state.LineY);
+  turn(state.PreviousX, state.PreviousY);
+  turn(state.Accent.X, state.Accent.Y);
+  state.Direction = direction;
 }
 
 // Td, TD and Tm: the move decides whether a word or a line ends.
@@ -489,8 +534,10 @@ void TPDFExtractor::MoveText(TState& state, std::string_view op) {
 void TPDFExtractor::PlaceTextLine(TState& state, std::string_view op) {
   if (op == "Tm") {
     TakeTextScale(state);
-    state.X = Number(state.T(2));
-    state.Y = Number(state.T(1));
+    TurnPen(state, LineDirection(state));
+    const TPDFPoint origin = IntoLine(state.Direction, {Number(state.T(2)), Number(state.T(1))});
+    state.X = origin.x;
+    state.Y = origin.y;
     state.Tlm = {Number(state.T(6)), Number(state.T(5)), Number(state.T(4)),
                  Number(state.T(3)), Number(state.T(2)), Number(state.T(1))};
   } else {
@@ -621,6 +668,7 @@ bool TPDFExtractor::TakeOperand(TState& state, std::string_view token) {
 
 bool TPDFExtractor::HandleTextOperator(TState& state, std::string_view token) {
   if (token == "BT") {
+    TurnPen(state, {1, 0});
     state.LineX = state.LineY = 0;
     state.Tlm = TPDFMatrix{};
     state.S = 1;
@@ -747,10 +795,12 @@ void TPDFExtractor::RebasePen(TState& state, const TPDFMatrix& from) {
   const double determinant = to.a * to.d - to.b * to.c;
   if (!std::isfinite(determinant) || std::fabs(determinant) < kLeastDeterminant) return;
   const auto rebase = [&](double& x, double& y) {
-    const TPDFPoint page = MatrixTransformPoint(from, {x, y});
+    const TPDFPoint page = MatrixTransformPoint(from, OutOfLine(state.Direction, {x, y}));
     const double dx = page.x - to.e, dy = page.y - to.f;
-    x = (to.d * dx - to.c * dy) / determinant;
-    y = (to.a * dy - to.b * dx) / determinant;
+    const TPDFPoint user = {(to.d * dx - to.c * dy) / determinant, (to.a * dy - to.b * dx) / determinant};
+    const TPDFPoint line = IntoLine(state.Direction, user);
+    x = line.x;
+    y = line.y;
   };
   rebase(state.X, state.Y);
   rebase(state.LineX, state.LineY);

@@ -128,6 +128,8 @@ private:
   static double HalfSpace(const TState& state);
   // The scale of x that a Tm sets, when it neither turns nor skews.
   static void TakeTextScale(TState& state);
+  static TPDFPoint LineDirection(const TState& state);
+  static void TurnPen(TState& state, const TPDFPoint& direction);
   void SetColour(const TState& state, std::string_view op);
   void RunTokens(TState& state, int32_t depth);
   // The pen, placed in the space of `from`, in that of the current matrix.

@@ -198,6 +198,35 @@ TEST(Extractor, OnlyATmThatNeitherTurnsNorSkewsSetsTheTextScale) {
   }
 }
 
+// Text on a turned line moves along and across that line: a label up a
+// chart's axis or a vertical word placed glyph by glyph (one Tm each, as
+// office suites write them) is one word, not a line per glyph. The breaks
+// around the words are those level text gets from the same moves.
+TEST(Extractor, TurnedLinesPartWordsAndLinesAlongTheirOwnDirection) {
+  const struct {
+    const char* Content;
+    const char16_t* Text;
+  } kCases[] = {
+      // Up the page, 9 units a glyph: glyph after glyph, then a gap.
+      {"BT 0 1 -1 0 100 200 Tm (a) Tj 0 1 -1 0 100 209 Tm (b) Tj 0 1 -1 0 100 218 Tm (c) Tj "
+       "0 1 -1 0 100 240 Tm (d) Tj ET",
+       u"\r\n\r\nabc d"},
+      // Down the page.
+      {"BT 0 -1 1 0 100 200 Tm (a) Tj 0 -1 1 0 100 191 Tm (b) Tj 0 -1 1 0 100 170 Tm (c) Tj ET", u"\r\n\r\nab c"},
+      // The next line of upward text lies to its left.
+      {"BT 0 1 -1 0 100 200 Tm (ab) Tj 0 1 -1 0 86 200 Tm (cd) Tj ET", u"\r\n\r\nab \r\n\r\ncd"},
+      // The matrix scales the text: 7.5 units a glyph at size 1.
+      {"BT /F1 1 Tf 0 10 -10 0 100 200 Tm (a) Tj 0 10 -10 0 100 207.5 Tm (b) Tj ET", u"\r\n\r\nab"},
+      // Turned a little, as scanned lines are set: the pen runs along it.
+      {"BT 0.995 0.0998 -0.0998 0.995 100 200 Tm (ab) Tj 0.995 0.0998 -0.0998 0.995 117.91 201.8 Tm (cd) Tj ET",
+       u"\r\n\r\nabcd"},
+      // Level text, then a label turned up beside it, then level text again.
+      {"BT 1 0 0 1 100 100 Tm (xy) Tj ET BT 0 1 -1 0 50 100 Tm (ab) Tj ET BT 1 0 0 1 100 86 Tm (z) Tj ET",
+       u"\r\n\r\nxy\r\n\r\nab \r\n\r\nz"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Extract(c.Content), c.Text) << c.Content;
+}
+
 // The old reading stopped at the first "EI" bytes inside the data and read
 // the rest of the data as operators.
 TEST(Extractor, InlineImageDataIsNeverReadAsOperators) {
