@@ -70,6 +70,12 @@ size_t InlineDictionaryEnd(std::string_view content, size_t start) {
     } else if (c == '<' && i + 1 < content.size() && content[i + 1] == '<') {
       ++depth;
       ++i;
+    } else if (c == '<') {
+      // A hexadecimal string: its ">" closes it, and with the dictionary's
+      // own ">>" after it (<</ActualText<FEFF0041>>>) is no ">>" itself.
+      const size_t close = content.find('>', i + 1);
+      if (close == std::string_view::npos) return content.size();
+      i = close;
     } else if (c == '>' && i + 1 < content.size() && content[i + 1] == '>') {
       ++i;
       if (--depth == 0) return i + 1;

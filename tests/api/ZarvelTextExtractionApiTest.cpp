@@ -489,18 +489,22 @@ Vertical dots between rows:
 
 // Marked content whose ActualText stands for the glyphs it shows, as
 // pdfTeX writes it through literals: an empty one hides a line number, a
-// word reads as another after a TJ number's word space, and a UTF-16 text
-// gains an accent.
+// word reads as another after a TJ number's word space, a UTF-16 text
+// gains an accent, and a hexadecimal one closes just before the
+// dictionary's ">>" (as office suites write it).
 TEST(PageTextApi, ActualTextStandsForTheGlyphsItMarks) {
   if (!HasTool("pdflatex") || !HaveJudges()) GTEST_SKIP() << "pdflatex or the judges are missing";
   TTempDir dir;
   const std::string pdf = PdfLaTeX(dir, "actual", R"(\documentclass{article}
 \newcommand\actual[2]{\pdfliteral direct{/Span<</ActualText(#1)>>BDC}#2\pdfliteral direct{EMC}}
+\newcommand\actualhex[2]{\pdfliteral direct{/Span<</ActualText<#1>>>BDC}#2\pdfliteral direct{EMC}}
 \begin{document}
 \actual{}{17} Numbered line whose number copies as nothing.
 
 The word \actual{replaced}{shown} reads otherwise, and
 \actual{\string\376\string\377\string\000c\string\000a\string\000f\string\000\string\351}{cafe} gains an accent.
+
+A hexadecimal one reads \actualhex{FEFF0063006F0070007900E9}{copy} with its accent.
 \end{document}
 )");
   ASSERT_FALSE(pdf.empty());

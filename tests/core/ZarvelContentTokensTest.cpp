@@ -58,5 +58,25 @@ TEST(ContentTokens, LiteralStringsBalanceAndSkipEscapes) {
   EXPECT_EQ(LiteralStringEnd("((a)", 0), 4u);
 }
 
+// Strings inside an inline dictionary are skipped whole: a ">>" in a
+// literal string, or a hexadecimal string's ">" just before the
+// dictionary's own ">>" (as office suites write ActualText), ends nothing.
+TEST(ContentTokens, InlineDictionariesEndAtTheirOwnClose) {
+  const struct {
+    std::string Text;
+    size_t End;
+  } cases[] = {
+      {"<</ActualText<FEFF0041>>> BDC", 25},
+      {"<</ActualText<FEFF0041> >> BDC", 26},
+      {"<</A<</B 1>>>> x", 14},
+      {"<</T(a>>b)>> x", 12},
+      {"<</H<41>/K 2>> x", 14},
+      {"<</H<41 never closed", 20},
+      {"<</A 1", 6},
+  };
+  for (const auto& c : cases) EXPECT_EQ(InlineDictionaryEnd(c.Text, 0), c.End) << c.Text;
+  EXPECT_EQ(ActualTextOf("<</ActualText<FEFF0041>>>"), std::u16string(u"A"));
+}
+
 }  // namespace
 }  // namespace zarvel
