@@ -254,13 +254,33 @@ public:
     Check();
   }
 
+  bool BeginGroup() override {
+    if (fFailed || fGroupClips.size() >= kMaxGroupDepth) return false;
+    fGroupClips.push_back(fClipped);
+    cairo_push_group(Cr());
+    fClipKnown = false;
+    Check();
+    return true;
+  }
+
+  void EndGroup(double alpha) override {
+    if (fGroupClips.empty()) return;
+    cairo_pop_group_to_source(Cr());
+    cairo_paint_with_alpha(Cr(), Unit(alpha));
+    fClipped = fGroupClips.back();
+    fGroupClips.pop_back();
+    fClipKnown = false;
+    Check();
+  }
+
   bool FillMask(const TCoverageMask& mask, int32_t x, int32_t y, const TSurfaceColor& color) override {
     if (fFailed || cairo_surface_get_type(fSurface.get()) != CAIRO_SURFACE_TYPE_IMAGE) return false;
     if (mask.Empty() || mask.Width < 1 || mask.Height < 1 || mask.Stride < mask.Width ||
         mask.Bytes.size() < size_t(mask.Stride) * size_t(mask.Height))
       return true;
     LearnClip();
-    if (fClipIsBox) BlendMask(mask, x, y, color);
+    // Inside a group the pixels are the layer's, which only cairo reaches.
+    if (fClipIsBox && fGroupClips.empty()) BlendMask(mask, x, y, color);
     else MaskThroughCairo(mask, x, y, color);
     return true;
   }
@@ -279,7 +299,7 @@ public:
     // for a mask apart from how it does for a paint, and the edges would
     // differ from the colour image's: such a draw takes the colour image.
     const bool grayOnPage = cairoImage.Gray() && cairo_surface_get_type(fSurface.get()) == CAIRO_SURFACE_TYPE_IMAGE &&
-                            ClipIsPixelBox();
+                            fGroupClips.empty() && ClipIsPixelBox();
     if (grayOnPage && Unit(alpha) >= 1 && DrawGrayUpright(cairoImage, m)) {
       Check();
       return;
@@ -671,6 +691,10 @@ private:
     return colour;
   }
 
+  // Each open group is a layer as large as the clip, up to the page's size:
+  // past this many at once, a group draws straight onto the one below.
+  static constexpr size_t kMaxGroupDepth = 4;
+
   int32_t fWidth, fHeight;
   // Declared before the surface and context, so freed after them.
   TPixelsOwner fPixels;
@@ -684,6 +708,9 @@ private:
   bool fClipKnown = false;
   bool fClipIsBox = false;
   int32_t fClipBox[4] = {};
+  // Whether the surface was clipped when each open group began (cairo puts
+  // the clip itself back when the group ends).
+  std::vector<bool> fGroupClips;
 };
 
 }  // namespace zarvel::platform::cairo_detail

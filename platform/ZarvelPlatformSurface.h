@@ -150,6 +150,13 @@ public:
   // matrix that cannot be inverted draws nothing.
   virtual void DrawImage(const TSurfaceImage& image, const double matrix[6], double alpha) = 0;
 
+  // A transparency group: what is drawn until EndGroup goes onto a layer
+  // of its own, which EndGroup then lays over the surface at `alpha`. The
+  // clip set inside the group ends with it. False where the surface keeps
+  // no layers; drawing then goes straight onto it.
+  virtual bool BeginGroup() { return false; }
+  virtual void EndGroup(double /*alpha*/) {}
+
   // `color` painted through the mask, its top-left pixel at (x, y), inside
   // the clip. False, drawing nothing, where the surface cannot paint masks.
   virtual bool FillMask(const TCoverageMask& /*mask*/, int32_t /*x*/, int32_t /*y*/,

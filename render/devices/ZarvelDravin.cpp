@@ -367,6 +367,22 @@ void TPDFDravin::RestoreClip(uint32_t token) {
   ApplyClip(fClip);
 }
 
+bool TPDFDravin::BeginGroup() {
+  if (fMode != mdFull || !Drawing() || !fSurface->BeginGroup()) return false;
+  fGroupClips.push_back({fClip, fCurrentClip, fClipChanged});
+  return true;
+}
+
+void TPDFDravin::EndGroup(double alpha) {
+  if (fGroupClips.empty()) return;
+  fSurface->EndGroup(alpha);
+  // The surface put back its clip of the group's start: so does the record.
+  fClip = std::move(fGroupClips.back().Clip);
+  fCurrentClip = fGroupClips.back().Token;
+  fClipChanged = fGroupClips.back().Changed;
+  fGroupClips.pop_back();
+}
+
 void TPDFDravin::ApplyClip(const std::shared_ptr<const TClipNode>& node) {
   if (!Drawing()) return;
   fSurface->ResetClip();

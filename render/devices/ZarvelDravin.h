@@ -128,6 +128,11 @@ public:
   uint32_t SaveClip();
   // Back to the clip of a token SaveClip gave; other tokens change nothing.
   void RestoreClip(uint32_t token);
+  // A transparency group (full mode only): drawing goes onto a layer of its
+  // own until EndGroup lays it over what lies below at `alpha`; the clip is
+  // then the one the group began with. False where no layer could be made.
+  bool BeginGroup();
+  void EndGroup(double alpha);
 
   // The bitmap copied into the rectangle: in the plain mode with its
   // corners rounded to whole pixels and no smoothing.
@@ -207,6 +212,13 @@ private:
   std::shared_ptr<const TClipNode> fClip;
   std::vector<std::shared_ptr<const TClipNode>> fSavedClips;
   uint32_t fCurrentClip = 0;
+  // The clip each open group began with.
+  struct TGroupClip {
+    std::shared_ptr<const TClipNode> Clip;
+    uint32_t Token = 0;
+    bool Changed = false;
+  };
+  std::vector<TGroupClip> fGroupClips;
   std::list<TCachedStream> fStreamCache;
 };
 

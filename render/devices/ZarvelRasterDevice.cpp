@@ -418,6 +418,17 @@ void TPDFRasterDevice::BeginForm(const TPDFMatrix&, const double* box, const TPD
   if (box != nullptr) ClipToBox(*fCanvas, placed, box);
 }
 
+// Glyphs still waiting go where they were shown: below the group, or in it.
+bool TPDFRasterDevice::BeginGroup() {
+  ShowTextRun();
+  return fCanvas->BeginGroup();
+}
+
+void TPDFRasterDevice::EndGroup(double alpha) {
+  ShowTextRun();
+  fCanvas->EndGroup(alpha);
+}
+
 void TPDFRasterDevice::BeginAnnotation(const TPDFMatrix&, const TPDFMatrix& placed, const double* box) {
   fAnnotationClips.push_back(fCanvas->SaveClip());
   // An appearance starts from a fresh state, its current point included.

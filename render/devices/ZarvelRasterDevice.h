@@ -112,6 +112,8 @@ public:
   void PaintPath(const TPDFPathPaint& paint, const TPDFGraphicsState& state, const TPDFMatrix& m) override;
 
   void BeginForm(const TPDFMatrix& formMatrix, const double* box, const TPDFMatrix& placed) override;
+  bool BeginGroup() override;
+  void EndGroup(double alpha) override;
   void BeginAnnotation(const TPDFMatrix& boxToPage, const TPDFMatrix& placed, const double* box) override;
   void EndAnnotation() override;
 

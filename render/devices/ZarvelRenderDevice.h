@@ -204,6 +204,11 @@ public:
   // A form's matrix and, when it has one, its box [x0 y0 x1 y1]; `placed` is
   // the current matrix with the form's matrix in it.
   virtual void BeginForm(const TPDFMatrix& /*formMatrix*/, const double* /*box*/, const TPDFMatrix& /*placed*/) {}
+  // A transparency group: drawn on a layer of its own, which EndGroup lays
+  // over the page at `alpha`. False where the device has no layers (the
+  // group is then drawn straight onto the page).
+  virtual bool BeginGroup() { return false; }
+  virtual void EndGroup(double /*alpha*/) {}
   // A Type 3 glyph procedure placed by `placement` (glyph space to the
   // current space); true when the device took that matrix, the procedure
   // then being interpreted in glyph space.

@@ -1,8 +1,10 @@
-// XObjects: forms interpreted in place and clipped to their box; images
-// decoded once (when the device wants their pixels), cached by reference and
-// handed to the device; inline images; shadings, which paint nothing.
+// XObjects: forms interpreted in place and clipped to their box (translucent
+// transparency groups on a layer of their own); images decoded once (when
+// the device wants their pixels), cached by reference and handed to the
+// device; inline images; shadings, which paint nothing.
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelType3Fonts.h"
@@ -42,6 +44,12 @@ void ConfigureDecoder(TPDFRenderer& renderer, TPDFImageDecoder& decoder, uint32_
   decoder.SetFillColor(fillColor);
 }
 
+bool IsTransparencyGroup(TPDFRenderer& renderer, TPDFDictionary& form) {
+  auto* group = As<TPDFDictionary>(renderer.ResolveRef(form.GetValue("Group")));
+  auto* kind = group ? As<TPDFName>(renderer.ResolveRef(group->GetValue("S"))) : nullptr;
+  return kind != nullptr && kind->GetValue() == "Transparency";
+}
+
 }  // namespace
 
 void TPDFContentRun::DoXObject(const std::string& operand) {
@@ -71,17 +79,31 @@ void TPDFContentRun::DrawForm(TPDFStream& form, TPDFIndRef* reference) {
   const TPDFMatrix placed = MatrixMultiply(matrix, fRenderer.CurrentMatrix);
   if (!fDevice.KeepsMatrix()) fRenderer.CurrentMatrix = placed;
   fDevice.BeginForm(matrix, hasBox ? box : nullptr, placed);
+  // A translucent transparency group is drawn whole on a layer of its own
+  // (as large as the clip its box just made), from alphas of 1, and the
+  // layer laid on at the fill alpha: where its shapes overlap, the one on
+  // top hides the other, as in any reader (not each shape at the alpha,
+  // which would darken the overlaps, nor opaque when the group sets its own
+  // alpha of 1, as office suites' and cairo's groups do).
+  const double groupAlpha = fState.FillAlpha;
+  const bool layered = groupAlpha < 1 && IsTransparencyGroup(fRenderer, dictionary) && fDevice.BeginGroup();
   std::string refusal;
-  if (!fRenderer.EnterNested(&form, refusal)) {
+  if (fRenderer.EnterNested(&form, refusal)) {
+    std::optional<TPDFGraphicsState> groupState;
+    if (layered) {
+      groupState = fState;
+      groupState->FillAlpha = groupState->StrokeAlpha = 1;
+    }
+    fRenderer.Resources = fResources;
+    const TPDFGraphicsState* inherited = fRenderer.InheritedState();
+    fRenderer.SetInheritedState(groupState ? &*groupState : &fState);
+    fRenderer.ProcessContent(fDevice, &form, reference, {});
+    fRenderer.SetInheritedState(inherited);
+    fRenderer.LeaveNested(&form);
+  } else {
     Fail(refusal);
-    return;
   }
-  fRenderer.Resources = fResources;
-  const TPDFGraphicsState* inherited = fRenderer.InheritedState();
-  fRenderer.SetInheritedState(&fState);
-  fRenderer.ProcessContent(fDevice, &form, reference, {});
-  fRenderer.SetInheritedState(inherited);
-  fRenderer.LeaveNested(&form);
+  if (layered) fDevice.EndGroup(groupAlpha);
 }
 
 // An image whose dictionary promises more pixels than a page may have is

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ZarvelNumbers.h"
@@ -441,6 +442,79 @@ TEST(RendererPeers, ImagesTakeTheFillAlphaOfTheirState) {
       EXPECT_NEAR(GreenAt(ours, 50, 50), GreenAt(theirs, 50, 50), 12) << item.Name << " " << peer;
     }
   }
+}
+
+// A transparency group under a fill alpha is drawn whole and laid on at
+// that alpha: its shapes start from an alpha of 1 (office suites and cairo
+// set their own alpha of 1 inside, which drew such groups opaque), and
+// where two overlap the one on top hides the other. A form that is no
+// group still paints each shape at the alpha, its overlaps darker.
+TEST(RendererPeers, TransparencyGroupsAreLaidOnWholeAtTheirAlpha) {
+  for (const char* tool : {"mutool", "pdftoppm"})
+    if (!HasTool(tool)) GTEST_SKIP() << tool << " missing";
+  TTempDir dir;
+  const std::string squares = "0 g 10 10 50 50 re f 40 40 50 50 re f";  // overlapping at 40..60
+  const struct {
+    const char* Name;
+    const char* Content;
+    int32_t Overlap;  // the grey level where the squares overlap
+  } cases[] = {
+      {"group-under-alpha", "q /Half gs /G Do Q", 128},
+      {"nested-groups-under-alpha", "q /Half gs /Outer Do Q", 128},
+      {"plain-form-under-alpha", "q /Half gs /P Do Q", 64},
+      {"group-without-alpha", "/G Do", 0},
+  };
+  for (const auto& item : cases) {
+    const std::string pdf = PageWithContent(
+        item.Content, "/ExtGState << /Half << /ca 0.5 >> >> /XObject << /G 5 0 R /P 6 0 R /Outer 7 0 R >>",
+        {Stream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency >> "
+                "/Resources << /ExtGState << /Full << /ca 1 >> >> >>",
+                "/Full gs " + squares),
+         Stream("/Type /XObject /Subtype /Form /BBox [0 0 100 100]", squares),
+         Stream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency >> "
+                "/Resources << /ExtGState << /Half << /ca 0.5 >> >> /XObject << /G 5 0 R >> >>",
+                "/G Do")},
+        100, 100);
+    const std::string path = dir.File(std::string(item.Name) + ".pdf");
+    WriteWholeFile(path, pdf);
+    TRenderedDocument document(pdf);
+    ASSERT_TRUE(document.Loaded) << item.Name;
+    const TRgbPicture ours = document.Render(1, 72);
+    EXPECT_NEAR(GreenAt(ours, 50, 50), item.Overlap, 12) << item.Name;
+    for (const char* peer : {"mutool", "pdftoppm"}) {
+      const TRgbPicture theirs = MutoolPicture(dir, path, 1, 72, peer);
+      for (const auto& [x, y] : {std::pair{25, 75}, std::pair{50, 50}, std::pair{75, 25}, std::pair{5, 5}})
+        EXPECT_NEAR(GreenAt(ours, x, y), GreenAt(theirs, x, y), 12) << item.Name << " " << peer << " " << x << "," << y;
+    }
+  }
+}
+
+// Glyphs go into the group's layer too (cached glyph masks are otherwise
+// blended straight into the page's pixels).
+TEST(RendererPeers, TextInATransparencyGroupTakesTheGroupsAlpha) {
+  for (const char* tool : {"mutool", "pdftoppm"})
+    if (!HasTool(tool)) GTEST_SKIP() << tool << " missing";
+  TTempDir dir;
+  const std::string pdf = PageWithContent(
+      "q /Half gs /T Do Q", "/ExtGState << /Half << /ca 0.5 >> >> /XObject << /T 5 0 R >>",
+      {Stream("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Group << /S /Transparency >> "
+              "/Resources << /ExtGState << /Full << /ca 1 >> >> /Font << /F1 6 0 R >> >>",
+              "/Full gs 0 g BT /F1 72 Tf 10 20 Td (IH) Tj ET"),
+       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>"},
+      100, 100);
+  const std::string path = dir.File("text-in-group.pdf");
+  WriteWholeFile(path, pdf);
+  TRenderedDocument document(pdf);
+  ASSERT_TRUE(document.Loaded);
+  const auto darkest = [](const TRgbPicture& picture) {
+    int32_t level = 255;
+    for (int32_t y = 0; y < picture.Height; ++y)
+      for (int32_t x = 0; x < picture.Width; ++x) level = std::min(level, GreenAt(picture, x, y));
+    return level;
+  };
+  EXPECT_NEAR(darkest(document.Render(1, 72)), 128, 12);
+  for (const char* peer : {"mutool", "pdftoppm"})
+    EXPECT_NEAR(darkest(MutoolPicture(dir, path, 1, 72, peer)), 128, 12) << peer;
 }
 
 // ---- Clips to upright boxes
