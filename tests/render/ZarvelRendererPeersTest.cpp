@@ -355,6 +355,24 @@ int32_t GreenAt(const TRgbPicture& picture, int32_t x, int32_t y) {
   return uint8_t(picture.Pixels[(size_t(y) * size_t(picture.Width) + size_t(x)) * 3 + 1]);
 }
 
+// `pdf` written to NAME.pdf in `dir` for the peers to read, and drawn by us
+// at 72 dpi.
+struct TPagePair {
+  std::string Path;
+  bool Loaded = false;
+  TRgbPicture Ours;
+};
+
+TPagePair RenderForPeers(TTempDir& dir, const std::string& name, const std::string& pdf) {
+  TPagePair page;
+  page.Path = dir.File(name + ".pdf");
+  WriteWholeFile(page.Path, pdf);
+  TRenderedDocument document(pdf);
+  page.Loaded = document.Loaded;
+  if (page.Loaded) page.Ours = document.Render(1, 72);
+  return page;
+}
+
 // TeX's drivers draw rules as a one-pixel image mask scaled to the rule, as
 // thin as half a point. Readers cover every pixel such an upright (or
 // quarter-turned) image touches: at 72 dpi a rule is a dark line, not a grey
@@ -382,11 +400,10 @@ TEST(RendererPeers, ImagesThinnerThanAPixelCoverThePixelsTheyTouch) {
                                                     "/ImageMask true /BitsPerComponent 1",
                                                     std::string(1, '\0'))},
                                             100, 60);
-    const std::string path = dir.File(std::string(item.Name) + ".pdf");
-    WriteWholeFile(path, pdf);
-    TRenderedDocument document(pdf);
-    ASSERT_TRUE(document.Loaded) << item.Name;
-    const TRgbPicture ours = document.Render(1, 72);
+    const TPagePair page = RenderForPeers(dir, item.Name, pdf);
+    ASSERT_TRUE(page.Loaded) << item.Name;
+    const std::string& path = page.Path;
+    const TRgbPicture& ours = page.Ours;
     // pdftoppm widens an image on pixel boundaries by one more pixel;
     // mutool does not: next to the image we must agree with one of them.
     int32_t outsideGap = 255;
@@ -432,11 +449,10 @@ TEST(RendererPeers, ImagesTakeTheFillAlphaOfTheirState) {
                 "/Resources << /XObject << /Im 5 0 R >> >>",
                 "q 80 0 0 80 10 10 cm /Im Do Q")},
         100, 100);
-    const std::string path = dir.File(std::string(item.Name) + ".pdf");
-    WriteWholeFile(path, pdf);
-    TRenderedDocument document(pdf);
-    ASSERT_TRUE(document.Loaded) << item.Name;
-    const TRgbPicture ours = document.Render(1, 72);
+    const TPagePair page = RenderForPeers(dir, item.Name, pdf);
+    ASSERT_TRUE(page.Loaded) << item.Name;
+    const std::string& path = page.Path;
+    const TRgbPicture& ours = page.Ours;
     for (const char* peer : {"mutool", "pdftoppm"}) {
       const TRgbPicture theirs = MutoolPicture(dir, path, 1, 72, peer);
       EXPECT_NEAR(GreenAt(ours, 50, 50), GreenAt(theirs, 50, 50), 12) << item.Name << " " << peer;
@@ -475,16 +491,13 @@ TEST(RendererPeers, TransparencyGroupsAreLaidOnWholeAtTheirAlpha) {
                 "/Resources << /ExtGState << /Half << /ca 0.5 >> >> /XObject << /G 5 0 R >> >>",
                 "/G Do")},
         100, 100);
-    const std::string path = dir.File(std::string(item.Name) + ".pdf");
-    WriteWholeFile(path, pdf);
-    TRenderedDocument document(pdf);
-    ASSERT_TRUE(document.Loaded) << item.Name;
-    const TRgbPicture ours = document.Render(1, 72);
-    EXPECT_NEAR(GreenAt(ours, 50, 50), item.Overlap, 12) << item.Name;
+    const TPagePair page = RenderForPeers(dir, item.Name, pdf);
+    ASSERT_TRUE(page.Loaded) << item.Name;
+    EXPECT_NEAR(GreenAt(page.Ours, 50, 50), item.Overlap, 12) << item.Name;
     for (const char* peer : {"mutool", "pdftoppm"}) {
-      const TRgbPicture theirs = MutoolPicture(dir, path, 1, 72, peer);
+      const TRgbPicture theirs = MutoolPicture(dir, page.Path, 1, 72, peer);
       for (const auto& [x, y] : {std::pair{25, 75}, std::pair{50, 50}, std::pair{75, 25}, std::pair{5, 5}})
-        EXPECT_NEAR(GreenAt(ours, x, y), GreenAt(theirs, x, y), 12) << item.Name << " " << peer << " " << x << "," << y;
+        EXPECT_NEAR(GreenAt(page.Ours, x, y), GreenAt(theirs, x, y), 12) << item.Name << " " << peer << " " << x << "," << y;
     }
   }
 }
@@ -502,19 +515,17 @@ TEST(RendererPeers, TextInATransparencyGroupTakesTheGroupsAlpha) {
               "/Full gs 0 g BT /F1 72 Tf 10 20 Td (IH) Tj ET"),
        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>"},
       100, 100);
-  const std::string path = dir.File("text-in-group.pdf");
-  WriteWholeFile(path, pdf);
-  TRenderedDocument document(pdf);
-  ASSERT_TRUE(document.Loaded);
+  const TPagePair page = RenderForPeers(dir, "text-in-group", pdf);
+  ASSERT_TRUE(page.Loaded);
   const auto darkest = [](const TRgbPicture& picture) {
     int32_t level = 255;
     for (int32_t y = 0; y < picture.Height; ++y)
       for (int32_t x = 0; x < picture.Width; ++x) level = std::min(level, GreenAt(picture, x, y));
     return level;
   };
-  EXPECT_NEAR(darkest(document.Render(1, 72)), 128, 12);
+  EXPECT_NEAR(darkest(page.Ours), 128, 12);
   for (const char* peer : {"mutool", "pdftoppm"})
-    EXPECT_NEAR(darkest(MutoolPicture(dir, path, 1, 72, peer)), 128, 12) << peer;
+    EXPECT_NEAR(darkest(MutoolPicture(dir, page.Path, 1, 72, peer)), 128, 12) << peer;
 }
 
 // ---- Clips to upright boxes
@@ -550,11 +561,10 @@ TEST(RendererPeers, UprightClipBoxesCoverTheWholePixelsTheyTouch) {
     const std::string pdf = PageWithContent(
         item.Content, "/XObject << /Fm 5 0 R >>",
         {Stream("/Type /XObject /Subtype /Form /BBox [10.3 10.3 40.7 40.7]", fill)}, 100, 60);
-    const std::string path = dir.File(std::string(item.Name) + ".pdf");
-    WriteWholeFile(path, pdf);
-    TRenderedDocument document(pdf);
-    ASSERT_TRUE(document.Loaded) << item.Name;
-    const TRgbPicture ours = document.Render(1, 72);
+    const TPagePair page = RenderForPeers(dir, item.Name, pdf);
+    ASSERT_TRUE(page.Loaded) << item.Name;
+    const std::string& path = page.Path;
+    const TRgbPicture& ours = page.Ours;
     const TRgbPicture mutool = MutoolPicture(dir, path, 1, 72);
     const TRgbPicture poppler = MutoolPicture(dir, path, 1, 72, "pdftoppm");
     for (const auto& pixel : pixels) {
