@@ -145,15 +145,21 @@ int64_t TPDFTextFunnel::FindJoinCandidate(TJoinGroup& group, const TJoinProbe& p
   // NaN and non-positive sizes pass neither test.
   if (!(reach > 0)) return -1;
   const TPDFPoint& start = probe.Start;
-  int64_t tight = -1, loose = -1;
+  // Each kind of join takes the first block in list order: one that ends
+  // where the run starts, else one whose line the run goes back along,
+  // else one a word space away. A block the run ends beyond does not take
+  // it from one it follows on: text shown twice, the second copy a hair
+  // to the left (office suites' field text), keeps each copy whole.
+  int64_t near = -1, behind = -1, loose = -1;
+  const auto first = [](int64_t& kept, int64_t i) {
+    if (kept < 0 || i < kept) kept = i;
+  };
   const auto consider = [&](size_t index) {
     const double d = Distance(Blocks[index].B2, start);
     const auto i = static_cast<int64_t>(index);
-    if (d < probe.WordGap || ContinuesLine(Blocks[index].B1, Blocks[index].B2, start, probe.Size, probe.WordGap, kSameLine)) {
-      if (tight < 0 || i < tight) tight = i;
-    } else if (d < reach) {
-      if (loose < 0 || i < loose) loose = i;
-    }
+    if (d < probe.WordGap) first(near, i);
+    else if (ContinuesLine(Blocks[index].B1, Blocks[index].B2, start, probe.Size, probe.WordGap, kSameLine)) first(behind, i);
+    else if (d < reach) first(loose, i);
   };
   TCellKey low{}, high{};
   const bool bounded = CellOf(group, {start.x - reach, start.y - reach}, low) &&
@@ -169,6 +175,7 @@ int64_t TPDFTextFunnel::FindJoinCandidate(TJoinGroup& group, const TJoinProbe& p
   } else {
     for (const size_t index : group.Members) consider(index);
   }
+  const int64_t tight = near >= 0 ? near : behind;
   spaced = tight < 0;
   return tight >= 0 ? tight : loose;
 }

@@ -144,6 +144,14 @@ TEST(TextFunnel, TheFirstBlockInListOrderWinsAndATightJoinBeatsAnEarlierSpacedOn
   AddRun(second, 4, u"b");        // ends at 54: 1 before 55, tight
   AddRun(second, 55, u"c");
   EXPECT_EQ(Texts(second), (std::vector<std::u16string>{u"a", u"bc"}));
+  // Text shown twice, the second copy 0.1 to the left: its last run starts
+  // back on the first copy's line but where its own block ends.
+  TPDFTextFunnel twice;
+  for (const double shift : {0.0, -0.1}) {
+    twice.AddTextRun(kIdentity, u"ab", "#000000", "F", 10, shift, 0, 10, 10);
+    twice.AddTextRun(kIdentity, u">", "#000000", "F", 10, shift + 10, 0, 5, 10);
+  }
+  EXPECT_EQ(Texts(twice), (std::vector<std::u16string>{u"ab>", u"ab>"}));
 }
 
 // Word mode joins only runs without a gap between them; a run starting
@@ -219,7 +227,7 @@ TEST(TextFunnel, IndexedJoinsEqualAPlainScan) {
     const double size = pick(random) == 0 ? 20 : 10;
     const std::u16string text(1, static_cast<char16_t>(u'a' + i % 26));
     funnel.AddTextRun(kIdentity, text, colour, "F", size, x, y, 5, 10);
-    int64_t tight = -1, loose = -1;
+    int64_t near = -1, behind = -1, loose = -1;
     // On a block's line (from its start to its end) within `across`,
     // starting behind its end by less than `back` or just past it.
     const auto onLine = [&](const TBlock& block, double across, double back) {
@@ -232,9 +240,11 @@ TEST(TextFunnel, IndexedJoinsEqualAPlainScan) {
     for (size_t b = 0; b < model.size(); ++b) {
       if (model[b].Key != colour) continue;
       const double d = std::hypot(model[b].EndX - x, model[b].EndY - y);
-      if (tight < 0 && (d < size / 5 || onLine(model[b], 0.3 * size, 0.7 * size))) tight = static_cast<int64_t>(b);
+      if (near < 0 && d < size / 5) near = static_cast<int64_t>(b);
+      if (behind < 0 && onLine(model[b], 0.3 * size, 0.7 * size)) behind = static_cast<int64_t>(b);
       if (loose < 0 && d < 0.7 * size) loose = static_cast<int64_t>(b);
     }
+    const int64_t tight = near >= 0 ? near : behind;
     // Without a tight join in its own colour, the run goes on with the
     // last block's word when it starts on that block's line.
     bool goesOn = false;
