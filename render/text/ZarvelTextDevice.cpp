@@ -82,11 +82,14 @@ bool TPDFTextDevice::OffPage(double x, double w) const {
 
 void TPDFTextDevice::TextStringStart(double x) {
   if (fWord.empty()) fStart = x;
+  fStringHasGlyphs = false;
 }
 
 void TPDFTextDevice::TextGlyph(const std::u16string& text, double x, double w) {
-  // A glyph without text adds nothing; its advance is a gap.
-  if (text.empty()) return;
+  fStringHasGlyphs = true;
+  // A glyph without text adds nothing, its advance a gap; inside an
+  // ActualText span it stands for the span's text as any glyph does.
+  if (text.empty() && !fActual) return;
   if (OffPage(x, w)) {
     // So is that of a glyph off the page, but a string's text starts at its
     // first glyph on the page.
@@ -202,8 +205,10 @@ void TPDFTextDevice::TextStringEnd(double x) {
   }
   fFunnel.SetJoinAllowed(true);
   // The glyphs an ActualText span stands for leave no run of their own, nor
-  // does a string that lies off the page.
-  if ((fActual || offPage) && fWhole.empty()) {
+  // does a string that lies off the page, nor one of no glyphs (cairo goes
+  // on after a ligature with an empty string, whose run joined the text
+  // before the ligature and took the rest of the word from it).
+  if ((fActual || offPage || !fStringHasGlyphs) && fWhole.empty()) {
     fOpen = false;
     return;
   }

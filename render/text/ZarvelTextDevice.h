@@ -81,6 +81,8 @@ private:
   std::optional<TPageBounds> fBounds;
   // A glyph of the string lay off the page.
   bool fDroppedOffPage = false;
+  // The string showed a glyph, with text or without.
+  bool fStringHasGlyphs = false;
   // The glyph box's bottom and top in glyph space, for the bounds.
   double fBoxBottom = 0, fBoxTop = 0;
 

@@ -84,6 +84,20 @@ TEST(RendererText, TextPassPlacesRuns) {
   }
 }
 
+// cairo shows a ligature from a font of its own inside an ActualText span,
+// then goes on in the text font with an empty string: the span's text
+// stands for the glyph (here a Type 3 glyph with no text of its own), the
+// word goes on from it ("fill"), and the empty string leaves no run that
+// the rest of the word would join instead.
+TEST(RendererText, AnEmptyStringAfterALigatureLeavesNoRun) {
+  const auto runs = TextRuns("BT /F1 10 Tf 10 20 Td [(ab )] TJ /Span << /ActualText <FEFF00660069> >> BDC "
+                             "/T3 10 Tf [(A)] TJ EMC /F1 10 Tf [()-3(ll x)] TJ ET",
+                             false);
+  std::vector<std::u16string> texts;
+  for (const auto& run : runs) texts.push_back(run.Text);
+  EXPECT_EQ(texts, (std::vector<std::u16string>{u"ab ", u"fill x"}));
+}
+
 TEST(RendererText, DoubleQuoteMovesToTheNextLine) {
   const auto runs = TextRuns("BT /F1 10 Tf 12 TL 10 100 Td 0 0 (A) \" ET", false);
   ASSERT_EQ(runs.size(), 1u);
