@@ -151,17 +151,9 @@ bool TPDFPainter::DrawDataMatrixSymbol(std::string_view text, double x, double y
   WriteNumbers({x, y - rows * m, cols * m, rows * m}, "re");
   WriteText("f", '\n');
   WriteText("0 0 0 rg", '\n');
-  // One rectangle per run of dark modules in a row: fewer than half the
-  // rectangles of one per module (3,705 for 7,889 in a 1,000-character
-  // symbol), and no edge between neighbours for a renderer to seam.
-  for (int32_t r = 1; r <= rows; ++r) {
-    for (int32_t c = 1; c <= cols; ++c) {
-      if (symbol.GetModule(r, c) != 1) continue;
-      const int32_t first = c;
-      while (c < cols && symbol.GetModule(r, c + 1) == 1) ++c;
-      WriteNumbers({x + (first - 1) * m, y - r * m, (c - first + 1) * m, m}, "re");
-    }
-  }
+  for (int32_t r = 1; r <= rows; ++r)
+    for (int32_t c = 1; c <= cols; ++c)
+      if (symbol.GetModule(r, c) == 1) WriteNumbers({x + (c - 1) * m, y - r * m, m, m}, "re");
   WriteText("f", '\n');
   // The content now fills in black whatever the painter remembers.
   MarkChanged(TPainterState::FillColor);

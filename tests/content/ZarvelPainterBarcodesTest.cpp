@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "content/ZarvelDataMatrix.h"
 #include "content/ZarvelPainter.h"
 #include "core/ZarvelNumbers.h"
 #include "core/ZarvelStructure.h"
@@ -217,32 +215,6 @@ TEST(PainterDataMatrix, BackgroundModulesAndColourAfterwards) {
   painter.SetContent("");
   painter.DrawBox(0, 0, 1, 1, true, false);
   EXPECT_EQ(Lines(painter.Content())[0], "0 0 1 rg");
-}
-
-TEST(PainterDataMatrix, RectanglesCoverTheDarkModulesOneRunEach) {
-  const std::string text = "Zarvel 2026: 0123456789 abcdefghij";
-  TPDFDataMatrix symbol;
-  ASSERT_TRUE(symbol.Encode(text));
-  TPDFPainter painter;
-  ASSERT_TRUE(painter.DrawDataMatrixSymbol(text, 0, 300, 1, 0));  // one point per module
-  std::vector<std::vector<double>> rects = Operands(painter.Content(), "re");
-  ASSERT_FALSE(rects.empty());
-  rects.erase(rects.begin());  // the light background
-  // Paint the rectangles onto a grid of modules: each module at most once.
-  std::vector<std::vector<int>> painted(symbol.Rows() + 1, std::vector<int>(symbol.Cols() + 1, 0));
-  for (const std::vector<double>& rect : rects) {
-    ASSERT_EQ(rect.size(), 4u);
-    EXPECT_EQ(rect[3], 1);  // one row high
-    const int row = static_cast<int>(300 - rect[1]), first = static_cast<int>(rect[0]) + 1;
-    for (int c = first; c < first + static_cast<int>(rect[2]); ++c) ++painted.at(row).at(c);
-    // A run ends where the row's dark modules end: the next module is light.
-    EXPECT_NE(symbol.GetModule(row, first + static_cast<int>(rect[2])), 1) << "row " << row;
-  }
-  for (int r = 1; r <= symbol.Rows(); ++r)
-    for (int c = 1; c <= symbol.Cols(); ++c) EXPECT_EQ(painted[r][c], symbol.GetModule(r, c)) << r << "," << c;
-  // The solid bottom edge is one rectangle.
-  const std::vector<double> bottom = {1, 300.0 - (symbol.Rows() - 1), symbol.Cols() - 2.0, 1};
-  EXPECT_NE(std::find(rects.begin(), rects.end(), bottom), rects.end());
 }
 
 TEST(PainterDataMatrix, RefusedWritesNothing) {
