@@ -147,9 +147,10 @@ int64_t TPDFTextFunnel::FindJoinCandidate(TJoinGroup& group, const TJoinProbe& p
   const TPDFPoint& start = probe.Start;
   // Each kind of join takes the first block in list order: one that ends
   // where the run starts, else one whose line the run goes back along,
-  // else one a word space away. A block the run ends beyond does not take
-  // it from one it follows on: text shown twice, the second copy a hair
-  // to the left (office suites' field text), keeps each copy whole.
+  // else one a word space away. So a block the run starts behind never
+  // takes it from a block it starts at the end of: text shown twice, the
+  // second copy a hair to the left (office suites' field text), keeps each
+  // copy whole.
   int64_t near = -1, behind = -1, loose = -1;
   const auto first = [](int64_t& kept, int64_t i) {
     if (kept < 0 || i < kept) kept = i;
