@@ -35,15 +35,16 @@ int64_t TargetSide(double extent, double resolution) {
   return side;
 }
 
-// One side of an image's extent, when it is thinner than two pixels, widened
-// to whole pixels: the pixels it touches are covered fully, so that a rule
-// drawn as a scaled one-pixel image is as dark as readers show it, not a
-// grey smear. A wider image stays as placed (widening it would resample it
-// all). An edge within a hundredth of a pixel of a boundary stays on it.
+// One side of an upright image's extent widened to whole pixels: the pixels
+// it touches are covered fully, as pdftoppm and mutool cover them. A rule
+// drawn as a scaled one-pixel image is then as dark as readers show it, not a
+// grey smear; a scan's edge on a page of fractional size leaves no pale line
+// at the page's border; and strips of one picture meet without a seam. An
+// edge within a sixteenth of a pixel of a boundary stays on it: a page drawn
+// back from a recording comes a hundredth or two past its pixels, and
+// covering one more would stretch the whole picture by a pixel.
 void WidenToPixels(double& origin, double& extent) {
-  constexpr double kSlack = 0.01;
-  constexpr double kThinnest = 2;
-  if (!(std::fabs(extent) < kThinnest)) return;
+  constexpr double kSlack = 1.0 / 16;
   const double low = std::min(origin, origin + extent), high = std::max(origin, origin + extent);
   const double first = std::floor(low + kSlack);
   const double last = std::max(first + 1, std::ceil(high - kSlack));
@@ -51,7 +52,7 @@ void WidenToPixels(double& origin, double& extent) {
   else origin = last, extent = first - last;
 }
 
-// An image matrix whose unit square is upright or turned a quarter, its thin
+// An image matrix whose unit square is upright or turned a quarter, its
 // sides widened to cover the pixels they touch; any other matrix as it is.
 TPDFMatrix FittedToPixels(TPDFMatrix m) {
   constexpr double kLimit = 1e7;

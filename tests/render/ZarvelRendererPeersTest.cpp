@@ -373,13 +373,13 @@ TPagePair RenderForPeers(TTempDir& dir, const std::string& name, const std::stri
   return page;
 }
 
+// Readers cover every pixel an upright (or quarter-turned) image touches.
 // TeX's drivers draw rules as a one-pixel image mask scaled to the rule, as
-// thin as half a point. Readers cover every pixel such an upright (or
-// quarter-turned) image touches: at 72 dpi a rule is a dark line, not a grey
-// smear, and an image whose edges lie on pixel boundaries grows by nothing.
-// (Wider images are left as placed: widening would resample a page-sized
-// bitmap.)
-TEST(RendererPeers, ImagesThinnerThanAPixelCoverThePixelsTheyTouch) {
+// thin as half a point: at 72 dpi such a rule is a dark line, not a grey
+// smear. A wider image whose edge cuts a tenth into a pixel covers that
+// pixel too (a scan on a page of fractional size has no pale border), and an
+// image whose edges lie on pixel boundaries grows by nothing.
+TEST(RendererPeers, UprightImagesCoverThePixelsTheyTouch) {
   for (const char* tool : {"mutool", "pdftoppm"})
     if (!HasTool(tool)) GTEST_SKIP() << tool << " missing";
   TTempDir dir;
@@ -393,6 +393,8 @@ TEST(RendererPeers, ImagesThinnerThanAPixelCoverThePixelsTheyTouch) {
       {"horizontal", "40 0 0 0.4 10.2 50.3", 20, 9, 20, 10},
       {"quarter-turned", "0 0.4 -40 0 60 20.7", 40, 39, 40, 40},
       {"on-pixel-boundaries", "2 0 0 20 70 10", 71, 40, 72, 40},
+      {"wide-right-edge", "5 0 0 40 10.1 10.1", 15, 30, 16, 30},
+      {"wide-top-edge", "5 0 0 40 10.1 10.1", 12, 9, 12, 8},
   };
   for (const auto& item : cases) {
     const std::string pdf = PageWithContent(std::string("q ") + item.Matrix + " cm /R Do Q", "/XObject << /R 5 0 R >>",
