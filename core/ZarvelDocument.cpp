@@ -33,34 +33,85 @@ constexpr size_t kHeaderWindow = 1024;
 // White space and comment lines an early offset may lead to before the
 // object header it means.
 constexpr size_t kObjectHeaderLead = 256;
+// How far before an object's header, in the tail of the object before, its
+// offset may point and still find it.
+constexpr size_t kEarlyOffsetLead = 64;
+
+// Reads "N G obj" at `at`: true when the header is whole, with the numbers
+// it gives.
+bool ReadObjectHeader(std::string_view file, size_t at, int64_t& number, int64_t& generation) {
+  const auto digits = [&file, &at](int64_t& value) {
+    const size_t start = at;
+    while (at < file.size() && IsPDFDigit(file[at]) && at - start < 10) ++at;
+    if (at == start) return false;
+    value = StrToInt64DefA(file.substr(start, at - start), -1);
+    return value >= 0;
+  };
+  const auto blank = [&file, &at] {
+    const size_t start = at;
+    while (at < file.size() && IsPDFWhiteSpace(file[at])) ++at;
+    return at > start;
+  };
+  if (!digits(number) || !blank() || !digits(generation)) return false;
+  blank();
+  return file.substr(at, 3) == "obj";
+}
+
+// Past white space and comment lines from `offset`.
+size_t SkipBlankAndCommentLines(std::string_view file, size_t offset) {
+  const size_t end = std::min(file.size(), offset + kObjectHeaderLead);
+  size_t at = offset;
+  while (at < end && (IsPDFWhiteSpace(file[at]) || file[at] == '%')) {
+    if (file[at] == '%') {
+      while (at < end && file[at] != '\r' && file[at] != '\n') ++at;
+    } else {
+      ++at;
+    }
+  }
+  return at;
+}
 
 // Whether "N G obj" starts at `offset`, after white space and comment lines.
 // A table's offset that lands elsewhere (inside another object's stream, as
 // Ghostscript leaves the entries of objects it dropped) starts nothing.
 bool StartsObjectHeader(std::string_view file, int64_t offset) {
   if (offset < 0 || static_cast<size_t>(offset) >= file.size()) return false;
-  std::string_view text = file.substr(static_cast<size_t>(offset), kObjectHeaderLead);
-  size_t at = 0;
-  while (at < text.size() && (IsPDFWhiteSpace(text[at]) || text[at] == '%')) {
-    if (text[at] == '%') {
-      while (at < text.size() && text[at] != '\r' && text[at] != '\n') ++at;
-    } else {
-      ++at;
-    }
+  int64_t number, generation;
+  return ReadObjectHeader(file, SkipBlankAndCommentLines(file, static_cast<size_t>(offset)), number, generation);
+}
+
+// Where object `number`'s own header is when `offset` points a little before
+// it, into the tail of the object before ("35\nendobj\n"): bytes added after
+// the file's header line leave every offset early by as many. -1 when the
+// header is not that near.
+int64_t EarlyObjectHeader(std::string_view file, int64_t offset, int64_t number, int64_t generation) {
+  if (offset < 0 || static_cast<size_t>(offset) >= file.size()) return -1;
+  const std::string digits = std::to_string(number);
+  const std::string_view lead = file.substr(static_cast<size_t>(offset), kEarlyOffsetLead + digits.size());
+  for (size_t found = lead.find(digits); found != npos; found = lead.find(digits, found + 1)) {
+    if (found > 0 && !IsPDFWhiteSpace(lead[found - 1]) && !IsPDFDelimiter(lead[found - 1])) continue;
+    int64_t n, g;
+    const size_t at = static_cast<size_t>(offset) + found;
+    if (ReadObjectHeader(file, at, n, g) && n == number && g == generation) return static_cast<int64_t>(at);
   }
-  const auto digits = [&text, &at] {
-    const size_t start = at;
-    while (at < text.size() && IsPDFDigit(text[at])) ++at;
-    return at > start;
+  return -1;
+}
+
+// A section's offset, or, when it points a little before the section, where
+// the section starts: the first line within the lead that starts "xref" or
+// an object header.
+int64_t SectionStart(std::string_view file, int64_t offset) {
+  if (offset < 0 || static_cast<size_t>(offset) >= file.size()) return offset;
+  const auto startsSection = [&file](size_t at) {
+    int64_t number, generation;
+    return file.substr(at, 4) == "xref" || ReadObjectHeader(file, at, number, generation);
   };
-  const auto blank = [&text, &at] {
-    const size_t start = at;
-    while (at < text.size() && IsPDFWhiteSpace(text[at])) ++at;
-    return at > start;
-  };
-  if (!digits() || !blank() || !digits()) return false;
-  blank();
-  return text.substr(at, 3) == "obj";
+  const auto at = static_cast<size_t>(offset);
+  if (startsSection(SkipBlankAndCommentLines(file, at))) return offset;
+  const size_t end = std::min(file.size(), at + kEarlyOffsetLead);
+  for (size_t i = at; i + 1 < end; ++i)
+    if ((file[i] == '\n' || file[i] == '\r') && startsSection(i + 1)) return static_cast<int64_t>(i + 1);
+  return offset;
 }
 
 // A read-only stream over the held file, so that the cross-reference reader
@@ -317,10 +368,17 @@ void TPDFDocument::BuildObjectList() {
   for (size_t i = 0; i < fEntries.size(); ++i)
     if (fEntries[i].InUse && fEntries[i].InObjStm) keys.push_back({0, static_cast<int64_t>(i)});
   const auto placed = static_cast<std::ptrdiff_t>(keys.size());
-  for (int64_t offset : fSectionOffsets) keys.push_back({offset, -1});
-  for (size_t i = 0; i < fEntries.size(); ++i)
-    if (fEntries[i].InUse && !fEntries[i].InObjStm)
-      keys.push_back({fEntries[i].Offset, static_cast<int64_t>(i), StartsObjectHeader(fFile, fEntries[i].Offset)});
+  for (int64_t offset : fSectionOffsets) keys.push_back({SectionStart(fFile, offset), -1});
+  for (size_t i = 0; i < fEntries.size(); ++i) {
+    TPDFXRefEntry& entry = fEntries[i];
+    if (!entry.InUse || entry.InObjStm) continue;
+    bool starts = StartsObjectHeader(fFile, entry.Offset);
+    if (!starts) {
+      const int64_t header = EarlyObjectHeader(fFile, entry.Offset, entry.ObjectNumber, entry.Generation);
+      if (header >= 0) entry.Offset = header, starts = true;
+    }
+    keys.push_back({entry.Offset, static_cast<int64_t>(i), starts});
+  }
   std::sort(keys.begin() + placed, keys.end(), before);
   const auto early = std::partition_point(keys.begin() + placed, keys.end(), [](const TKey& k) { return k.Offset <= 0; });
   std::inplace_merge(keys.begin(), keys.begin() + placed, early, before);

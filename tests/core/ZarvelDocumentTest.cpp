@@ -1145,6 +1145,40 @@ TEST(DocumentDamage, OnlyOffsetsOfObjectHeadersEndTheObjectBefore) {
   }
 }
 
+// Bytes added after the header line leave every offset early by as many.
+// An object's text then starts in the tail of the object before, here a
+// stream length whose digits would be taken for the object's number: each
+// object still finds its own header, as qpdf, which rebuilds the table, does.
+TEST(DocumentDamage, OffsetsMadeEarlyByBytesAddedAfterTheHeader) {
+  const std::string data = "BT /F1 12 Tf 72 700 Td (kept) Tj ET";
+  TPdfBuilder builder = DocumentBasicObjects();
+  builder.Object(5, "<< /Length 6 0 R >>\nstream\n" + data + "\nendstream");
+  builder.Object(6, Num(static_cast<int64_t>(data.size())));
+  // Long enough that its header stays out of the window the table's
+  // keyword is looked for in.
+  const std::string seven = "(seven, the last object before the table)";
+  builder.Object(7, seven);
+  builder.Table(builder.AllInUse(), "/Size 8 /Root 1 0 R");
+  const std::string made = builder.Text();
+  const size_t headerEnd = made.find('\n') + 1;
+  // 10 added bytes put object 7's offset on the length's digits.
+  for (const size_t added : {1, 10, 20}) {
+    const std::string line = added == 1 ? "\n" : "%" + std::string(added - 2, '-') + "\n";
+    const std::string file = made.substr(0, headerEnd) + line + made.substr(headerEnd);
+    TPDFDocument document(MakePageTree);
+    ASSERT_TRUE(document.LoadFromString(file)) << added;
+    EXPECT_EQ(StreamData(document, 5), data) << added;
+    EXPECT_EQ(DocumentObjectText(document, 6), Num(static_cast<int64_t>(data.size()))) << added;
+    EXPECT_EQ(DocumentObjectText(document, 7), seven) << added;
+    if (!HasTool("qpdf")) continue;
+    TTempDir dir;
+    WriteWholeFile(dir.File("shifted.pdf"), file);
+    std::string peer;
+    RunTool("qpdf --show-object=7 " + ShellQuote(dir.File("shifted.pdf")) + " 2>/dev/null", &peer);
+    EXPECT_EQ(peer, seven + "\n") << added;
+  }
+}
+
 TEST(DocumentDamage, ChainsThatLoopAndNumbersOutOfRange) {
   TPdfBuilder builder = DocumentBasicObjects();
   builder.Raw("xref\n0 1\n0000000000 65535 f \n");
