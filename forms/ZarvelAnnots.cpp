@@ -49,7 +49,9 @@ bool HidesTitle(std::string_view subtype) {
   if (subtype.empty()) return true;
   if (subtype.find('*') != std::string_view::npos) return false;
   const std::string listed = std::string(kSubtypesWithoutTitle) + "*";
-  return listed.find("*" + std::string(subtype) + "*") != std::string::npos;
+  std::string word = "*";
+  word.append(subtype).push_back('*');
+  return listed.find(word) != std::string::npos;
 }
 
 // The action type each writable id belongs to.
