@@ -93,6 +93,13 @@ const TPDFRaster* TPDFJPEGImage::GetBitmap() {
   return fBitmap.get();
 }
 
+TPDFRaster TPDFJPEGImage::TakeBitmap() {
+  if (!fBitmap && !Decode()) return {};
+  TPDFRaster raster = std::move(*fBitmap);
+  fBitmap.reset();
+  return raster;
+}
+
 bool TPDFJPEGImage::Decode() {
   TJPEGDecodeOptions options;
   options.Scale = std::min<int32_t>(Scale, 3);

@@ -83,6 +83,10 @@ public:
   // The decoded raster (8 bits with a palette, or 24 bits), decoded once and
   // kept; null when the bytes do not decode.
   const TPDFRaster* GetBitmap();
+  // The decoded raster handed over rather than copied (a page-sized scan is
+  // tens of megabytes); the image keeps none and would decode again. Empty
+  // when the bytes do not decode.
+  TPDFRaster TakeBitmap();
   bool Equals(const TPDFJPEGImage& other) const;
   bool Empty() const;
   int32_t Width() const;

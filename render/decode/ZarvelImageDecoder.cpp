@@ -331,10 +331,8 @@ void TPDFImageDecoder::DecodeDCT() {
     return;
   }
   jpeg.Scale = static_cast<uint8_t>(scale);
-  const TPDFRaster* decoded = jpeg.GetBitmap();
-  if (!decoded || decoded->Empty()) return;
-  TPDFRaster raster = *decoded;
-  if (!raster.ConvertTo24()) return;
+  TPDFRaster raster = jpeg.TakeBitmap();
+  if (raster.Empty() || !raster.ConvertTo24()) return;
   // A whole JPEG of another size than the dictionary's is brought to that
   // size; a scaled one keeps its own, drawing fits it to the placement.
   if (scale == 0 && (raster.Width() != Width || raster.Height() != Height) &&
