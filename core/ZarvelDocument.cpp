@@ -375,7 +375,10 @@ void TPDFDocument::BuildObjectList() {
     bool starts = StartsObjectHeader(fFile, entry.Offset);
     if (!starts) {
       const int64_t header = EarlyObjectHeader(fFile, entry.Offset, entry.ObjectNumber, entry.Generation);
-      if (header >= 0) entry.Offset = header, starts = true;
+      if (header >= 0) {
+        entry.Offset = header;
+        starts = true;
+      }
     }
     keys.push_back({entry.Offset, static_cast<int64_t>(i), starts});
   }
