@@ -37,38 +37,25 @@ constexpr size_t kObjectHeaderLead = 256;
 // offset may point and still find it.
 constexpr size_t kEarlyOffsetLead = 64;
 
-// Reads "N G obj" at `at`: true when the header is whole, with the numbers
-// it gives.
-bool ReadObjectHeader(std::string_view file, size_t at, int64_t& number, int64_t& generation) {
-  const auto digits = [&file, &at](int64_t& value) {
+// Reads "N G obj" at `at` of `text` (a bounded window of the file, so that
+// a run of white space costs no more than the window): true when the header
+// is whole, with the numbers it gives.
+bool ReadObjectHeader(std::string_view text, size_t at, int64_t& number, int64_t& generation) {
+  const auto digits = [&text, &at](int64_t& value) {
     const size_t start = at;
-    while (at < file.size() && IsPDFDigit(file[at]) && at - start < 10) ++at;
+    while (at < text.size() && IsPDFDigit(text[at]) && at - start < 10) ++at;
     if (at == start) return false;
-    value = StrToInt64DefA(file.substr(start, at - start), -1);
+    value = StrToInt64DefA(text.substr(start, at - start), -1);
     return value >= 0;
   };
-  const auto blank = [&file, &at] {
+  const auto blank = [&text, &at] {
     const size_t start = at;
-    while (at < file.size() && IsPDFWhiteSpace(file[at])) ++at;
+    while (at < text.size() && IsPDFWhiteSpace(text[at])) ++at;
     return at > start;
   };
   if (!digits(number) || !blank() || !digits(generation)) return false;
   blank();
-  return file.substr(at, 3) == "obj";
-}
-
-// Past white space and comment lines from `offset`.
-size_t SkipBlankAndCommentLines(std::string_view file, size_t offset) {
-  const size_t end = std::min(file.size(), offset + kObjectHeaderLead);
-  size_t at = offset;
-  while (at < end && (IsPDFWhiteSpace(file[at]) || file[at] == '%')) {
-    if (file[at] == '%') {
-      while (at < end && file[at] != '\r' && file[at] != '\n') ++at;
-    } else {
-      ++at;
-    }
-  }
-  return at;
+  return text.substr(at, 3) == "obj";
 }
 
 // Whether "N G obj" starts at `offset`, after white space and comment lines.
@@ -76,8 +63,15 @@ size_t SkipBlankAndCommentLines(std::string_view file, size_t offset) {
 // Ghostscript leaves the entries of objects it dropped) starts nothing.
 bool StartsObjectHeader(std::string_view file, int64_t offset) {
   if (offset < 0 || static_cast<size_t>(offset) >= file.size()) return false;
+  const std::string_view text = file.substr(static_cast<size_t>(offset), kObjectHeaderLead);
   int64_t number, generation;
-  return ReadObjectHeader(file, SkipBlankAndCommentLines(file, static_cast<size_t>(offset)), number, generation);
+  return ReadObjectHeader(text, SkipPDFBlankAndComments(text, 0), number, generation);
+}
+
+// The file from `offset` as far as an early offset's search may read: the
+// lead and a header after it.
+std::string_view EarlyWindow(std::string_view file, int64_t offset) {
+  return file.substr(static_cast<size_t>(offset), kEarlyOffsetLead + kObjectHeaderLead);
 }
 
 // Where object `number`'s own header is when `offset` points a little before
@@ -87,12 +81,13 @@ bool StartsObjectHeader(std::string_view file, int64_t offset) {
 int64_t EarlyObjectHeader(std::string_view file, int64_t offset, int64_t number, int64_t generation) {
   if (offset < 0 || static_cast<size_t>(offset) >= file.size()) return -1;
   const std::string digits = std::to_string(number);
-  const std::string_view lead = file.substr(static_cast<size_t>(offset), kEarlyOffsetLead + digits.size());
+  const std::string_view window = EarlyWindow(file, offset);
+  const std::string_view lead = window.substr(0, kEarlyOffsetLead + digits.size());
   for (size_t found = lead.find(digits); found != npos; found = lead.find(digits, found + 1)) {
     if (found > 0 && !IsPDFWhiteSpace(lead[found - 1]) && !IsPDFDelimiter(lead[found - 1])) continue;
     int64_t n, g;
-    const size_t at = static_cast<size_t>(offset) + found;
-    if (ReadObjectHeader(file, at, n, g) && n == number && g == generation) return static_cast<int64_t>(at);
+    if (ReadObjectHeader(window, found, n, g) && n == number && g == generation)
+      return offset + static_cast<int64_t>(found);
   }
   return -1;
 }
@@ -102,15 +97,15 @@ int64_t EarlyObjectHeader(std::string_view file, int64_t offset, int64_t number,
 // an object header.
 int64_t SectionStart(std::string_view file, int64_t offset) {
   if (offset < 0 || static_cast<size_t>(offset) >= file.size()) return offset;
-  const auto startsSection = [&file](size_t at) {
+  const std::string_view window = EarlyWindow(file, offset);
+  const auto startsSection = [&window](size_t at) {
     int64_t number, generation;
-    return file.substr(at, 4) == "xref" || ReadObjectHeader(file, at, number, generation);
+    return window.substr(at, 4) == "xref" || ReadObjectHeader(window, at, number, generation);
   };
-  const auto at = static_cast<size_t>(offset);
-  if (startsSection(SkipBlankAndCommentLines(file, at))) return offset;
-  const size_t end = std::min(file.size(), at + kEarlyOffsetLead);
-  for (size_t i = at; i + 1 < end; ++i)
-    if ((file[i] == '\n' || file[i] == '\r') && startsSection(i + 1)) return static_cast<int64_t>(i + 1);
+  if (startsSection(SkipPDFBlankAndComments(window.substr(0, kObjectHeaderLead), 0))) return offset;
+  const size_t end = std::min(window.size(), kEarlyOffsetLead);
+  for (size_t i = 0; i + 1 < end; ++i)
+    if ((window[i] == '\n' || window[i] == '\r') && startsSection(i + 1)) return offset + static_cast<int64_t>(i + 1);
   return offset;
 }
 
