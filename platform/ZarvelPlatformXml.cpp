@@ -1,7 +1,8 @@
 // The XML documents of the engine over libxml2. Every setting that keeps
 // hostile packets harmless is made per parser or per XPath context: the
-// library's global handlers, entity loader and defaults stay as the host
-// program left them, and xmlCleanupParser is never called.
+// library's entity loader and defaults stay as the host program left them,
+// its global error handlers are silenced only for the length of one of our
+// calls, and xmlCleanupParser is never called.
 #include "platform/ZarvelPlatformXml.h"
 
 #include <libxml/xmlerror.h>
@@ -34,6 +35,37 @@ void IgnoreError(void* /*data*/, const xmlError* /*error*/) {}
 #else
 void IgnoreError(void* /*data*/, xmlErrorPtr /*error*/) {}
 #endif
+
+void IgnoreMessage(void* /*context*/, const char* /*message*/, ...) {}
+
+// Some faults never reach the parser's handler: bytes that do not fit the
+// declared encoding, an encoder failing on save. libxml2 reports those
+// through the thread's global handlers, which print to the host's stderr
+// unless the host set its own. They are silenced only while we call in and
+// put back as they were, so the host's own XML work reports as it chose.
+class TQuietErrors {
+ public:
+  TQuietErrors()
+      : fGeneric(*Xml().__xmlGenericError()),
+        fGenericContext(*Xml().__xmlGenericErrorContext()),
+        fStructured(*Xml().__xmlStructuredError()),
+        fStructuredContext(*Xml().__xmlStructuredErrorContext()) {
+    Xml().xmlSetGenericErrorFunc(nullptr, IgnoreMessage);
+    Xml().xmlSetStructuredErrorFunc(nullptr, IgnoreError);
+  }
+  ~TQuietErrors() {
+    Xml().xmlSetGenericErrorFunc(fGenericContext, fGeneric);
+    Xml().xmlSetStructuredErrorFunc(fStructuredContext, fStructured);
+  }
+  TQuietErrors(const TQuietErrors&) = delete;
+  TQuietErrors& operator=(const TQuietErrors&) = delete;
+
+ private:
+  xmlGenericErrorFunc fGeneric;
+  void* fGenericContext;
+  xmlStructuredErrorFunc fStructured;
+  void* fStructuredContext;
+};
 
 // XFA has no document type. Stopping here, before the subset is read, keeps
 // entity declarations (billion laughs, external entities) from ever being
@@ -224,6 +256,7 @@ bool TXmlDocument::Load(std::string_view text) {
   fState = std::make_unique<TState>();
   if (text.empty() || text.size() > kMaxXmlSize || XmlLibrary() == nullptr) return false;
   InitOnce();
+  const TQuietErrors quiet;
   xmlParserCtxtPtr parser = Xml().xmlNewParserCtxt();
   if (!parser) return false;
   bool doctype = false;
@@ -264,6 +297,7 @@ bool TXmlDocument::RegisterNamespace(std::string_view prefix, std::string_view u
 TXmlNode TXmlDocument::SelectSingleNode(std::string_view path) const {
   if (!fState->XPath || path.empty() || !IsValidUtf8(path)) return TXmlNode();
   const std::string copy(path);
+  const TQuietErrors quiet;
   fState->XPath->node = nullptr;
   xmlXPathObjectPtr result = Xml().xmlXPathEvalExpression(Chars(copy), fState->XPath);
   if (!result) return TXmlNode();
@@ -279,6 +313,7 @@ TXmlNode TXmlDocument::SelectSingleNode(std::string_view path) const {
 
 std::string TXmlDocument::Save() const {
   if (!fState->Document) return {};
+  const TQuietErrors quiet;
   xmlBufferPtr buffer = Xml().xmlBufferCreate();
   if (!buffer) return {};
   std::string text;

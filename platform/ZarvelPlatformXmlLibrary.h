@@ -5,6 +5,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
@@ -17,7 +18,9 @@ namespace zarvel::platform {
   X(xmlCtxtReadMemory) X(xmlDocGetRootElement) X(xmlFreeDoc) X(xmlFreeNode) X(xmlFreeParserCtxt)                \
   X(xmlInitParser) X(xmlNewDocNode) X(xmlNewDocText) X(xmlNewParserCtxt) X(xmlNodeSetContent) X(xmlSaveClose)  \
   X(xmlSaveDoc) X(xmlSaveToBuffer) X(xmlSetProp) X(xmlStopParser) X(xmlValidateName) X(xmlXPathEvalExpression) \
-  X(xmlXPathFreeContext) X(xmlXPathFreeObject) X(xmlXPathNewContext) X(xmlXPathRegisterNs)
+  X(xmlXPathFreeContext) X(xmlXPathFreeObject) X(xmlXPathNewContext) X(xmlXPathRegisterNs)                   \
+  X(xmlSetGenericErrorFunc) X(xmlSetStructuredErrorFunc) X(__xmlGenericError) X(__xmlGenericErrorContext)      \
+  X(__xmlStructuredError) X(__xmlStructuredErrorContext)
 
 // The functions, each under its own name.
 struct TXmlLibrary {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ZarvelPlatformXmlLibrary.h"
 #include "tests/support/ZarvelTestSupport.h"
 
 namespace zarvel::platform {
@@ -123,6 +124,10 @@ TEST(PlatformXml, HostileTextIsRefusedQuietly) {
       laughs,
       Nested(100000),
       "<r>\xC3\x28</r>",
+      // Bytes that do not fit the declared encoding: libxml2 reports these
+      // through its global handler, not the parser's.
+      "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><r>\x81</r>",
+      "<?xml version=\"1.0\" encoding=\"GB2312\"?><r>\xA1</r>",
       "<r><a></r>",
       "<r/><s/>",
       "",
@@ -151,6 +156,38 @@ TEST(PlatformXml, HostileTextIsRefusedQuietly) {
   EXPECT_TRUE(document.Load(Nested(200)));
   EXPECT_TRUE(document.Load("<r>&amp;</r>"));
   EXPECT_EQ(document.Save(), "<r>&amp;</r>");
+}
+
+// What a host's own libxml2 handler saw.
+int gHostMessages = 0;
+void CountHostMessage(void* /*context*/, const char* /*message*/, ...) { ++gHostMessages; }
+#if LIBXML_VERSION >= 21200
+void CountHostError(void* /*context*/, const xmlError* /*error*/) { ++gHostMessages; }
+#else
+void CountHostError(void* /*context*/, xmlErrorPtr /*error*/) { ++gHostMessages; }
+#endif
+
+TEST(PlatformXml, TheHostsErrorHandlerIsKeptAndNotCalled) {
+  ASSERT_NE(XmlLibrary(), nullptr);
+  const TXmlLibrary& xml = *XmlLibrary();
+  const std::string mismatched = "<?xml version=\"1.0\" encoding=\"EUC-JP\"?><r>\xFF\xFE</r>";
+  int genericContext = 0, structuredContext = 0;
+  // The generic handler alone, then with a structured one, which libxml2
+  // prefers when both are set.
+  for (const bool structured : {false, true}) {
+    xml.xmlSetGenericErrorFunc(&genericContext, CountHostMessage);
+    if (structured) xml.xmlSetStructuredErrorFunc(&structuredContext, CountHostError);
+    gHostMessages = 0;
+    TXmlDocument document;
+    EXPECT_FALSE(document.Load(mismatched));
+    EXPECT_EQ(gHostMessages, 0) << structured;
+    EXPECT_EQ(*xml.__xmlGenericError(), &CountHostMessage);
+    EXPECT_EQ(*xml.__xmlGenericErrorContext(), &genericContext);
+    EXPECT_EQ(*xml.__xmlStructuredError(), structured ? &CountHostError : nullptr);
+    EXPECT_EQ(*xml.__xmlStructuredErrorContext(), structured ? &structuredContext : nullptr);
+  }
+  xml.xmlSetGenericErrorFunc(nullptr, nullptr);
+  xml.xmlSetStructuredErrorFunc(nullptr, nullptr);
 }
 
 TEST(PlatformXml, TextOverTheCapIsNotParsed) {
