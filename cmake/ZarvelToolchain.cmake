@@ -28,6 +28,13 @@ if(ZARVEL_BUILD_FUZZERS)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# GCC 12 at -O3 takes a string literal prepended to a std::string temporary
+# ("/" + name) for a copy between overlapping buffers and warns with
+# -Wrestrict (GCC bug 105329). The code is sound; rewriting every such
+# concatenation would only work around the compiler.
 function(zarvel_apply_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
