@@ -445,10 +445,18 @@ void TPDFExtractor::ReadArray(TState& state) {
       const double n = Number(token);
       state.X -= n * unit;
       gap -= n * unit;
-      if (-n > state.SpaceWidth / 2 && !LetterSpaced(state)) state.ArrayText += space;
+      if (!LetterSpaced(state) && (-n > state.SpaceWidth / 2 || BacksOverText(state, n))) state.ArrayText += space;
     }
     if (state.ArrayText.size() > MaxTextLength) return;
   }
+}
+
+// A move back over more than a space sets what follows over the text
+// before it (a running head too long for its line runs into the next):
+// another word, as a move back by Td is. Only an accent waiting for its
+// letter is moved back over on purpose.
+bool TPDFExtractor::BacksOverText(const TState& state, double n) {
+  return n > state.SpaceWidth && state.Accent.Accent == 0;
 }
 
 void TPDFExtractor::SetColour(const TState& state, std::string_view op) {

@@ -126,6 +126,7 @@ private:
   static TMoveLimits MoveLimits(const TState& state, double dy);
   // Half the current font's space, in the units of x.
   static double HalfSpace(const TState& state);
+  static bool BacksOverText(const TState& state, double n);
   // The scale of x that a Tm sets, when it neither turns nor skews.
   static void TakeTextScale(TState& state);
   static TPDFPoint LineDirection(const TState& state);

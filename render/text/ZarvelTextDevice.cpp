@@ -52,6 +52,7 @@ void TPDFTextDevice::ApplyStyle(const TPDFTextRunStyle& style) {
   fStart = 0;
   fEnd = 0;
   fOpen = false;
+  fLastWasAccent = false;
   fWord.clear();
   fWhole.clear();
   // The glyph space units of one em: the size over the glyph matrix's
@@ -113,6 +114,7 @@ void TPDFTextDevice::TextGlyph(const std::u16string& text, double x, double w) {
     const std::u16string accented = PlaceAccent(text, fAccent.Accent);
     if (!accented.empty()) {
       fAccent = {};
+      if (fFunnel.WordMode ? fWord.empty() : fWhole.empty()) fFunnel.SetStartsUnderAccent(true);
       AddGlyph(accented, x, w);
       return;
     }
@@ -164,29 +166,40 @@ void TPDFTextDevice::ReleaseAccentAlone() {
   }
 }
 
-// A word ends at a space glyph or where the next glyph starts further from
-// the end of the last one than a share of the space width: kerning, letter
+// A glyph that starts further past the end of the last one than the word
+// gap starts a word; so does one set back over the last text by more than a
+// kern, text printed over text (a running head too long for its line runs
+// into the next part), unless an accent is set over a letter: the accent
+// moved back over the letter, or the letter moved back under the accent.
+bool TPDFTextDevice::PartsWord(double gap, const std::u16string& text) const {
+  return gap > fWordGap || (gap < -fBackLimit && AccentOf(text) == 0 && !fLastWasAccent);
+}
+
+// A word ends at a space glyph or where the glyphs part: kerning, letter
 // groups placed by the writer and strings of one show continue their word,
 // as does a glyph that starts slightly before the last one ends.
 void TPDFTextDevice::AddGlyph(const std::u16string& text, double x, double w) {
   const bool space = text.find_first_not_of(u" \t") == std::u16string::npos;
   if (!fFunnel.WordMode) {
     // Inside a line, a gap reads as a space.
-    if (fOpen && !space && x - fEnd > fWordGap && !fWhole.empty() && fWhole.back() != u' ') fWhole.push_back(u' ');
+    if (fOpen && !space && PartsWord(x - fEnd, text) && !fWhole.empty() && fWhole.back() != u' ')
+      fWhole.push_back(u' ');
     fWhole += text;
     fEnd = x + w - fStyle.CharSpacing;
     fOpen = !space;
+    fLastWasAccent = AccentOf(text) != 0;
     return;
   }
   if (fOpen) {
     const double gap = x - fEnd;
-    if (space || gap > fWordGap || gap < -fBackLimit) {
+    if (space || PartsWord(gap, text)) {
       if (!fWord.empty()) Hand(fWord, fEnd);
       fWord.clear();
       fOpen = false;
       fFunnel.SetJoinAllowed(false);
     }
   }
+  fLastWasAccent = AccentOf(text) != 0;
   if (space) return;
   if (fWord.empty()) fStart = x;
   fWord += text;

@@ -57,6 +57,7 @@ private:
 
   void ApplyStyle(const TPDFTextRunStyle& style);
   bool OffPage(double x, double w) const;
+  bool PartsWord(double gap, const std::u16string& text) const;
   void AddGlyph(const std::u16string& text, double x, double w);
   bool LiesUnderWaitingAccent(double x, double w) const;
   // The waiting accent as text of its own, when no letter took it: in line
@@ -71,13 +72,14 @@ private:
   std::string fColour;
   // A word breaks where a glyph starts further than this past the end of
   // the last: a share of the space width, or of the size when the font has
-  // no space glyph; or further back than a share of the size.
+  // no space glyph; or further back than a share of the size (a kern takes
+  // back less, the font's space more).
   static constexpr double kWordGapOfSpace = 0.5;
   static constexpr double kWordGapOfSize = 0.15;
   static constexpr double kWordGapSlackOfSize = 1e-4;
   static constexpr double kMinSpaceOfSize = 0.1;
   static constexpr double kMaxSpaceOfSize = 0.6;
-  static constexpr double kBackOfSize = 1.0;
+  static constexpr double kBackOfSize = 0.3;
   std::optional<TPageBounds> fBounds;
   // A glyph of the string lay off the page.
   bool fDroppedOffPage = false;
@@ -86,6 +88,8 @@ private:
   // The glyph box's bottom and top in glyph space, for the bounds.
   double fBoxBottom = 0, fBoxTop = 0;
 
+  // The last glyph added was an accent that no letter took.
+  bool fLastWasAccent = false;
   double fStart = 0;
   double fEnd = 0;  // where the last glyph of the word ends, without spacing
   bool fOpen = false;  // the show's last word may go on

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/ZarvelNumbers.h"
+#include "render/text/ZarvelAccents.h"
 
 namespace zarvel {
 
@@ -18,10 +19,16 @@ namespace {
 constexpr double kTightJoin = 0.2;
 constexpr double kSpacedJoin = 0.7;
 // A run on the block's line (its start off the baseline by less than this
-// part of the size) that starts before the block's end, by less than the
-// spaced reach, continues the block's word: kerning, accents and letters
-// the writer placed a little back.
+// part of the size) that starts before the block's end continues the
+// block's word: kerning, accents and letters the writer placed a little
+// back. On the baseline itself (off it by less than kRiseOffLine of the
+// size) only a kern's length back, kBackOnLine of the size: a run set back
+// further is text printed over text, another word. Raised or lowered (a
+// letter of a logo kerned under the last) or accented, up to the spaced
+// reach.
 constexpr double kSameLine = 0.3;
+constexpr double kRiseOffLine = 0.1;
+constexpr double kBackOnLine = 0.3;
 // A run that continues the last word may sit this far off its baseline, a
 // part of the larger size: raised and lowered letters of a logo, footnote
 // signs.
@@ -52,16 +59,18 @@ std::string MatrixKeyOf(const TPDFMatrix& matrix) {
 double Distance(const TPDFPoint& p, const TPDFPoint& q) { return std::hypot(p.x - q.x, p.y - q.y); }
 
 // `start` lies on the block's baseline (off it by less than `acrossShare`
-// of the size), behind its end or less than the word gap past it.
+// of the size), behind its end as far as the run may go back, or less than
+// the word gap past it.
 bool ContinuesLine(const TPDFPoint& b1, const TPDFPoint& b2, const TPDFPoint& start, double size, double wordGap,
-                   double acrossShare) {
+                   double acrossShare, bool accented) {
   const double dx = b2.x - b1.x, dy = b2.y - b1.y;
   const double length = std::hypot(dx, dy);
   if (!(length > 0)) return false;
   const double sx = start.x - b2.x, sy = start.y - b2.y;
   const double along = (sx * dx + sy * dy) / length;
   const double across = std::fabs(sx * dy - sy * dx) / length;
-  return across < acrossShare * size && along > -kSpacedJoin * size && along < wordGap;
+  const double back = accented || across >= kRiseOffLine * size ? kSpacedJoin : kBackOnLine;
+  return across < acrossShare * size && along > -back * size && along < wordGap;
 }
 
 bool StackedOnLastRun(const TPDFTextFunnelBlock& block, const TPDFPoint& start, double size) {
@@ -159,7 +168,9 @@ int64_t TPDFTextFunnel::FindJoinCandidate(TJoinGroup& group, const TJoinProbe& p
     const double d = Distance(Blocks[index].B2, start);
     const auto i = static_cast<int64_t>(index);
     if (d < probe.WordGap) first(near, i);
-    else if (ContinuesLine(Blocks[index].B1, Blocks[index].B2, start, probe.Size, probe.WordGap, kSameLine)) first(behind, i);
+    else if (ContinuesLine(Blocks[index].B1, Blocks[index].B2, start, probe.Size, probe.WordGap, kSameLine,
+                           probe.Accented))
+      first(behind, i);
     else if (d < reach) first(loose, i);
   };
   TCellKey low{}, high{};
@@ -203,7 +214,7 @@ bool TPDFTextFunnel::ContinuesLastWord(const TJoinProbe& probe) const {
   const double off = ((block.LastRunStart.x - block.B1.x) * -dy + (block.LastRunStart.y - block.B1.y) * dx) / squared;
   const TPDFPoint shift{-dy * off, dx * off};
   return ContinuesLine({block.B1.x + shift.x, block.B1.y + shift.y}, {block.B2.x + shift.x, block.B2.y + shift.y},
-                       probe.Start, size, wordGap, kRaisedOnLine);
+                       probe.Start, size, wordGap, kRaisedOnLine, probe.Accented);
 }
 
 void TPDFTextFunnel::Extend(size_t index, const TPDFTextFunnelBlock& run, bool spaced) {
@@ -241,6 +252,7 @@ void TPDFTextFunnel::AddTextRun(const TPDFMatrix& matrix, const std::u16string& 
                                 const std::string& fontName, double size, double x, double y, double w, double h,
                                 double wordGap, double baseline) {
   const bool mayJoin = JoinAllowed;
+  const bool underAccent = std::exchange(StartsUnderAccent, false);
   JoinAllowed = true;
   if (fTextLength + text.size() + 1 > MaxTextLength) return;
   fTextLength += text.size() + 1;
@@ -274,7 +286,7 @@ void TPDFTextFunnel::AddTextRun(const TPDFMatrix& matrix, const std::u16string& 
   if (group.Members.empty()) group.CellSize = std::isfinite(size) && size > 0 ? size : 1.0;
 
   if (mayJoin) {
-    const TJoinProbe probe{run.B1, text, size, gap};
+    const TJoinProbe probe{run.B1, text, size, gap, underAccent || AccentOf(text) != 0};
     bool spaced = false;
     const int64_t found = FindJoinCandidate(group, probe, spaced);
     if (found >= 0 && !spaced) return Extend(static_cast<size_t>(found), run, false);

@@ -58,6 +58,9 @@ public:
                   const std::string& fontName, double size, double x, double y, double w, double h,
                   double wordGap = -1, double baseline = std::numeric_limits<double>::quiet_NaN());
   void SetJoinAllowed(bool value) { JoinAllowed = value; }
+  // The next run starts with a letter that took an accent shown before it:
+  // it starts back under the accent, as far back as the accent is wide.
+  void SetStartsUnderAccent(bool value) { StartsUnderAccent = value; }
   void AddItem(const TPDFTextFunnelImage& image);
   // One line of 12 comma-separated fields per block, each ended by CR LF.
   std::u16string GetText() const;
@@ -70,6 +73,7 @@ public:
   double PageHeight = 0;
   bool WordMode = false;
   bool JoinAllowed = true;
+  bool StartsUnderAccent = false;
   size_t MaxTextLength = kDefaultMaxTextLength;
 
 private:
@@ -100,6 +104,9 @@ private:
     const std::u16string& Text;
     double Size = 0;
     double WordGap = 0;
+    // An accent, or a letter that took one: it may start back under the
+    // accent, further than a kern takes back.
+    bool Accented = false;
   };
   // The block of the run's group it extends, or -1; `spaced` tells which
   // test found it.

@@ -192,7 +192,8 @@ void ExpectPdftotextWords(int32_t id, const std::string& pdf) { ExpectJudgedWord
 // words that go on in another font, size or colour (a bold letter, a kerned
 // run from another font object, a footnote sign) or end where one changes;
 // a kern in a subset font whose program encodes no space at 32 (the width
-// list still gives that code a width).
+// list still gives that code a width); parts of a running head too long
+// for its line, each set back over the end of the last.
 TEST(PageTextApi, WordBreaksOfRealWritersAreThoseOfPdftotext) {
   if (!HaveJudges()) GTEST_SKIP() << "the judges are missing";
   TTempDir dir;
@@ -250,6 +251,7 @@ surface.finish()
 72 600 moveto (Kerned in another font object: W) show
 /Times-Roman findfont 12.0001 scalefont setfont -1 0 rmoveto (ave) show
 1 0 0 setrgbcolor ( red) show 0 0 0 setrgbcolor (der and blue.) show
+72 580 moveto (LONG_PAGE_TITLE\(1\)) show -6 0 rmoveto (General Commands Manual) show -6 0 rmoveto (LONG_PAGE_TITLE\(1\)) show
 showpage
 )");
     files.push_back(dir.File("gs.pdf"));

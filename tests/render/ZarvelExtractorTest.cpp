@@ -42,7 +42,10 @@ TEST(Extractor, TJGapsBeyondHalfTheSpaceWidthBecomeSpaces) {
   } kCases[] = {
       {"BT [(a) -300 (b)] TJ ET", u"a b"},
       {"BT [(a) -100 (b)] TJ ET", u"ab"},
-      {"BT [(a) -151 (b) 500 (c)] TJ ET", u"a bc"},
+      {"BT [(a) -151 (b) 250 (c)] TJ ET", u"a bc"},
+      // Back over more than a space: text printed over text, as a running
+      // head too long for its line runs into the next part.
+      {"BT [(ab) 301 (cd)] TJ ET", u"ab cd"},
       // Without a space glyph 0.15 of the size is the least gap that breaks
       // a word, as in pdftotext.
       {"BT [(a) -149 (b)] TJ ET", u"ab"},

@@ -155,15 +155,15 @@ TEST(TextFunnel, TheFirstBlockInListOrderWinsAndATightJoinBeatsAnEarlierSpacedOn
 }
 
 // Word mode joins only runs without a gap between them; a run starting
-// on the block's line a little before its end joins in either mode.
+// on the block's line a kern before its end joins in either mode.
 TEST(TextFunnel, WordModeJoinsOnlyTightRunsAndClearedJoinKeepsRunsApart) {
   TPDFTextFunnel words;
   words.WordMode = true;
   AddRun(words, 0, u"a");
   AddRun(words, 50, u"b");
-  AddRun(words, 96, u"c");  // 4 before the end, on the line
-  AddRun(words, 150, u"d");  // 4 past it: a gap
-  AddRun(words, 201, u"e", 10, -2);  // 1 past it, 2 below: still the line
+  AddRun(words, 98, u"c");  // 2 before the end, on the line
+  AddRun(words, 152, u"d");  // 4 past it: a gap
+  AddRun(words, 203, u"e", 10, -2);  // 1 past it, 2 below: still the line
   AddRun(words, 250, u"f", 12, 7);  // a word on another line: over half the size up
   EXPECT_EQ(Texts(words), (std::vector<std::u16string>{u"abc", u"de", u"f"}));
   TPDFTextFunnel funnel;
@@ -173,6 +173,37 @@ TEST(TextFunnel, WordModeJoinsOnlyTightRunsAndClearedJoinKeepsRunsApart) {
   EXPECT_TRUE(funnel.JoinAllowed);
   AddRun(funnel, 100, u"c");
   EXPECT_EQ(Texts(funnel), (std::vector<std::u16string>{u"a", u"bc"}));
+}
+
+// A run set back over the block's end by more than a kern is text printed
+// over text (a running head too long for its line), another word; raised
+// or lowered from the baseline (a letter of a logo kerned under the last),
+// or an accent, it goes on with the word.
+TEST(TextFunnel, ARunSetBackOnTheBaselineIsAnotherWord) {
+  const struct {
+    double Back, Rise;
+    std::u16string Text;
+    bool UnderAccent;
+    std::vector<std::u16string> Lines, Words;
+  } kCases[] = {
+      {2, 0, u"c", false, {u"abc"}, {u"abc"}},
+      {4, 0, u"c", false, {u"ab c"}, {u"ab", u"c"}},
+      {4, 2, u"c", false, {u"abc"}, {u"abc"}},
+      {5, 0, u"\u00B4", false, {u"ab\u00B4"}, {u"ab\u00B4"}},
+      {5, 0, u"\u00E9", true, {u"ab\u00E9"}, {u"ab\u00E9"}},
+      {8, 0, u"c", false, {u"ab", u"c"}, {u"ab", u"c"}},
+  };
+  for (const auto& c : kCases) {
+    for (const bool wordMode : {false, true}) {
+      TPDFTextFunnel funnel;
+      funnel.WordMode = wordMode;
+      AddRun(funnel, 0, u"ab");
+      funnel.SetStartsUnderAccent(c.UnderAccent);
+      AddRun(funnel, 50 - c.Back, c.Text, 10, c.Rise);
+      EXPECT_EQ(Texts(funnel), wordMode ? c.Words : c.Lines) << c.Back << " " << c.Rise << " " << wordMode;
+      EXPECT_FALSE(funnel.StartsUnderAccent);
+    }
+  }
 }
 
 TEST(TextFunnel, LinesEscapeQuotesAndBackslashesAndBlankCarriageReturns) {
@@ -229,19 +260,21 @@ TEST(TextFunnel, IndexedJoinsEqualAPlainScan) {
     funnel.AddTextRun(kIdentity, text, colour, "F", size, x, y, 5, 10);
     int64_t near = -1, behind = -1, loose = -1;
     // On a block's line (from its start to its end) within `across`,
-    // starting behind its end by less than `back` or just past it.
-    const auto onLine = [&](const TBlock& block, double across, double back) {
+    // starting just past its end or behind it: by less than 0.3 of `em` on
+    // the baseline, 0.7 off it.
+    const auto onLine = [&](const TBlock& block, double across, double em) {
       const double dx = block.EndX - block.StartX, dy = block.EndY - block.StartY;
       const double length = std::hypot(dx, dy);
       const double along = ((x - block.EndX) * dx + (y - block.EndY) * dy) / length;
       const double off = std::fabs((x - block.EndX) * dy - (y - block.EndY) * dx) / length;
+      const double back = off >= 0.1 * em ? 0.7 * em : 0.3 * em;
       return off < across && along > -back && along < size / 5;
     };
     for (size_t b = 0; b < model.size(); ++b) {
       if (model[b].Key != colour) continue;
       const double d = std::hypot(model[b].EndX - x, model[b].EndY - y);
       if (near < 0 && d < size / 5) near = static_cast<int64_t>(b);
-      if (behind < 0 && onLine(model[b], 0.3 * size, 0.7 * size)) behind = static_cast<int64_t>(b);
+      if (behind < 0 && onLine(model[b], 0.3 * size, size)) behind = static_cast<int64_t>(b);
       if (loose < 0 && d < 0.7 * size) loose = static_cast<int64_t>(b);
     }
     const int64_t tight = near >= 0 ? near : behind;
@@ -251,7 +284,7 @@ TEST(TextFunnel, IndexedJoinsEqualAPlainScan) {
     if (tight < 0 && last >= 0) {
       const TBlock& block = model[static_cast<size_t>(last)];
       const double larger = std::max(block.Size, size);
-      goesOn = std::hypot(block.EndX - x, block.EndY - y) < size / 5 || onLine(block, 0.5 * larger, 0.7 * larger);
+      goesOn = std::hypot(block.EndX - x, block.EndY - y) < size / 5 || onLine(block, 0.5 * larger, larger);
     }
     const int64_t hit = tight >= 0 ? tight : goesOn ? last : loose;
     if (hit >= 0) {
