@@ -165,11 +165,15 @@ int64_t TPDFTextFunnel::FindJoinCandidate(TJoinGroup& group, const TJoinProbe& p
     if (kept < 0 || i < kept) kept = i;
   };
   const auto consider = [&](size_t index) {
-    const double d = Distance(Blocks[index].B2, start);
+    const TPDFTextFunnelBlock& block = Blocks[index];
+    const double d = Distance(block.B2, start);
     const auto i = static_cast<int64_t>(index);
-    if (d < probe.WordGap) first(near, i);
-    else if (ContinuesLine(Blocks[index].B1, Blocks[index].B2, start, probe.Size, probe.WordGap, kSameLine,
-                           probe.Accented))
+    // The narrower word gap of the block's last run and this one decides,
+    // as for a word going on in another font: a comma in a text font
+    // between two typewriter words leaves a text font's word space.
+    const double wordGap = std::fmin(block.WordGap, probe.WordGap);
+    if (d < wordGap) first(near, i);
+    else if (ContinuesLine(block.B1, block.B2, start, probe.Size, wordGap, kSameLine, probe.Accented))
       first(behind, i);
     else if (d < reach) first(loose, i);
   };

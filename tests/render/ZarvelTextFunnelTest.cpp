@@ -206,6 +206,21 @@ TEST(TextFunnel, ARunSetBackOnTheBaselineIsAnotherWord) {
   }
 }
 
+// A comma in a text font between two typewriter words (a man page's list
+// of references): the text font's narrower word gap parts the comma from
+// the next word, though the typewriter block it joined has a wider one.
+TEST(TextFunnel, TheNarrowerWordGapOfTwoFontsDecides) {
+  for (const bool wordMode : {false, true}) {
+    TPDFTextFunnel funnel;
+    funnel.WordMode = wordMode;
+    funnel.AddTextRun(kIdentity, u"bear(1)", "#000000", "Courier", 10, 0, 0, 42, 10, 3);
+    funnel.AddTextRun(kIdentity, u",", "#000000", "Times", 10, 42, 0, 2.5, 10, 1.5);
+    funnel.AddTextRun(kIdentity, u"next", "#000000", "Courier", 10, 47, 0, 24, 10, 3);
+    const std::vector<std::u16string> words{u"bear(1),", u"next"}, lines{u"bear(1), next"};
+    EXPECT_EQ(Texts(funnel), wordMode ? words : lines);
+  }
+}
+
 TEST(TextFunnel, LinesEscapeQuotesAndBackslashesAndBlankCarriageReturns) {
   TPDFTextFunnel funnel;
   funnel.AddTextRun(kIdentity, u"\"hi\"\r\\\n", "#FF0000", "A\"B,C\\", 12, 1.23456789, 2, 3, 4);
@@ -247,6 +262,7 @@ TEST(TextFunnel, IndexedJoinsEqualAPlainScan) {
   TPDFTextFunnel funnel;
   struct TBlock {
     double StartX, StartY, EndX, EndY, Size;
+    double Gap;  // the word gap of the block's last run
     std::string Key;
     std::u16string Text;
   };
@@ -262,19 +278,20 @@ TEST(TextFunnel, IndexedJoinsEqualAPlainScan) {
     // On a block's line (from its start to its end) within `across`,
     // starting just past its end or behind it: by less than 0.3 of `em` on
     // the baseline, 0.7 off it.
-    const auto onLine = [&](const TBlock& block, double across, double em) {
+    const auto onLine = [&](const TBlock& block, double across, double em, double gap) {
       const double dx = block.EndX - block.StartX, dy = block.EndY - block.StartY;
       const double length = std::hypot(dx, dy);
       const double along = ((x - block.EndX) * dx + (y - block.EndY) * dy) / length;
       const double off = std::fabs((x - block.EndX) * dy - (y - block.EndY) * dx) / length;
       const double back = off >= 0.1 * em ? 0.7 * em : 0.3 * em;
-      return off < across && along > -back && along < size / 5;
+      return off < across && along > -back && along < gap;
     };
     for (size_t b = 0; b < model.size(); ++b) {
       if (model[b].Key != colour) continue;
       const double d = std::hypot(model[b].EndX - x, model[b].EndY - y);
-      if (near < 0 && d < size / 5) near = static_cast<int64_t>(b);
-      if (behind < 0 && onLine(model[b], 0.3 * size, size)) behind = static_cast<int64_t>(b);
+      const double gap = std::min(size / 5, model[b].Gap);
+      if (near < 0 && d < gap) near = static_cast<int64_t>(b);
+      if (behind < 0 && d >= gap && onLine(model[b], 0.3 * size, size, gap)) behind = static_cast<int64_t>(b);
       if (loose < 0 && d < 0.7 * size) loose = static_cast<int64_t>(b);
     }
     const int64_t tight = near >= 0 ? near : behind;
@@ -284,7 +301,8 @@ TEST(TextFunnel, IndexedJoinsEqualAPlainScan) {
     if (tight < 0 && last >= 0) {
       const TBlock& block = model[static_cast<size_t>(last)];
       const double larger = std::max(block.Size, size);
-      goesOn = std::hypot(block.EndX - x, block.EndY - y) < size / 5 || onLine(block, 0.5 * larger, larger);
+      const double gap = std::min(size / 5, block.Gap);
+      goesOn = std::hypot(block.EndX - x, block.EndY - y) < gap || onLine(block, 0.5 * larger, larger, gap);
     }
     const int64_t hit = tight >= 0 ? tight : goesOn ? last : loose;
     if (hit >= 0) {
@@ -292,9 +310,10 @@ TEST(TextFunnel, IndexedJoinsEqualAPlainScan) {
       block.Text += (tight >= 0 || goesOn ? u"" : u" ") + text;
       // The block's end moves along its baseline, never back.
       block.EndX = std::max(block.EndX, x + 5);
+      block.Gap = size / 5;
       last = hit;
     } else {
-      model.push_back({x, y, x + 5, y, size, colour, text});
+      model.push_back({x, y, x + 5, y, size, size / 5, colour, text});
       last = static_cast<int64_t>(model.size() - 1);
     }
   }
