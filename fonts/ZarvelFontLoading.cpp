@@ -54,9 +54,21 @@ std::string EmbeddedCMapName(const TPDFStream& cmap) {
   return "Identity-H";
 }
 
+// The code of a printable character in two hexadecimal digits after "x",
+// as dvipdfmx names the glyphs of bitmap fonts ("x24" for "$").
+bool HexNumberedGlyphName(std::string_view name, size_t code) {
+  if (name.size() != 3 || name[0] != 'x' || !std::isxdigit(static_cast<unsigned char>(name[1])) ||
+      !std::isxdigit(static_cast<unsigned char>(name[2])))
+    return false;
+  return std::stoul(std::string(name.substr(1)), nullptr, 16) == code;
+}
+
 // Names such as "a96" or "g65" that writers of Type 3 fonts give each code:
-// one or two letters and the code itself in decimal, a printable character.
+// one or two letters and the code itself in decimal (or hexadecimal), a
+// printable character.
 bool NumberedGlyphName(std::string_view name, size_t code) {
+  if (code < 32 || code == 127) return false;
+  if (HexNumberedGlyphName(name, code)) return true;
   size_t letters = 0;
   while (letters < name.size() && std::isalpha(static_cast<unsigned char>(name[letters]))) ++letters;
   if (letters == 0 || letters > 2 || letters == name.size() || code < 32 || code == 127) return false;

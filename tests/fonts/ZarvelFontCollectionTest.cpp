@@ -196,8 +196,9 @@ TEST_F(FontCollection, SymbolicTrueTypeKeysByCodeAndTextByDifferences) {
 
 // The text of a simple font's codes: its own ToUnicode map first (TeX names
 // ligatures and quotes only there), then the glyph list for names past the
-// Latin set, then numbered Type 3 names ("a96" is code 96); the display
-// characters stay those of the glyph names.
+// Latin set, then numbered Type 3 names ("a96" is code 96, and so is
+// dvipdfmx's hexadecimal "x60"); the display characters stay those of the
+// glyph names.
 TEST_F(FontCollection, SimpleFontTextFromToUnicodeGlyphListAndNumberedNames) {
   const std::string cmap =
       "1 begincodespacerange <00> <FF> endcodespacerange\n"
@@ -206,13 +207,15 @@ TEST_F(FontCollection, SimpleFontTextFromToUnicodeGlyphListAndNumberedNames) {
       {{"Subtype", Name("Type1")}, {"BaseFont", Name("Helvetica")},
        {"ToUnicode", Ref(4, fStore.NewStream(cmap, false))},
        {"Encoding", Dict({{"Differences", Array({Num(65), Name("beta"), Name("a66"), Name("fi"), Name("minus"),
-                                                  Name("a70x"), Name("g7"), Name("quoteleft")})}})}});
+                                                  Name("a70x"), Name("g7"), Name("quoteleft"), Num(73), Name("x49"),
+                                                  Name("x4a"), Name("x4C")})}})}});
   const TPDFFontCollectionData& record = LoadOne(font);
   const struct {
     int32_t Code;
     std::u16string Text;
   } kCases[] = {
       {65, u"\u03B2"}, {66, u"B"}, {67, u"fi"}, {68, u"\u2212"}, {69, u""}, {70, u""}, {71, u"A"}, {72, u"H"},
+      {73, u"I"},       {74, u"J"}, {75, u""},
   };
   for (const auto& c : kCases) EXPECT_EQ(record.UnicodeText[static_cast<size_t>(c.Code)], c.Text) << c.Code;
   EXPECT_EQ(record.AnsiText[67], "fi");
