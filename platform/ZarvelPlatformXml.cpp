@@ -45,15 +45,17 @@ void IgnoreMessage(void* /*context*/, const char* /*message*/, ...) {}
 // put back as they were, so the host's own XML work reports as it chose.
 class TQuietErrors {
  public:
-  TQuietErrors()
-      : fGeneric(*Xml().__xmlGenericError()),
-        fGenericContext(*Xml().__xmlGenericErrorContext()),
-        fStructured(*Xml().__xmlStructuredError()),
-        fStructuredContext(*Xml().__xmlStructuredErrorContext()) {
+  TQuietErrors() {
+    if (!Xml().HasErrorHandlers) return;
+    fGeneric = *Xml().__xmlGenericError();
+    fGenericContext = *Xml().__xmlGenericErrorContext();
+    fStructured = *Xml().__xmlStructuredError();
+    fStructuredContext = *Xml().__xmlStructuredErrorContext();
     Xml().xmlSetGenericErrorFunc(nullptr, IgnoreMessage);
     Xml().xmlSetStructuredErrorFunc(nullptr, IgnoreError);
   }
   ~TQuietErrors() {
+    if (!Xml().HasErrorHandlers) return;
     Xml().xmlSetGenericErrorFunc(fGenericContext, fGeneric);
     Xml().xmlSetStructuredErrorFunc(fStructuredContext, fStructured);
   }
@@ -61,10 +63,10 @@ class TQuietErrors {
   TQuietErrors& operator=(const TQuietErrors&) = delete;
 
  private:
-  xmlGenericErrorFunc fGeneric;
-  void* fGenericContext;
-  xmlStructuredErrorFunc fStructured;
-  void* fStructuredContext;
+  xmlGenericErrorFunc fGeneric = nullptr;
+  void* fGenericContext = nullptr;
+  xmlStructuredErrorFunc fStructured = nullptr;
+  void* fStructuredContext = nullptr;
 };
 
 // XFA has no document type. Stopping here, before the subset is read, keeps

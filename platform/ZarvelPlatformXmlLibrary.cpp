@@ -13,8 +13,12 @@ std::unique_ptr<TXmlLibrary> OpenXmlLibrary() {
     bool complete = true;
 #define ZARVEL_XML_FIND(Name) complete = FindLibraryFunction(handle, #Name, library.Name) && complete;
     ZARVEL_XML_FUNCTIONS(ZARVEL_XML_FIND)
+    const bool required = complete;
+    complete = true;
+    ZARVEL_XML_ERROR_FUNCTIONS(ZARVEL_XML_FIND)
 #undef ZARVEL_XML_FIND
-    return complete;
+    library.HasErrorHandlers = complete;
+    return required;
   });
 }
 

@@ -170,6 +170,7 @@ void CountHostError(void* /*context*/, xmlErrorPtr /*error*/) { ++gHostMessages;
 TEST(PlatformXml, TheHostsErrorHandlerIsKeptAndNotCalled) {
   ASSERT_NE(XmlLibrary(), nullptr);
   const TXmlLibrary& xml = *XmlLibrary();
+  if (!xml.HasErrorHandlers) GTEST_SKIP() << "this libxml2 has no getters of its error handlers";
   const std::string mismatched = "<?xml version=\"1.0\" encoding=\"EUC-JP\"?><r>\xFF\xFE</r>";
   int genericContext = 0, structuredContext = 0;
   // The generic handler alone, then with a structured one, which libxml2
