@@ -154,15 +154,24 @@ int64_t TPDFTextFunnel::FindJoinCandidate(TJoinGroup& group, const TJoinProbe& p
   // NaN and non-positive sizes pass neither test.
   if (!(reach > 0)) return -1;
   const TPDFPoint& start = probe.Start;
-  // Each kind of join takes the first block in list order: one that ends
-  // where the run starts, else one whose line the run goes back along,
-  // else one a word space away. So a block the run starts behind never
-  // takes it from a block it starts at the end of: text shown twice, the
-  // second copy a hair to the left (office suites' field text), keeps each
-  // copy whole.
+  // A block that ends where the run starts takes it, the nearest of them
+  // (the first in list order of equals): parts of a running head set over
+  // one another end near each other, and a part goes on from its own.
+  // Else the first block in list order whose line the run goes back along,
+  // else the first one a word space away. So a block the run starts behind
+  // never takes it from a block it starts at the end of: text shown twice,
+  // the second copy a hair to the left (office suites' field text), keeps
+  // each copy whole.
   int64_t near = -1, behind = -1, loose = -1;
+  double nearest = 0;
   const auto first = [](int64_t& kept, int64_t i) {
     if (kept < 0 || i < kept) kept = i;
+  };
+  const auto closer = [&](int64_t i, double d) {
+    if (near < 0 || d < nearest || (d == nearest && i < near)) {
+      near = i;
+      nearest = d;
+    }
   };
   const auto consider = [&](size_t index) {
     const TPDFTextFunnelBlock& block = Blocks[index];
@@ -172,7 +181,7 @@ int64_t TPDFTextFunnel::FindJoinCandidate(TJoinGroup& group, const TJoinProbe& p
     // as for a word going on in another font: a comma in a text font
     // between two typewriter words leaves a text font's word space.
     const double wordGap = std::fmin(block.WordGap, probe.WordGap);
-    if (d < wordGap) first(near, i);
+    if (d < wordGap) closer(i, d);
     else if (ContinuesLine(block.B1, block.B2, start, probe.Size, wordGap, kSameLine, probe.Accented))
       first(behind, i);
     else if (d < reach) first(loose, i);

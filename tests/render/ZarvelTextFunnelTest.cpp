@@ -221,6 +221,18 @@ TEST(TextFunnel, TheNarrowerWordGapOfTwoFontsDecides) {
   }
 }
 
+// Parts of a running head set over one another: the part that goes on from
+// the last one ("MAN" "AGER") joins it, though another part ends a little
+// nearer the list's start.
+TEST(TextFunnel, ARunJoinsTheNearestOfTheBlocksThatEndWhereItStarts) {
+  TPDFTextFunnel funnel;
+  funnel.AddTextRun(kIdentity, u"Manual", "#000000", "F", 10, 0, 0, 50, 10);  // ends at 50
+  funnel.AddTextRun(kIdentity, u"GCLOUD_MAN", "#000000", "F", 10, -100, 0, 151.5, 10);  // ends at 51.5
+  // A kern back from 51.5, 1.3 past the end of "Manual": within a word gap of both.
+  funnel.AddTextRun(kIdentity, u"AGER", "#000000", "F", 10, 51.3, 0, 30, 10);
+  EXPECT_EQ(Texts(funnel), (std::vector<std::u16string>{u"Manual", u"GCLOUD_MANAGER"}));
+}
+
 TEST(TextFunnel, LinesEscapeQuotesAndBackslashesAndBlankCarriageReturns) {
   TPDFTextFunnel funnel;
   funnel.AddTextRun(kIdentity, u"\"hi\"\r\\\n", "#FF0000", "A\"B,C\\", 12, 1.23456789, 2, 3, 4);
@@ -275,6 +287,7 @@ TEST(TextFunnel, IndexedJoinsEqualAPlainScan) {
     const std::u16string text(1, static_cast<char16_t>(u'a' + i % 26));
     funnel.AddTextRun(kIdentity, text, colour, "F", size, x, y, 5, 10);
     int64_t near = -1, behind = -1, loose = -1;
+    double nearest = 0;
     // On a block's line (from its start to its end) within `across`,
     // starting just past its end or behind it: by less than 0.3 of `em` on
     // the baseline, 0.7 off it.
@@ -290,7 +303,10 @@ TEST(TextFunnel, IndexedJoinsEqualAPlainScan) {
       if (model[b].Key != colour) continue;
       const double d = std::hypot(model[b].EndX - x, model[b].EndY - y);
       const double gap = std::min(size / 5, model[b].Gap);
-      if (near < 0 && d < gap) near = static_cast<int64_t>(b);
+      if (d < gap && (near < 0 || d < nearest)) {
+        near = static_cast<int64_t>(b);
+        nearest = d;
+      }
       if (behind < 0 && d >= gap && onLine(model[b], 0.3 * size, size, gap)) behind = static_cast<int64_t>(b);
       if (loose < 0 && d < 0.7 * size) loose = static_cast<int64_t>(b);
     }
