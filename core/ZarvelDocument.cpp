@@ -33,30 +33,6 @@ constexpr size_t kHeaderWindow = 1024;
 // White space and comment lines an early offset may lead to before the
 // object header it means.
 constexpr size_t kObjectHeaderLead = 256;
-// How far before an object's header, in the tail of the object before, its
-// offset may point and still find it.
-constexpr size_t kEarlyOffsetLead = 64;
-
-// Reads "N G obj" at `at` of `text` (a bounded window of the file, so that
-// a run of white space costs no more than the window): true when the header
-// is whole, with the numbers it gives.
-bool ReadObjectHeader(std::string_view text, size_t at, int64_t& number, int64_t& generation) {
-  const auto digits = [&text, &at](int64_t& value) {
-    const size_t start = at;
-    while (at < text.size() && IsPDFDigit(text[at]) && at - start < 10) ++at;
-    if (at == start) return false;
-    value = StrToInt64DefA(text.substr(start, at - start), -1);
-    return value >= 0;
-  };
-  const auto blank = [&text, &at] {
-    const size_t start = at;
-    while (at < text.size() && IsPDFWhiteSpace(text[at])) ++at;
-    return at > start;
-  };
-  if (!digits(number) || !blank() || !digits(generation)) return false;
-  blank();
-  return text.substr(at, 3) == "obj";
-}
 
 // Whether "N G obj" starts at `offset`, after white space and comment lines.
 // A table's offset that lands elsewhere (inside another object's stream, as
@@ -98,15 +74,11 @@ int64_t EarlyObjectHeader(std::string_view file, int64_t offset, int64_t number,
 int64_t SectionStart(std::string_view file, int64_t offset) {
   if (offset < 0 || static_cast<size_t>(offset) >= file.size()) return offset;
   const std::string_view window = EarlyWindow(file, offset);
-  const auto startsSection = [&window](size_t at) {
-    int64_t number, generation;
-    return window.substr(at, 4) == "xref" || ReadObjectHeader(window, at, number, generation);
-  };
-  if (startsSection(SkipPDFBlankAndComments(window.substr(0, kObjectHeaderLead), 0))) return offset;
-  const size_t end = std::min(window.size(), kEarlyOffsetLead);
-  for (size_t i = 0; i + 1 < end; ++i)
-    if ((window[i] == '\n' || window[i] == '\r') && startsSection(i + 1)) return offset + static_cast<int64_t>(i + 1);
-  return offset;
+  const size_t at = SkipPDFBlankAndComments(window.substr(0, kObjectHeaderLead), 0);
+  int64_t number, generation;
+  if (window.substr(at, 4) == "xref" || ReadObjectHeader(window, at, number, generation)) return offset;
+  const size_t line = SectionLineStart(window);
+  return line == npos ? offset : offset + static_cast<int64_t>(line);
 }
 
 // A read-only stream over the held file, so that the cross-reference reader

@@ -466,6 +466,35 @@ size_t SkipPDFBlankAndComments(std::string_view text, size_t at) {
   return at;
 }
 
+bool ReadObjectHeader(std::string_view text, size_t at, int64_t& number, int64_t& generation) {
+  const auto digits = [&text, &at](int64_t& value) {
+    const size_t start = at;
+    while (at < text.size() && IsPDFDigit(text[at]) && at - start < 10) ++at;
+    if (at == start) return false;
+    value = StrToInt64DefA(text.substr(start, at - start), -1);
+    return value >= 0;
+  };
+  const auto blank = [&text, &at] {
+    const size_t start = at;
+    while (at < text.size() && IsPDFWhiteSpace(text[at])) ++at;
+    return at > start;
+  };
+  if (!digits(number) || !blank() || !digits(generation)) return false;
+  blank();
+  return text.substr(at, 3) == "obj";
+}
+
+size_t SectionLineStart(std::string_view window, size_t from) {
+  const auto startsSection = [&window](size_t at) {
+    int64_t number, generation;
+    return window.substr(at, 4) == "xref" || ReadObjectHeader(window, at, number, generation);
+  };
+  const size_t end = std::min(window.size(), kEarlyOffsetLead);
+  for (size_t i = from; i + 1 < end; ++i)
+    if ((window[i] == '\n' || window[i] == '\r') && startsSection(i + 1)) return i + 1;
+  return kNone;
+}
+
 TPDFObject* ParsePDFObjectAt(TPDFStructure& store, std::string_view text, int32_t& consumed) {
   consumed = 0;
   if (text.empty()) return store.NewNull();

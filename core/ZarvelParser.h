@@ -38,6 +38,21 @@ constexpr bool IsPDFDigit(char c) { return c >= '0' && c <= '9'; }
 // in `text` (the text's size when they run to its end).
 size_t SkipPDFBlankAndComments(std::string_view text, size_t at);
 
+// Reads "N G obj" at `at` of `text` (a bounded window of the file, so that
+// a run of white space costs no more than the window): true when the header
+// is whole, with the numbers it gives.
+bool ReadObjectHeader(std::string_view text, size_t at, int64_t& number, int64_t& generation);
+
+// Bytes added after a file's header line leave every offset early by as
+// many; loading looks this far past an offset for what it should point at.
+inline constexpr size_t kEarlyOffsetLead = 64;
+
+// Where a section may start in `window` (the file from an offset that
+// points a little before it, into the tail of the object before): the first
+// line after `from` and within kEarlyOffsetLead that starts "xref" or an
+// object header. npos when none does.
+size_t SectionLineStart(std::string_view window, size_t from = 0);
+
 constexpr bool IsPDFHexDigit(char c) {
   return IsPDFDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }

@@ -454,6 +454,18 @@ bool StartsAtKeyword(TPDFXRefReader& reader, TSectionKind kind, int64_t keyword,
   return std::all_of(header.begin(), header.end(), [](char c) { return IsPDFDigit(c) || IsPDFWhiteSpace(c); });
 }
 
+TSectionResult ReadClassified(TPDFXRefReader& reader, TSectionKind kind, int64_t position, TWalk& walk,
+                              TSectionLinks& links) {
+  // Offsets a few bytes apart lead to the same keyword: reading that
+  // section again would only repeat it, and could loop.
+  if (!walk.Starts.insert(position).second) return TSectionResult::AlreadyRead;
+  const bool read = kind == TSectionKind::Table ? ReadClassicTable(reader, position, walk.ScanLeft, links)
+                                                : ReadXRefStreamSection(reader, position, walk.DecodedLeft, links);
+  if (read) return TSectionResult::Read;
+  walk.Starts.erase(position);
+  return TSectionResult::Failed;
+}
+
 TSectionResult ReadSection(TPDFXRefReader& reader, int64_t offset, TWalk& walk, TSectionLinks& links) {
   int64_t position = 0;
   TSectionKind kind = TSectionKind::None;
@@ -466,14 +478,23 @@ TSectionResult ReadSection(TPDFXRefReader& reader, int64_t offset, TWalk& walk, 
     if (!StartsAtKeyword(reader, kind, keyword, position)) kind = TSectionKind::None;
   }
   if (kind == TSectionKind::None) kind = ClassifySectionAt(reader, offset, kSectionLead, position);
-  if (kind == TSectionKind::None) return TSectionResult::Failed;
-  // Offsets a few bytes apart lead to the same keyword: reading that
-  // section again would only repeat it, and could loop.
-  if (!walk.Starts.insert(position).second) return TSectionResult::AlreadyRead;
-  const bool read = kind == TSectionKind::Table
-                        ? ReadClassicTable(reader, position, walk.ScanLeft, links)
-                        : ReadXRefStreamSection(reader, position, walk.DecodedLeft, links);
-  return read ? TSectionResult::Read : TSectionResult::Failed;
+  const int64_t tried = kind == TSectionKind::None ? -1 : position;
+  if (kind != TSectionKind::None) {
+    const TSectionResult result = ReadClassified(reader, kind, position, walk, links);
+    if (result != TSectionResult::Failed) return result;
+  }
+  // Bytes added after the header line leave the offset early by more than
+  // the window reaches, or with a short object's header in it: the section
+  // starts on one of the next lines, each tried in turn.
+  const std::string window = reader.ReadRange(offset, kEarlyOffsetLead + kSectionWindow);
+  for (size_t line = SectionLineStart(window); line != npos; line = SectionLineStart(window, line)) {
+    const int64_t start = offset + static_cast<int64_t>(line);
+    kind = ClassifySectionAt(reader, start, 0, position);
+    if (position == tried || !StartsAtKeyword(reader, kind, start, position)) continue;
+    const TSectionResult result = ReadClassified(reader, kind, position, walk, links);
+    if (result != TSectionResult::Failed) return result;
+  }
+  return TSectionResult::Failed;
 }
 
 }  // namespace

@@ -286,12 +286,16 @@ TEST(XRefClassic, TrailerFaultsFailTheSection) {
 
 // ------------------------------------------------------------ locating a section
 
+// An offset early by up to 63 bytes (bytes added after the header line)
+// points into the objects before the table: the table is found on a later
+// line, past the header line of a short object before it.
 TEST(XRefSection, FindsTheKeywordNearTheOffset) {
   TFileBuilder file;
   AddPageObjects(file);
+  file.Append("9 0 obj\n35\nendobj\n");
   const int64_t xref = file.Table({{0, {{0, 65535, 'f'}}}}, "<< /Size 1 >>");
   const std::string text = file.Finish(xref);
-  for (int64_t delta : {-20, -3, 0, 3, 9}) {
+  for (int64_t delta : {-63, -40, -27, -20, -3, 0, 3, 9}) {
     const TReadLog log = ReadAt(text, xref + delta);
     EXPECT_TRUE(log.Ok) << delta;
     EXPECT_EQ(log.Entries.size(), 1u) << delta;
@@ -299,12 +303,13 @@ TEST(XRefSection, FindsTheKeywordNearTheOffset) {
 }
 
 // An update follows, so that reading on from "startxref" as if it were a
-// table would reach a trailer and pass.
+// table would reach a trailer and pass. A comment line puts the update's
+// table beyond the lines an early offset is followed to.
 TEST(XRefSection, OffsetAtStartXRefIsNotATable) {
   TFileBuilder file;
   AddPageObjects(file);
   const int64_t xref = file.Table({{0, {{0, 65535, 'f'}}}}, "<< /Size 1 >>");
-  const int64_t startxref = file.Append("startxref\n" + Num(xref) + "\n%%EOF\n");
+  const int64_t startxref = file.Append("startxref\n" + Num(xref) + "\n%%EOF\n%" + std::string(70, '-') + "\n");
   const int64_t update = file.Table({{1, {{17, 0, 'n'}}}}, "<< /Size 2 /Prev " + Num(xref) + " >>");
   const TReadLog log = ReadAt(file.Finish(update), startxref);
   EXPECT_FALSE(log.Ok);
@@ -537,7 +542,8 @@ TEST(XRefChain, HybridFileReportsTableThenStreamThenPrev) {
 TEST(XRefChain, FailedXRefStmDoesNotFailItsSection) {
   TFileBuilder file;
   AddPageObjects(file);
-  const int64_t bogus = file.Append(std::string(60, '-') + "\n");
+  // Longer than the lines an early offset is followed to.
+  const int64_t bogus = file.Append(std::string(70, '-') + "\n");
   const int64_t xref = file.Table({{0, {{0, 65535, 'f'}}}}, "<< /Size 1 /XRefStm " + Num(bogus) + " >>");
   const TReadLog log = ReadFile(file.Finish(xref));
   EXPECT_TRUE(log.Ok);
@@ -548,7 +554,8 @@ TEST(XRefChain, FailedXRefStmDoesNotFailItsSection) {
 TEST(XRefChain, FailureFailsEverySectionThatLedToIt) {
   TFileBuilder file;
   AddPageObjects(file);
-  const int64_t bogus = file.Append(std::string(60, '-') + "\n");
+  // Longer than the lines an early offset is followed to.
+  const int64_t bogus = file.Append(std::string(70, '-') + "\n");
   const int64_t older = file.Table({{0, {{0, 65535, 'f'}}}}, "<< /Size 1 /Prev " + Num(bogus) + " >>");
   const int64_t newer = file.Table({{1, {{17, 0, 'n'}}}}, "<< /Size 2 /Prev " + Num(older) + " >>");
   const TReadLog log = ReadFile(file.Finish(newer));
