@@ -34,13 +34,13 @@ constexpr size_t kHeaderWindow = 1024;
 // object header it means.
 constexpr size_t kObjectHeaderLead = 256;
 
-// Whether "N G obj" starts at `offset`, after white space and comment lines.
-// A table's offset that lands elsewhere (inside another object's stream, as
-// Ghostscript leaves the entries of objects it dropped) starts nothing.
-bool StartsObjectHeader(std::string_view file, int64_t offset) {
+// Whether "N G obj" starts at `offset`, after white space and comment lines,
+// with the numbers it gives. A table's offset that lands elsewhere (inside
+// another object's stream, as Ghostscript leaves the entries of objects it
+// dropped) starts nothing.
+bool StartsObjectHeader(std::string_view file, int64_t offset, int64_t& number, int64_t& generation) {
   if (offset < 0 || static_cast<size_t>(offset) >= file.size()) return false;
   const std::string_view text = file.substr(static_cast<size_t>(offset), kObjectHeaderLead);
-  int64_t number, generation;
   return ReadObjectHeader(text, SkipPDFBlankAndComments(text, 0), number, generation);
 }
 
@@ -339,8 +339,12 @@ void TPDFDocument::BuildObjectList() {
   for (size_t i = 0; i < fEntries.size(); ++i) {
     TPDFXRefEntry& entry = fEntries[i];
     if (!entry.InUse || entry.InObjStm) continue;
-    bool starts = StartsObjectHeader(fFile, entry.Offset);
-    if (!starts) {
+    // An early offset may also land on the header of a short object before
+    // this one ("9 0 obj <</R7 7 0 R>> endobj"): another object's header
+    // sends the search on as no header does.
+    int64_t number = -1, generation = -1;
+    bool starts = StartsObjectHeader(fFile, entry.Offset, number, generation);
+    if (!starts || number != entry.ObjectNumber || generation != entry.Generation) {
       const int64_t header = EarlyObjectHeader(fFile, entry.Offset, entry.ObjectNumber, entry.Generation);
       if (header >= 0) {
         entry.Offset = header;

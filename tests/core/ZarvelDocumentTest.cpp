@@ -1161,9 +1161,10 @@ TEST(DocumentDamage, OffsetsMadeEarlyByBytesAddedAfterTheHeader) {
   builder.Table(builder.AllInUse(), "/Size 8 /Root 1 0 R");
   const std::string made = builder.Text();
   const size_t headerEnd = made.find('\n') + 1;
-  // 10 added bytes put object 7's offset on the length's digits; from 27
-  // on, the table's keyword lies past the window around its offset.
-  for (const size_t added : {1, 10, 20, 27, 40, 63}) {
+  // 10 added bytes put object 7's offset on the length's digits, 18 on the
+  // header of the length's own object; from 27 on, the table's keyword lies
+  // past the window around its offset.
+  for (const size_t added : {1, 10, 18, 20, 27, 40, 63}) {
     const std::string line = added == 1 ? "\n" : "%" + std::string(added - 2, '-') + "\n";
     const std::string file = made.substr(0, headerEnd) + line + made.substr(headerEnd);
     TPDFDocument document(MakePageTree);
