@@ -71,7 +71,7 @@ bool NumberedGlyphName(std::string_view name, size_t code) {
   if (HexNumberedGlyphName(name, code)) return true;
   size_t letters = 0;
   while (letters < name.size() && std::isalpha(static_cast<unsigned char>(name[letters]))) ++letters;
-  if (letters == 0 || letters > 2 || letters == name.size() || code < 32 || code == 127) return false;
+  if (letters == 0 || letters > 2 || letters == name.size()) return false;
   const std::string_view digits = name.substr(letters);
   if (digits.size() > 3 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return false;

@@ -171,8 +171,8 @@ void TPDFTextDevice::ReleaseAccentAlone() {
 // kern, text printed over text (a running head too long for its line runs
 // into the next part), unless an accent is set over a letter: the accent
 // moved back over the letter, or the letter moved back under the accent.
-bool TPDFTextDevice::PartsWord(double gap, const std::u16string& text) const {
-  return gap > fWordGap || (gap < -fBackLimit && AccentOf(text) == 0 && !fLastWasAccent);
+bool TPDFTextDevice::PartsWord(double gap, bool accent) const {
+  return gap > fWordGap || (gap < -fBackLimit && !accent && !fLastWasAccent);
 }
 
 // A word ends at a space glyph or where the glyphs part: kerning, letter
@@ -180,26 +180,27 @@ bool TPDFTextDevice::PartsWord(double gap, const std::u16string& text) const {
 // as does a glyph that starts slightly before the last one ends.
 void TPDFTextDevice::AddGlyph(const std::u16string& text, double x, double w) {
   const bool space = text.find_first_not_of(u" \t") == std::u16string::npos;
+  const bool accent = AccentOf(text) != 0;
   if (!fFunnel.WordMode) {
     // Inside a line, a gap reads as a space.
-    if (fOpen && !space && PartsWord(x - fEnd, text) && !fWhole.empty() && fWhole.back() != u' ')
+    if (fOpen && !space && PartsWord(x - fEnd, accent) && !fWhole.empty() && fWhole.back() != u' ')
       fWhole.push_back(u' ');
     fWhole += text;
     fEnd = x + w - fStyle.CharSpacing;
     fOpen = !space;
-    fLastWasAccent = AccentOf(text) != 0;
+    fLastWasAccent = accent;
     return;
   }
   if (fOpen) {
     const double gap = x - fEnd;
-    if (space || PartsWord(gap, text)) {
+    if (space || PartsWord(gap, accent)) {
       if (!fWord.empty()) Hand(fWord, fEnd);
       fWord.clear();
       fOpen = false;
       fFunnel.SetJoinAllowed(false);
     }
   }
-  fLastWasAccent = AccentOf(text) != 0;
+  fLastWasAccent = accent;
   if (space) return;
   if (fWord.empty()) fStart = x;
   fWord += text;

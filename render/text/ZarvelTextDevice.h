@@ -57,7 +57,8 @@ private:
 
   void ApplyStyle(const TPDFTextRunStyle& style);
   bool OffPage(double x, double w) const;
-  bool PartsWord(double gap, const std::u16string& text) const;
+  // `accent`: the glyph is an accent.
+  bool PartsWord(double gap, bool accent) const;
   void AddGlyph(const std::u16string& text, double x, double w);
   bool LiesUnderWaitingAccent(double x, double w) const;
   // The waiting accent as text of its own, when no letter took it: in line
