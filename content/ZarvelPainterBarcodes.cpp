@@ -151,9 +151,19 @@ bool TPDFPainter::DrawDataMatrixSymbol(std::string_view text, double x, double y
   WriteNumbers({x, y - rows * m, cols * m, rows * m}, "re");
   WriteText("f", '\n');
   WriteText("0 0 0 rg", '\n');
-  for (int32_t r = 1; r <= rows; ++r)
-    for (int32_t c = 1; c <= cols; ++c)
-      if (symbol.GetModule(r, c) == 1) WriteNumbers({x + (c - 1) * m, y - r * m, m, m}, "re");
+  // A row's run of dark modules is one rectangle: the content is about half
+  // as long, and antialiasing readers show no hairline seams inside the run.
+  for (int32_t r = 1; r <= rows; ++r) {
+    for (int32_t c = 1; c <= cols;) {
+      if (symbol.GetModule(r, c) != 1) {
+        ++c;
+        continue;
+      }
+      const int32_t first = c;
+      while (c <= cols && symbol.GetModule(r, c) == 1) ++c;
+      WriteNumbers({x + (first - 1) * m, y - r * m, (c - first) * m, m}, "re");
+    }
+  }
   WriteText("f", '\n');
   // The content now fills in black whatever the painter remembers.
   MarkChanged(TPainterState::FillColor);

@@ -590,6 +590,14 @@ TEST(DataMatrix, EmptyTextPadsAsTheStandardSays) {
   EXPECT_EQ(codewords.substr(0, 18), "d:129\np:175\np:070\n");
 }
 
+// The solid bottom row of the finder, ten modules, is a single rectangle.
+TEST(DataMatrix, ARunOfDarkModulesIsOneRectangle) {
+  TDataMatrixPage page;
+  ASSERT_EQ(page.Draw("123456", 0), 1);
+  const std::string content = Result(page.Id(), ZarvelGetPageContent(page.Id()));
+  EXPECT_NE(content.find("\n12 548 40 4 re\n"), std::string::npos) << content;
+}
+
 TEST(DataMatrix, RefusedCallsDrawNothing) {
   TDataMatrixPage page;
   const int32_t id = page.Id();
