@@ -30,9 +30,6 @@ constexpr size_t npos = std::string_view::npos;
 // The header, and the linearization dictionary, are looked for only this
 // near the start of the file.
 constexpr size_t kHeaderWindow = 1024;
-// White space and comment lines an early offset may lead to before the
-// object header it means.
-constexpr size_t kObjectHeaderLead = 256;
 
 // Whether "N G obj" starts at `offset`, after white space and comment lines,
 // with the numbers it gives. A table's offset that lands elsewhere (inside
@@ -51,21 +48,12 @@ std::string_view EarlyWindow(std::string_view file, int64_t offset) {
 }
 
 // Where object `number`'s own header is when `offset` points a little before
-// it, into the tail of the object before ("35\nendobj\n"): bytes added after
-// the file's header line leave every offset early by as many. -1 when the
-// header is not that near.
+// it: bytes added after the file's header line leave every offset early by
+// as many. -1 when the header is not that near.
 int64_t EarlyObjectHeader(std::string_view file, int64_t offset, int64_t number, int64_t generation) {
   if (offset < 0 || static_cast<size_t>(offset) >= file.size()) return -1;
-  const std::string digits = std::to_string(number);
-  const std::string_view window = EarlyWindow(file, offset);
-  const std::string_view lead = window.substr(0, kEarlyOffsetLead + digits.size());
-  for (size_t found = lead.find(digits); found != npos; found = lead.find(digits, found + 1)) {
-    if (found > 0 && !IsPDFWhiteSpace(lead[found - 1]) && !IsPDFDelimiter(lead[found - 1])) continue;
-    int64_t n, g;
-    if (ReadObjectHeader(window, found, n, g) && n == number && g == generation)
-      return offset + static_cast<int64_t>(found);
-  }
-  return -1;
+  const size_t found = EarlyObjectHeaderIn(EarlyWindow(file, offset), number, generation);
+  return found == npos ? -1 : offset + static_cast<int64_t>(found);
 }
 
 // A section's offset, or, when it points a little before the section, where

@@ -495,6 +495,17 @@ size_t SectionLineStart(std::string_view window, size_t from) {
   return kNone;
 }
 
+size_t EarlyObjectHeaderIn(std::string_view window, int64_t number, int64_t generation) {
+  const std::string digits = std::to_string(number);
+  const std::string_view lead = window.substr(0, kEarlyOffsetLead + digits.size());
+  for (size_t found = lead.find(digits); found != kNone; found = lead.find(digits, found + 1)) {
+    if (found > 0 && !IsPDFWhiteSpace(lead[found - 1]) && !IsPDFDelimiter(lead[found - 1])) continue;
+    int64_t n, g;
+    if (ReadObjectHeader(window, found, n, g) && n == number && g == generation) return found;
+  }
+  return kNone;
+}
+
 TPDFObject* ParsePDFObjectAt(TPDFStructure& store, std::string_view text, int32_t& consumed) {
   consumed = 0;
   if (text.empty()) return store.NewNull();

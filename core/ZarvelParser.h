@@ -53,6 +53,15 @@ inline constexpr size_t kEarlyOffsetLead = 64;
 // object header. npos when none does.
 size_t SectionLineStart(std::string_view window, size_t from = 0);
 
+// White space and comment lines an early offset may lead to before the
+// object header it means.
+inline constexpr size_t kObjectHeaderLead = 256;
+
+// Where object `number`'s own header starts in `window` (the file from an
+// offset that points a little before it, into the tail of the object before:
+// "35\nendobj\n"), within kEarlyOffsetLead; npos when it is not that near.
+size_t EarlyObjectHeaderIn(std::string_view window, int64_t number, int64_t generation);
+
 constexpr bool IsPDFHexDigit(char c) {
   return IsPDFDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }

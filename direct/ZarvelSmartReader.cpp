@@ -157,6 +157,22 @@ std::string TSmartPDFReader::ObjectTextAt(const TSmartPDFXRefEntry& entry) {
   const int64_t end = next != fOffsets.end() ? std::min(*next, fFileSize) : fFileSize;
   const std::string text = ReadRange(entry.Offset, std::min(end - entry.Offset, kMaxObjectText));
   const size_t body = AfterObjectHeader(text, entry.Number);
+  if (body != std::string_view::npos) return text.substr(body);
+  return EarlyObjectText(entry, end);
+}
+
+// The text of an object whose offset points a little before its header, into
+// the tail of the object before, or onto a short object's header there. The
+// bytes that made this offset early made the next one early as much, so the
+// text's end moves with its start.
+std::string TSmartPDFReader::EarlyObjectText(const TSmartPDFXRefEntry& entry, int64_t end) {
+  const std::string window = ReadRange(entry.Offset, kEarlyOffsetLead + kObjectHeaderLead);
+  const size_t lead = EarlyObjectHeaderIn(window, entry.Number, entry.Generation);
+  if (lead == std::string_view::npos) return {};
+  const int64_t start = entry.Offset + static_cast<int64_t>(lead);
+  const int64_t moved = std::min(end + static_cast<int64_t>(lead), fFileSize);
+  const std::string text = ReadRange(start, std::min(moved - start, kMaxObjectText));
+  const size_t body = AfterObjectHeader(text, entry.Number);
   return body == std::string_view::npos ? std::string() : text.substr(body);
 }
 

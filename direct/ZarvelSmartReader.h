@@ -2,8 +2,9 @@
 // it whole. It reads the header and the cross-reference chain once (through
 // core's reader and entry table), then objects on demand by position: an
 // object's text runs from its offset to the next known offset (the last one
-// to the file's end). Objects come back as stored in the file; only object
-// streams are deciphered (through a callback) before they are unpacked.
+// to the file's end); an offset a little early finds its object's header as
+// loading does. Objects come back as stored in the file; only object streams
+// are deciphered (through a callback) before they are unpacked.
 #pragma once
 
 #include <cstdint>
@@ -96,6 +97,7 @@ private:
   bool ReadChain();
   std::string ReadRange(int64_t start, int64_t count);
   std::string ObjectTextAt(const TSmartPDFXRefEntry& entry);
+  std::string EarlyObjectText(const TSmartPDFXRefEntry& entry, int64_t end);
   std::string MemberText(const TSmartPDFXRefEntry& entry);
   const TPDFObjStmTable* ObjectStream(int32_t number);
   TPDFObject* ParseText(int32_t number, std::string_view text, TPDFStructure& store);

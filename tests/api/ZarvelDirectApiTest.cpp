@@ -120,6 +120,34 @@ TEST(DirectApiTest, EdgeCases) {
   }
 }
 
+// Bytes added after the header line leave every offset early: a page read
+// through direct access is still found, changed and saved as an update.
+TEST(DirectApiTest, RotatesAPageOfAFileWithEarlyOffsets) {
+  TLibrary lib;
+  const int32_t id = lib.Id();
+  TTempDir dir;
+  const std::string made = FileWithForm();
+  const size_t headerEnd = made.find('\n') + 1;
+  const std::string file = dir.File("shifted.pdf");
+  WriteWholeFile(file, made.substr(0, headerEnd) + "%" + std::string(28, '-') + "\n" + made.substr(headerEnd));
+  const int32_t handle = ZarvelDAOpenFile(id, file.c_str(), "");
+  ASSERT_NE(handle, 0);
+  const int32_t first = ZarvelDAFindPage(id, handle, 1);
+  EXPECT_EQ(Result(id, ZarvelDAGetPageContent(id, handle, first)), "q 1 Q");
+  EXPECT_EQ(ZarvelDARotatePage(id, handle, first, 90, 0), 1);
+  EXPECT_EQ(ZarvelDAAppendFile(id, handle), 1);
+  const int32_t again = ZarvelDAOpenFileReadOnly(id, file.c_str(), "");
+  ASSERT_NE(again, 0);
+  EXPECT_EQ(ZarvelDAPageRotation(id, again, ZarvelDAFindPage(id, again, 1)), 90);
+  EXPECT_EQ(ZarvelDAPageRotation(id, again, ZarvelDAFindPage(id, again, 2)), 90);
+  if (HasTool("pdfinfo")) {
+    std::string info;
+    RunTool("pdfinfo -f 1 -l 2 " + ShellQuote(file) + " 2>/dev/null", &info);
+    EXPECT_NE(info.find("Page    1 rot:   90"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page    2 rot:   90"), std::string::npos) << info;
+  }
+}
+
 TEST(DirectApiTest, MovePageAndHidePage) {
   TLibrary lib;
   const int32_t id = lib.Id();

@@ -111,6 +111,35 @@ TEST(SmartReaderTest, NewerFreeEntryHidesOlderObject) {
   EXPECT_EQ(file.Reader.Trailers().size(), 2u);
 }
 
+// Bytes added after the header line leave every offset early by as many:
+// into the tail of the object before (a stream length's digits), or onto a
+// short object's header there. Each object still finds its own header, and
+// its text reaches its own end.
+TEST(SmartReaderTest, OffsetsMadeEarlyByBytesAddedAfterTheHeader) {
+  const std::string data = "BT /F1 12 Tf 72 700 Td (kept) Tj ET";
+  const std::string seven = "(seven, the last object before the table)";
+  TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [] /Count 0 >>");
+  pdf.Object(5, "<< /Length 6 0 R >>\nstream\n" + data + "\nendstream");
+  pdf.Object(6, Num(static_cast<int64_t>(data.size())));
+  pdf.Object(7, seven);
+  pdf.Table("/Size 8 /Root 1 0 R");
+  const std::string made = pdf.Text();
+  const size_t headerEnd = made.find('\n') + 1;
+  for (const size_t added : {1, 10, 18, 40, 63}) {
+    const std::string line = added == 1 ? "\n" : "%" + std::string(added - 2, '-') + "\n";
+    TOpenedReader file(made.substr(0, headerEnd) + line + made.substr(headerEnd));
+    ASSERT_EQ(file.Reader.Status(), TSmartPDFReader::stOpened) << added;
+    auto* content = As<TPDFStream>(file.Reader.GetCachedObject(5));
+    ASSERT_NE(content, nullptr) << added;
+    EXPECT_EQ(content->GetDecodedData(), data) << added;
+    EXPECT_EQ(Flat(file.Reader.GetCachedObject(6)), Num(static_cast<int64_t>(data.size()))) << added;
+    EXPECT_EQ(Flat(file.Reader.GetCachedObject(7)), seven) << added;
+    EXPECT_EQ(Flat(file.Reader.GetCachedObject(2)), "<< /Type /Pages /Kids [] /Count 0 >>") << added;
+  }
+}
+
 TEST(SmartReaderTest, PrevLoopStops) {
   TPdfBuilder pdf;
   pdf.Object(1, "<< /Type /Catalog  >>");
