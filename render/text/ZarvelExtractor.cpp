@@ -695,7 +695,9 @@ bool TPDFExtractor::HandleTextOperator(TState& state, std::string_view token) {
     MoveText(state, token);
   } else if (token == "T*") {
     NextLine(state);
-    if (state.Mode == kPlainText) state.Text += kLineBreak;
+    // Ghostscript raises an accent by Td and sets the leading to that rise,
+    // so that T* brings the letter back down under it.
+    if (state.Mode == kPlainText && !MovesUnderAccent(state)) state.Text += kLineBreak;
   } else {
     return false;
   }

@@ -344,6 +344,8 @@ TEST(PageTextApi, AccentGlyphsOverLettersReadAsAccentedLetters) {
       {"[(\264) 333 (ecole) -278 (\250) 333 (uber)] TJ", "\xC3\xA9" "cole \xC3\xBC" "ber"},
       {"(\264) Tj 0 0 Td (ecole) Tj", "\xC3\xA9" "cole"},
       {"(\250) Tj 0 -4 Td (Ostlich) Tj", "\xC3\x96stlich"},
+      // Raised by Td and brought back down by a T* of that small leading.
+      {"0 .2 Td (\210) Tj .2 TL T* (etre) Tj", "\xC3\xAAtre"},
       {"[(Fran) (\270) 333 (cois)] TJ", "Fran\xC3\xA7ois"},
       {"[(a\250b)] TJ", "a\xC2\xA8" "b"},
       {"[(\250) 333 (1)] TJ", "\xC2\xA8" "1"},
