@@ -37,6 +37,17 @@ int32_t IntegerOf(const TPDFObject* value, int32_t fallback) {
   return static_cast<int32_t>(std::clamp<int64_t>(number->GetInteger(), INT32_MIN, INT32_MAX));
 }
 
+// The device family an ICC profile's header names as its data's space; empty
+// for other spaces (Lab, XYZ, n-colour) and for what is no profile.
+std::string ProfileFamily(std::string_view profile) {
+  if (profile.size() < 40 || profile.substr(36, 4) != "acsp") return {};
+  const std::string_view space = profile.substr(16, 4);
+  if (space == "GRAY") return "DeviceGray";
+  if (space == "RGB ") return "DeviceRGB";
+  if (space == "CMYK") return "DeviceCMYK";
+  return {};
+}
+
 uint32_t BigEndian32(std::string_view bytes, size_t at) {
   if (at + 4 > bytes.size()) return 0;
   return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
@@ -202,6 +213,10 @@ std::string TPDFImageDecoder::ResolveColorSpace(TPDFObject* value) {
     const auto* profile = As<TPDFStream>(Resolve(array->GetItem(1)));
     if (!profile || !profile->Dictionary()) return {};
     ICCProfile = profile->GetDecodedData();
+    // The samples are in the profile's space, which N should count; where
+    // the two disagree the profile wins (tiff2pdf writes N 4 beside the RGB
+    // profile of an image whose alpha it dropped).
+    if (std::string family = ProfileFamily(ICCProfile); !family.empty()) return family;
     const std::string alternate = NameOf(Resolve(profile->Dictionary()->GetValue("Alternate")));
     if (!alternate.empty()) return alternate;
     switch (IntegerOf(Resolve(profile->Dictionary()->GetValue("N")), 0)) {

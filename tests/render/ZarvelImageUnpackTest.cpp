@@ -290,5 +290,27 @@ TEST(ImageUnpack, IccProfilesApplyAsGhostscriptAppliesThem) {
   }
 }
 
+// tiff2pdf writes N 4 beside the RGB profile of an image whose alpha it
+// dropped: the samples are RGB, as the profile says, and draw as they do
+// under N 3.
+TEST(ImageUnpack, TheProfilesOwnSpaceDecidesWhereNDisagrees) {
+  const std::string path = "/usr/share/color/icc/ghostscript/a98.icc";
+  if (!testing::HasPackageFile(path, "ghostscript")) GTEST_SKIP() << "a98.icc missing";
+  const std::string icc = testing::ReadWholeFile(path);
+  const std::string samples = RampSamples(3);
+  const auto page = [&](int32_t n) {
+    return testing::OnePagePdf(
+        216, 180, "q 144 0 0 108 36 36 cm /Im Do Q", "/XObject << /Im 5 0 R >>",
+        {"<< /Type /XObject /Subtype /Image /Width 64 /Height 48 /BitsPerComponent 8 /ColorSpace [ /ICCBased 6 0 R ] "
+         "/Length " + std::to_string(samples.size()) + " >>\nstream\n" + samples + "\nendstream",
+         "<< /N " + std::to_string(n) + " /Alternate [ /CalRGB << /WhitePoint [ .9505 1 1.0891 ] >> ] /Length " +
+             std::to_string(icc.size()) + " >>\nstream\n" + icc + "\nendstream"});
+  };
+  const testing::TImagePageResult right = testing::DrawPageImages(page(3), 150);
+  const testing::TImagePageResult wrong = testing::DrawPageImages(page(4), 150);
+  ASSERT_EQ(wrong.ImagesDrawn, 1);
+  EXPECT_EQ(wrong.Picture.Pixels, right.Picture.Pixels);
+}
+
 }  // namespace
 }  // namespace zarvel
