@@ -87,6 +87,14 @@ TPDFPoint OutOfLine(const TPDFPoint& direction, const TPDFPoint& p) {
 
 }  // namespace
 
+// What "q" saves and "Q" puts back of what the extractor follows: the
+// matrix and the spacings of the text state (Ghostscript sets a word
+// spacing for one line and relies on Q to undo it).
+struct TSavedState {
+  TPDFMatrix Ctm;
+  double Tc = 0, Tw = 0, TL = 0;
+};
+
 struct TPDFExtractor::TState {
   std::string_view Content;
   size_t Position = 0;
@@ -124,7 +132,15 @@ struct TPDFExtractor::TState {
   // Records are placed through the current matrix, which "q", "Q", "cm"
   // and forms change.
   TPDFMatrix Ctm;
-  std::vector<TPDFMatrix> SavedCtm;
+  std::vector<TSavedState> Saved;
+
+  TSavedState Save() const { return {Ctm, Tc, Tw, TL}; }
+  void Restore(const TSavedState& saved) {
+    Ctm = saved.Ctm;
+    Tc = saved.Tc;
+    Tw = saved.Tw;
+    TL = saved.TL;
+  }
   // The text line matrix, for records on turned lines.
   TPDFMatrix Tlm;
   // The direction of the text line in user space, a unit vector. The pen
@@ -629,7 +645,8 @@ void TPDFExtractor::ShowForm(TState& state, std::string_view name, int32_t depth
   const size_t outerPosition = state.Position;
   const auto outerHistory = state.History;
   const TPDFMatrix outerCtm = state.Ctm;
-  const size_t outerSaved = state.SavedCtm.size();
+  const TSavedState outerState = state.Save();
+  const size_t outerSaved = state.Saved.size();
   if (auto* matrix = As<TPDFArray>(Resolve(dictionary->GetValue("Matrix"))); matrix && matrix->Count() == 6) {
     std::array<double, 6> v{};
     for (int32_t i = 0; i < 6; ++i)
@@ -644,9 +661,9 @@ void TPDFExtractor::ShowForm(TState& state, std::string_view name, int32_t depth
   state.Position = outerPosition;
   state.History = outerHistory;
   const TPDFMatrix formCtm = state.Ctm;
-  state.Ctm = outerCtm;
+  state.Restore(outerState);
   RebasePen(state, formCtm);
-  state.SavedCtm.resize(std::min(state.SavedCtm.size(), outerSaved));
+  state.Saved.resize(std::min(state.Saved.size(), outerSaved));
   Resources = pageResources;
   FontDict = pageFonts;
 }
@@ -712,11 +729,11 @@ void TPDFExtractor::HandleGraphicsOperator(TState& state, std::string_view token
   } else if (token == "rg" || token == "g") {
     SetColour(state, token);
   } else if (token == "q") {
-    if (state.SavedCtm.size() < kMaxSavedStates) state.SavedCtm.push_back(state.Ctm);
+    if (state.Saved.size() < kMaxSavedStates) state.Saved.push_back(state.Save());
   } else if (token == "Q") {
-    if (!state.SavedCtm.empty()) {
-      state.Ctm = state.SavedCtm.back();
-      state.SavedCtm.pop_back();
+    if (!state.Saved.empty()) {
+      state.Restore(state.Saved.back());
+      state.Saved.pop_back();
     }
   } else if (token == "cm") {
     const TPDFMatrix m{Number(state.T(6)), Number(state.T(5)), Number(state.T(4)),

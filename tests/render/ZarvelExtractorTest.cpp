@@ -76,6 +76,11 @@ TEST(Extractor, MovesOnTheLineAndLetterSpacingBreakWordsOnlyAtGaps) {
       {"BT 1 0 0 1 0 0 Tm (a) Tj 1 0 0 1 9 4 Tm (b) Tj ET", u"ab"},
       {"BT 1 0 0 1 0 0 Tm (a) Tj /X 6 Tf 1 0 0 1 9 5 Tm (1) Tj ET", u"a1"},
       {"BT 1 0 0 1 0 0 Tm (a) Tj 1 0 0 1 9 7 Tm (b) Tj ET", u"a\r\nb"},
+      // The word spacing widens the blank of "a b" to 14, so that "c" goes
+      // on at 32; once Q has put the spacing back, "a b" ends at 27.
+      {"BT 5 Tw 1 0 0 1 0 0 Tm (a b) Tj 1 0 0 1 32 0 Tm (c) Tj ET", u"a bc"},
+      {"q 5 Tw Q BT 1 0 0 1 0 0 Tm (a b) Tj 1 0 0 1 27 0 Tm (c) Tj ET", u"a bc"},
+      {"q 1 0 0 1 0 0 cm BT 5 Tw ET Q BT 1 0 0 1 0 0 Tm (a b) Tj 1 0 0 1 27 0 Tm (c) Tj ET", u"a bc"},
   };
   for (const auto& c : kCases) EXPECT_EQ(Extract(c.Content), c.Text) << c.Content;
 }
