@@ -609,7 +609,7 @@ void TPDFExtractor::BreakForMove(TState& state, std::string_view op, double spac
   // than half the larger size, raises or lowers a part of the word: a
   // footnote sign, a letter of a logo.
   const bool continues = !stacked && dx < limits.HalfSpace && dx > -limits.BackLimit;
-  if (op != "TD" && continues && std::fabs(dy) < kRaisedOnLine * limits.Size) return;
+  if (continues && std::fabs(dy) < kRaisedOnLine * limits.Size) return;
   // On the same line a move to where the last text ends, near it or
   // before it by less than the back limit continues the word; a gap of
   // half a space, or a longer jump back, does not.

@@ -75,6 +75,7 @@ TEST(Extractor, MovesOnTheLineAndLetterSpacingBreakWordsOnlyAtGaps) {
       // further up it is a line of its own.
       {"BT 1 0 0 1 0 0 Tm (a) Tj 1 0 0 1 9 4 Tm (b) Tj ET", u"ab"},
       {"BT 1 0 0 1 0 0 Tm (a) Tj /X 6 Tf 1 0 0 1 9 5 Tm (1) Tj ET", u"a1"},
+      {"BT 1 0 0 1 0 0 Tm (a) Tj /X 6 Tf 9 5 TD (1) Tj ET", u"a1"},  // as dvipdfmx raises a footnote sign
       {"BT 1 0 0 1 0 0 Tm (a) Tj 1 0 0 1 9 7 Tm (b) Tj ET", u"a\r\nb"},
       // The word spacing widens the blank of "a b" to 14, so that "c" goes
       // on at 32; once Q has put the spacing back, "a b" ends at 27.
