@@ -213,11 +213,18 @@ std::string TPDFImageDecoder::ResolveColorSpace(TPDFObject* value) {
     const auto* profile = As<TPDFStream>(Resolve(array->GetItem(1)));
     if (!profile || !profile->Dictionary()) return {};
     ICCProfile = profile->GetDecodedData();
-    // The samples are in the profile's space, which N should count; where
-    // the two disagree the profile wins (tiff2pdf writes N 4 beside the RGB
-    // profile of an image whose alpha it dropped).
-    if (std::string family = ProfileFamily(ICCProfile); !family.empty()) return family;
-    const std::string alternate = NameOf(Resolve(profile->Dictionary()->GetValue("Alternate")));
+    TPDFObject* alternateSpace = Resolve(profile->Dictionary()->GetValue("Alternate"));
+    const auto* alternateArray = As<TPDFArray>(alternateSpace);
+    std::string alternate = NameOf(alternateSpace);
+    if (alternateArray && alternateArray->Count() > 0) {
+      const std::string calibrated = NameOf(Resolve(alternateArray->GetItem(0)));
+      if (calibrated == "CalRGB" || calibrated == "CalGray") alternate = ResolveColorSpace(alternateSpace);
+    }
+    // The samples are in the profile's space, which N should count. tiff2pdf
+    // writes N 4 beside the RGB profile and CalRGB alternate of an image
+    // whose alpha it dropped: a profile the Alternate agrees with wins.
+    const std::string own = ProfileFamily(ICCProfile);
+    if (!own.empty() && (alternate.empty() || alternate == own)) return own;
     if (!alternate.empty()) return alternate;
     switch (IntegerOf(Resolve(profile->Dictionary()->GetValue("N")), 0)) {
       case 1: return "DeviceGray";

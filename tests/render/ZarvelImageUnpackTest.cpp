@@ -310,6 +310,15 @@ TEST(ImageUnpack, TheProfilesOwnSpaceDecidesWhereNDisagrees) {
   const testing::TImagePageResult wrong = testing::DrawPageImages(page(4), 150);
   ASSERT_EQ(wrong.ImagesDrawn, 1);
   EXPECT_EQ(wrong.Picture.Pixels, right.Picture.Pixels);
+  // An Alternate that names another family than the profile keeps it.
+  std::string cmyk = page(4);
+  cmyk.replace(cmyk.find("[ /CalRGB"), 48, "/DeviceCMYK                                     ");
+  cmyk.replace(cmyk.find("/Width 64"), 9, "/Width 48");
+  std::string plainCmyk = cmyk;
+  plainCmyk.replace(plainCmyk.find("[ /ICCBased 6 0 R ]"), 19, "/DeviceCMYK        ");
+  const testing::TImagePageResult asCmyk = testing::DrawPageImages(cmyk, 150);
+  ASSERT_EQ(asCmyk.ImagesDrawn, 1);
+  EXPECT_EQ(asCmyk.Picture.Pixels, testing::DrawPageImages(plainCmyk, 150).Picture.Pixels);
 }
 
 }  // namespace
