@@ -214,12 +214,12 @@ std::string TPDFImageDecoder::ResolveColorSpace(TPDFObject* value) {
     if (!profile || !profile->Dictionary()) return {};
     ICCProfile = profile->GetDecodedData();
     TPDFObject* alternateSpace = Resolve(profile->Dictionary()->GetValue("Alternate"));
+    // A calibrated Alternate (an array) counts as its device family.
     const auto* alternateArray = As<TPDFArray>(alternateSpace);
-    std::string alternate = NameOf(alternateSpace);
-    if (alternateArray && alternateArray->Count() > 0) {
-      const std::string calibrated = NameOf(Resolve(alternateArray->GetItem(0)));
-      if (calibrated == "CalRGB" || calibrated == "CalGray") alternate = ResolveColorSpace(alternateSpace);
-    }
+    const std::string calibrated =
+        alternateArray && alternateArray->Count() > 0 ? NameOf(Resolve(alternateArray->GetItem(0))) : std::string();
+    const std::string alternate = calibrated == "CalRGB" || calibrated == "CalGray" ? ResolveColorSpace(alternateSpace)
+                                                                                      : NameOf(alternateSpace);
     // The samples are in the profile's space, which N should count. tiff2pdf
     // writes N 4 beside the RGB profile and CalRGB alternate of an image
     // whose alpha it dropped: a profile the Alternate agrees with wins.

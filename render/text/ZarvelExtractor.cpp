@@ -644,7 +644,6 @@ void TPDFExtractor::ShowForm(TState& state, std::string_view name, int32_t depth
   const std::string_view outerContent = state.Content;
   const size_t outerPosition = state.Position;
   const auto outerHistory = state.History;
-  const TPDFMatrix outerCtm = state.Ctm;
   const TSavedState outerState = state.Save();
   const size_t outerSaved = state.Saved.size();
   if (auto* matrix = As<TPDFArray>(Resolve(dictionary->GetValue("Matrix"))); matrix && matrix->Count() == 6) {
@@ -655,7 +654,7 @@ void TPDFExtractor::ShowForm(TState& state, std::string_view name, int32_t depth
   }
   state.Content = content;
   state.Position = 0;
-  RebasePen(state, outerCtm);
+  RebasePen(state, outerState.Ctm);
   RunTokens(state, depth + 1);
   state.Content = outerContent;
   state.Position = outerPosition;
