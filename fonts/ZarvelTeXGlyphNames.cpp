@@ -261,7 +261,8 @@ const std::array<TTeXGlyph, kTeXGlyphCount> TeXGlyphTable = {{
     {"unionsq", u"\u2294"},
     {"uprise", u"\u22CF"},
     {"upslope", u"\u29F8"},
-    {"visualspace", u"\u2423"},
+    {"visiblespace", u" "},
+    {"visualspace", u" "},
     {"wreathproduct", u"\u2240"},
 }};
 

@@ -17,6 +17,7 @@
 #include "core/ZarvelStrings.h"
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelFontCollection.h"
+#include "fonts/ZarvelType3Fonts.h"
 #include "render/text/ZarvelAccents.h"
 #include "render/text/ZarvelContentStreamProcessor.h"
 
@@ -58,6 +59,17 @@ constexpr double kLeastDeterminant = 1e-9;
 double Number(std::string_view token) { return PDFStrToFloat(token); }
 
 bool EndsWithLineBreak(std::u16string_view text) { return text.ends_with(kLineBreak); }
+
+// The extractor measures glyphs in thousandths of text space. A Type 3
+// font's widths and box are in its own glyph space, which its font matrix
+// maps onto text space (Ghostscript's bitmap fonts take 0.024 of it a unit).
+TPDFPoint ThousandthsPerGlyphUnit(const TPDFFontCollectionData& font) {
+  const auto* type3 = dynamic_cast<const TPDFType3Rasterizer*>(font.Rasterizer.get());
+  if (!type3) return {1, 1};
+  const TPDFMatrix& m = type3->FontMatrix;
+  const bool usable = std::isfinite(m.a) && std::isfinite(m.d) && m.a != 0 && m.d != 0;
+  return usable ? TPDFPoint{m.a * 1000, m.d * 1000} : TPDFPoint{1, 1};
+}
 
 void AppendAscii(std::u16string& out, std::string_view bytes) {
   for (const char c : bytes) out.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
@@ -116,7 +128,9 @@ struct TPDFExtractor::TState {
   // The advance of the last glyph shown, in the units of x.
   double ShownGlyphAdvance = 0;
   double Tc = 0, Tw = 0, TL = 0;  // each times S
-  TGlyphWidthMap Widths{};
+  TGlyphWidthMap Widths{};  // in thousandths of text space
+  // Thousandths of text space a unit of the font's height, across the line.
+  double HeightUnit = 1;
   TGlyphNameMap Display;
   int32_t SpaceCode = 32;
   double SpaceWidth = kDefaultSpaceWidth;
@@ -279,8 +293,12 @@ void TPDFExtractor::SelectFont(TState& state, std::string_view resourceName) {
   if (FontCollection && FontDict)
     if (auto* reference = As<TPDFIndRef>(FontDict->GetValue(name))) FontCollection->SelectFont(reference);
   if (FontCollection && FontCollection->CurrentFont) {
-    state.Widths = FontCollection->CurrentFont->Widths;
-    state.Display = FontCollection->CurrentFont->AnsiText;
+    const TPDFFontCollectionData& font = *FontCollection->CurrentFont;
+    const TPDFPoint unit = ThousandthsPerGlyphUnit(font);
+    state.Widths = font.Widths;
+    for (double& width : state.Widths) width *= unit.x;
+    state.HeightUnit = unit.y;
+    state.Display = font.AnsiText;
   }
   state.Size = IsNumericStringA(state.T(1)) && !state.T(1).empty() ? Number(state.T(1)) : 12;
   ChooseSpaceCode(state);
@@ -358,8 +376,10 @@ std::u16string TPDFExtractor::DecodeSpacedText(TState& state, std::string_view b
 void TPDFExtractor::GlyphHeight(const TState& state, double& bottom, double& top) const {
   const TPDFFontCollectionData* font = FontCollection ? FontCollection->CurrentFont : nullptr;
   const bool known = font && font->Ascent > font->Descent;
-  bottom = (known ? font->Descent / 1000 : -kUnknownDescentOfSize) * state.Size;
-  top = (known ? font->Ascent / 1000 : kUnknownAscentOfSize) * state.Size;
+  bottom = (known ? font->Descent * state.HeightUnit / 1000 : -kUnknownDescentOfSize) * state.Size;
+  top = (known ? font->Ascent * state.HeightUnit / 1000 : kUnknownAscentOfSize) * state.Size;
+  // A font matrix that turns glyphs upside down puts their top below.
+  if (bottom > top) std::swap(bottom, top);
 }
 
 // Each glyph by its advance along the line and the font's height, as

@@ -40,7 +40,8 @@ TEST(GlyphNameText, NamesReadAsTheGlyphListsGiveThem) {
       {"space", u" ", true},
       {"angbracketleft", u"\u27E8"},  // TeX's names the Adobe list lacks
       {"angbracketright", u"\u27E9"},
-      {"visiblespace", u""},  // a space in verbatim text, read as the gap it marks
+      {"visiblespace", u" "},  // the sign typewriter fonts set for a space in verbatim text
+      {"visualspace", u" "},
       {"FFsmall", u"ff"},  // the text, not the private-use small capitals
       {"phi", u"\u03C6"},  // a name both lists hold reads as Adobe's does
       {"negationslash", u""},  // a combining mark placed as a glyph of its own

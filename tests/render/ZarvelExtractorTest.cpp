@@ -144,6 +144,53 @@ TEST(Extractor, ACodeWhoseMapGivesOtherTextIsNoSpace) {
   }
 }
 
+// Ghostscript's bitmap fonts are Type 3 fonts whose widths are in their own
+// glyph space, a unit of which is 0.024 of text space, turned upside down
+// and set through a Tm that turns them back. Each glyph below is 21 units,
+// 5.04 points at size 10: a Td to where "ab" ends goes on with the word.
+TEST(Extractor, AType3FontsWidthsAreScaledByItsFontMatrix) {
+  TPDFStructure store;
+  std::map<int32_t, TPDFObject*> objects;
+  store.OnResolve = [&](TPDFIndRef&, int32_t number, int32_t) -> TPDFObject* {
+    const auto found = objects.find(number);
+    return found == objects.end() ? nullptr : found->second;
+  };
+  const auto numbers = [&](std::vector<double> values) {
+    std::vector<TPDFObject*> items;
+    for (const double value : values) items.push_back(store.NewNumeric(value));
+    return store.NewArrayOf(items);
+  };
+  TPDFDictionary* font = store.NewDictionary();
+  font->SetValue("Type", store.NewName("Font"));
+  font->SetValue("Subtype", store.NewName("Type3"));
+  font->SetValue("FontMatrix", numbers({0.024, 0, 0, -0.024, 0, 0}));
+  font->SetValue("FontBBox", numbers({0, -13, 42, 31}));
+  font->SetValue("FirstChar", store.NewNumeric(97));
+  font->SetValue("LastChar", store.NewNumeric(100));
+  font->SetValue("Widths", numbers({21, 21, 21, 21}));
+  font->SetValue("CharProcs", store.NewDictionary());
+  objects[10] = font;
+  TPDFDictionary* fonts = store.NewDictionary();
+  fonts->SetValue("R11", store.NewIndRef(10, 0));
+  TPDFDictionary* resources = store.NewDictionary();
+  resources->SetValue("Font", fonts);
+  const struct {
+    const char* Move;
+    const char16_t* Text;
+  } kCases[] = {
+      {"10.08 0 Td", u"\r\n\r\nabcd"},
+      {"14 0 Td", u"\r\n\r\nab cd"},  // 3.9 points on, over half a space of 0.3 em
+  };
+  for (const auto& c : kCases) {
+    const std::string content =
+        std::string("BT /R11 10 Tf 1 0 0 -1 100 700 Tm (ab) Tj ") + c.Move + " (cd) Tj ET";
+    TPDFFontCollection collection;
+    collection.LoadFontPrograms = true;
+    TPDFExtractor extractor(resources, &collection);
+    EXPECT_EQ(extractor.Extract(content, TPDFExtractor::kPlainText), c.Text) << c.Move;
+  }
+}
+
 TEST(Extractor, ColoursAreWrittenRedFirst) {
   const struct {
     const char* Operation;
