@@ -15,7 +15,7 @@ struct TTeXGlyph {
   std::u16string_view Text;
 };
 
-inline constexpr size_t kTeXGlyphCount = 260;
+inline constexpr size_t kTeXGlyphCount = 346;
 
 // Sorted by name in byte order.
 extern const std::array<TTeXGlyph, kTeXGlyphCount> TeXGlyphTable;

@@ -42,6 +42,12 @@ TEST(GlyphNameText, NamesReadAsTheGlyphListsGiveThem) {
       {"angbracketright", u"\u27E9"},
       {"visiblespace", u" "},  // the sign typewriter fonts set for a space in verbatim text
       {"visualspace", u" "},
+      {"summationdisplay", u"\u2211"},  // the math extension font's sizes read as the plain glyph
+      {"integraltext", u"\u222B"},
+      {"parenleftBig", u"("},
+      {"angbracketrightbigg", u"\u27E9"},
+      {"radicalvertex", u""},  // a piece of a taller radical sign
+      {"hatwide", u""},        // an accent over a whole expression
       {"FFsmall", u"ff"},  // the text, not the private-use small capitals
       {"phi", u"\u03C6"},  // a name both lists hold reads as Adobe's does
       {"negationslash", u""},  // a combining mark placed as a glyph of its own
