@@ -64,9 +64,12 @@ void ReadOpaqueRow(const TPDFRaster& raster, int32_t y, uint32_t* out) {
   }
   if (bits == 1 || bits == 4 || bits == 8) {
     // Indexes past the palette's end read as black, as PixelColor has them.
+    // Only the indexes the depth can hold are looked up: the glyphs of a
+    // bitmap font are 1-bit images of a few rows, read by the thousand.
     uint32_t table[256];
     const std::vector<TRasterColor>& palette = raster.Palette();
-    for (size_t i = 0; i < 256; ++i)
+    const size_t entries = size_t{1} << bits;
+    for (size_t i = 0; i < entries; ++i)
       table[i] = i < palette.size() ? opaque(palette[i].Red, palette[i].Green, palette[i].Blue) : opaque(0, 0, 0);
     LookUpIndexedRow(row, bits, width, table, out);
     return;

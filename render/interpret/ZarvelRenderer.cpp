@@ -119,17 +119,41 @@ TPDFImageDecoder* TPDFRenderer::CachedImage(uint64_t key) const {
   return nullptr;
 }
 
+namespace {
+
+// The size of the decoded bitmap as a BMP file, counted rather than written out.
+int64_t BitmapBytes(const TPDFImageDecoder& decoder) {
+  const TPDFRaster& bitmap = decoder.Bitmap;
+  return bitmap.Empty() ? 0
+                        : int64_t{54} + int64_t(bitmap.Palette().size()) * 4 +
+                              int64_t(bitmap.Stride()) * int64_t(bitmap.Height());
+}
+
+}  // namespace
+
 TPDFImageDecoder* TPDFRenderer::CacheImage(uint64_t key, TPDFIndRef* reference,
                                            std::unique_ptr<TPDFImageDecoder> decoder) {
   FlushImageCache();
-  // The size of the bitmap as a BMP file, counted rather than written out.
-  const TPDFRaster& bitmap = decoder->Bitmap;
-  const int64_t bytes = bitmap.Empty() ? 0
-                                       : int64_t{54} + int64_t(bitmap.Palette().size()) * 4 +
-                                             int64_t(bitmap.Stride()) * int64_t(bitmap.Height());
+  fImageCacheBytes += BitmapBytes(*decoder);
   fImageCache.push_back({key, reference, std::move(decoder)});
-  fImageCacheBytes += bytes;
   return fImageCache.back().Decoder.get();
+}
+
+TPDFImageDecoder* TPDFRenderer::CachedInlineImage(const std::string& key) const {
+  const auto found = fInlineImages.find(key);
+  return found == fInlineImages.end() ? nullptr : found->second.get();
+}
+
+TPDFImageDecoder* TPDFRenderer::CacheInlineImage(std::string key, std::unique_ptr<TPDFImageDecoder> decoder) {
+  const int64_t bytes = BitmapBytes(*decoder) + int64_t(key.size());
+  if (fInlineImageBytes + bytes > kInlineImageCacheLimit) {
+    fInlineImages.clear();
+    fInlineImageBytes = 0;
+  }
+  fInlineImageBytes += bytes;
+  auto& entry = fInlineImages[std::move(key)];
+  entry = std::move(decoder);
+  return entry.get();
 }
 
 void TPDFRenderer::FlushImageCache() {

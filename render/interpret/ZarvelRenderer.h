@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/ZarvelMatrix.h"
@@ -37,6 +38,10 @@ class TPDFRenderer {
 public:
   // Decoded images are dropped when their BMP sizes pass this at an insertion.
   static constexpr int64_t kImageCacheLimit = 100000000;
+  // Inline images of at most this many bytes are kept decoded for the page,
+  // while their BMP sizes stay under the limit after it.
+  static constexpr size_t kMaxCachedInlineImage = 16384;
+  static constexpr int64_t kInlineImageCacheLimit = 16000000;
   // Content nested inside content: forms, Type 3 glyph procedures and
   // annotation appearances together never go deeper than this.
   static constexpr int32_t kMaxNesting = 28;
@@ -115,6 +120,11 @@ public:
   // Takes the decoder into the cache (flushing it first when full).
   TPDFImageDecoder* CacheImage(uint64_t key, TPDFIndRef* reference, std::unique_ptr<TPDFImageDecoder> decoder);
   void FlushImageCache();
+  // The same for small inline images, by the bytes they are read from and
+  // what else decides their pixels (see TPDFContentRun::InlineImage): the
+  // bitmap glyphs of a Type 3 font show the same few thousands of times.
+  TPDFImageDecoder* CachedInlineImage(const std::string& key) const;
+  TPDFImageDecoder* CacheInlineImage(std::string key, std::unique_ptr<TPDFImageDecoder> decoder);
   // Nested content: false, saying why, when the chain is too deep or
   // `content` is already being interpreted on it.
   bool EnterNested(const TPDFObject* content, std::string& refusal);
@@ -157,6 +167,8 @@ private:
 
   std::vector<TImageCacheEntry> fImageCache;
   int64_t fImageCacheBytes = 0;
+  std::unordered_map<std::string, std::unique_ptr<TPDFImageDecoder>> fInlineImages;
+  int64_t fInlineImageBytes = 0;
   TRenderUsage fUsage = TRenderUsage::View;
   TPDFMatrix fPageMatrix;
   std::vector<const TPDFObject*> fNestedChain;

@@ -167,6 +167,7 @@ void TPDFContentRun::DrawImage(TPDFStream& image, TPDFIndRef* reference, const s
 
 void TPDFContentRun::InlineImage() {
   TPDFInlineImage record;
+  const size_t start = fPosition;
   size_t position = fPosition;
   const bool parsed =
       TPDFImageDecoder::ParseInlineImage(fContent, position, record, fResources, fRenderer.OnResolveReference);
@@ -178,14 +179,27 @@ void TPDFContentRun::InlineImage() {
     return;
   }
   // A device that takes placements only has no use for the pixels.
-  if (fDevice.ImageUse() == TPDFRenderDevice::TImageUse::Placement) return;
-  record.ColorSpaceObject = LookupInlineColorSpace(record.ColorSpace);
-  TPDFImageDecoder decoder;
-  ConfigureDecoder(fRenderer, decoder, fState.FillColor);
-  decoder.SetInlineImage(record);
-  if (!fVisible) return;
+  if (fDevice.ImageUse() == TPDFRenderDevice::TImageUse::Placement || !fVisible) return;
+  // What decides the pixels besides the image's own text: the resources its
+  // colour space is named in, and the fill colour a stencil mask paints in.
+  const std::string_view source = std::string_view(fContent).substr(start, fPosition - start);
+  std::string key;
+  TPDFImageDecoder* decoder = nullptr;
+  if (source.size() <= TPDFRenderer::kMaxCachedInlineImage) {
+    key = std::to_string(reinterpret_cast<uintptr_t>(fResources)) + ' ' + std::to_string(fState.FillColor) + ' ';
+    key += source;
+    decoder = fRenderer.CachedInlineImage(key);
+  }
+  std::unique_ptr<TPDFImageDecoder> fresh;
+  if (decoder == nullptr) {
+    record.ColorSpaceObject = LookupInlineColorSpace(record.ColorSpace);
+    fresh = std::make_unique<TPDFImageDecoder>();
+    ConfigureDecoder(fRenderer, *fresh, fState.FillColor);
+    fresh->SetInlineImage(record);
+    decoder = key.empty() ? fresh.get() : fRenderer.CacheInlineImage(std::move(key), std::move(fresh));
+  }
   fDevice.BeginImage(fState);
-  fDevice.DrawInlineImage(decoder, fRenderer.CurrentMatrix, fPosition + 1);
+  fDevice.DrawInlineImage(*decoder, fRenderer.CurrentMatrix, fPosition + 1);
 }
 
 void TPDFContentRun::PaintShading(const std::string& /*operand*/) {

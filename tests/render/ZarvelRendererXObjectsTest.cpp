@@ -185,6 +185,37 @@ TEST(RendererXObjects, StencilMasksTakeEachPlacementsColour) {
   EXPECT_EQ(renderer->ImageCacheCount(), 1u);
 }
 
+// Inline images are kept decoded for the page (a bitmap font's glyphs show
+// the same ones thousands of times), but each placement still takes its own
+// fill colour and the colour spaces of its own resources.
+TEST(RendererXObjects, RepeatedInlineImagesTakeEachPlacementsColourAndResources) {
+  const std::string zero(1, '\0');
+  const std::string stencil = "BI /W 1 /H 1 /IM true ID " + zero + " EI";
+  const std::string named = "BI /W 1 /H 1 /CS /C /BPC 8 ID " + zero + " EI";
+  const struct {
+    const char* Name;
+    std::string Content;
+    const char *Top, *Bottom;
+  } cases[] = {
+      {"stencil in two colours",
+       "1 0 0 rg q 200 0 0 100 0 100 cm " + stencil + " Q 0 0 1 rg q 200 0 0 100 0 0 cm " + stencil + " Q",
+       "255,0,0", "0,0,255"},
+      {"colour space of the page, then of a form", "q 200 0 0 100 0 100 cm " + named + " Q /F0 Do", "255,0,0",
+       "0,255,0"},
+  };
+  for (const auto& c : cases) {
+    TRenderedDocument document(PageWithContent(
+        c.Content, "/ColorSpace << /C [/Indexed /DeviceRGB 0 <FF0000>] >> /XObject << /F0 5 0 R >>",
+        {Form("/BBox [0 0 200 200] /Resources << /ColorSpace << /C [/Indexed /DeviceRGB 0 <00FF00>] >> >>",
+              "q 200 0 0 100 0 0 cm " + named + " Q")}));
+    std::string error;
+    const TRgbPicture picture = document.Render(1, 72, &error);
+    EXPECT_EQ(PixelAt(picture, 100, 50), c.Top) << c.Name;
+    EXPECT_EQ(PixelAt(picture, 100, 150), c.Bottom) << c.Name;
+    EXPECT_EQ(error, "") << c.Name;
+  }
+}
+
 TEST(RendererXObjects, TextAndImageListPassesRecordPlacements) {
   const std::string content = "q 20 0 0 10 30 40 cm /I0 Do Q";
   {
