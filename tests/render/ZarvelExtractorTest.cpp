@@ -13,6 +13,7 @@
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelFontCollection.h"
 #include "render/decode/ZarvelImageDecoder.h"
+#include "tests/support/ZarvelObjectTestSupport.h"
 
 namespace zarvel {
 namespace {
@@ -25,6 +26,8 @@ std::u16string Extract(std::string_view content, int32_t mode = TPDFExtractor::k
   TPDFExtractor extractor(resources, &fonts);
   return extractor.Extract(content, mode);
 }
+
+using testing::TObjectTable;
 
 TEST(Extractor, TheTdExampleGivesBreaksAndRecords) {
   const std::string content = "BT /F1 12 Tf 100 700 Td (Hello) Tj 0 -14 Td (World) Tj ET";
@@ -107,16 +110,9 @@ TEST(Extractor, LineMovesBreakOnceAndJumpsLeaveABlankLine) {
 // maps code 32 to another character (a visible-space sign) has none, and a
 // gap of a fifth of the size between letters is then a space.
 TEST(Extractor, ACodeWhoseMapGivesOtherTextIsNoSpace) {
-  TPDFStructure store;
-  std::map<int32_t, TPDFObject*> objects;
-  store.OnResolve = [&](TPDFIndRef&, int32_t number, int32_t) -> TPDFObject* {
-    const auto found = objects.find(number);
-    return found == objects.end() ? nullptr : found->second;
-  };
-  const auto reference = [&](int32_t number, TPDFObject* object) {
-    objects[number] = object;
-    return store.NewIndRef(number, 0);
-  };
+  TObjectTable table;
+  TPDFStructure& store = table.Store;
+  const auto reference = [&](int32_t number, TPDFObject* object) { return table.Reference(number, object); };
   for (const char* target : {"0020", "2423"}) {
     SCOPED_TRACE(target);
     TPDFDictionary* font = store.NewDictionary();
@@ -149,12 +145,8 @@ TEST(Extractor, ACodeWhoseMapGivesOtherTextIsNoSpace) {
 // and set through a Tm that turns them back. Each glyph below is 21 units,
 // 5.04 points at size 10: a Td to where "ab" ends goes on with the word.
 TEST(Extractor, AType3FontsWidthsAreScaledByItsFontMatrix) {
-  TPDFStructure store;
-  std::map<int32_t, TPDFObject*> objects;
-  store.OnResolve = [&](TPDFIndRef&, int32_t number, int32_t) -> TPDFObject* {
-    const auto found = objects.find(number);
-    return found == objects.end() ? nullptr : found->second;
-  };
+  TObjectTable table;
+  TPDFStructure& store = table.Store;
   const auto numbers = [&](std::vector<double> values) {
     std::vector<TPDFObject*> items;
     for (const double value : values) items.push_back(store.NewNumeric(value));
@@ -169,9 +161,8 @@ TEST(Extractor, AType3FontsWidthsAreScaledByItsFontMatrix) {
   font->SetValue("LastChar", store.NewNumeric(100));
   font->SetValue("Widths", numbers({21, 21, 21, 21}));
   font->SetValue("CharProcs", store.NewDictionary());
-  objects[10] = font;
   TPDFDictionary* fonts = store.NewDictionary();
-  fonts->SetValue("R11", store.NewIndRef(10, 0));
+  fonts->SetValue("R11", table.Reference(10, font));
   TPDFDictionary* resources = store.NewDictionary();
   resources->SetValue("Font", fonts);
   const struct {

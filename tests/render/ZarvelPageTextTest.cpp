@@ -12,22 +12,14 @@
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelFontCollection.h"
 #include "render/text/ZarvelPageBounds.h"
+#include "tests/support/ZarvelObjectTestSupport.h"
 
 namespace zarvel {
 namespace {
 
 class PageText : public ::testing::Test {
 protected:
-  PageText() {
-    fStore.OnResolve = [this](TPDFIndRef&, int32_t number, int32_t) -> TPDFObject* {
-      const auto found = fObjects.find(number);
-      return found == fObjects.end() ? nullptr : found->second;
-    };
-  }
-  TPDFIndRef* Ref(int32_t number, TPDFObject* object) {
-    fObjects[number] = object;
-    return fStore.NewIndRef(number, 0);
-  }
+  TPDFIndRef* Ref(int32_t number, TPDFObject* object) { return fTable.Reference(number, object); }
   TPDFDictionary* FontResources(int32_t number, TPDFObject* font) {
     TPDFDictionary* fonts = fStore.NewDictionary();
     fonts->SetValue("F1", Ref(number, font));
@@ -42,8 +34,8 @@ protected:
     return font;
   }
 
-  TPDFStructure fStore;
-  std::map<int32_t, TPDFObject*> fObjects;
+  testing::TObjectTable fTable;
+  TPDFStructure& fStore = fTable.Store;
 };
 
 TEST_F(PageText, FontsStayWhileTheirNumbersNameTheSameDictionaries) {
@@ -57,7 +49,7 @@ TEST_F(PageText, FontsStayWhileTheirNumbersNameTheSameDictionaries) {
   // Number 5 now stands for another dictionary: the fonts read so far go.
   cache.For(FontResources(5, Font("Times-Roman")));
   EXPECT_EQ(cache.Seen.size(), 1u);
-  EXPECT_EQ(cache.Seen.at(5), fObjects.at(5));
+  EXPECT_EQ(cache.Seen.at(5), fTable.Objects.at(5));
 }
 
 TEST_F(PageText, ContentJoinsEveryStreamAndResourcesAreInherited) {

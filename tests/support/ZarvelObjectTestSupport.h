@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <string>
 
 #include "core/ZarvelDocument.h"
@@ -32,5 +34,26 @@ inline std::string Saved(TPDFDocument& document) {
   EXPECT_TRUE(document.SaveToString(text));
   return text;
 }
+
+// A store whose references resolve to the objects entered under their
+// numbers, for objects built by hand rather than loaded.
+struct TObjectTable {
+  TPDFStructure Store;
+  std::map<int32_t, TPDFObject*> Objects;
+
+  TObjectTable() {
+    Store.OnResolve = [this](TPDFIndRef&, int32_t number, int32_t) -> TPDFObject* {
+      const auto found = Objects.find(number);
+      return found == Objects.end() ? nullptr : found->second;
+    };
+  }
+  TObjectTable(const TObjectTable&) = delete;
+  TObjectTable& operator=(const TObjectTable&) = delete;
+
+  TPDFIndRef* Reference(int32_t number, TPDFObject* object) {
+    Objects[number] = object;
+    return Store.NewIndRef(number, 0);
+  }
+};
 
 }  // namespace zarvel::testing
