@@ -111,6 +111,11 @@ TPDFObject* TPDFType3Rasterizer::ResolveObject(TPDFObject* obj) const {
   return ref->Resolve();
 }
 
+double TPDFType3Rasterizer::UnitsPerTextUnit() const {
+  const double units = 1 / FontMatrix.a;
+  return std::isfinite(units) && units != 0 ? units : 1000;
+}
+
 void TPDFType3Rasterizer::LoadCharProcs(TPDFDictionary* fontDict) {
   FontDict = fontDict;
   FontMatrix = kIdentityMatrix;

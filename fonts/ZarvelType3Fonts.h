@@ -56,6 +56,10 @@ public:
   bool DrawGlyph(TPDFGenericCanvas& canvas, const TPDFMatrix& matrix, double x, double y,
                  std::string_view glyphKey) override;
   double GetFontMatrixScale() override { return 1.0; }
+  // The font matrix maps glyph space to text space; its horizontal scale
+  // says how many glyph units make one text unit. A matrix without one (a
+  // quarter turn) is taken as the usual thousandth.
+  double UnitsPerTextUnit() const;
 
   // Resolves through OnResolveReference when set, else through the store.
   TPDFObject* ResolveObject(TPDFObject* obj) const;

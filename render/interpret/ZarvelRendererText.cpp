@@ -44,14 +44,6 @@ double CIDWidth(const TPDFFontCollectionData& font, uint32_t cid, double k) {
   return width ? double(*width) : k;
 }
 
-// A Type 3 font matrix maps glyph space to text space; its horizontal
-// scale says how many glyph units make one text unit. A matrix without one
-// (a quarter turn) is taken as the usual thousandth.
-double Type3UnitsPerTextUnit(const TPDFMatrix& fontMatrix) {
-  const double units = 1 / fontMatrix.a;
-  return std::isfinite(units) && units != 0 ? units : 1000;
-}
-
 // Two-byte codes are the rule in composite fonts; one byte reads a space in
 // a font whose code space is one byte wide, and in the Shift-JIS CMaps, whose
 // ASCII half is.
@@ -217,7 +209,7 @@ TPDFContentRun::TTextShow TPDFContentRun::BeginShow(TPDFFontCollectionData& font
   // itself scales a Type 3 glyph.
   double em = 1000;
   if (type3) {
-    show.K = Type3UnitsPerTextUnit(type3->FontMatrix);
+    show.K = type3->UnitsPerTextUnit();
     em = 1;
     current = MatrixMultiply(type3->FontMatrix, current);
     type3->FillColor = fState.FillColor;

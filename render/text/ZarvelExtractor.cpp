@@ -62,13 +62,13 @@ bool EndsWithLineBreak(std::u16string_view text) { return text.ends_with(kLineBr
 
 // The extractor measures glyphs in thousandths of text space. A Type 3
 // font's widths and box are in its own glyph space, which its font matrix
-// maps onto text space (Ghostscript's bitmap fonts take 0.024 of it a unit).
+// maps onto text space (Ghostscript's bitmap fonts take 0.024 of it a unit):
+// x along the line, y across it.
 TPDFPoint ThousandthsPerGlyphUnit(const TPDFFontCollectionData& font) {
   const auto* type3 = dynamic_cast<const TPDFType3Rasterizer*>(font.Rasterizer.get());
   if (!type3) return {1, 1};
-  const TPDFMatrix& m = type3->FontMatrix;
-  const bool usable = std::isfinite(m.a) && std::isfinite(m.d) && m.a != 0 && m.d != 0;
-  return usable ? TPDFPoint{m.a * 1000, m.d * 1000} : TPDFPoint{1, 1};
+  const double across = type3->FontMatrix.d * 1000;
+  return {1000 / type3->UnitsPerTextUnit(), std::isfinite(across) && across != 0 ? across : 1};
 }
 
 void AppendAscii(std::u16string& out, std::string_view bytes) {
@@ -129,8 +129,6 @@ struct TPDFExtractor::TState {
   double ShownGlyphAdvance = 0;
   double Tc = 0, Tw = 0, TL = 0;  // each times S
   TGlyphWidthMap Widths{};  // in thousandths of text space
-  // Thousandths of text space a unit of the font's height, across the line.
-  double HeightUnit = 1;
   TGlyphNameMap Display;
   int32_t SpaceCode = 32;
   double SpaceWidth = kDefaultSpaceWidth;
@@ -294,10 +292,9 @@ void TPDFExtractor::SelectFont(TState& state, std::string_view resourceName) {
     if (auto* reference = As<TPDFIndRef>(FontDict->GetValue(name))) FontCollection->SelectFont(reference);
   if (FontCollection && FontCollection->CurrentFont) {
     const TPDFFontCollectionData& font = *FontCollection->CurrentFont;
-    const TPDFPoint unit = ThousandthsPerGlyphUnit(font);
+    const double unit = ThousandthsPerGlyphUnit(font).x;
     state.Widths = font.Widths;
-    for (double& width : state.Widths) width *= unit.x;
-    state.HeightUnit = unit.y;
+    for (double& width : state.Widths) width *= unit;
     state.Display = font.AnsiText;
   }
   state.Size = IsNumericStringA(state.T(1)) && !state.T(1).empty() ? Number(state.T(1)) : 12;
@@ -376,8 +373,9 @@ std::u16string TPDFExtractor::DecodeSpacedText(TState& state, std::string_view b
 void TPDFExtractor::GlyphHeight(const TState& state, double& bottom, double& top) const {
   const TPDFFontCollectionData* font = FontCollection ? FontCollection->CurrentFont : nullptr;
   const bool known = font && font->Ascent > font->Descent;
-  bottom = (known ? font->Descent * state.HeightUnit / 1000 : -kUnknownDescentOfSize) * state.Size;
-  top = (known ? font->Ascent * state.HeightUnit / 1000 : kUnknownAscentOfSize) * state.Size;
+  const double unit = known ? ThousandthsPerGlyphUnit(*font).y / 1000 : 0;
+  bottom = (known ? font->Descent * unit : -kUnknownDescentOfSize) * state.Size;
+  top = (known ? font->Ascent * unit : kUnknownAscentOfSize) * state.Size;
   // A font matrix that turns glyphs upside down puts their top below.
   if (bottom > top) std::swap(bottom, top);
 }
