@@ -57,6 +57,9 @@ struct TPDFFontCollectionData : TPDFFontCodes {
   bool SpaceGlyphMissing = false;
   // Two big-endian bytes per CID; empty for the identity.
   std::string CIDToGIDMap;
+  // The font's CMap sets its codes in columns (writing mode 1: "-V"
+  // CMaps, or an embedded one that says so).
+  bool Vertical = false;
   // Per single-byte code, the horizontal scale its glyph is drawn at: below
   // 1 where an installed face standing in for a font not embedded has a
   // glyph wider than the width the font dictionary gives, else 1.

@@ -46,6 +46,18 @@ int32_t ClampedInt(const TPDFNumeric& number) {
 // A CMap written into the file is taken by the predefined one it names;
 // one of its own is read as the identity over two-byte codes, which is what
 // writers embed. Its codes otherwise would decode to nothing.
+// A Type 0 font's Encoding, a CMap's name or an embedded CMap, writes in
+// columns.
+bool WritesVertically(const TPDFObject* encoding) {
+  if (const auto* name = As<TPDFName>(encoding)) return name->GetValue().ends_with("-V");
+  const auto* cmap = As<TPDFStream>(encoding);
+  const TPDFDictionary* dictionary = cmap ? cmap->Dictionary() : nullptr;
+  if (!dictionary) return false;
+  if (const auto* mode = As<TPDFNumeric>(dictionary->GetValue("WMode"))) return mode->GetValue() == 1;
+  const auto* cmapName = As<TPDFName>(dictionary->GetValue("CMapName"));
+  return cmapName && cmapName->GetValue().ends_with("-V");
+}
+
 std::string EmbeddedCMapName(const TPDFStream& cmap) {
   const TPDFDictionary* dictionary = cmap.Dictionary();
   auto* name = dictionary ? As<TPDFName>(dictionary->GetValue("CMapName")) : nullptr;
@@ -460,6 +472,7 @@ void TFontLoader::LoadType0() {
   TPDFFontCollectionData& record = *C.Fonts.back();
   record.IsType0 = true;
   record.EncodingName = EncodingName;
+  record.Vertical = WritesVertically(Get("Encoding"));
   if (PredefinedCMapShowsCharacters(EncodingName) &&
       !dynamic_cast<TPDFSimpleTrueTypeRasterizer*>(record.Rasterizer.get())) {
     // The codes are characters, which only an installed face can draw; an

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/ZarvelMatrix.h"
+#include "render/devices/ZarvelTextState.h"
 
 namespace zarvel {
 
@@ -49,9 +50,9 @@ struct TPDFColorValue {
   TPDFDeviceSeparation* Separation = nullptr;
 };
 
-// The interpreter's graphics state; `q` pushes a whole copy. Devices read
-// it when they paint.
-struct TPDFGraphicsState {
+// The interpreter's graphics state, its text state among it; `q` pushes a
+// whole copy. Devices read it when they paint.
+struct TPDFGraphicsState : TPDFTextState {
   uint32_t FillColor = 0;                // red in the low byte
   TPDFColorValue FillValue;
   uint32_t StrokeColor = 0;
@@ -63,17 +64,9 @@ struct TPDFGraphicsState {
   int32_t LineJoin = 0;
   double MiterLimit = 10;
   TPDFMatrix CTM;
+  // The text and line matrices, carried here but not put back by Q.
   TPDFMatrix Tm;
   TPDFMatrix Tlm;
-  double Tz = 100;
-  double Tfs = 12;
-  std::string FontName;
-  // The font an ExtGState's /Font chose; nil after Tf names one. Kept as the
-  // document's own reference so that selecting it allocates nothing in the
-  // store, which threads rendering other pages share.
-  TPDFIndRef* FontReference = nullptr;
-  double TL = 0, Tc = 0, Tw = 0, Ts = 0;
-  int32_t Tr = 0;
   double StrokeAlpha = 1;
   double FillAlpha = 1;
   // What the device's SaveState gave when this state was saved.
@@ -119,6 +112,8 @@ struct TPDFTextRunStyle {
   // character spacing each advance includes; glyph space.
   double SpaceWidth = 0;
   double CharSpacing = 0;
+  // The font sets its glyphs in columns.
+  bool Vertical = false;
 };
 
 // One glyph of a show, for devices that can show it themselves (as text of

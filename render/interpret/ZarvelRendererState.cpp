@@ -31,8 +31,13 @@ void TPDFContentRun::RestoreGraphicsState() {
   // The state saved when the content began is not for the content's own
   // "Q": an unbalanced one keeps the current state.
   if (fSaved.size() > 1) {
+    // The text and line matrices are no part of the graphics state: text
+    // shown inside q ... Q within a text object moves the text after it.
+    const TPDFMatrix tm = fState.Tm, tlm = fState.Tlm;
     fState = std::move(fSaved.back());
     fSaved.pop_back();
+    fState.Tm = tm;
+    fState.Tlm = tlm;
     fDevice.RestoreState();
   }
   fDevice.RestoreClip(fState.DeviceState);

@@ -186,7 +186,7 @@ void TPDFContentRun::ShowText(int32_t count) {
       if (Failed()) break;
       ShowOperand(show, operand);
     }
-    const double advance = show.Size * show.X / show.K * fState.Tz / 100;
+    const double advance = show.Size * show.X / show.K * fState.HorizontalScale();
     if (std::isfinite(advance)) fState.Tm = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, advance, 0}, fState.Tm);
     fRenderer.CurrentMatrix = saved;
   }
@@ -244,6 +244,7 @@ TPDFTextRunStyle TPDFContentRun::TextRunStyle(const TTextShow& show) const {
   if (!font.IsType0 && font.UnicodeText[32] == u" " && listed && !font.SpaceGlyphMissing)
     style.SpaceWidth = font.Widths[32] / (show.Rasterizer ? font.FontMatrixScale() : 1);
   style.CharSpacing = fState.Tc * show.K / show.Size;
+  style.Vertical = font.Vertical;
   return style;
 }
 

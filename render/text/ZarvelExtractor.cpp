@@ -20,6 +20,7 @@
 #include "fonts/ZarvelType3Fonts.h"
 #include "render/text/ZarvelAccents.h"
 #include "render/text/ZarvelContentStreamProcessor.h"
+#include "render/text/ZarvelTextGaps.h"
 
 namespace zarvel {
 
@@ -55,6 +56,9 @@ constexpr size_t kMaxSavedStates = 4096;
 // A current matrix that shrinks areas below this maps the page onto a line:
 // the pen cannot be taken into its space.
 constexpr double kLeastDeterminant = 1e-9;
+// A text matrix that makes an em square smaller than this, in square points,
+// draws nothing.
+constexpr double kLeastGlyphArea = 1e-6;
 
 double Number(std::string_view token) { return PDFStrToFloat(token); }
 
@@ -100,11 +104,14 @@ TPDFPoint OutOfLine(const TPDFPoint& direction, const TPDFPoint& p) {
 }  // namespace
 
 // What "q" saves and "Q" puts back of what the extractor follows: the
-// matrix and the spacings of the text state (Ghostscript sets a word
-// spacing for one line and relies on Q to undo it).
-struct TSavedState {
+// matrix and the whole text state, font included (Ghostscript sets a word
+// spacing for one line and relies on Q to undo it; other writers show a
+// bold or symbol run inside q ... Q and go on in the font before it).
+struct TPDFExtractor::TSavedState {
   TPDFMatrix Ctm;
-  double Tc = 0, Tw = 0, TL = 0;
+  TPDFTextState Text;
+  const TPDFFontCollectionData* Font = nullptr;
+  std::string BaseFont;
 };
 
 struct TPDFExtractor::TState {
@@ -113,9 +120,17 @@ struct TPDFExtractor::TState {
   int32_t Mode = 0;
   std::u16string Text;
   bool Full = false;
-  double X = 0, Y = 0, LineX = 0, LineY = 0, PreviousX = 0, PreviousY = 0;
+  double X = 0, Y = 0, LineX = 0, LineY = 0;
+  // Where the last text shown ends: the moves since are judged from there
+  // when the next text shows, so that moves of text that shows nothing (a
+  // string off the page, a matrix of no width) leave no break of their own.
+  double PreviousX = 0, PreviousY = 0;
+  bool MovePending = false;
+  bool MovedByTm = false;
   double S = 1;
-  double Size = 12;
+  // The text state as content set it; the spacings, the size and the
+  // scaling come to the units of x through the accessors below.
+  TPDFTextState TextState;
   // The size of the last text shown, in the units of x: a Tm that scales
   // the next text otherwise does not shrink it.
   double ShownSize = 0;
@@ -127,7 +142,6 @@ struct TPDFExtractor::TState {
   double ShownHalfSpace = 0;
   // The advance of the last glyph shown, in the units of x.
   double ShownGlyphAdvance = 0;
-  double Tc = 0, Tw = 0, TL = 0;  // each times S
   TGlyphWidthMap Widths{};  // in thousandths of text space
   TGlyphNameMap Display;
   int32_t SpaceCode = 32;
@@ -138,6 +152,8 @@ struct TPDFExtractor::TState {
   bool DroppedOffPage = false;
   std::u16string ArrayText;
   double ArrayStartX = 0;
+  // Some string of the array read last showed text.
+  bool ArrayShows = false;
   TPDFExtractor::TWaitingAccent Accent;
   std::array<std::string_view, 6> History{};  // History[0] is t1
   std::string BaseFont;
@@ -146,13 +162,16 @@ struct TPDFExtractor::TState {
   TPDFMatrix Ctm;
   std::vector<TSavedState> Saved;
 
-  TSavedState Save() const { return {Ctm, Tc, Tw, TL}; }
-  void Restore(const TSavedState& saved) {
-    Ctm = saved.Ctm;
-    Tc = saved.Tc;
-    Tw = saved.Tw;
-    TL = saved.TL;
-  }
+  // The size across the line, in the units of x (and y).
+  double Em() const { return std::fabs(TextState.Tfs * S); }
+  // One unit of text space along the line, in the units of x: horizontal
+  // scaling narrows the glyphs, the spacings and the array's moves alike.
+  double Along() const { return S * TextState.HorizontalScale(); }
+  // A thousandth of an em along the line, in the units of x.
+  double GlyphUnit() const { return std::fabs(TextState.Tfs) / 1000 * Along(); }
+  double CharSpacing() const { return TextState.Tc * Along(); }
+  double WordSpacing() const { return TextState.Tw * Along(); }
+  double Leading() const { return TextState.TL * S; }
   // The text line matrix, for records on turned lines.
   TPDFMatrix Tlm;
   // The direction of the text line in user space, a unit vector. The pen
@@ -210,6 +229,10 @@ bool TPDFExtractor::Composite() const {
   return FontCollection && FontCollection->CurrentFont && FontCollection->CurrentFont->IsType0;
 }
 
+bool TPDFExtractor::WritesVertically() const {
+  return FontCollection && FontCollection->CurrentFont && FontCollection->CurrentFont->Vertical;
+}
+
 std::u16string TPDFExtractor::DecodeText(std::string_view bytes) const {
   std::u16string text;
   if (!FontCollection || !FontCollection->CurrentFont) {
@@ -231,13 +254,13 @@ double TPDFExtractor::TextWidth(const TState& state, std::string_view bytes) con
     // word spacing applies to single bytes only.
     const TPDFFontCollectionData& font = *FontCollection->CurrentFont;
     for (const uint16_t cid : FontCollection->DecodeCharCodes(bytes))
-      width += font.CIDAdvance(cid) * state.Size * state.S / 1000 + state.Tc;
+      width += font.CIDAdvance(cid) * state.GlyphUnit() + state.CharSpacing();
     return width;
   }
   for (const char byte : bytes) {
     const auto code = static_cast<unsigned char>(byte);
-    width += state.Widths[code] * state.Size * state.S / 1000 + state.Tc;
-    if (code == state.SpaceCode) width += state.Tw;
+    width += state.Widths[code] * state.GlyphUnit() + state.CharSpacing();
+    if (code == state.SpaceCode) width += state.WordSpacing();
   }
   return width;
 }
@@ -246,8 +269,8 @@ double TPDFExtractor::LastGlyphAdvance(const TState& state, std::string_view byt
   if (bytes.empty()) return 0;
   if (Composite()) {
     const std::vector<uint16_t> codes = FontCollection->DecodeCharCodes(bytes);
-    return codes.empty() ? 0 : FontCollection->CurrentFont->CIDAdvance(codes.back()) * state.Size * state.S / 1000 +
-                                   state.Tc;
+    return codes.empty() ? 0
+                         : FontCollection->CurrentFont->CIDAdvance(codes.back()) * state.GlyphUnit() + state.CharSpacing();
   }
   return TextWidth(state, bytes.substr(bytes.size() - 1));
 }
@@ -290,15 +313,38 @@ void TPDFExtractor::SelectFont(TState& state, std::string_view resourceName) {
   if (state.Mode == kRecords) state.BaseFont = BaseFontOf(name);
   if (FontCollection && FontDict)
     if (auto* reference = As<TPDFIndRef>(FontDict->GetValue(name))) FontCollection->SelectFont(reference);
-  if (FontCollection && FontCollection->CurrentFont) {
-    const TPDFFontCollectionData& font = *FontCollection->CurrentFont;
-    const double unit = ThousandthsPerGlyphUnit(font).x;
-    state.Widths = font.Widths;
+  state.TextState.FontName = "/" + name;
+  state.TextState.Tfs = IsNumericStringA(state.T(1)) && !state.T(1).empty() ? Number(state.T(1)) : 12;
+  TakeCurrentFont(state);
+}
+
+// The widths and texts of the collection's current font; those of no font
+// (the default width, the standard names) when there is none.
+void TPDFExtractor::TakeCurrentFont(TState& state) const {
+  const TPDFFontCollectionData* font = FontCollection ? FontCollection->CurrentFont : nullptr;
+  if (font) {
+    const double unit = ThousandthsPerGlyphUnit(*font).x;
+    state.Widths = font->Widths;
     for (double& width : state.Widths) width *= unit;
-    state.Display = font.AnsiText;
+    state.Display = font->AnsiText;
+  } else {
+    state.Widths.fill(kDefaultWidth);
+    state.Display = GlyphNamesToWinAnsi(GlyphMap);
   }
-  state.Size = IsNumericStringA(state.T(1)) && !state.T(1).empty() ? Number(state.T(1)) : 12;
   ChooseSpaceCode(state);
+}
+
+TPDFExtractor::TSavedState TPDFExtractor::SaveState(const TState& state) const {
+  return {state.Ctm, state.TextState, FontCollection ? FontCollection->CurrentFont : nullptr, state.BaseFont};
+}
+
+void TPDFExtractor::RestoreState(TState& state, const TSavedState& saved) const {
+  state.Ctm = saved.Ctm;
+  state.TextState = saved.Text;
+  state.BaseFont = saved.BaseFont;
+  if (!FontCollection || FontCollection->CurrentFont == saved.Font) return;
+  FontCollection->CurrentFont = const_cast<TPDFFontCollectionData*>(saved.Font);
+  TakeCurrentFont(state);
 }
 
 void TPDFExtractor::ShowString(TState& state, std::u16string text, double x) {
@@ -306,8 +352,8 @@ void TPDFExtractor::ShowString(TState& state, std::u16string text, double x) {
   const bool offPage =
       std::exchange(state.DroppedOffPage, false) && text.find_first_not_of(u' ') == std::u16string::npos;
   if (offPage && state.Mode == kRecords) return;
-  state.ShownSize = std::fabs(state.Size * state.S);
-  state.ShownSpacing = state.Tc;
+  state.ShownSize = state.Em();
+  state.ShownSpacing = state.CharSpacing();
   state.ShownHalfSpace = HalfSpace(state);
   if (state.Mode == kPlainText) {
     // An accent that ends the text may still go onto the letter after it.
@@ -324,7 +370,7 @@ void TPDFExtractor::ShowString(TState& state, std::u16string text, double x) {
     // The advance along the line, back in text space units.
     const double advance = state.S != 0 ? (x - state.LineX) / state.S : 0;
     const TPDFMatrix m = MatrixMultiply(state.Tlm, state.Ctm);
-    const TPDFPoint at = MatrixTransformPoint(m, {advance, 0});
+    const TPDFPoint at = MatrixTransformPoint(m, {advance, state.TextState.Ts});
     AppendAscii(state.Text, PDFFloatToStr(0, 2, at.x));
     state.Text.push_back(u',');
     AppendAscii(state.Text, PDFFloatToStr(0, 2, at.y));
@@ -332,7 +378,7 @@ void TPDFExtractor::ShowString(TState& state, std::u16string text, double x) {
     AppendAscii(state.Text, Colour);
     state.Text.push_back(u',');
     const double scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
-    AppendAscii(state.Text, PDFFloatToStr(0, 2, state.Size * scale));
+    AppendAscii(state.Text, PDFFloatToStr(0, 2, state.TextState.Tfs * scale));
     state.Text += u",\"";
     std::u16string baseFont;
     AppendAscii(baseFont, state.BaseFont);
@@ -351,13 +397,13 @@ void TPDFExtractor::ShowString(TState& state, std::u16string text, double x) {
 // between them reads as a plain space (the font's own text for its space
 // code may be a visible-space sign).
 bool TPDFExtractor::LetterSpaced(const TState& state) const {
-  const double unit = state.S * state.Size / 1000;
-  return !Composite() && state.Tc > state.SpaceWidth * unit / 2;
+  return !Composite() && state.CharSpacing() > state.SpaceWidth * state.GlyphUnit() / 2;
 }
 
 std::u16string TPDFExtractor::DecodeSpacedText(TState& state, std::string_view bytes) const {
-  // Text space has no advance to measure along when the scale of x is 0.
-  if (!Bounds || bytes.empty() || state.S == 0) return DecodeLetters(state, bytes);
+  // Text space has no advance to measure along when the scale of x is 0;
+  // glyphs set in columns go down the page, not along x, and stay.
+  if (!Bounds || bytes.empty() || state.S == 0 || WritesVertically()) return DecodeLetters(state, bytes);
   const TPDFMatrix matrix = MatrixMultiply(state.Tlm, state.Ctm);
   const double start = (state.X - state.LineX) / state.S;
   const double end = start + TextWidth(state, bytes) / state.S;
@@ -374,8 +420,8 @@ void TPDFExtractor::GlyphHeight(const TState& state, double& bottom, double& top
   const TPDFFontCollectionData* font = FontCollection ? FontCollection->CurrentFont : nullptr;
   const bool known = font && font->Ascent > font->Descent;
   const double unit = known ? ThousandthsPerGlyphUnit(*font).y / 1000 : 0;
-  bottom = (known ? font->Descent * unit : -kUnknownDescentOfSize) * state.Size;
-  top = (known ? font->Ascent * unit : kUnknownAscentOfSize) * state.Size;
+  bottom = (known ? font->Descent * unit : -kUnknownDescentOfSize) * state.TextState.Tfs + state.TextState.Ts;
+  top = (known ? font->Ascent * unit : kUnknownAscentOfSize) * state.TextState.Tfs + state.TextState.Ts;
   // A font matrix that turns glyphs upside down puts their top below.
   if (bottom > top) std::swap(bottom, top);
 }
@@ -391,7 +437,7 @@ std::u16string TPDFExtractor::DecodeOnPage(const TState& state, std::string_view
     std::u16string text;
     const TPDFFontCollectionData& font = *FontCollection->CurrentFont;
     for (const uint16_t cid : FontCollection->DecodeCharCodes(bytes)) {
-      const double w = (font.CIDAdvance(cid) * state.Size * state.S / 1000 + state.Tc) / state.S;
+      const double w = (font.CIDAdvance(cid) * state.GlyphUnit() + state.CharSpacing()) / state.S;
       if (!Bounds->Misses(matrix, x, bottom, x + w, top)) text += FontCollection->CharCodeToUnicode(cid);
       x += w;
     }
@@ -425,8 +471,8 @@ void TPDFExtractor::WaitForLetter(TState& state, std::string_view bytes, const s
   const std::u16string glyph = DecodeText(bytes.substr(bytes.size() - 1));
   const char16_t accent = AccentOf(glyph);
   if (accent == 0 || !shown.ends_with(glyph)) return;
-  const double width = state.Widths[code] * state.Size * state.S / 1000;
-  const double end = state.X - state.Tc - (code == state.SpaceCode ? state.Tw : 0);
+  const double width = state.Widths[code] * state.GlyphUnit();
+  const double end = state.X - state.CharSpacing() - (code == state.SpaceCode ? state.WordSpacing() : 0);
   state.Accent = {accent, glyph.front(), end - width, state.Y, width, shown.size() - 1, &shown == &state.ArrayText};
 }
 
@@ -441,8 +487,8 @@ void TPDFExtractor::PlaceWaitingAccent(TState& state, std::string_view bytes, st
     return;
   if (!accent.InArray && !state.ArrayText.empty()) return;
   const std::u16string letter = DecodeText(bytes.substr(0, 1));
-  const double width = state.Widths[static_cast<unsigned char>(bytes[0])] * state.Size * state.S / 1000;
-  if (!text.starts_with(letter) || std::fabs(state.Y - accent.Y) > std::fabs(state.Size * state.S) ||
+  const double width = state.Widths[static_cast<unsigned char>(bytes[0])] * state.GlyphUnit();
+  if (!text.starts_with(letter) || std::fabs(state.Y - accent.Y) > state.Em() ||
       !LiesUnderAccent(state.X, width, accent.X, accent.Width))
     return;
   const std::u16string accented = PlaceAccent(letter, accent.Accent);
@@ -451,10 +497,17 @@ void TPDFExtractor::PlaceWaitingAccent(TState& state, std::string_view bytes, st
   text.replace(0, letter.size(), accented);
 }
 
+void TPDFExtractor::DiscardArray(TState& state) {
+  state.X = state.ArrayStartX;
+  state.ArrayText.clear();
+  state.ArrayShows = false;
+}
+
 void TPDFExtractor::ReadArray(TState& state) {
   state.ArrayStartX = state.X;
   state.ArrayText.clear();
-  const double unit = state.S * state.Size / 1000;
+  state.ArrayShows = false;
+  const double unit = state.GlyphUnit();
   const std::u16string space = u" ";
   // Letter-spaced text placed string by string: what parts two strings is
   // the character spacing after the last letter less what the number
@@ -468,8 +521,12 @@ void TPDFExtractor::ReadArray(TState& state) {
       if (LetterSpaced(state) && !state.ArrayText.empty() && state.ArrayText.back() != u' ' &&
           gap > state.SpaceWidth * unit / 2)
         state.ArrayText += space;
-      gap = state.Tc;
-      std::u16string text = DecodeSpacedText(state, bytes);
+      gap = state.CharSpacing();
+      std::u16string text = ShownText(state, bytes);
+      if (!text.empty()) {
+        JudgeMove(state);
+        state.ArrayShows = true;
+      }
       PlaceWaitingAccent(state, bytes, text);
       state.ArrayText += text;
       state.X += TextWidth(state, bytes);
@@ -485,12 +542,12 @@ void TPDFExtractor::ReadArray(TState& state) {
   }
 }
 
-// A move back over more than a space sets what follows over the text
-// before it (a running head too long for its line runs into the next):
-// another word, as a move back by Td is. Only an accent waiting for its
-// letter is moved back over on purpose.
+// A number moves the next glyph back toward the last: it opens no gap, but
+// one that sets the glyph back over the text by more than a kern prints it
+// over that text, another word, as a move back by Td does. Only an accent
+// waiting for its letter is moved back over on purpose.
 bool TPDFExtractor::BacksOverText(const TState& state, double n) {
-  return n > state.SpaceWidth && state.Accent.Accent == 0;
+  return n > kBackOverTextOfSize * 1000 && state.Accent.Accent == 0;
 }
 
 void TPDFExtractor::SetColour(const TState& state, std::string_view op) {
@@ -511,14 +568,14 @@ void TPDFExtractor::SetColour(const TState& state, std::string_view op) {
 // and from its baseline, is where its letter comes: no space.
 bool TPDFExtractor::MovesUnderAccent(const TState& state) const {
   const TWaitingAccent& accent = state.Accent;
-  const double em = std::fabs(state.Size * state.S);
+  const double em = state.Em();
   const double middle = accent.X + accent.Width / 2;
   return accent.Accent != 0 && !accent.InArray && state.Text.size() == accent.At + 1 && state.X <= middle &&
          state.X > middle - em && std::fabs(state.Y - accent.Y) < em;
 }
 
 double TPDFExtractor::HalfSpace(const TState& state) {
-  return std::fabs(state.SpaceWidth * state.S * state.Size / 1000 / 2);
+  return std::fabs(state.SpaceWidth * state.GlyphUnit() / 2);
 }
 
 // A Tm that neither turns nor skews scales x by its a; one that turns the
@@ -564,13 +621,26 @@ void TPDFExtractor::TurnPen(TState& state, const TPDFPoint& direction) {
   state.Direction = direction;
 }
 
-// Td, TD and Tm: the move decides whether a word or a line ends.
+// Td, TD and Tm move the pen; where the next text that shows lands decides
+// whether a word or a line ends.
 void TPDFExtractor::MoveText(TState& state, std::string_view op) {
+  PlaceTextLine(state, op);
+  state.MovePending = true;
+  if (op == "Tm") state.MovedByTm = true;
+}
+
+void TPDFExtractor::JudgeMove(TState& state) {
+  if (!std::exchange(state.MovePending, false)) return;
+  const bool byTm = std::exchange(state.MovedByTm, false);
   // The character spacing after the last glyph counts for this move only.
   const double spacing = std::exchange(state.ShownSpacing, 0.0);
-  PlaceTextLine(state, op);
   if (state.Mode != kPlainText || EndsWithLineBreak(state.Text) || MovesUnderAccent(state)) return;
-  BreakForMove(state, op, spacing);
+  BreakForMove(state, byTm, spacing);
+}
+
+void TPDFExtractor::EndShownText(TState& state) {
+  state.PreviousX = state.X;
+  state.PreviousY = state.Y;
 }
 
 void TPDFExtractor::PlaceTextLine(TState& state, std::string_view op) {
@@ -584,7 +654,7 @@ void TPDFExtractor::PlaceTextLine(TState& state, std::string_view op) {
                  Number(state.T(3)), Number(state.T(2)), Number(state.T(1))};
   } else {
     state.MoveLine(Number(state.T(2)), Number(state.T(1)));
-    if (op == "TD") state.TL = -Number(state.T(1)) * state.S;
+    if (op == "TD") state.TextState.TL = -Number(state.T(1));
     state.X = state.LineX + Number(state.T(2)) * state.S;
     state.Y = state.LineY + Number(state.T(1)) * state.S;
   }
@@ -598,7 +668,7 @@ TPDFExtractor::TMoveLimits TPDFExtractor::MoveLimits(const TState& state, double
   // two fonts' spaces: a typewriter font's wide space would hide the word
   // space a text font left before it.
   const double current = HalfSpace(state);
-  limits.Size = std::fmax(std::fabs(state.Size * state.S), state.ShownSize);
+  limits.Size = std::fmax(state.Em(), state.ShownSize);
   // A move of just half a space stays inside the word (TeX kerns by exactly
   // 0.15 em), though the sums of advances put it a hair over.
   limits.HalfSpace =
@@ -609,15 +679,16 @@ TPDFExtractor::TMoveLimits TPDFExtractor::MoveLimits(const TState& state, double
   // Along the baseline such a move parts words placed out of order (labels
   // of an axis, numbers set right to left).
   const bool rises = std::fabs(dy) >= kRiseOffLine * limits.Size && std::fabs(dy) < kStackedRise * limits.Size;
-  limits.BackLimit = rises ? std::fmax(2 * limits.HalfSpace, kBackOnLine * limits.Size) : 2 * limits.HalfSpace;
+  const double back = std::fmax(2 * limits.HalfSpace, kBackOverTextOfSize * limits.Size);
+  limits.BackLimit = rises ? std::fmax(back, kBackOnLine * limits.Size) : back;
   return limits;
 }
 
-void TPDFExtractor::BreakForMove(TState& state, std::string_view op, double spacing) {
+void TPDFExtractor::BreakForMove(TState& state, bool byTm, double spacing) {
   const double dx = state.X - state.PreviousX + spacing;
   const double dy = state.Y - state.PreviousY;
   const TMoveLimits limits = MoveLimits(state, dy);
-  const double lineStep = kLineBreakRise * state.Size * state.S;
+  const double lineStep = kLineBreakRise * state.Em();
   // A move back over the last glyph and off its baseline stacks the next
   // one over or under it (vertical dots): a line of its own, however
   // little it rises and however narrow the font's space.
@@ -640,7 +711,7 @@ void TPDFExtractor::BreakForMove(TState& state, std::string_view op, double spac
   if (!sameLine) state.Text += kLineBreak;
   // A rise of a whole line step (back up to a new column or block) leaves a
   // blank line; after Tm, which may place text anywhere, a fall does too.
-  const double rise = op == "Tm" ? std::fabs(dy) : dy;
+  const double rise = byTm ? std::fabs(dy) : dy;
   if (rise >= lineStep) state.Text += kLineBreak;
 }
 
@@ -662,7 +733,7 @@ void TPDFExtractor::ShowForm(TState& state, std::string_view name, int32_t depth
   const std::string_view outerContent = state.Content;
   const size_t outerPosition = state.Position;
   const auto outerHistory = state.History;
-  const TSavedState outerState = state.Save();
+  const TSavedState outerState = SaveState(state);
   const size_t outerSaved = state.Saved.size();
   if (auto* matrix = As<TPDFArray>(Resolve(dictionary->GetValue("Matrix"))); matrix && matrix->Count() == 6) {
     std::array<double, 6> v{};
@@ -678,7 +749,7 @@ void TPDFExtractor::ShowForm(TState& state, std::string_view name, int32_t depth
   state.Position = outerPosition;
   state.History = outerHistory;
   const TPDFMatrix formCtm = state.Ctm;
-  state.Restore(outerState);
+  RestoreState(state, outerState);
   RebasePen(state, formCtm);
   state.Saved.resize(std::min(state.Saved.size(), outerSaved));
   Resources = pageResources;
@@ -720,11 +791,16 @@ bool TPDFExtractor::HandleTextOperator(TState& state, std::string_view token) {
   } else if (token == "TJ") {
     ShowString(state, std::move(state.ArrayText), state.ArrayStartX);
     state.ArrayText.clear();
+    if (std::exchange(state.ArrayShows, false)) EndShownText(state);
   } else if (token == "Tj" || token == "'" || token == "\"") {
     ShowLastString(state, token);
-  } else if (token == "TL" || token == "Tw" || token == "Tc") {
-    const double value = Number(state.T(1)) * state.S;
-    (token == "TL" ? state.TL : token == "Tw" ? state.Tw : state.Tc) = value;
+  } else if (token == "TL" || token == "Tw" || token == "Tc" || token == "Ts") {
+    TPDFTextState& text = state.TextState;
+    (token == "TL" ? text.TL : token == "Tw" ? text.Tw : token == "Tc" ? text.Tc : text.Ts) = Number(state.T(1));
+  } else if (token == "Tz") {
+    // Not a number leaves the scaling: 0 would make all that follows vanish.
+    if (IsNumericStringA(state.T(1)) && !state.T(1).empty()) state.TextState.Tz = Number(state.T(1));
+
   } else if (token == "Tm" || token == "Td" || token == "TD") {
     MoveText(state, token);
   } else if (token == "T*") {
@@ -732,6 +808,7 @@ bool TPDFExtractor::HandleTextOperator(TState& state, std::string_view token) {
     // Ghostscript raises an accent by Td and sets the leading to that rise,
     // so that T* brings the letter back down under it.
     if (state.Mode == kPlainText && !MovesUnderAccent(state)) state.Text += kLineBreak;
+    EndShownText(state);
   } else {
     return false;
   }
@@ -746,10 +823,10 @@ void TPDFExtractor::HandleGraphicsOperator(TState& state, std::string_view token
   } else if (token == "rg" || token == "g") {
     SetColour(state, token);
   } else if (token == "q") {
-    if (state.Saved.size() < kMaxSavedStates) state.Saved.push_back(state.Save());
+    if (state.Saved.size() < kMaxSavedStates) state.Saved.push_back(SaveState(state));
   } else if (token == "Q") {
     if (!state.Saved.empty()) {
-      state.Restore(state.Saved.back());
+      RestoreState(state, state.Saved.back());
       state.Saved.pop_back();
     }
   } else if (token == "cm") {
@@ -767,9 +844,9 @@ void TPDFExtractor::HandleGraphicsOperator(TState& state, std::string_view token
 
 void TPDFExtractor::NextLine(TState& state) {
   state.X = state.LineX;
-  state.Y -= state.TL;
+  state.Y -= state.Leading();
   state.LineY = state.Y;
-  state.MoveLine(0, state.S != 0 ? -state.TL / state.S : 0);
+  state.MoveLine(0, -state.TextState.TL);
 }
 
 // Tj, ' and " show the string read last.
@@ -778,19 +855,38 @@ void TPDFExtractor::ShowLastString(TState& state, std::string_view op) {
     // Both move to the next line; the double quote sets its spacings
     // before its text is shown.
     if (op == "\"") {
-      state.Tw = Number(state.T(3)) * state.S;
-      state.Tc = Number(state.T(2)) * state.S;
+      state.TextState.Tw = Number(state.T(3));
+      state.TextState.Tc = Number(state.T(2));
     }
     NextLine(state);
     if (state.Mode == kPlainText && !EndsWithLineBreak(state.Text)) state.Text += kLineBreak;
   }
-  std::u16string text = DecodeSpacedText(state, state.LastString);
+  std::u16string text = ShownText(state, state.LastString);
+  const bool shows = !text.empty();
+  if (shows) JudgeMove(state);
   PlaceWaitingAccent(state, state.LastString, text);
   ShowString(state, std::move(text), state.X);
   state.X += TextWidth(state, state.LastString);
   state.ShownGlyphAdvance = LastGlyphAdvance(state, state.LastString);
+  if (shows) EndShownText(state);
   if (state.Mode == kPlainText) WaitForLetter(state, state.LastString, state.Text);
   state.LastString.clear();
+}
+
+std::u16string TPDFExtractor::ShownText(TState& state, std::string_view bytes) const {
+  if (bytes.empty() || !ShowsNothing(state)) return DecodeSpacedText(state, bytes);
+  state.DroppedOffPage = true;
+  return {};
+}
+
+// A text matrix of no width or no height (a form generator writes one for a
+// label's spaces) draws nothing: its glyphs are no text, and its moves none
+// the glyphs after them are judged by.
+bool TPDFExtractor::ShowsNothing(const TState& state) {
+  const TPDFMatrix m = MatrixMultiply(state.Tlm, state.Ctm);
+  const TPDFTextState& text = state.TextState;
+  const double area = (m.a * m.d - m.b * m.c) * text.Tfs * text.Tfs * text.HorizontalScale();
+  return !(std::fabs(area) >= kLeastGlyphArea);
 }
 
 void TPDFExtractor::BeginMarkedContent(TState& state, std::string_view properties) {
@@ -856,12 +952,12 @@ void TPDFExtractor::RunTokens(TState& state, int32_t depth) {
     const std::string_view token = state.NextToken();
     if (token.empty()) break;
     const TPDFMatrix ctm = state.Ctm;
+    // An array that no TJ shows (a dash pattern) moves nothing.
+    if (state.T(1) == "[" && token != "TJ") DiscardArray(state);
     HandleToken(state, token, depth);
     if (!(state.Ctm == ctm)) RebasePen(state, ctm);
     for (size_t i = state.History.size() - 1; i > 0; --i) state.History[i] = state.History[i - 1];
     state.History[0] = token;
-    state.PreviousX = state.X;
-    state.PreviousY = state.Y;
   }
 }
 

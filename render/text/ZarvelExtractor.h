@@ -13,12 +13,14 @@
 #include <unordered_map>
 
 #include "fonts/ZarvelFontConst.h"
+#include "render/devices/ZarvelTextState.h"
 #include "render/text/ZarvelPageBounds.h"
 
 namespace zarvel {
 
 class TPDFDictionary;
 class TPDFFontCollection;
+struct TPDFFontCollectionData;
 class TPDFObject;
 class TPDFStructure;
 
@@ -56,17 +58,25 @@ public:
 
 private:
   struct TState;
+  struct TSavedState;
 
   TPDFObject* Resolve(TPDFObject* value) const;
   // The BaseFont of the font resource `name`, cached by name.
   std::string BaseFontOf(const std::string& name);
   void SelectFont(TState& state, std::string_view resourceName);
+  void TakeCurrentFont(TState& state) const;
+  // What q saves and Q puts back; the font goes back into the collection.
+  TSavedState SaveState(const TState& state) const;
+  void RestoreState(TState& state, const TSavedState& saved) const;
   void ChooseSpaceCode(TState& state) const;
   double TextWidth(const TState& state, std::string_view bytes) const;
   // The advance of the last glyph of `bytes`, with its spacings.
   double LastGlyphAdvance(const TState& state, std::string_view bytes) const;
   // Character spacing sets letters further apart than half a space.
   bool LetterSpaced(const TState& state) const;
+  // The text of the glyphs of `bytes` that show, shown from the current x.
+  std::u16string ShownText(TState& state, std::string_view bytes) const;
+  static bool ShowsNothing(const TState& state);
   // DecodeLetters of the glyphs of `bytes` that lie on the page, shown
   // from the current x.
   std::u16string DecodeSpacedText(TState& state, std::string_view bytes) const;
@@ -79,6 +89,7 @@ private:
   void GlyphHeight(const TState& state, double& bottom, double& top) const;
   std::u16string DecodeText(std::string_view bytes) const;
   bool Composite() const;
+  bool WritesVertically() const;
   // The accent glyph that ended the last string shown, waiting for a letter
   // moved back under it (TeX raises the accents of capitals with a move of
   // their own): in the array's text or, once the array is shown, the
@@ -95,6 +106,7 @@ private:
   bool MovesUnderAccent(const TState& state) const;
   // Reads a "[" array up to its "]", collecting its text and moving x.
   void ReadArray(TState& state);
+  static void DiscardArray(TState& state);
   void ShowString(TState& state, std::u16string text, double x);
   void HandleToken(TState& state, std::string_view token, int32_t depth);
   // Each false when the token is none of theirs.
@@ -110,12 +122,17 @@ private:
   void BeginMarkedContent(TState& state, std::string_view properties);
   void EndMarkedContent(TState& state);
   void MoveText(TState& state, std::string_view op);
+  // The moves since the last text shown, judged when the next text shows.
+  void JudgeMove(TState& state);
+  // The pen where the text just shown ends: the moves after it are judged
+  // from there.
+  static void EndShownText(TState& state);
   // Where Td, TD or Tm puts the line start and the pen.
   void PlaceTextLine(TState& state, std::string_view op);
-  // The space or line breaks that the move since the last token leaves in
-  // plain text; `spacing` is the character spacing after the last glyph,
-  // which a move back by as much takes back.
-  void BreakForMove(TState& state, std::string_view op, double spacing);
+  // The space or line breaks that the moves since the last text shown
+  // leave in plain text; `spacing` is the character spacing after its last
+  // glyph, which a move back by as much takes back.
+  void BreakForMove(TState& state, bool byTm, double spacing);
   // How far a move may go forward (HalfSpace) or back (BackLimit) and stay
   // inside the word, for the larger of the two text sizes (Size).
   struct TMoveLimits {

@@ -9,6 +9,7 @@
 #include "render/interpret/ZarvelRenderer.h"
 #include "render/text/ZarvelAccents.h"
 #include "render/text/ZarvelTextFunnel.h"
+#include "render/text/ZarvelTextGaps.h"
 
 namespace zarvel {
 
@@ -69,16 +70,17 @@ void TPDFTextDevice::ApplyStyle(const TPDFTextRunStyle& style) {
   // 0.15 em in its LaTeX2e logo and between the dots of an ellipsis), though
   // the sums of advances put it a hair over.
   fWordGap += kWordGapSlackOfSize * em;
-  fBackLimit = kBackOfSize * em;
+  fBackLimit = kBackOverTextOfSize * em;
   const bool tall = style.Height > 0;
   fBoxBottom = tall ? style.Y : style.Rise - kUnknownDescentOfSize * em;
   fBoxTop = tall ? style.Y + style.Height : style.Rise + kUnknownAscentOfSize * em;
 }
 
 // By its advance along the line and its font's height across it, as both
-// viewers and other readers drop it.
+// viewers and other readers drop it. Glyphs set in columns are drawn along
+// the line, not down the column, so where they stand is not known: they stay.
 bool TPDFTextDevice::OffPage(double x, double w) const {
-  return fBounds && fBounds->Misses(fStyle.GlyphMatrix, x, fBoxBottom, x + w, fBoxTop);
+  return fBounds && !fStyle.Vertical && fBounds->Misses(fStyle.GlyphMatrix, x, fBoxBottom, x + w, fBoxTop);
 }
 
 void TPDFTextDevice::TextStringStart(double x) {

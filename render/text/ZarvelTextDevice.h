@@ -73,14 +73,12 @@ private:
   std::string fColour;
   // A word breaks where a glyph starts further than this past the end of
   // the last: a share of the space width, or of the size when the font has
-  // no space glyph; or further back than a share of the size (a kern takes
-  // back less, the font's space more).
+  // no space glyph; or further back than kBackOverTextOfSize.
   static constexpr double kWordGapOfSpace = 0.5;
   static constexpr double kWordGapOfSize = 0.15;
   static constexpr double kWordGapSlackOfSize = 1e-4;
   static constexpr double kMinSpaceOfSize = 0.1;
   static constexpr double kMaxSpaceOfSize = 0.6;
-  static constexpr double kBackOfSize = 0.3;
   std::optional<TPageBounds> fBounds;
   // A glyph of the string lay off the page.
   bool fDroppedOffPage = false;

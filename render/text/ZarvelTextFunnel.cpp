@@ -8,6 +8,7 @@
 
 #include "core/ZarvelNumbers.h"
 #include "render/text/ZarvelAccents.h"
+#include "render/text/ZarvelTextGaps.h"
 
 namespace zarvel {
 
@@ -22,13 +23,12 @@ constexpr double kSpacedJoin = 0.7;
 // part of the size) that starts before the block's end continues the
 // block's word: kerning, accents and letters the writer placed a little
 // back. On the baseline itself (off it by less than kRiseOffLine of the
-// size) only a kern's length back, kBackOnLine of the size: a run set back
+// size) only a kern's length back, kBackOverTextOfSize: a run set back
 // further is text printed over text, another word. Raised or lowered (a
 // letter of a logo kerned under the last) or accented, up to the spaced
 // reach.
 constexpr double kSameLine = 0.3;
 constexpr double kRiseOffLine = 0.1;
-constexpr double kBackOnLine = 0.3;
 // A run that continues the last word may sit this far off its baseline, a
 // part of the larger size: raised and lowered letters of a logo, footnote
 // signs.
@@ -69,7 +69,7 @@ bool ContinuesLine(const TPDFPoint& b1, const TPDFPoint& b2, const TPDFPoint& st
   const double sx = start.x - b2.x, sy = start.y - b2.y;
   const double along = (sx * dx + sy * dy) / length;
   const double across = std::fabs(sx * dy - sy * dx) / length;
-  const double back = accented || across >= kRiseOffLine * size ? kSpacedJoin : kBackOnLine;
+  const double back = accented || across >= kRiseOffLine * size ? kSpacedJoin : kBackOverTextOfSize;
   return across < acrossShare * size && along > -back * size && along < wordGap;
 }
 

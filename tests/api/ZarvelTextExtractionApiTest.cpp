@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
@@ -193,7 +194,8 @@ void ExpectPdftotextWords(int32_t id, const std::string& pdf) { ExpectJudgedWord
 // run from another font object, a footnote sign) or end where one changes;
 // a kern in a subset font whose program encodes no space at 32 (the width
 // list still gives that code a width); parts of a running head too long
-// for its line, each set back over the end of the last.
+// for its line, each set back over the end of the last by an em (text set
+// back by half an em goes on with its word, in pdftotext as in mutool).
 TEST(PageTextApi, WordBreaksOfRealWritersAreThoseOfPdftotext) {
   if (!HaveJudges()) GTEST_SKIP() << "the judges are missing";
   TTempDir dir;
@@ -251,7 +253,7 @@ surface.finish()
 72 600 moveto (Kerned in another font object: W) show
 /Times-Roman findfont 12.0001 scalefont setfont -1 0 rmoveto (ave) show
 1 0 0 setrgbcolor ( red) show 0 0 0 setrgbcolor (der and blue.) show
-72 580 moveto (LONG_PAGE_TITLE\(1\)) show -6 0 rmoveto (General Commands Manual) show -6 0 rmoveto (LONG_PAGE_TITLE\(1\)) show
+72 580 moveto (LONG_PAGE_TITLE\(1\)) show -12 0 rmoveto (General Commands Manual) show -12 0 rmoveto (LONG_PAGE_TITLE\(1\)) show
 showpage
 )");
     files.push_back(dir.File("gs.pdf"));
@@ -329,6 +331,110 @@ void ExpectEachCaseInPlainAndLineText(const TLibrary& library, const std::string
     const std::string text = Result(library.Id(), ZarvelGetPageText(library.Id(), option));
     for (const auto& c : cases) EXPECT_NE(text.find(c.Text), std::string::npos) << option << ": " << c.Text << "\n" << text;
   }
+}
+
+// A letter-size page showing `content` with Helvetica as /F1, Symbol as /F2,
+// Courier-Bold as /F3 and Ryumin-Light (Japanese, not embedded) as /F4.
+std::string FourFontPage(const std::string& content) {
+  TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+      .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+      .Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                 "/Resources << /Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 8 0 R >> >> >>")
+      .Object(4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream")
+      .Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>")
+      .Object(6, "<< /Type /Font /Subtype /Type1 /BaseFont /Symbol >>")
+      .Object(7, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier-Bold /Encoding /WinAnsiEncoding >>")
+      .Object(8, "<< /Type /Font /Subtype /Type0 /BaseFont /Ryumin-Light /Encoding /UniJIS-UCS2-H "
+                 "/DescendantFonts [<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Ryumin-Light "
+                 "/CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> "
+                 "/FontDescriptor << /Type /FontDescriptor /FontName /Ryumin-Light /Flags 6 "
+                 "/FontBBox [-170 -331 1024 903] /ItalicAngle 0 /Ascent 752 /Descent -271 /CapHeight 742 "
+                 "/StemV 54 >> /DW 1000 >>] >>");
+  pdf.Table("/Size 9 /Root 1 0 R");
+  return pdf.Text();
+}
+
+// UTF-16BE hexadecimal of UTF-8 `text` (characters of the BMP).
+std::string Utf16Hex(std::string_view text) {
+  std::string hex = "<";
+  char digits[8];
+  for (size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : 3;
+    uint32_t code = length == 1 ? byte : length == 2 ? byte & 0x1F : byte & 0x0F;
+    for (size_t k = 1; k < length; ++k) code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    std::snprintf(digits, sizeof digits, "%04X", code);
+    hex += digits;
+    i += length;
+  }
+  return hex + ">";
+}
+
+// The text state is part of the graphics state: Q puts back the font, size,
+// spacings, scaling and rise that q saved, inside a text object as between
+// them. Text is read where the renderer draws it: horizontal scaling narrows
+// glyphs, spacings and array moves alike, so that a scaled line that would
+// pass the page's edge unscaled keeps its end. A TJ number that kerns back
+// (an OCR layer's digits) opens no word gap, and a matrix of no width (a
+// form generator's label space) shows nothing and breaks nothing. Each page
+// is judged by the words pdftotext and mutool agree on, in options 0, 3 and 4.
+TEST(PageTextApi, TextIsReadWithTheTextStateItIsDrawnWith) {
+  if (!HaveJudges()) GTEST_SKIP() << "the judges are missing";
+  const std::string sentence =
+      "The quick brown fox jumps over the lazy dog and keeps running far beyond the edge of the page ok";
+  const std::string japanese = Utf16Hex("あのイーハトーヴォのすきとおった風、夏でも底に冷たさをもつ青いそら");
+  const struct {
+    const char* What;
+    std::string Content;
+  } kCases[] = {
+      {"font put back by Q",
+       "BT /F1 12 Tf 20 700 Td (Hello) Tj ET q BT /F2 12 Tf 20 670 Td (abc) Tj ET Q BT 20 640 Td (World) Tj ET"},
+      {"font put back inside a text object",
+       "BT /F1 12 Tf 20 700 Td (One) Tj q /F2 12 Tf 0 -20 Td (abc) Tj Q 0 -20 Td (Two) Tj ET"},
+      {"size put back by Q", "BT /F1 12 Tf 20 700 Td (Large) Tj q /F1 4 Tf ( small) Tj Q ( again large) Tj ET"},
+      {"spacings, scaling and rise put back by Q",
+       "BT /F1 12 Tf 20 700 Td (Alpha beta) Tj ET q BT /F1 12 Tf 3 Tc 5 Tw 200 Tz 4 Ts 20 680 Td (spaced) Tj ET Q "
+       "BT /F1 12 Tf 20 660 Td [(Beta)-300(gamma)] TJ ( delta) Tj 0 -20 Td q 40 Tc (wide) Tj Q ( narrow words) Tj ET"},
+      {"word spacing and array numbers put back by Q",
+       "BT /F1 12 Tf 20 700 Td q 30 Tw (one two) Tj Q 0 -20 Td (three four) Tj 0 -20 Td q 3 Ts [(five)-400(six)] TJ Q "
+       "[(seven)200(eight)] TJ ET"},
+      {"horizontal scaling past the page's edge",
+       "BT /F3 12 Tf 50 Tz 93 700 Td (" + sentence + ") Tj ET BT /F1 12 Tf 72 Tz 100 670 Td (" + sentence +
+           ") Tj ET BT /F4 12 Tf 50 Tz 400 640 Td " + japanese + " Tj ET"},
+      {"positive array numbers", "BT /F1 12 Tf 20 700 Td [(ab)301(cd)]TJ 0 -20 Td [(1)400(1)400(1)400(0)500(1)]TJ ET"},
+      {"a matrix of no width",
+       "BT /F1 12 Tf 1 0 0 1 0 0 Tm 40.6 700 TD (BUTTO) Tj 0 0 0 1 0 0 Tm 81.3 700 TD ( ) Tj 1 0 0 1 0 0 Tm "
+       "81.3 700 TD (N) Tj ET"},
+  };
+  TTempDir dir;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.What);
+    const std::string pdf = dir.File("page.pdf");
+    WriteWholeFile(pdf, FourFontPage(c.Content));
+    TLibrary library;
+    ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
+    ExpectJudgedWords(library.Id(), pdf, "peer-words", {0, 3, 4});
+  }
+}
+
+// An OCR text layer (Tesseract's) sets every word with a horizontal scaling
+// of its own in invisible text: the Latin and the Japanese words all read.
+TEST(PageTextApi, AnOCRLayersScaledWordsAllRead) {
+  if (!HaveJudges() || !HasTool("tesseract") || !HasTool("convert"))
+    GTEST_SKIP() << "tesseract, ImageMagick or the judges are missing";
+  TTempDir dir;
+  const std::string image = dir.File("scan.png");
+  ASSERT_EQ(RunTool("convert -size 1700x400 xc:white -fill black -font DejaVu-Sans -pointsize 48 "
+                    "-annotate +50+100 'Scanned invoice 1111101 total' -font Noto-Sans-CJK-JP "
+                    "-annotate +50+250 'あのイーハトーヴォのすきとおった風' -density 200 -units PixelsPerInch " +
+                    ShellQuote(image)),
+            0);
+  ASSERT_EQ(RunTool("tesseract " + ShellQuote(image) + " " + ShellQuote(dir.File("scan")) + " -l eng+jpn pdf"), 0);
+  const std::string pdf = dir.File("scan.pdf");
+  TLibrary library;
+  ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
+  ExpectJudgedWords(library.Id(), pdf, "peer-words", {0, 3, 4});
 }
 
 // Fonts without accented letters (TeX's classic ones) show an accent glyph

@@ -15,6 +15,12 @@
   page-text-check.py words PDF DIR   plain text (mode 0), lines (3) or words
                                      (4) split at white space: the same
                                      words as pdftotext -raw, as a multiset
+  page-text-check.py peer-words PDF DIR
+                                     the same against the words pdftotext
+                                     (its reading order, not -raw) and
+                                     mutool agree on; a page where they
+                                     differ fails, its fixture settling
+                                     nothing
   page-text-check.py mutool-words PDF DIR
                                      the same against mutool's text, for
                                      pages where pdftotext is the odd one out
@@ -120,6 +126,8 @@ def tool_run(kind, pdf, pages):
     span = ['-f', str(pages[0]), '-l', str(pages[-1]), pdf, '-']
     if kind == 'raw':
         return tool(['pdftotext', '-raw'] + span, pdf)
+    if kind == 'plain':
+        return tool(['pdftotext'] + span, pdf)
     if kind == 'bbox':
         return tool(['pdftotext', '-bbox'] + span, pdf)
     return tool(['mutool', 'draw', '-q', '-F', kind, '-o', '-', pdf, ','.join(map(str, pages))], pdf)
@@ -129,7 +137,7 @@ def tool_run(kind, pdf, pages):
 # feed, mutool's text with a form feed and a newline, and both tools' XML
 # opens each page with a page element.
 def split_pages(kind, out):
-    if kind == 'raw':
+    if kind in ('raw', 'plain'):
         return [text + '\f' for text in out.split('\f')[:-1]]
     if kind == 'txt':
         return [text + '\f\n' for text in out.split('\f\n')[:-1]]
@@ -253,6 +261,20 @@ def check_words(pdf, directory, judge='pdftotext'):
             failures.append('page %d: only ours %s, only %s %s' %
                             (page, sorted((ours - theirs).elements())[:12], judge,
                              sorted((theirs - ours).elements())[:12]))
+    return failures
+
+
+def check_peer_words(pdf, directory):
+    mode = int(open(os.path.join(directory, 'mode')).read())
+    failures = []
+    for page, text in pages(directory):
+        ours = our_words(text, mode)
+        theirs = words(page_output('plain', pdf, page))
+        if theirs != words(page_output('txt', pdf, page)):
+            failures.append('page %d: pdftotext and mutool disagree' % page)
+        elif ours != theirs:
+            failures.append('page %d: only ours %s, only the peers %s' %
+                            (page, sorted((ours - theirs).elements())[:12], sorted((theirs - ours).elements())[:12]))
     return failures
 
 
@@ -440,6 +462,8 @@ def main():
         failures = check_records(pdf, directory)
     elif kind == 'words':
         failures = check_words(pdf, directory)
+    elif kind == 'peer-words':
+        failures = check_peer_words(pdf, directory)
     elif kind == 'mutool-words':
         failures = check_words(pdf, directory, 'mutool')
     else:

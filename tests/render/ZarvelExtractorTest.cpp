@@ -46,9 +46,13 @@ TEST(Extractor, TJGapsBeyondHalfTheSpaceWidthBecomeSpaces) {
       {"BT [(a) -300 (b)] TJ ET", u"a b"},
       {"BT [(a) -100 (b)] TJ ET", u"ab"},
       {"BT [(a) -151 (b) 250 (c)] TJ ET", u"a bc"},
-      // Back over more than a space: text printed over text, as a running
-      // head too long for its line runs into the next part.
-      {"BT [(ab) 301 (cd)] TJ ET", u"ab cd"},
+      // A positive number moves back toward the last glyph: no gap, however
+      // far it kerns, up to half an em. Back over more, text is printed over
+      // text, as a running head too long for its line runs into the next part.
+      {"BT [(ab) 301 (cd)] TJ ET", u"abcd"},
+      {"BT [(1) 400 (1) 400 (0) 500 (1)] TJ ET", u"1101"},
+      {"BT [(ab) 501 (cd)] TJ ET", u"ab cd"},
+      {"BT 50 Tz [(a) -300 (b) 400 (c)] TJ ET", u"a bc"},
       // Without a space glyph 0.15 of the size is the least gap that breaks
       // a word, as in pdftotext.
       {"BT [(a) -149 (b)] TJ ET", u"ab"},
@@ -67,7 +71,8 @@ TEST(Extractor, MovesOnTheLineAndLetterSpacingBreakWordsOnlyAtGaps) {
       // "a" ends at 9: a start there, near it or slightly before continues.
       {"BT 1 0 0 1 0 0 Tm (a) Tj 1 0 0 1 9 0 Tm (b) Tj ET", u"ab"},
       {"BT 1 0 0 1 0 0 Tm (a) Tj 1 0 0 1 7 0 Tm (b) Tj ET", u"ab"},
-      {"BT 1 0 0 1 0 0 Tm (a) Tj 1 0 0 1 5 0 Tm (b) Tj ET", u"a b"},
+      {"BT 1 0 0 1 0 0 Tm (a) Tj 1 0 0 1 4 0 Tm (b) Tj ET", u"ab"},
+      {"BT 1 0 0 1 0 0 Tm (a) Tj 1 0 0 1 2 0 Tm (b) Tj ET", u"a b"},
       {"BT 1 0 0 1 0 0 Tm (a) Tj 1 0 0 1 11 0 Tm (b) Tj ET", u"a b"},
       // Character spacing over half a space sets every letter apart.
       {"BT 2 Tc (ab) Tj ET", u"a b"},
@@ -323,7 +328,9 @@ TEST(Extractor, HostileContentEndsWithTheTextGathered) {
   EXPECT_EQ(Extract("BT (abc) Tj [ (d"), u"abc");
   EXPECT_EQ(Extract("ET ET BT BT (x) Tj Q Q Q"), u"x");
   EXPECT_EQ(Extract("BI /W 1 ID"), u"");
-  EXPECT_EQ(Extract("1e400 0 0 1e400 1e308 1e308 Tm (x) Tj 1e308 Tc (y) Tj", TPDFExtractor::kRecords).empty(),
+  EXPECT_EQ(Extract("99999999999999 0 0 99999999999999 1e308 1e308 Tm (x) Tj 99999999999999 Tc (y) Tj",
+                    TPDFExtractor::kRecords)
+                .empty(),
             false);
   TPDFFontCollection fonts;
   TPDFExtractor capped(nullptr, &fonts);

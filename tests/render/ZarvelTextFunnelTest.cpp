@@ -187,7 +187,8 @@ TEST(TextFunnel, ARunSetBackOnTheBaselineIsAnotherWord) {
     std::vector<std::u16string> Lines, Words;
   } kCases[] = {
       {2, 0, u"c", false, {u"abc"}, {u"abc"}},
-      {4, 0, u"c", false, {u"ab c"}, {u"ab", u"c"}},
+      {4, 0, u"c", false, {u"abc"}, {u"abc"}},
+      {6, 0, u"c", false, {u"ab c"}, {u"ab", u"c"}},
       {4, 2, u"c", false, {u"abc"}, {u"abc"}},
       {5, 0, u"\u00B4", false, {u"ab\u00B4"}, {u"ab\u00B4"}},
       {5, 0, u"\u00E9", true, {u"ab\u00E9"}, {u"ab\u00E9"}},
@@ -296,7 +297,7 @@ TEST(TextFunnel, IndexedJoinsEqualAPlainScan) {
       const double length = std::hypot(dx, dy);
       const double along = ((x - block.EndX) * dx + (y - block.EndY) * dy) / length;
       const double off = std::fabs((x - block.EndX) * dy - (y - block.EndY) * dx) / length;
-      const double back = off >= 0.1 * em ? 0.7 * em : 0.3 * em;
+      const double back = off >= 0.1 * em ? 0.7 * em : 0.5 * em;
       return off < across && along > -back && along < gap;
     };
     for (size_t b = 0; b < model.size(); ++b) {
