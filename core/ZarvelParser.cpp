@@ -436,21 +436,24 @@ TPDFObject* TPDFParser::ParseName() {
   fPos = end;
   std::string_view raw = fText.substr(start, end - start);
   if (!escaped) return fStore.NewName(raw);
+  return fStore.NewName(UnescapeName(raw));
+}
+
+}  // namespace
+
+std::string UnescapeName(std::string_view raw) {
   std::string name;
   name.reserve(raw.size());
   for (size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == '#' && i + 2 < raw.size() && IsPDFHexDigit(raw[i + 1]) &&
-        IsPDFHexDigit(raw[i + 2])) {
+    if (raw[i] == '#' && i + 2 < raw.size() && IsPDFHexDigit(raw[i + 1]) && IsPDFHexDigit(raw[i + 2])) {
       name += static_cast<char>(HexValue(raw[i + 1]) * 16 + HexValue(raw[i + 2]));
       i += 2;
     } else {
       name += raw[i];
     }
   }
-  return fStore.NewName(name);
+  return name;
 }
-
-}  // namespace
 
 size_t SkipPDFBlankAndComments(std::string_view text, size_t at) {
   while (at < text.size()) {

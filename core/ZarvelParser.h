@@ -90,6 +90,11 @@ TPDFObject* ParseCompletePDFObject(TPDFStructure& store, std::string_view text);
 // the last byte are dropped unread). Escapes are undone; raw CR bytes are
 // kept as they are, unlike in the object parser.
 std::string UnescapeLiteralString(std::string_view text);
+// A name's text as written (after its "/") with each "#" and two
+// hexadecimal digits read as the byte they stand for: the name a
+// dictionary parsed from the same text holds as its key. A "#" without
+// them stays, and a byte an escape produced never starts another escape.
+std::string UnescapeName(std::string_view raw);
 
 // The bytes of a hexadecimal string given with its angle brackets; empty
 // unless the text starts with "<" and ends with ">". Letters and digits are

@@ -19,6 +19,7 @@
 #include "fonts/ZarvelFontRasterizer.h"
 #include "fonts/ZarvelToUnicode.h"
 #include "fonts/ZarvelTrueTypeRasterizer.h"
+#include "fonts/ZarvelVerticalMetrics.h"
 
 namespace zarvel {
 
@@ -58,8 +59,10 @@ struct TPDFFontCollectionData : TPDFFontCodes {
   // Two big-endian bytes per CID; empty for the identity.
   std::string CIDToGIDMap;
   // The font's CMap sets its codes in columns (writing mode 1: "-V"
-  // CMaps, or an embedded one that says so).
+  // CMaps, or an embedded one that says so), each CID as VerticalMetrics
+  // has it.
   bool Vertical = false;
+  TPDFVerticalMetrics VerticalMetrics;
   // Per single-byte code, the horizontal scale its glyph is drawn at: below
   // 1 where an installed face standing in for a font not embedded has a
   // glyph wider than the width the font dictionary gives, else 1.

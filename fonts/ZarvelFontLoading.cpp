@@ -207,6 +207,7 @@ private:
   std::unique_ptr<TZarvelStringList> CIDWidths;
   int32_t FirstChar = 0, LastChar = 0;
   std::string CIDToGIDMap, CIDSystemInfo;
+  TPDFVerticalMetrics VerticalMetrics;
   // The codes the dictionary's Widths array gives.
   std::bitset<256> GivenWidths;
   // The installed face drawing a font that is not embedded; owned by Rasterizer.
@@ -508,6 +509,8 @@ void TFontLoader::ReadCIDWidths(bool heiseiTable) {
   } else {
     CIDWidths = ParseCIDWidths(GetAs<TPDFArray>("W"), defaultWidth, &C);
   }
+  VerticalMetrics = TPDFVerticalMetrics::Read(GetAs<TPDFArray>("DW2"), GetAs<TPDFArray>("W2"),
+                                              [&](TPDFObject* value) { return C.ResolveObject(value); });
 }
 
 void TFontLoader::ReadWidths() {
@@ -571,6 +574,7 @@ TPDFFontCollectionData& TFontLoader::AppendRecord() {
   record->FirstChar = FirstChar;
   record->LastChar = LastChar;
   record->CIDToGIDMap = std::move(CIDToGIDMap);
+  record->VerticalMetrics = std::move(VerticalMetrics);
   record->CIDSystemInfo = CIDSystemInfo;
   record->Program = Program;
   record->ProgramFormat = ProgramFormat;

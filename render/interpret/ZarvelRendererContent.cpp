@@ -16,6 +16,11 @@ namespace zarvel {
 
 namespace {
 
+bool IsColourOperator(std::string_view t) {
+  return t == "g" || t == "G" || t == "rg" || t == "RG" || t == "k" || t == "K" || t == "cs" || t == "CS" ||
+         t == "sc" || t == "scn" || t == "SC" || t == "SCN";
+}
+
 // Content keywords also end at "}", which the object parser keeps in names.
 bool IsDelimiter(char c) { return IsPDFWhiteSpace(c) || IsPDFDelimiter(c) || c == '}'; }
 
@@ -149,7 +154,10 @@ std::string TPDFContentRun::NextToken() {
     while (end < length && !IsDelimiter(text[end])) ++end;
   }
   fPosition = end;
-  return std::string(text.substr(start, end - start));
+  const std::string_view token = text.substr(start, end - start);
+  // A name is looked up in the resources as their dictionaries hold it.
+  if (c == '/' && token.find('#') != std::string_view::npos) return "/" + UnescapeName(token.substr(1));
+  return std::string(token);
 }
 
 double TPDFContentRun::PopNumber() {
@@ -310,6 +318,11 @@ void TPDFContentRun::SetDash() {
 }
 
 bool TPDFContentRun::DispatchState(const std::string& t) {
+  if (t == "d1") {
+    fColourFixed = true;
+    return true;
+  }
+  if (fColourFixed && IsColourOperator(t)) return true;
   if (t == "q") {
     SaveGraphicsState();
   } else if (t == "Q") {

@@ -106,6 +106,11 @@ private:
   TPDFTextRunStyle TextRunStyle(const TTextShow& show) const;
   void ShowOperand(TTextShow& show, const std::string& operand);
   void ShowGlyph(TTextShow& show, int32_t code, const std::string& key, double width, double narrowing);
+  // A glyph of a font set in columns: placed by its position vector and
+  // moving the pen down.
+  void ShowVerticalGlyph(TTextShow& show, uint16_t cid, const std::string& key, double width);
+  // Draws a glyph whose origin lies at (x, y) in glyph space.
+  void DrawShownGlyph(TTextShow& show, int32_t code, const std::string& key, double x, double y, double narrowing);
 
   TPDFRenderer& fRenderer;
   TPDFRenderDevice& fDevice;
@@ -118,6 +123,9 @@ private:
   std::vector<TPDFGraphicsState> fSaved;
   int32_t fShowCount = 0;
   bool fVisible = true;
+  // The content is a Type 3 glyph that began with d1: a shape the text's
+  // fill colour paints, whose own colour operators count for nothing.
+  bool fColourFixed = false;
   bool fPathStarted = false;
   std::vector<bool> fMarked;  // visibility before each open sequence
   // The open sequence that began the device's ActualText span, counted

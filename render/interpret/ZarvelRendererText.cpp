@@ -165,8 +165,10 @@ struct TPDFContentRun::TTextShow {
   bool Collecting = false;
   bool Drawing = false;
   bool Clipping = false;
+  // The font sets its glyphs in columns: the pen moves down, along Y.
+  bool Vertical = false;
   // The pen, in text-space units times K.
-  double X = 0;
+  double X = 0, Y = 0;
 };
 
 void TPDFContentRun::ShowText(int32_t count) {
@@ -186,8 +188,11 @@ void TPDFContentRun::ShowText(int32_t count) {
       if (Failed()) break;
       ShowOperand(show, operand);
     }
+    // Horizontal scaling narrows what goes across, not what goes down.
     const double advance = show.Size * show.X / show.K * fState.HorizontalScale();
-    if (std::isfinite(advance)) fState.Tm = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, advance, 0}, fState.Tm);
+    const double down = show.Size * show.Y / show.K;
+    if (std::isfinite(advance) && std::isfinite(down))
+      fState.Tm = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, advance, down}, fState.Tm);
     fRenderer.CurrentMatrix = saved;
   }
   fShowCount = 0;
@@ -218,6 +223,7 @@ TPDFContentRun::TTextShow TPDFContentRun::BeginShow(TPDFFontCollectionData& font
   current = MatrixMultiply(TPDFMatrix{fState.Tfs / em * fState.Tz / 100, 0, 0, fState.Tfs / em, 0, 0}, current);
   show.GlyphMatrix = current;
   show.Rise = fState.Ts * show.K / show.Size;
+  show.Vertical = font.IsType0 && font.Vertical && !type3;
   // A device that collects the text hears it as runs, not as painting.
   show.Collecting = fDevice.CollectsText();
   if (show.Collecting) fDevice.BeginTextRuns(TextRunStyle(show));
@@ -232,6 +238,19 @@ TPDFTextRunStyle TPDFContentRun::TextRunStyle(const TTextShow& show) const {
   const TPDFPoint up = MatrixTransformPoint(show.GlyphMatrix, {0, show.K});
   TPDFTextRunStyle style;
   style.GlyphMatrix = show.GlyphMatrix;
+  if (show.Vertical) {
+    // A column is a line running down: its glyphs, an em wide and centred
+    // on the pen, are measured along it from the show's start.
+    style.GlyphMatrix = MatrixMultiply(TPDFMatrix{0, -1, 1, 0, 0, 0}, show.GlyphMatrix);
+    style.FillColor = fState.FillColor;
+    style.FontName = font.FontName;
+    style.Size = std::hypot(show.GlyphMatrix.a, show.GlyphMatrix.b) * show.K;
+    style.Y = -show.K / 2;
+    style.Height = show.K;
+    style.CharSpacing = -fState.Tc * show.K / show.Size;
+    style.Vertical = true;
+    return style;
+  }
   style.FillColor = fState.FillColor;
   style.FontName = font.FontName;
   style.Size = std::hypot(up.x - o.x, up.y - o.y);
@@ -252,11 +271,12 @@ TPDFTextRunStyle TPDFContentRun::TextRunStyle(const TTextShow& show) const {
 void TPDFContentRun::ShowOperand(TTextShow& show, const std::string& operand) {
   if (operand.empty() || (operand[0] != '(' && operand[0] != '<')) {
     const double adjustment = PDFStrToFloat(operand);
-    if (std::isfinite(adjustment)) show.X -= adjustment * show.K / 1000;
+    // Down a column a number moves the pen further down.
+    if (std::isfinite(adjustment)) (show.Vertical ? show.Y : show.X) -= adjustment * show.K / 1000;
     return;
   }
   const std::string bytes = operand[0] == '(' ? UnescapeLiteralString(operand) : DecodeHexString(operand);
-  if (show.Collecting) fDevice.TextStringStart(show.X);
+  if (show.Collecting) fDevice.TextStringStart(show.Vertical ? -show.Y : show.X);
   const TPDFFontCollectionData& font = show.Font;
   if (!font.IsType0) {
     const double scale = show.Rasterizer ? font.FontMatrixScale() : 1;
@@ -270,6 +290,10 @@ void TPDFContentRun::ShowOperand(TTextShow& show, const std::string& operand) {
     const bool spaceIsOneByte = SpaceIsOneByte(font);
     for (uint16_t cid : fRenderer.FontCollection->DecodeCharCodes(bytes)) {
       if (Failed()) break;
+      if (show.Vertical) {
+        ShowVerticalGlyph(show, cid, "GID:" + std::to_string(font.GlyphOfCID(cid)), CIDWidth(font, cid, show.K));
+        continue;
+      }
       double w = CIDWidth(font, cid, show.K) + fState.Tc * show.K / show.Size;
       // Word spacing belongs to the one-byte code 32, never to a
       // two-byte code that happens to be 32.
@@ -277,27 +301,40 @@ void TPDFContentRun::ShowOperand(TTextShow& show, const std::string& operand) {
       ShowGlyph(show, cid, "GID:" + std::to_string(font.GlyphOfCID(cid)), w, 1);
     }
   }
-  if (show.Collecting) fDevice.TextStringEnd(show.X);
+  if (show.Collecting) fDevice.TextStringEnd(show.Vertical ? -show.Y : show.X);
 }
 
 void TPDFContentRun::ShowGlyph(TTextShow& show, int32_t code, const std::string& key, double width,
                                double narrowing) {
-  if (show.Drawing) {
-    // A narrowed glyph is drawn through its own matrix, its origin where
-    // the others' would be.
-    const TPDFMatrix m = narrowing == 1 ? show.GlyphMatrix : NarrowedMatrix(show.GlyphMatrix, narrowing);
-    const double at = show.X / narrowing;
-    // Glyph procedures paint for themselves: the invisible modes skip them.
-    if (show.Type3 && fState.Tr != 3 && fState.Tr != 7) {
-      RunType3Glyph(key, show.X, show.Rise);
-    } else if (show.Target &&
-               !fDevice.ShowGlyphAsText({fRenderer.FontCollection, &show.Font, key, code, m, at, show.Rise})) {
-      show.Rasterizer->DrawGlyph(*show.Target, m, at, show.Rise, key);
-    }
-    if (show.Clipping) show.Rasterizer->DrawGlyph(show.Clip, m, at, show.Rise, key);
-  }
+  if (show.Drawing) DrawShownGlyph(show, code, key, show.X, show.Rise, narrowing);
   if (show.Collecting) fDevice.TextGlyph(fRenderer.FontCollection->CharCodeToUnicode(code), show.X, width);
   show.X += width;
+}
+
+// The advance down a column is the glyph's own (negative) plus the
+// spacings, which take it back up as they widen a line.
+void TPDFContentRun::ShowVerticalGlyph(TTextShow& show, uint16_t cid, const std::string& key, double width) {
+  const TVerticalMetric metric = show.Font.VerticalMetrics.Of(cid, width);
+  double advance = metric.Advance + fState.Tc * show.K / show.Size;
+  if (cid == 32 && SpaceIsOneByte(show.Font)) advance += fState.Tw * show.K / show.Size;
+  if (show.Drawing) DrawShownGlyph(show, cid, key, -metric.OriginX, show.Y - metric.OriginY + show.Rise, 1);
+  if (show.Collecting) fDevice.TextGlyph(fRenderer.FontCollection->CharCodeToUnicode(cid), -show.Y, -advance);
+  show.Y += advance;
+}
+
+void TPDFContentRun::DrawShownGlyph(TTextShow& show, int32_t code, const std::string& key, double x, double y,
+                                    double narrowing) {
+  // A narrowed glyph is drawn through its own matrix, its origin where the
+  // others' would be.
+  const TPDFMatrix m = narrowing == 1 ? show.GlyphMatrix : NarrowedMatrix(show.GlyphMatrix, narrowing);
+  const double at = x / narrowing;
+  // Glyph procedures paint for themselves: the invisible modes skip them.
+  if (show.Type3 && fState.Tr != 3 && fState.Tr != 7) {
+    RunType3Glyph(key, x, y);
+  } else if (show.Target && !fDevice.ShowGlyphAsText({fRenderer.FontCollection, &show.Font, key, code, m, at, y})) {
+    show.Rasterizer->DrawGlyph(*show.Target, m, at, y, key);
+  }
+  if (show.Clipping) show.Rasterizer->DrawGlyph(show.Clip, m, at, y, key);
 }
 
 void TPDFContentRun::PaintText() {

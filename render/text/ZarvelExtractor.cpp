@@ -260,7 +260,9 @@ double TPDFExtractor::TextWidth(const TState& state, std::string_view bytes) con
   for (const char byte : bytes) {
     const auto code = static_cast<unsigned char>(byte);
     width += state.Widths[code] * state.GlyphUnit() + state.CharSpacing();
-    if (code == state.SpaceCode) width += state.WordSpacing();
+    // Word spacing widens the single byte 32, whatever glyph the font puts
+    // there, as the renderer draws it.
+    if (code == 32) width += state.WordSpacing();
   }
   return width;
 }
@@ -472,7 +474,7 @@ void TPDFExtractor::WaitForLetter(TState& state, std::string_view bytes, const s
   const char16_t accent = AccentOf(glyph);
   if (accent == 0 || !shown.ends_with(glyph)) return;
   const double width = state.Widths[code] * state.GlyphUnit();
-  const double end = state.X - state.CharSpacing() - (code == state.SpaceCode ? state.WordSpacing() : 0);
+  const double end = state.X - state.CharSpacing() - (code == 32 ? state.WordSpacing() : 0);
   state.Accent = {accent, glyph.front(), end - width, state.Y, width, shown.size() - 1, &shown == &state.ArrayText};
 }
 
@@ -533,7 +535,9 @@ void TPDFExtractor::ReadArray(TState& state) {
       state.ShownGlyphAdvance = LastGlyphAdvance(state, bytes);
       WaitForLetter(state, bytes, state.ArrayText);
     } else if (IsNumericStringA(token)) {
-      const double n = Number(token);
+      // Down a column a positive number opens the gap: plain text reads a
+      // column as a line, its advances along x.
+      const double n = WritesVertically() ? -Number(token) : Number(token);
       state.X -= n * unit;
       gap -= n * unit;
       if (!LetterSpaced(state) && (-n > state.SpaceWidth / 2 || BacksOverText(state, n))) state.ArrayText += space;
@@ -718,7 +722,7 @@ void TPDFExtractor::BreakForMove(TState& state, bool byTm, double spacing) {
 void TPDFExtractor::ShowForm(TState& state, std::string_view name, int32_t depth) {
   if (depth >= kMaxFormDepth || fFormCalls >= kMaxFormCalls || name.size() < 2) return;
   auto* xobjects = As<TPDFDictionary>(Resolve(Resources ? Resources->GetValue("XObject") : nullptr));
-  auto* form = As<TPDFStream>(Resolve(xobjects ? xobjects->GetValue(name.substr(1)) : nullptr));
+  auto* form = As<TPDFStream>(Resolve(xobjects ? xobjects->GetValue(UnescapeName(name.substr(1))) : nullptr));
   TPDFDictionary* dictionary = form ? form->Dictionary() : nullptr;
   auto* subtype = As<TPDFName>(Resolve(dictionary ? dictionary->GetValue("Subtype") : nullptr));
   if (!subtype || subtype->GetValue() != "Form") return;
@@ -787,7 +791,7 @@ bool TPDFExtractor::HandleTextOperator(TState& state, std::string_view token) {
     state.S = 1;
   } else if (token == "Tf") {
     const std::string_view name = state.T(2);
-    SelectFont(state, name.empty() ? name : name.substr(1));
+    SelectFont(state, name.empty() ? std::string() : UnescapeName(name.substr(1)));
   } else if (token == "TJ") {
     ShowString(state, std::move(state.ArrayText), state.ArrayStartX);
     state.ArrayText.clear();

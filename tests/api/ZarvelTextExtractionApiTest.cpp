@@ -403,6 +403,7 @@ TEST(PageTextApi, TextIsReadWithTheTextStateItIsDrawnWith) {
        "BT /F3 12 Tf 50 Tz 93 700 Td (" + sentence + ") Tj ET BT /F1 12 Tf 72 Tz 100 670 Td (" + sentence +
            ") Tj ET BT /F4 12 Tf 50 Tz 400 640 Td " + japanese + " Tj ET"},
       {"positive array numbers", "BT /F1 12 Tf 20 700 Td [(ab)301(cd)]TJ 0 -20 Td [(1)400(1)400(1)400(0)500(1)]TJ ET"},
+      {"a font named with #xx escapes", "BT /F#31 12 Tf 20 700 Td (Escaped name) Tj ET"},
       {"a matrix of no width",
        "BT /F1 12 Tf 1 0 0 1 0 0 Tm 40.6 700 TD (BUTTO) Tj 0 0 0 1 0 0 Tm 81.3 700 TD ( ) Tj 1 0 0 1 0 0 Tm "
        "81.3 700 TD (N) Tj ET"},
@@ -432,6 +433,21 @@ TEST(PageTextApi, AnOCRLayersScaledWordsAllRead) {
             0);
   ASSERT_EQ(RunTool("tesseract " + ShellQuote(image) + " " + ShellQuote(dir.File("scan")) + " -l eng+jpn pdf"), 0);
   const std::string pdf = dir.File("scan.pdf");
+  TLibrary library;
+  ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
+  ExpectJudgedWords(library.Id(), pdf, "peer-words", {0, 3, 4});
+}
+
+// Glyphs set in columns (a CID TrueType under Identity-V) read where they
+// are drawn: each column a line of its own, none of it dropped.
+TEST(PageTextApi, ColumnsOfVerticalWritingReadDownThePage) {
+  if (!HaveJudges() || !HasTool("fontforge") || !zarvel::testing::HasPythonModule("fontTools") ||
+      !zarvel::testing::HasPackageFile("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", "fonts-ipafont-gothic"))
+    GTEST_SKIP() << "fontTools, IPA Gothic or the judges are missing";
+  TTempDir dir;
+  const std::string script = std::string(ZARVEL_SOURCE_DIR) + "/tests/render/font-program-pages.py";
+  ASSERT_EQ(RunTool("/usr/bin/python3 " + ShellQuote(script) + " " + ShellQuote(dir.Path())), 0);
+  const std::string pdf = dir.File("cid-vertical.pdf");
   TLibrary library;
   ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
   ExpectJudgedWords(library.Id(), pdf, "peer-words", {0, 3, 4});

@@ -2,7 +2,8 @@
 // test time (tests/render/font-program-pages.py): Type 1 programs at 2048
 // units an em with seac accents, under WinAnsi and MacRoman, with CR line
 // ends; CFF programs with their own encoding, endchar accents and the
-// Expert set; a CID-keyed CFF under Identity-H. Each page is rendered at
+// Expert set; a CID-keyed CFF under Identity-H; a CID TrueType set in
+// columns under Identity-V. Each page is rendered at
 // 150 dpi and compared, blurred, with mutool and pdftoppm; its text with
 // pdftotext's.
 #include <gtest/gtest.h>
@@ -41,7 +42,8 @@ const std::string& FixtureDir() {
 bool HaveJudges() {
   return HasTool("fontforge") && HasTool("mutool") && HasTool("pdftoppm") && HasTool("pdftotext") &&
          HasPythonModule("fontTools.fontBuilder") && HasPackageFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "fonts-dejavu-core") &&
-         HasPackageFile("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", "fonts-noto-cjk");
+         HasPackageFile("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", "fonts-noto-cjk") &&
+         HasPackageFile("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", "fonts-ipafont-gothic");
 }
 
 // The characters of a text without its whitespace: which letter each code
@@ -92,7 +94,7 @@ TEST_P(FontProgramPages, DrawAsThePeersDoAndReadAsPdftotext) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, FontProgramPages,
                          ::testing::Values("type1-2048", "type1-cr", "type1-macroman", "cff-custom", "cff-expert", "dingbats", "cid-named",
-                                           "cid-cff"),
+                                           "cid-cff", "cid-vertical"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;
                            std::replace(name.begin(), name.end(), '-', '_');

@@ -20,6 +20,9 @@ cff-expert.pdf      a CFF whose glyphs have the Expert set's names (small
                     capitals, ligatures, old-style figures) under the
                     predefined Expert encoding
 cid-cff.pdf         a CID-keyed CFF cut from Noto Sans CJK under Identity-H
+cid-vertical.pdf    a CID TrueType cut from IPA Gothic under Identity-V: two
+                    columns down the page, the second with an array number
+                    that moves its glyphs back up
 cid-named.pdf       the bare CFF of cff-custom (name-keyed) as a CIDFontType0
                     under Identity-H, its CIDs the glyph indexes
 dingbats.pdf        the standard ZapfDingbats font, not embedded, under its
@@ -42,6 +45,7 @@ from fontTools.ttLib import TTFont
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 NOTO_CJK = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
+IPA_GOTHIC = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"
 
 GLYPHS = ["space", "H", "a", "m", "b", "u", "r", "g", "e", "f", "o", "n", "s", "t", "i", "v", "c", "l",
           "acute", "grave", "cedilla", "dieresis", "aacute", "uacute", "eacute", "egrave", "ccedilla",
@@ -394,6 +398,42 @@ def make_cid_cff(out_dir):
     pdf.write(os.path.join(out_dir, "cid-cff.pdf"), content, font)
 
 
+def make_cid_vertical(out_dir):
+    columns = ["あのイーハトーヴォの風、", "夏でも底に冷たさを"]
+    options = subset.Options()
+    options.retain_gids = True
+    options.notdef_outline = True
+    options.layout_features = []
+    face = TTFont(IPA_GOTHIC)
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(text="".join(columns))
+    subsetter.subset(face)
+    data = io.BytesIO()
+    face.save(data)
+    cmap, order = face.getBestCmap(), face.getGlyphOrder()
+    gids = {c: order.index(cmap[ord(c)]) for c in "".join(columns)}
+    pdf = PdfWriter()
+    program = pdf.stream(data.getvalue(), "/Length1 %d" % len(data.getvalue()))
+    descriptor = pdf.add("<< /Type /FontDescriptor /FontName /ABCDEF+IPAGothic /Flags 4 /FontBBox [0 -141 1000 859] "
+                         "/ItalicAngle 0 /Ascent 859 /Descent -141 /CapHeight 700 /StemV 80 /FontFile2 %d 0 R >>" %
+                         program)
+    cid_font = pdf.add("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /ABCDEF+IPAGothic /CIDSystemInfo << "
+                       "/Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /DW 1000 "
+                       "/CIDToGIDMap /Identity /FontDescriptor %d 0 R >>" % descriptor)
+    mapping = "\n".join("<%04X> <%04X>" % (gids[c], ord(c)) for c in sorted(set(gids), key=lambda c: gids[c]))
+    cmap_text = ("/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Adobe-Identity-UCS def "
+                 "/CMapType 2 def\n1 begincodespacerange <0000> <FFFF> endcodespacerange\n%d beginbfchar\n%s\n"
+                 "endbfchar\nendcmap CMapName currentdict /CMap defineresource pop end end" % (len(gids), mapping))
+    to_unicode = pdf.stream(cmap_text.encode())
+    font = pdf.add("<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+IPAGothic /Encoding /Identity-V "
+                   "/DescendantFonts [%d 0 R] /ToUnicode %d 0 R >>" % (cid_font, to_unicode))
+    shown = lambda text: "<" + "".join("%04X" % gids[c] for c in text) + ">"
+    second = columns[1]
+    content = ("BT /F1 18 Tf 1 0 0 1 160 280 Tm %s Tj 1 0 0 1 120 280 Tm [%s -300 %s] TJ ET" %
+               (shown(columns[0]), shown(second[:4]), shown(second[4:])))
+    pdf.write(os.path.join(out_dir, "cid-vertical.pdf"), content, font, size=(200, 300))
+
+
 def make_dingbats(out_dir):
     pdf = PdfWriter()
     font = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>")
@@ -410,6 +450,7 @@ def main():
     make_cff_custom(out_dir, pfb)
     make_cff_expert(out_dir)
     make_cid_cff(out_dir)
+    make_cid_vertical(out_dir)
     make_dingbats(out_dir)
 
 
