@@ -31,42 +31,17 @@ constexpr size_t npos = std::string_view::npos;
 // near the start of the file.
 constexpr size_t kHeaderWindow = 1024;
 
-// Whether "N G obj" starts at `offset`, after white space and comment lines,
-// with the numbers it gives. A table's offset that lands elsewhere (inside
-// another object's stream, as Ghostscript leaves the entries of objects it
-// dropped) starts nothing.
-bool StartsObjectHeader(std::string_view file, int64_t offset, int64_t& number, int64_t& generation) {
-  if (offset < 0 || static_cast<size_t>(offset) >= file.size()) return false;
-  const std::string_view text = file.substr(static_cast<size_t>(offset), kObjectHeaderLead);
-  return ReadObjectHeader(text, SkipPDFBlankAndComments(text, 0), number, generation);
-}
-
 // The file from `offset` as far as an early offset's search may read: the
 // lead and a header after it.
 std::string_view EarlyWindow(std::string_view file, int64_t offset) {
   return file.substr(static_cast<size_t>(offset), kEarlyOffsetLead + kObjectHeaderLead);
 }
 
-// Where object `number`'s own header is when `offset` points a little before
-// it: bytes added after the file's header line leave every offset early by
-// as many. -1 when the header is not that near.
-int64_t EarlyObjectHeader(std::string_view file, int64_t offset, int64_t number, int64_t generation) {
-  if (offset < 0 || static_cast<size_t>(offset) >= file.size()) return -1;
-  const size_t found = EarlyObjectHeaderIn(EarlyWindow(file, offset), number, generation);
-  return found == npos ? -1 : offset + static_cast<int64_t>(found);
-}
-
 // A section's offset, or, when it points a little before the section, where
-// the section starts: the first line within the lead that starts "xref" or
-// an object header.
+// the section starts.
 int64_t SectionStart(std::string_view file, int64_t offset) {
   if (offset < 0 || static_cast<size_t>(offset) >= file.size()) return offset;
-  const std::string_view window = EarlyWindow(file, offset);
-  const size_t at = SkipPDFBlankAndComments(window.substr(0, kObjectHeaderLead), 0);
-  int64_t number, generation;
-  if (window.substr(at, 4) == "xref" || ReadObjectHeader(window, at, number, generation)) return offset;
-  const size_t line = SectionLineStart(window);
-  return line == npos ? offset : offset + static_cast<int64_t>(line);
+  return offset + static_cast<int64_t>(SectionTextStart(EarlyWindow(file, offset)));
 }
 
 // A read-only stream over the held file, so that the cross-reference reader
@@ -327,18 +302,13 @@ void TPDFDocument::BuildObjectList() {
   for (size_t i = 0; i < fEntries.size(); ++i) {
     TPDFXRefEntry& entry = fEntries[i];
     if (!entry.InUse || entry.InObjStm) continue;
-    // An early offset may also land on the header of a short object before
-    // this one ("9 0 obj <</R7 7 0 R>> endobj"): another object's header
-    // sends the search on as no header does.
-    int64_t number = -1, generation = -1;
-    bool starts = StartsObjectHeader(fFile, entry.Offset, number, generation);
-    if (!starts || number != entry.ObjectNumber || generation != entry.Generation) {
-      const int64_t header = EarlyObjectHeader(fFile, entry.Offset, entry.ObjectNumber, entry.Generation);
-      if (header >= 0) {
-        entry.Offset = header;
-        starts = true;
-      }
-    }
+    // A table's offset that lands inside another object (as Ghostscript
+    // leaves the entries of objects it dropped) starts nothing.
+    const bool inFile = entry.Offset >= 0 && static_cast<size_t>(entry.Offset) < fFile.size();
+    const size_t start =
+        inFile ? ObjectTextStart(EarlyWindow(fFile, entry.Offset), entry.ObjectNumber, entry.Generation) : npos;
+    const bool starts = start != npos;
+    if (starts) entry.Offset += static_cast<int64_t>(start);
     keys.push_back({entry.Offset, static_cast<int64_t>(i), starts});
   }
   std::sort(keys.begin() + placed, keys.end(), before);

@@ -509,6 +509,27 @@ size_t EarlyObjectHeaderIn(std::string_view window, int64_t number, int64_t gene
   return kNone;
 }
 
+size_t ObjectTextStart(std::string_view window, int64_t number, int64_t generation) {
+  const std::string_view lead = window.substr(0, kObjectHeaderLead);
+  int64_t n = -1, g = -1;
+  const bool starts = ReadObjectHeader(lead, SkipPDFBlankAndComments(lead, 0), n, g);
+  if (starts && n == number && g == generation) return 0;
+  // An early offset may also land on the header of a short object before
+  // this one ("9 0 obj <</R7 7 0 R>> endobj"): the search goes on past it.
+  const size_t own = EarlyObjectHeaderIn(window, number, generation);
+  if (own != kNone) return own;
+  return starts ? 0 : kNone;
+}
+
+size_t SectionTextStart(std::string_view window) {
+  const std::string_view lead = window.substr(0, kObjectHeaderLead);
+  const size_t at = SkipPDFBlankAndComments(lead, 0);
+  int64_t number, generation;
+  if (window.substr(at, 4) == "xref" || ReadObjectHeader(window, at, number, generation)) return 0;
+  const size_t line = SectionLineStart(window);
+  return line == kNone ? 0 : line;
+}
+
 TPDFObject* ParsePDFObjectAt(TPDFStructure& store, std::string_view text, int32_t& consumed) {
   consumed = 0;
   if (text.empty()) return store.NewNull();

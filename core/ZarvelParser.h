@@ -62,6 +62,19 @@ inline constexpr size_t kObjectHeaderLead = 256;
 // "35\nendobj\n"), within kEarlyOffsetLead; npos when it is not that near.
 size_t EarlyObjectHeaderIn(std::string_view window, int64_t number, int64_t generation);
 
+// Where the text of object (number, generation) starts in `window`, the file
+// from the offset its table gives (loading and direct access read objects
+// by the same rule): 0 when a header starts there, the object's own header
+// when it is a little further on, npos when the offset starts no header
+// (one into the middle of another object, as a damaged update writes it):
+// such an offset reads as no object and ends no other object's text.
+size_t ObjectTextStart(std::string_view window, int64_t number, int64_t generation);
+
+// Where a cross-reference section starts in `window`, the file from the
+// offset the chain gives: 0 when "xref" or an object header starts there,
+// else the first such line within kEarlyOffsetLead, else 0.
+size_t SectionTextStart(std::string_view window);
+
 constexpr bool IsPDFHexDigit(char c) {
   return IsPDFDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }

@@ -101,7 +101,7 @@ bool TSmartPDFReader::ReadChain() {
     if (auto* trailer = As<TPDFDictionary>(fStructure->ParseObject(text))) fTrailers.push_back(trailer);
   if (!fTrailers.empty()) fTrailer = fTrailers.front();
   for (int64_t offset : table.SectionOffsets())
-    if (offset > 0) fOffsets.push_back(offset);
+    if (offset > 0) fOffsets.push_back({offset, 0, 0, true});
   fEntries.reserve(table.Entries().size());
   for (const TPDFXRefEntry& source : table.Entries()) {
     if (source.Generation < 0) continue;
@@ -110,14 +110,17 @@ bool TSmartPDFReader::ReadChain() {
     entry.Kind = source.InObjStm ? 'c' : 'n';
     entry.Offset = source.InObjStm ? source.ObjStmNumber : source.Offset;
     entry.Generation = source.InObjStm ? source.ObjStmIndex : source.Generation;
-    if (!source.InObjStm) fOffsets.push_back(source.Offset);
+    if (!source.InObjStm) fOffsets.push_back({source.Offset, entry.Number, entry.Generation, false});
     fEntries.push_back(entry);
     fHighest = std::max(fHighest, entry.Number);
   }
   std::sort(fEntries.begin(), fEntries.end(),
             [](const TSmartPDFXRefEntry& a, const TSmartPDFXRefEntry& b) { return a.Number < b.Number; });
-  std::sort(fOffsets.begin(), fOffsets.end());
-  fOffsets.erase(std::unique(fOffsets.begin(), fOffsets.end()), fOffsets.end());
+  std::stable_sort(fOffsets.begin(), fOffsets.end(), [](const TKnownOffset& a, const TKnownOffset& b) {
+    return a.Offset != b.Offset ? a.Offset < b.Offset : a.Section > b.Section;
+  });
+  const auto same = [](const TKnownOffset& a, const TKnownOffset& b) { return a.Offset == b.Offset; };
+  fOffsets.erase(std::unique(fOffsets.begin(), fOffsets.end(), same), fOffsets.end());
   return read && fStartXRef > 0;
 }
 
@@ -150,30 +153,39 @@ std::string TSmartPDFReader::ReadObjectText(int32_t number) {
   return entry->Kind == 'c' ? MemberText(*entry) : ObjectTextAt(*entry);
 }
 
-// From the offset to the next known one, with its "N G obj" checked.
+// From the object's header to the next known offset that starts something,
+// with its "N G obj" checked.
 std::string TSmartPDFReader::ObjectTextAt(const TSmartPDFXRefEntry& entry) {
   if (entry.Offset <= 0 || entry.Offset >= fFileSize) return {};
-  const auto next = std::upper_bound(fOffsets.begin(), fOffsets.end(), entry.Offset);
-  const int64_t end = next != fOffsets.end() ? std::min(*next, fFileSize) : fFileSize;
-  const std::string text = ReadRange(entry.Offset, std::min(end - entry.Offset, kMaxObjectText));
-  const size_t body = AfterObjectHeader(text, entry.Number);
-  if (body != std::string_view::npos) return text.substr(body);
-  return EarlyObjectText(entry, end);
-}
-
-// The text of an object whose offset points a little before its header, into
-// the tail of the object before, or onto a short object's header there. The
-// bytes that made this offset early made the next one early as much, so the
-// text's end moves with its start.
-std::string TSmartPDFReader::EarlyObjectText(const TSmartPDFXRefEntry& entry, int64_t end) {
-  const std::string window = ReadRange(entry.Offset, kEarlyOffsetLead + kObjectHeaderLead);
-  const size_t lead = EarlyObjectHeaderIn(window, entry.Number, entry.Generation);
+  const size_t lead =
+      ObjectTextStart(ReadRange(entry.Offset, kEarlyOffsetLead + kObjectHeaderLead), entry.Number, entry.Generation);
   if (lead == std::string_view::npos) return {};
   const int64_t start = entry.Offset + static_cast<int64_t>(lead);
-  const int64_t moved = std::min(end + static_cast<int64_t>(lead), fFileSize);
-  const std::string text = ReadRange(start, std::min(moved - start, kMaxObjectText));
+  const int64_t end = TextEnd(entry.Offset, start);
+  const std::string text = ReadRange(start, std::min(end - start, kMaxObjectText));
   const size_t body = AfterObjectHeader(text, entry.Number);
   return body == std::string_view::npos ? std::string() : text.substr(body);
+}
+
+int64_t TSmartPDFReader::TextStart(TKnownOffset& known) {
+  if (known.Start != kUnknownStart) return known.Start;
+  const std::string window = ReadRange(known.Offset, kEarlyOffsetLead + kObjectHeaderLead);
+  const size_t lead = known.Section ? SectionTextStart(window) : ObjectTextStart(window, known.Number, known.Generation);
+  known.Start = lead == std::string_view::npos ? -1 : known.Offset + static_cast<int64_t>(lead);
+  return known.Start;
+}
+
+// Offsets after the entry's own that start nothing, or start no later than
+// its text does (an early offset's own header lies past the next offset),
+// are passed over as loading passes them.
+int64_t TSmartPDFReader::TextEnd(int64_t offset, int64_t start) {
+  const auto byOffset = [](int64_t value, const TKnownOffset& known) { return value < known.Offset; };
+  for (auto next = std::upper_bound(fOffsets.begin(), fOffsets.end(), offset, byOffset); next != fOffsets.end();
+       ++next) {
+    const int64_t nextStart = TextStart(*next);
+    if (nextStart > start) return std::min(nextStart, fFileSize);
+  }
+  return fFileSize;
 }
 
 std::string TSmartPDFReader::MemberText(const TSmartPDFXRefEntry& entry) {

@@ -1,9 +1,10 @@
 // The direct-access reader: a PDF file read through a stream without loading
 // it whole. It reads the header and the cross-reference chain once (through
 // core's reader and entry table), then objects on demand by position: an
-// object's text runs from its offset to the next known offset (the last one
-// to the file's end); an offset a little early finds its object's header as
-// loading does. Objects come back as stored in the file; only object streams
+// object's text runs from its header to the next known offset that starts
+// one (the last one to the file's end), the offsets read by loading's rule:
+// an offset a little early finds its object's header, and one into the
+// middle of another object reads as nothing and cuts no other object short. Objects come back as stored in the file; only object streams
 // are deciphered (through a callback) before they are unpacked.
 #pragma once
 
@@ -97,7 +98,6 @@ private:
   bool ReadChain();
   std::string ReadRange(int64_t start, int64_t count);
   std::string ObjectTextAt(const TSmartPDFXRefEntry& entry);
-  std::string EarlyObjectText(const TSmartPDFXRefEntry& entry, int64_t end);
   std::string MemberText(const TSmartPDFXRefEntry& entry);
   const TPDFObjStmTable* ObjectStream(int32_t number);
   TPDFObject* ParseText(int32_t number, std::string_view text, TPDFStructure& store);
@@ -116,8 +116,24 @@ private:
   int32_t fHighestClaimed = 0;
   // Sorted by number; only numbers with an entry.
   std::vector<TSmartPDFXRefEntry> fEntries;
-  // Every known offset, sorted: section starts and in-use entries.
-  std::vector<int64_t> fOffsets;
+  static constexpr int64_t kUnknownStart = -2;
+  // A known offset: a section's, or an in-use entry's with the object it
+  // names. Where the text there starts (kUnknownStart until first asked;
+  // -1 for an offset that starts nothing, which ends no other text) is
+  // worked out when an object's text first needs it.
+  struct TKnownOffset {
+    int64_t Offset = 0;
+    int32_t Number = 0, Generation = 0;
+    bool Section = false;
+    int64_t Start = kUnknownStart;
+  };
+  // Where the text at a known offset starts, as loading finds it.
+  int64_t TextStart(TKnownOffset& known);
+  // Where the text that starts at `start` (read for the entry at `offset`)
+  // ends: the next start of a known offset, or the file's end.
+  int64_t TextEnd(int64_t offset, int64_t start);
+  // Every known offset, sorted, one item each (a section wins a shared one).
+  std::vector<TKnownOffset> fOffsets;
   std::unordered_map<int32_t, TPDFObject*> fCache;
   std::unordered_map<int32_t, std::unique_ptr<TPDFObjStmTable>> fObjectStreams;
   // Objects being parsed: a "Length" or object stream that needs itself

@@ -32,6 +32,15 @@ std::string NameValue(const TPDFDictionary& dict, std::string_view key) {
   return name ? name->GetValue() : std::string();
 }
 
+// Whether the font's descriptor holds a program of its own.
+bool EmbedsProgram(const TPDFDictionary& font) {
+  const auto* descriptor = font.GetValueAs<TPDFDictionary>("FontDescriptor");
+  if (!descriptor) return false;
+  for (std::string_view key : {"FontFile", "FontFile2", "FontFile3"})
+    if (descriptor->GetValue(key)) return true;
+  return false;
+}
+
 int32_t ClampToInt32(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));
@@ -259,8 +268,14 @@ std::string TPDFFont::EncodeSimpleUnicodeText(std::u16string_view text) const {
   const TSimpleFontEncoder encoder(ReadSimpleFontCodes(*FontDict, standard));
   std::string codes;
   codes.reserve(text.size());
-  // A glyph the widths leave at 0 is one the program lacks.
-  const auto shown = [this](uint8_t code) { return Widths.empty() || CharWidth(code) > 0; };
+  // A glyph the widths leave at 0 is one the embedded program lacks. A font
+  // that embeds none is drawn by readers with an installed face, which has
+  // the glyphs the widths leave out (a DR font's Widths often cover only a
+  // few codes).
+  const bool widthsDecide = Kind == TFontKind::Standard || EmbedsProgram(*FontDict);
+  const auto shown = [this, widthsDecide](uint8_t code) {
+    return !widthsDecide || Widths.empty() || CharWidth(code) > 0;
+  };
   for (size_t i = 0; i < text.size(); ++i) {
     char16_t c = text[i];
     // Fonts rarely name the no-break space and the soft hyphen; the space

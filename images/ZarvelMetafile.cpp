@@ -81,6 +81,7 @@ void TPDFMetafile::ResetState() {
   // GDI's default pen is the stock black pen (one pixel, solid), its
   // default brush the white one.
   fPenOn = true;
+  fPenWidth = 0;
   fInPath = false;
   fCurrentPoint = {};
   fCurrentPointLogical = {};
@@ -100,7 +101,6 @@ void TPDFMetafile::ResetState() {
   fCurrentFont.reset();
   fPainter.SetFillColor(1, 1, 1);
   fPainter.SetLineColor(0, 0, 0);
-  fPainter.SetLineWidth(0.001);
   fWindowOrg = fViewportOrg = {0, 0};
   fWindowExt = fViewportExt = {1, 1};
   fFrameTransform = fWorldTransform = {};
@@ -239,7 +239,7 @@ void TPDFMetafile::DoHeader(const TEmfRecord& record) {
   KeepProportions((static_cast<double>(frameBottom) - frameTop) / (static_cast<double>(frameRight) - frameLeft));
   UpdateMatrix();
   fCurrentPoint = Map(fCurrentPointLogical[0], fCurrentPointLogical[1]);
-  fPainter.SetLineWidth(OnePixel());  // the default pen's, now that a pixel has a size
+  ApplyPenWidth();  // a pixel has a size now
 }
 
 // The frame's height over its width decides the drawing units: the longer
@@ -350,6 +350,7 @@ void TPDFMetafile::UpdateMatrix() {
   const TEmfTransform matrix = TEmfTransform::Combine(fWorldTransform, device);
   if (!matrix.Finite()) return;
   fMatrix = matrix;
+  ApplyPenWidth();
   if (scaleX == 0 || scaleY == 0) return;
   TEmfTransform deviceMatrix = device;
   deviceMatrix.M11 = static_cast<float>(deviceMatrix.M11 / scaleX);
@@ -409,6 +410,7 @@ void TPDFMetafile::DoSaveDC() {
   saved.ClipDepth = fClipDepth;
   saved.BrushOn = fBrushOn;
   saved.PenOn = fPenOn;
+  saved.PenWidth = fPenWidth;
   saved.BrushColor = fBrushColor;
   saved.Style = CurrentPaintStyle();
   saved.Hatch = fHatch;
@@ -441,6 +443,7 @@ void TPDFMetafile::DoRestoreDC(int32_t relative) {
     UpdateMatrix();
     fBrushOn = saved.BrushOn;
     fPenOn = saved.PenOn;
+    fPenWidth = saved.PenWidth;
     fBrushColor = saved.BrushColor;
     RestorePaintStyle(saved.Style);
     fHatch = saved.Hatch;

@@ -173,6 +173,7 @@ private:
     std::string Mapping;
     int32_t ClipDepth = 0;
     bool BrushOn = true, PenOn = false;
+    double PenWidth = 0;
     uint32_t BrushColor = 0xFFFFFF;
     TPaintStyle Style;
     std::optional<THatch> Hatch;
@@ -284,6 +285,10 @@ private:
   static bool IsGeometricPen(uint32_t style, double width, bool extended);
   // A pen's PDF line cap and join from its style, width and kind.
   static std::pair<int32_t, int32_t> PenEnds(uint32_t style, double width, bool extended);
+  // The painter's line width for a pen `logicalWidth` wide (0: one pixel)
+  // under the mapping as it stands, and the selected pen's width set so.
+  double PenLineWidth(double logicalWidth) const;
+  void ApplyPenWidth();
   // A pen's dashes as the text of PDF's dash operator ("[] 0 d" solid).
   std::string PenDash(const TEmfRecord& record, uint32_t style, double width, bool extended) const;
   void DoCreateBrush(const TEmfRecord& record);
@@ -401,6 +406,8 @@ private:
   std::optional<THatch> fHatch;  // the selected brush's hatch, if it has one
   int64_t fHatchLinesLeft = kMaxHatchLinesPerFile;
   bool fPenOn = false;
+  // The selected pen's width in logical units, 0 for one pixel.
+  double fPenWidth = 0;
   bool fInPath = false;
   TPoint fCurrentPoint;
   std::array<int32_t, 2> fCurrentPointLogical{};

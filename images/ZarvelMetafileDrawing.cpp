@@ -291,25 +291,37 @@ void TPDFMetafile::AddOrReplace(std::vector<TObjectEntry>& table, uint32_t index
   table.push_back({std::move(text), index});
 }
 
-// CREATEPEN: index 8, style 12, width 16, colour 24. EXTCREATEPEN: index 8,
-// style 28, width 32, colour 40.
+// CREATEPEN: index 8, style 12, width 16 (the x of a point), colour 24.
+// EXTCREATEPEN: index 8, style 28, width 32, colour 40. The entry keeps the
+// pen's width in logical units, 0 for one pixel: it is mapped when drawn.
 void TPDFMetafile::DoCreatePen(const TEmfRecord& record, bool extended) {
   if (!record.Has(8, extended ? 36 : 20)) return Log(" damaged pen");
   const uint32_t index = record.U32(8);
   const uint32_t style = record.U32(extended ? 28 : 12);
-  const double width = record.U32(extended ? 32 : 16);
+  const double width = std::max(record.I32(extended ? 32 : 16), 0);
   const uint32_t color = PaletteIndexToRGB(record.U32(extended ? 40 : 24));
   const auto rgb = ColorComponents(color);
   fPainter.SetLineColor(rgb[0], rgb[1], rgb[2]);
-  fPainter.SetLineWidth(ScaleLength(width));
+  // A cosmetic pen is one pixel wide whatever its width says.
+  const double logical = extended && !IsGeometricPen(style, width, extended) ? 0 : width;
+  fPainter.SetLineWidth(PenLineWidth(logical));
   // The style's low four bits are the dash style; type and cap bits sit above.
   if ((style & 0x0F) == 5) return AddOrReplace(fPenTable, index, "None");
   const auto [cap, join] = PenEnds(style, width, extended);
   AddOrReplace(fPenTable, index,
-               fPainter.LineColorText() + "|" + fPainter.NumberToText(fPainter.GetLineWidth()) + "|" +
-                   std::to_string(color) + "|" + std::to_string(cap) + "|" + std::to_string(join) + "|" +
-                   PenDash(record, style, width, extended));
+               fPainter.LineColorText() + "|" + fPainter.NumberToText(logical) + "|" + std::to_string(color) + "|" +
+                   std::to_string(cap) + "|" + std::to_string(join) + "|" + PenDash(record, style, width, extended));
 }
+
+// GDI draws a pen of no width (and a cosmetic one) one device pixel wide
+// whatever the transform; a wider pen's width is a length in logical units
+// that the mapping mode and the world transform scale as they stand when it
+// draws.
+double TPDFMetafile::PenLineWidth(double logicalWidth) const {
+  return logicalWidth > 0 ? ScaleLength(logicalWidth) : OnePixel();
+}
+
+void TPDFMetafile::ApplyPenWidth() { fPainter.SetLineWidth(PenLineWidth(fPenWidth)); }
 
 // The dash styles' lengths, dash first: in pen widths for a geometric pen,
 // in screen pixels for a cosmetic one (GDI's own patterns). GDI draws a
@@ -413,7 +425,8 @@ void TPDFMetafile::SelectPenEntry(const std::string& text) {
     number(fields[3], cap);
     number(fields[4], join);
   }
-  fPainter.SetLineWidth(width);
+  fPenWidth = width;
+  ApplyPenWidth();
   fPainter.SetLineCap(cap);
   fPainter.SetLineJoin(join);
   fPainter.SetLineDashText(fields.size() > 5 ? fields[5] : "[] 0 d");
@@ -439,7 +452,8 @@ void TPDFMetafile::SelectStockObject(uint32_t index) {
   auto pen = [this](double level) {
     fPenOn = true;
     fPainter.SetLineColor(level, level, level);
-    fPainter.SetLineWidth(OnePixel());
+    fPenWidth = 0;
+    ApplyPenWidth();
     fPainter.SetLineCap(0);
     fPainter.SetLineJoin(0);
     fPainter.SetLineDashText("[] 0 d");

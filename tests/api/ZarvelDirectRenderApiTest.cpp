@@ -201,6 +201,52 @@ struct TBothWays {
   int32_t Direct = 0;
 };
 
+// Two revisions; the update rewrites page 1's text and lists object 8 at an
+// offset inside the page tree's Kids array, between its two references.
+std::string UpdateIntoAnotherObject() {
+  TPdfBuilder pdf;
+  const std::string font = "/Resources << /Font << /F1 7 0 R >> >>";
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R\n4 0 R] /Count 2 >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] " + font + " /Contents 5 0 R >>");
+  pdf.Object(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] " + font + " /Contents 6 0 R >>");
+  pdf.Object(5, Stream("BT /F1 12 Tf 20 100 Td (Alpha) Tj ET"));
+  pdf.Object(6, Stream("BT /F1 12 Tf 20 100 Td (Bravo) Tj ET"));
+  pdf.Object(7, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  const int64_t first = pdf.Table("/Size 8 /Root 1 0 R");
+  pdf.Object(5, Stream("BT /F1 12 Tf 20 100 Td (Charlie) Tj ET"));
+  const auto insideKids = static_cast<int64_t>(pdf.Text().find("\n4 0 R", static_cast<size_t>(pdf.Offset(2)))) + 1;
+  pdf.Table({pdf.InUse(5), {8, insideKids, 0, 'n'}}, "/Size 9 /Root 1 0 R /Prev " + std::to_string(first));
+  return pdf.Text();
+}
+
+// Loading and direct access read a file by one rule: an offset of the
+// update that points inside another object names no object, and that
+// object, read whole, still lists both pages.
+TEST(DirectRenderApiTest, AnOffsetIntoAnotherObjectReadsAsLoadingReadsIt) {
+  TTempDir dir;
+  const std::string file = dir.File("update.pdf");
+  WriteWholeFile(file, UpdateIntoAnotherObject());
+  TBothWays files(file, file);
+  const int32_t id = files.Lib.Id();
+  ASSERT_EQ(ZarvelPageCount(id), 2);
+  EXPECT_EQ(ZarvelDAGetPageCount(id, files.Direct), 2);
+  for (const int32_t number : {1, 2}) {
+    const int32_t page = files.Page(number);
+    ASSERT_NE(page, 0) << number;
+    const std::string expected = Result(id, ZarvelGetPageText(id, 0));
+    EXPECT_NE(expected.find(number == 1 ? "Charlie" : "Bravo"), std::string::npos) << expected;
+    EXPECT_EQ(Result(id, ZarvelDAExtractPageText(id, files.Direct, page, 0)), expected) << number;
+  }
+  if (HasTool("pdfinfo")) {
+    std::string info;
+    RunTool("pdfinfo " + ShellQuote(file) + " 2>/dev/null", &info);
+    const size_t pages = info.find("Pages:");
+    ASSERT_NE(pages, std::string::npos) << info;
+    EXPECT_EQ(std::stoi(info.substr(pages + 6)), 2) << info;
+  }
+}
+
 TEST(DirectRenderApiTest, PageTextIsTheLoadedDocumentsInEveryMode) {
   const std::string manual = RIntroPath();
   if (manual.empty() || !HasTool("qpdf")) GTEST_SKIP() << "R-intro.pdf or qpdf missing";

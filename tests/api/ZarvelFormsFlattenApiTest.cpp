@@ -539,6 +539,38 @@ TEST(FormsFlattenApi, FieldWithoutUsableFontIsDrawnInHelvetica) {
   }
 }
 
+// A narrow field (15.3 points) in a TrueType font that is not embedded and
+// whose Widths list one code, as forms carry Courier New in DR: readers draw
+// it with an installed face, and so is the value drawn on one line, read by
+// pdftotext and inked inside the widget once flattened.
+TEST(FormsFlattenApi, NarrowFieldInAFontNotEmbeddedShowsItsValue) {
+  if (!HasTool("pdftotext") || !HasTool("pdftoppm")) GTEST_SKIP() << "poppler missing";
+  TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm 4 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [5 0 R] >>");
+  pdf.Object(4, "<< /Fields [5 0 R] /NeedAppearances false /DR << /Font << /CourierNew 6 0 R >> >> >>");
+  pdf.Object(5, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (Day) /Rect [100 700 115.3 720] "
+                "/DA (/CourierNew 16 Tf 0 g) >>");
+  pdf.Object(6, "<< /Type /Font /Subtype /TrueType /BaseFont /CourierNew /Encoding /WinAnsiEncoding /FirstChar 32 "
+                "/LastChar 126 /Widths [600] /FontDescriptor << /Type /FontDescriptor /FontName /CourierNew "
+                "/Flags 34 /FontBBox [-21 -680 638 1021] /Ascent 833 /Descent -300 /CapHeight 571 /ItalicAngle 0 "
+                "/StemV 109 >> >>");
+  pdf.Table("/Size 7 /Root 1 0 R");
+  TTempDir dir;
+  TLibrary library;
+  const int32_t id = library.Id();
+  ZarvelSetOrigin(id, 0);
+  ASSERT_EQ(ZarvelLoadFromString(id, zarvel::testing::BufferArgument(id, pdf.Text())), 1);
+  ASSERT_EQ(ZarvelSetFormFieldValue(id, 1, "7"), 1);
+  ASSERT_EQ(ZarvelFlattenFormField(id, 1), 1);
+  const std::string flat = dir.File("flat.pdf");
+  ASSERT_EQ(ZarvelSaveToFile(id, flat.c_str()), 1);
+  EXPECT_NE(PageText(dir, flat, false).find('7'), std::string::npos);
+  const TPixmap page = RenderFlattened(dir, flat, false);
+  EXPECT_GT(Count(page, 100, 700, 15.3, 20, Dark), 5);
+}
+
 // A DR whose Helv names are all taken by things that are no fonts leaves a
 // field with a missing font nothing to be drawn in: building says so, and
 // flattening keeps the field rather than delete what the page shows.

@@ -140,6 +140,28 @@ TEST(SmartReaderTest, OffsetsMadeEarlyByBytesAddedAfterTheHeader) {
   }
 }
 
+// An update's offset that lands inside another object, as loading reads it:
+// it names no object, and the object it lands in is read whole.
+TEST(SmartReaderTest, AnOffsetInsideAnotherObjectCutsNothing) {
+  TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R\n4 0 R] /Count 2 >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R >>");
+  pdf.Object(4, "<< /Type /Page /Parent 2 0 R >>");
+  const int64_t first = pdf.Table("/Size 5 /Root 1 0 R");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R /Rotate 90 >>");
+  const auto inside = static_cast<int64_t>(pdf.Text().find("\n4 0 R", static_cast<size_t>(pdf.Offset(2)))) + 1;
+  for (const int64_t offset : {inside, inside - 8}) {
+    TPdfBuilder update = pdf;
+    update.Table({pdf.InUse(3), {5, offset, 0, 'n'}}, "/Size 6 /Root 1 0 R /Prev " + Num(first));
+    TOpenedReader file(update.Text());
+    ASSERT_EQ(file.Reader.Status(), TSmartPDFReader::stOpened);
+    EXPECT_EQ(Flat(file.Reader.GetCachedObject(2)), "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>") << offset;
+    EXPECT_EQ(file.Reader.GetCachedObject(5), nullptr) << offset;
+    EXPECT_EQ(Flat(file.Reader.GetCachedObject(3)), "<< /Type /Page /Parent 2 0 R /Rotate 90 >>");
+  }
+}
+
 TEST(SmartReaderTest, PrevLoopStops) {
   TPdfBuilder pdf;
   pdf.Object(1, "<< /Type /Catalog  >>");

@@ -115,13 +115,14 @@ TEST_F(SimpleFontCodes, TextGoesByTheFontsOwnEncoding) {
   }
 }
 
-// Subsets and partial width tables: a code the widths leave at 0 shows no
-// glyph.
+// Embedded subsets and partial width tables: a code the widths leave at 0
+// shows no glyph of the program. A font that embeds no program is drawn
+// with an installed face, whatever its widths leave out.
 TEST_F(SimpleFontCodes, CodesWithoutWidthAreLeftOut) {
-  const TPDFFont& font =
-      Load("<< /Type /Font /Subtype /TrueType /BaseFont /Sub /Encoding /WinAnsiEncoding /FirstChar 65 /LastChar 67 "
-           "/Widths [500 0 500] /FontDescriptor << /Flags 32 >> >>");
-  EXPECT_EQ(font.EncodeSimpleUnicodeText(u"ABCD"), "AC");
+  const std::string font = "<< /Type /Font /Subtype /TrueType /BaseFont /Sub /Encoding /WinAnsiEncoding /FirstChar 65 "
+                           "/LastChar 67 /Widths [500 0 500] /FontDescriptor << /Flags 32 ";
+  EXPECT_EQ(Load(font + "/FontFile2 13 0 R >> >>").EncodeSimpleUnicodeText(u"ABCD"), "AC");
+  EXPECT_EQ(Load(font + ">> >>").EncodeSimpleUnicodeText(u"ABCD"), "ABCD");
 }
 
 TEST_F(SimpleFontCodes, LoadedFontsOfOtherKindsGiveNothing) {

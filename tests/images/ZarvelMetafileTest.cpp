@@ -235,14 +235,7 @@ bool HaveSecondOpinion() {
 
 // A scene as emf2svg-conv and rsvg-convert draw it, 500 x 500 pixels as ours.
 TPixmap Theirs(const std::string& name, const TTempDir& out) {
-  const std::string svg = out.File(name + ".svg"), png = out.File(name + ".png");
-  EXPECT_EQ(RunTool("emf2svg-conv -i " + ShellQuote(Scenes().File(name + ".emf")) + " -o " + ShellQuote(svg)), 0);
-  EXPECT_EQ(RunTool("rsvg-convert -w 500 -h 500 -b white -o " + ShellQuote(png) + " " + ShellQuote(svg)), 0);
-  std::string ppm;
-  EXPECT_EQ(RunTool("convert " + ShellQuote(png) + " -depth 8 ppm:-", &ppm), 0);
-  TPixmap pixmap;
-  EXPECT_TRUE(pixmap.Read(ppm));
-  return pixmap;
+  return testing::DrawnByEmf2Svg(Scenes().File(name + ".emf"), out, 500);
 }
 
 // emf2svg-conv and rsvg-convert draw the same shapes where ours are.

@@ -123,11 +123,27 @@ private:
   std::string fContent;
 };
 
-// The page rendered by pdftoppm at 72 dpi: one pixel per point, so a form
-// unit (a logical unit of the scenes) is half a pixel.
-inline TPixmap Rendered(const std::string& file) {
+// The page rendered by pdftoppm, by default at 72 dpi: one pixel per point,
+// so a form unit (a logical unit of the scenes) is half a pixel.
+inline TPixmap Rendered(const std::string& file, int32_t dpi = 72) {
   std::string ppm;
-  EXPECT_EQ(RunTool("pdftoppm -r 72 -f 1 -l 1 " + ShellQuote(file), &ppm), 0);
+  EXPECT_EQ(RunTool("pdftoppm -r " + std::to_string(dpi) + " -f 1 -l 1 " + ShellQuote(file), &ppm), 0);
+  TPixmap pixmap;
+  EXPECT_TRUE(pixmap.Read(ppm));
+  return pixmap;
+}
+
+// An EMF file as emf2svg-conv and rsvg-convert draw it, `pixels` square on
+// white (the second opinion on the converter's pictures).
+inline TPixmap DrawnByEmf2Svg(const std::string& emf, const TTempDir& out, int32_t pixels) {
+  const std::string svg = out.File("emf2svg.svg"), png = out.File("emf2svg.png");
+  EXPECT_EQ(RunTool("emf2svg-conv -i " + ShellQuote(emf) + " -o " + ShellQuote(svg)), 0);
+  const std::string size = std::to_string(pixels);
+  EXPECT_EQ(RunTool("rsvg-convert -w " + size + " -h " + size + " -b white -o " + ShellQuote(png) + " " +
+                    ShellQuote(svg)),
+            0);
+  std::string ppm;
+  EXPECT_EQ(RunTool("convert " + ShellQuote(png) + " -depth 8 ppm:-", &ppm), 0);
   TPixmap pixmap;
   EXPECT_TRUE(pixmap.Read(ppm));
   return pixmap;
