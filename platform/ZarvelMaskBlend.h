@@ -87,11 +87,11 @@ inline void BlendMaskRow(uint32_t* row, const uint8_t* coverage, int64_t count, 
   const __m128i alpha = _mm_set1_epi16(short(paint.Alpha));
   // A glyph's stems cover whole pixels: an opaque colour there is the colour.
   const __m128i solid = _mm_set1_epi32(int(0xFF000000u | paint.Red << 16 | paint.Green << 8 | paint.Blue));
-  const uint32_t whole = paint.Alpha == 255 ? 0xFFFFFFFFu : 0;
+  const bool opaque = paint.Alpha == 255;
   for (; x + 4 <= count; x += 4) {
     uint32_t cover = 0;
     std::memcpy(&cover, coverage + x, sizeof cover);
-    if (cover == whole) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), solid);
+    if (opaque && cover == 0xFFFFFFFFu) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), solid);
     else if (cover != 0) blend_detail::BlendFour(row + x, cover, colour, alpha);
   }
   // The last pixels go through four on the side, the row's end not passed.

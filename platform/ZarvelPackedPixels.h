@@ -56,7 +56,8 @@ inline void PackFour(const uint32_t* source, uint8_t* out) {
 
 // `width` pixels (0x??RRGGBB words, the top byte not read) into 3 x width
 // bytes at `out`, blue first (BMP's order) or red first. Nothing past
-// those bytes is written.
+// those bytes is written, and nothing past a pixel before it is read: `out`
+// may be the pixels' own memory, or memory before them.
 template <bool kRedFirst>
 inline void PackRow(const uint32_t* source, int32_t width, uint8_t* out) {
   static_assert(std::endian::native == std::endian::little, "pixels are words laid out low byte first");

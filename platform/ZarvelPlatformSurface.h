@@ -181,6 +181,8 @@ public:
   // pixels to read this way.
   virtual bool ReadRGBRow(int32_t /*y*/, uint8_t* /*samples*/) { return false; }
   // The same row blue first, as BMP files and 24-bit rasters hold it.
+  // `samples` may lie in the surface's own memory if it starts at or before
+  // the row: every pixel is read before anything at or past it is written.
   virtual bool ReadBGRRow(int32_t /*y*/, uint8_t* /*samples*/) { return false; }
   // The pixels as 8-bit blue, green, red into the caller's rows (the top
   // one at `rows`, each next one `stride` bytes on, a negative stride for a

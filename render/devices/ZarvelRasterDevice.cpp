@@ -290,10 +290,9 @@ bool TPDFRasterDevice::FinishBitmapAsBMP() {
   const std::string headers = BMP24Headers(w, h);
   if (headers.empty()) return false;
   const size_t stride = size_t(TPDFRaster::StrideFor(w, 24)), surfaceStride = platform::ImageSurfaceBytes(w, 1);
-  // The surface lies bottom row first, as the file does. Each row is read
-  // whole before it is written: file row k then ends before surface row
-  // k + 1 begins, as long as the headers fit in what a row saves (the
-  // narrowest pages do not: they are copied).
+  // The surface lies bottom row first, as the file does, and file row k
+  // ends before surface row k + 1 begins as long as the headers fit in what
+  // a row saves (the narrowest pages do not: they are copied).
   if (headers.size() + stride > surfaceStride) {
     std::string copy;
     if (!TakeBitmapAsBMP(copy)) return false;
@@ -301,13 +300,17 @@ bool TPDFRasterDevice::FinishBitmapAsBMP() {
     *OutputMemory = std::move(copy);
     return true;
   }
-  std::string row(stride, '\0');
-  auto* samples = reinterpret_cast<uint8_t*>(row.data());
-  char* rows = OutputMemory->data() + headers.size();
-  for (int32_t k = 0; k < h; ++k) {
-    if (!fBitmap->ReadBGRRow(h - 1 - k, samples)) return false;
-    std::copy(row.begin(), row.end(), rows + size_t(k) * stride);
+  auto* rows = reinterpret_cast<uint8_t*>(OutputMemory->data() + headers.size());
+  // File row 0 starts past its surface row, so that row goes by a copy; every
+  // later one starts at or before its surface row and is packed in place.
+  std::string first(stride, '\0');
+  if (!fBitmap->ReadBGRRow(h - 1, reinterpret_cast<uint8_t*>(first.data()))) return false;
+  for (int32_t k = 1; k < h; ++k) {
+    uint8_t* row = rows + size_t(k) * stride;
+    if (!fBitmap->ReadBGRRow(h - 1 - k, row)) return false;
+    std::fill(row + size_t(w) * 3, row + stride, uint8_t{0});  // the row's padding
   }
+  std::copy(first.begin(), first.end(), rows);
   fBitmap.reset();  // its pixels are the file now
   std::copy(headers.begin(), headers.end(), OutputMemory->data());
   OutputMemory->resize(headers.size() + stride * size_t(h));

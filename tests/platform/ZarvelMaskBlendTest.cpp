@@ -20,7 +20,7 @@ TEST(MaskBlend, RowsBlendAsEachPixelDoesAlone) {
                                {0, 0, 0, 0}, {77, 12, 77, 40}};
   for (const TMaskPaint& paint : paints) {
     for (int64_t count = 0; count <= 21; ++count) {
-      std::vector<uint8_t> coverage(size_t(count));
+      std::vector<uint8_t> coverage(static_cast<size_t>(count));
       for (uint8_t& m : coverage) {
         const uint32_t kind = random() % 4;
         m = uint8_t(kind == 0 ? 0 : kind == 1 ? 255 : byte());

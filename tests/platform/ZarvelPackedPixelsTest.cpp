@@ -10,7 +10,7 @@ namespace {
 
 // Pixels whose every byte differs, the unused top byte included.
 std::vector<uint32_t> DistinctPixels(int32_t width) {
-  std::vector<uint32_t> pixels(size_t(width));
+  std::vector<uint32_t> pixels(static_cast<size_t>(width));
   for (int32_t x = 0; x < width; ++x) {
     const auto b = uint32_t(4 * x);
     pixels[size_t(x)] = (b + 3) << 24 | (b + 2) << 16 | (b + 1) << 8 | b;
