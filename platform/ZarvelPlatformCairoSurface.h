@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ZarvelMaskBlend.h"
+#include "platform/ZarvelPackedPixels.h"
 #include "platform/ZarvelPlatformSurface.h"
 
 namespace zarvel::platform::cairo_detail {
@@ -155,13 +157,6 @@ inline bool AddPath(cairo_t* cr, const TSurfacePath& path) {
 
 inline cairo_fill_rule_t RuleOf(TSurfaceFillRule rule) {
   return rule == TSurfaceFillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
-}
-
-// a x b / 255, rounded as pixman rounds, so that a mask painted here gives
-// the pixels cairo's own compositing of it would.
-inline uint32_t MultiplyUnit(uint32_t a, uint32_t b) {
-  const uint32_t t = a * b + 0x80;
-  return (t + (t >> 8)) >> 8;
 }
 
 class TCairoSurface final : public TDrawingSurface {
@@ -360,61 +355,50 @@ public:
 
   std::string ReadRGB() override {
     std::string rgb;
-    cairo_surface_flush(fSurface.get());
-    const unsigned char* data = cairo_image_surface_get_data(fSurface.get());
+    unsigned char* data = FlushedData();
     if (!data) return rgb;
-    const int stride = cairo_image_surface_get_stride(fSurface.get());
     rgb.resize(size_t(fWidth) * size_t(fHeight) * 3);
-    char* out = rgb.data();
-    for (int32_t y = 0; y < fHeight; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
-      for (int32_t x = 0; x < fWidth; ++x) {
-        const uint32_t p = row[x];
-        *out++ = static_cast<char>((p >> 16) & 0xFF);
-        *out++ = static_cast<char>((p >> 8) & 0xFF);
-        *out++ = static_cast<char>(p & 0xFF);
-      }
-    }
+    auto* out = reinterpret_cast<uint8_t*>(rgb.data());
+    for (int32_t y = 0; y < fHeight; ++y, out += size_t(fWidth) * 3)
+      PackRow<true>(RowOf(data, y), fWidth, out);
     return rgb;
   }
 
-  bool ReadRGBRow(int32_t y, uint8_t* samples) override {
-    if (y < 0 || y >= fHeight) return false;
-    // Drawing is finished once a page is read: flushing each row costs nothing.
-    cairo_surface_flush(fSurface.get());
-    const unsigned char* data = cairo_image_surface_get_data(fSurface.get());
-    if (!data) return false;
-    const size_t stride = size_t(cairo_image_surface_get_stride(fSurface.get()));
-    const auto* source = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
-    for (int32_t x = 0; x < fWidth; ++x, samples += 3) {
-      const uint32_t p = source[x];
-      samples[0] = static_cast<uint8_t>(p >> 16);
-      samples[1] = static_cast<uint8_t>(p >> 8);
-      samples[2] = static_cast<uint8_t>(p);
-    }
-    return true;
-  }
+  bool ReadRGBRow(int32_t y, uint8_t* samples) override { return ReadRow<true>(y, samples); }
+  bool ReadBGRRow(int32_t y, uint8_t* samples) override { return ReadRow<false>(y, samples); }
 
   bool ReadBGRInto(uint8_t* rows, ptrdiff_t stride) override {
-    cairo_surface_flush(fSurface.get());
-    const unsigned char* data = cairo_image_surface_get_data(fSurface.get());
+    unsigned char* data = FlushedData();
     if (!data) return false;
-    const size_t sourceStride = size_t(cairo_image_surface_get_stride(fSurface.get()));
-    for (int32_t y = 0; y < fHeight; ++y) {
-      const auto* source = reinterpret_cast<const uint32_t*>(data + size_t(y) * sourceStride);
-      uint8_t* out = rows + ptrdiff_t(y) * stride;
-      for (int32_t x = 0; x < fWidth; ++x) {
-        const uint32_t p = source[x];
-        *out++ = static_cast<uint8_t>(p);
-        *out++ = static_cast<uint8_t>(p >> 8);
-        *out++ = static_cast<uint8_t>(p >> 16);
-      }
-    }
+    for (int32_t y = 0; y < fHeight; ++y) PackRow<false>(RowOf(data, y), fWidth, rows + ptrdiff_t(y) * stride);
     return true;
   }
 
 private:
   cairo_t* Cr() const { return fContext.get(); }
+
+  // The pixels once drawing is done; nullptr for a surface without them.
+  unsigned char* FlushedData() const {
+    cairo_surface_flush(fSurface.get());
+    return cairo_image_surface_get_data(fSurface.get());
+  }
+
+  // Row `y` (0 the top) of the pixels at `data`. A page drawn in a BMP
+  // file's memory holds its rows bottom first, at a negative stride.
+  uint32_t* RowOf(unsigned char* data, int64_t y) const {
+    const ptrdiff_t stride = cairo_image_surface_get_stride(fSurface.get());
+    return reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
+  }
+
+  template <bool kRedFirst>
+  bool ReadRow(int32_t y, uint8_t* samples) {
+    if (y < 0 || y >= fHeight) return false;
+    // Drawing is finished once a page is read: flushing each row costs nothing.
+    unsigned char* data = FlushedData();
+    if (!data) return false;
+    PackRow<kRedFirst>(RowOf(data, y), fWidth, samples);
+    return true;
+  }
 
   void Check() {
     if (cairo_status(Cr()) != CAIRO_STATUS_SUCCESS) fFailed = true;
@@ -471,31 +455,14 @@ private:
     if (x0 >= x1 || y0 >= y1) return;
     const double alpha = Unit(color.Alpha);
     const auto level = [alpha](double channel) { return uint32_t(std::lround(Unit(channel) * alpha * 255)); };
-    const uint32_t sa = uint32_t(std::lround(alpha * 255)), sr = level(color.Red), sg = level(color.Green),
-                   sb = level(color.Blue);
-    const uint32_t solid = 0xFF000000u | sr << 16 | sg << 8 | sb;
-    cairo_surface_flush(fSurface.get());
-    unsigned char* data = cairo_image_surface_get_data(fSurface.get());
+    const TMaskPaint paint{uint32_t(std::lround(alpha * 255)), level(color.Red), level(color.Green),
+                           level(color.Blue)};
+    unsigned char* data = FlushedData();
     if (!data) return;
-    const size_t stride = size_t(cairo_image_surface_get_stride(fSurface.get()));
     const auto* coverage = reinterpret_cast<const uint8_t*>(mask.Bytes.data());
     for (int64_t py = y0; py < y1; ++py) {
-      auto* row = reinterpret_cast<uint32_t*>(data + size_t(py) * stride);
       const uint8_t* line = coverage + size_t(py - y) * size_t(mask.Stride) + size_t(x0 - x);
-      for (int64_t px = x0; px < x1; ++px) {
-        const uint32_t m = *line++;
-        if (m == 0) continue;
-        uint32_t& d = row[px];
-        if (m == 255 && sa == 255) {
-          d = solid;
-          continue;
-        }
-        const uint32_t keep = 255 - MultiplyUnit(sa, m);
-        const uint32_t r = MultiplyUnit(sr, m) + MultiplyUnit((d >> 16) & 0xFF, keep);
-        const uint32_t g = MultiplyUnit(sg, m) + MultiplyUnit((d >> 8) & 0xFF, keep);
-        const uint32_t b = MultiplyUnit(sb, m) + MultiplyUnit(d & 0xFF, keep);
-        d = 0xFF000000u | std::min(r, 255u) << 16 | std::min(g, 255u) << 8 | std::min(b, 255u);
-      }
+      BlendMaskRow(RowOf(data, py) + x0, line, x1 - x0, paint);
     }
     cairo_surface_mark_dirty_rectangle(fSurface.get(), int(x0), int(y0), int(x1 - x0), int(y1 - y0));
   }
@@ -619,13 +586,9 @@ private:
     for (const int64_t y : {box.Top, box.Bottom - 1})
       if (cut(box.Y0, box.Y1, y) && (rows.empty() || rows[0] != y)) rows.push_back(y);
     if (columns.empty() && rows.empty()) return true;
-    cairo_surface_flush(fSurface.get());
-    const unsigned char* page = cairo_image_surface_get_data(fSurface.get());
+    unsigned char* page = FlushedData();
     if (page == nullptr) return false;
-    const size_t pageStride = size_t(cairo_image_surface_get_stride(fSurface.get()));
-    const auto pixel = [&](int64_t x, int64_t y) {
-      return reinterpret_cast<const uint32_t*>(page + size_t(y) * pageStride)[x];
-    };
+    const auto pixel = [&](int64_t x, int64_t y) { return RowOf(page, y)[x]; };
     // One strip of coverage per cut side, one pixel across.
     const auto coverage = [&](int64_t x, int64_t y, int64_t stripWide, int64_t stripHigh, auto&& visit) {
       TSurfaceOwner strip(cairo_image_surface_create(CAIRO_FORMAT_A8, int(stripWide), int(stripHigh)));
@@ -658,12 +621,10 @@ private:
   // becomes G c + U (1 - c) in cairo's 8-bit arithmetic (U what lay under).
   void MixEdgePixels(const std::vector<TEdgePixel>& edges) {
     if (edges.empty()) return;
-    cairo_surface_flush(fSurface.get());
-    unsigned char* page = cairo_image_surface_get_data(fSurface.get());
+    unsigned char* page = FlushedData();
     if (page == nullptr) return;
-    const size_t stride = size_t(cairo_image_surface_get_stride(fSurface.get()));
     for (const TEdgePixel& edge : edges) {
-      uint32_t& target = reinterpret_cast<uint32_t*>(page + size_t(edge.Y) * stride)[edge.X];
+      uint32_t& target = RowOf(page, edge.Y)[edge.X];
       const uint32_t level = target & 0xFF, c = edge.Coverage;
       uint32_t mixed = 0xFF000000u;
       for (int shift = 0; shift <= 16; shift += 8) {

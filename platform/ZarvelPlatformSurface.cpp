@@ -116,9 +116,13 @@ size_t ImageSurfaceBytes(int32_t width, int32_t height) {
 std::unique_ptr<TDrawingSurface> CreateImageSurfaceIn(unsigned char* memory, int32_t width, int32_t height) {
   if (memory == nullptr || ImageSurfaceBytes(width, height) == 0) return nullptr;
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
-  TSurfaceOwner surface(cairo_image_surface_create_for_data(memory, CAIRO_FORMAT_RGB24, width, height, stride));
+  // cairo takes the top row and a negative stride for rows laid bottom first.
+  unsigned char* top = memory + size_t(height - 1) * size_t(stride);
+  TSurfaceOwner surface(cairo_image_surface_create_for_data(top, CAIRO_FORMAT_RGB24, width, height, -stride));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  return WhiteSurface(std::move(surface), memory, stride, width, height);
+  TContextOwner context(cairo_create(surface.get()));
+  if (cairo_status(context.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  return std::make_unique<TCairoSurface>(width, height, std::move(surface), std::move(context), false);
 }
 
 }  // namespace zarvel::platform

@@ -180,6 +180,10 @@ public:
   // time without a copy of the whole page. False when the surface has no
   // pixels to read this way.
   virtual bool ReadRGBRow(int32_t /*y*/, uint8_t* /*samples*/) { return false; }
+  // The same row blue first, as BMP files and 24-bit rasters hold it.
+  // `samples` may lie in the surface's own memory if it starts at or before
+  // the row: every pixel is read before anything at or past it is written.
+  virtual bool ReadBGRRow(int32_t /*y*/, uint8_t* /*samples*/) { return false; }
   // The pixels as 8-bit blue, green, red into the caller's rows (the top
   // one at `rows`, each next one `stride` bytes on, a negative stride for a
   // bottom-up picture; each at least 3 x Width()): a page's raster or BMP
@@ -210,9 +214,11 @@ std::unique_ptr<TDrawingSurface> CreateImageSurface(int32_t width, int32_t heigh
 size_t ImageSurfaceBytes(int32_t width, int32_t height);
 
 // CreateImageSurface's surface drawn in the caller's `memory`, at least
-// ImageSurfaceBytes long and aligned for 32-bit pixels, rows top first, four
-// bytes a pixel; the memory must stay where it is while the surface lives,
-// and is the caller's again afterwards.
+// ImageSurfaceBytes long, aligned for 32-bit pixels and already white (every
+// byte 0xFF), four bytes a pixel, rows bottom first as a BMP file holds them:
+// the caller makes the page white as it sizes the memory, and lays the
+// pixels out as a file without turning the rows over. The memory must stay
+// where it is while the surface lives, and is the caller's again afterwards.
 std::unique_ptr<TDrawingSurface> CreateImageSurfaceIn(unsigned char* memory, int32_t width, int32_t height);
 
 }  // namespace zarvel::platform

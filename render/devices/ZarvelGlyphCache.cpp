@@ -1,6 +1,7 @@
 #include "render/devices/ZarvelGlyphCache.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 
@@ -83,7 +84,9 @@ size_t TPDFGlyphCache::TKeyHash::operator()(const TKey& key) const {
   size_t h = std::hash<std::string>{}(key.Glyph);
   const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
   mix(std::hash<uint64_t>{}(key.Font));
-  for (double v : {key.A, key.B, key.C, key.D}) mix(std::hash<double>{}(v));
+  // The numbers' bits, with either zero as one (they compare equal): a
+  // byte hash of each number was a third of a cached glyph's lookup.
+  for (double v : {key.A, key.B, key.C, key.D}) mix(v == 0 ? 0 : std::bit_cast<uint64_t>(v));
   mix(size_t(key.SubX) << 8 | size_t(key.SubY));
   return h;
 }

@@ -126,7 +126,9 @@ std::unique_ptr<platform::TDrawingSurface> SurfaceInOutput(std::string& memory, 
   // after (as growing the string would): its content is not wanted, and
   // the two never coexist.
   if (memory.capacity() / 2 > bytes || memory.capacity() < bytes) std::string().swap(memory);
-  memory.resize(bytes);
+  // White as it is sized: the page is written once before drawing, not
+  // zeroed and then painted.
+  memory.assign(bytes, '\xFF');
   return platform::CreateImageSurfaceIn(reinterpret_cast<unsigned char*>(memory.data()), width, height);
 }
 
@@ -275,8 +277,7 @@ bool TPDFRasterDevice::TakeBitmapAsBMP(std::string& out) const {
   std::string row(stride, '\0');
   auto* samples = reinterpret_cast<uint8_t*>(row.data());
   for (int32_t y = h - 1; y >= 0; --y) {
-    if (!fBitmap->ReadRGBRow(y, samples)) return false;
-    for (size_t x = 0; x < size_t(w) * 3; x += 3) std::swap(samples[x], samples[x + 2]);
+    if (!fBitmap->ReadBGRRow(y, samples)) return false;
     bmp += row;
   }
   out = std::move(bmp);
@@ -289,9 +290,9 @@ bool TPDFRasterDevice::FinishBitmapAsBMP() {
   const std::string headers = BMP24Headers(w, h);
   if (headers.empty()) return false;
   const size_t stride = size_t(TPDFRaster::StrideFor(w, 24)), surfaceStride = platform::ImageSurfaceBytes(w, 1);
-  // Rows go top down first, each read whole before it is written: file row
-  // y then ends before surface row y + 1 begins, as long as the headers fit
-  // in what a row saves (the narrowest pages do not: they are copied).
+  // The surface lies bottom row first, as the file does, and file row k
+  // ends before surface row k + 1 begins as long as the headers fit in what
+  // a row saves (the narrowest pages do not: they are copied).
   if (headers.size() + stride > surfaceStride) {
     std::string copy;
     if (!TakeBitmapAsBMP(copy)) return false;
@@ -299,18 +300,18 @@ bool TPDFRasterDevice::FinishBitmapAsBMP() {
     *OutputMemory = std::move(copy);
     return true;
   }
-  std::string row(stride, '\0');
-  auto* samples = reinterpret_cast<uint8_t*>(row.data());
-  char* rows = OutputMemory->data() + headers.size();
-  for (int32_t y = 0; y < h; ++y) {
-    if (!fBitmap->ReadRGBRow(y, samples)) return false;
-    for (size_t x = 0; x < size_t(w) * 3; x += 3) std::swap(samples[x], samples[x + 2]);
-    std::copy(row.begin(), row.end(), rows + size_t(y) * stride);
+  auto* rows = reinterpret_cast<uint8_t*>(OutputMemory->data() + headers.size());
+  // File row 0 starts past its surface row, so that row goes by a copy; every
+  // later one starts at or before its surface row and is packed in place.
+  std::string first(stride, '\0');
+  if (!fBitmap->ReadBGRRow(h - 1, reinterpret_cast<uint8_t*>(first.data()))) return false;
+  for (int32_t k = 1; k < h; ++k) {
+    uint8_t* row = rows + size_t(k) * stride;
+    if (!fBitmap->ReadBGRRow(h - 1 - k, row)) return false;
+    std::fill(row + size_t(w) * 3, row + stride, uint8_t{0});  // the row's padding
   }
+  std::copy(first.begin(), first.end(), rows);
   fBitmap.reset();  // its pixels are the file now
-  // BMP rows run bottom up.
-  for (size_t top = 0, bottom = size_t(h) - 1; top < bottom; ++top, --bottom)
-    std::swap_ranges(rows + top * stride, rows + (top + 1) * stride, rows + bottom * stride);
   std::copy(headers.begin(), headers.end(), OutputMemory->data());
   OutputMemory->resize(headers.size() + stride * size_t(h));
   return true;
