@@ -338,6 +338,46 @@ TEST_F(FontCollection, EachReferenceLoadsOnceAndIsFoundAgain) {
   EXPECT_NE(dynamic_cast<TPDFType3Rasterizer*>(fFonts.Fonts[0]->Rasterizer.get()), nullptr);
 }
 
+// Font dictionaries written into the resources directly are loaded once
+// each, by address, into records numbered below 0 that a number finds
+// again; a collection kept across renders reads them again in each render.
+TEST_F(FontCollection, DirectDictionariesLoadOnceEachAndAreFoundByTheirNumbers) {
+  TPDFDictionary* type3 = Dict({{"Subtype", Name("Type3")}, {"Name", Name("F7")}});
+  TPDFDictionary* helvetica = Dict({{"Subtype", Name("Type1")}, {"BaseFont", Name("Helvetica")}});
+  fFonts.SelectFont(Ref(12, Dict({{"Subtype", Name("Type1")}, {"BaseFont", Name("Courier")}})));
+  fFonts.SelectFontValue(type3, "T1");
+  fFonts.SelectFontValue(helvetica);
+  fFonts.SelectFontValue(type3);
+  ASSERT_EQ(fFonts.Fonts.size(), 3u);
+  EXPECT_EQ(fFonts.CurrentFont, fFonts.Fonts[1].get());
+  EXPECT_EQ(fFonts.CurrentFont->FontName, "F7");
+  EXPECT_NE(dynamic_cast<TPDFType3Rasterizer*>(fFonts.CurrentFont->Rasterizer.get()), nullptr);
+  EXPECT_EQ(fFonts.FontNumbers, (std::vector<int32_t>{-2, -1, 12}));
+  fFonts.SelectFontByNumber(-2);
+  EXPECT_EQ(fFonts.CurrentFont, fFonts.Fonts[2].get());
+  fFonts.SelectFontByNumber(-1);
+  EXPECT_EQ(fFonts.CurrentFont, fFonts.Fonts[1].get());
+  // A reference goes to SelectFont; other values select nothing.
+  fFonts.SelectFontValue(fStore.NewIndRef(12, 0));
+  EXPECT_EQ(fFonts.CurrentFont->ObjectNumber, 12);
+  fFonts.SelectFontValue(Name("Helvetica"));
+  fFonts.SelectFontValue(nullptr);
+  EXPECT_EQ(fFonts.CurrentFont->ObjectNumber, 12);
+  EXPECT_EQ(fFonts.Fonts.size(), 3u);
+
+  fFonts.KeepAcrossRenders = true;
+  fFonts.NewRender();
+  const TPDFFontCollectionData* earlier = fFonts.Fonts[2].get();
+  fFonts.SelectFontValue(helvetica);
+  const TPDFFontCollectionData* read = fFonts.CurrentFont;
+  ASSERT_EQ(fFonts.Fonts.size(), 3u);
+  EXPECT_NE(read, earlier);
+  EXPECT_EQ(read, fFonts.Fonts[2].get());
+  EXPECT_EQ(read->ObjectNumber, -2);
+  fFonts.SelectFontValue(helvetica);
+  EXPECT_EQ(fFonts.CurrentFont, read);
+}
+
 TEST_F(FontCollection, WithoutFontProgramsNoRasterizerButCFFAndGothic) {
   fFonts.LoadFontPrograms = false;
   EXPECT_EQ(LoadOne(Dict({{"Subtype", Name("Type3")}})).Rasterizer, nullptr);
