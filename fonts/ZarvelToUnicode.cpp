@@ -385,24 +385,47 @@ const TPDFCMapRange* TPDFCMap::Find(uint32_t code) const {
 
 // ---------------------------------------------------------------- the reader
 
-TPDFToUnicode ParseToUnicodeCMap(std::string_view text) {
-  TPDFToUnicode result;
+namespace {
+
+// The first code space range's low bound: the reading starts after its
+// section. None when the section is missing or its first range unreadable.
+std::optional<TToken> FirstCodeSpaceBound(std::string_view text, size_t& after) {
   const size_t spaceBegin = text.find(kCodeSpaceBegin);
   const size_t spaceEnd = text.find(kCodeSpaceEnd);
   if (spaceBegin == std::string_view::npos || spaceEnd == std::string_view::npos ||
       spaceEnd < spaceBegin + kCodeSpaceBegin.size())
-    return result;
+    return std::nullopt;
   const size_t bodyAt = spaceBegin + kCodeSpaceBegin.size();
   TTokenReader space(text.substr(bodyAt, spaceEnd - bodyAt));
   const TToken low = space.Next();
   const TToken high = space.Next();
-  if (low.Code() < 0 || high.Code() < 0) return result;
-  // Only the first code space range counts.
-  result.OneByteCodes = low.DigitCount() == 2;
+  if (low.Code() < 0 || high.Code() < 0) return std::nullopt;
+  after = spaceEnd + kCodeSpaceEnd.size();
+  return low;
+}
+
+// The first source code of the map's first section, for a map that
+// declares no code space: its length is the codes'.
+TToken FirstSourceCode(std::string_view text) {
+  const size_t r = text.find(kRangeBegin);
+  const size_t c = text.find(kCharBegin);
+  const size_t begin = std::min(r, c);
+  if (begin == std::string_view::npos) return {};
+  return TTokenReader(text.substr(begin + (begin == r ? kRangeBegin : kCharBegin).size())).Next();
+}
+
+}  // namespace
+
+TPDFToUnicode ParseToUnicodeCMap(std::string_view text) {
+  TPDFToUnicode result;
+  // Only the first code space range counts. A map without a readable one
+  // still maps its codes, as other readers take it.
+  size_t pos = 0;
+  const std::optional<TToken> low = FirstCodeSpaceBound(text, pos);
+  result.OneByteCodes = (low ? *low : FirstSourceCode(text)).DigitCount() == 2;
 
   TKeywordFinder ranges(text, kRangeBegin);
   TKeywordFinder chars(text, kCharBegin);
-  size_t pos = spaceEnd + kCodeSpaceEnd.size();
   TPDFCMap& map = result.Ranges;
   while (map.Count() < kMaxEntries) {
     const size_t r = ranges.From(pos);

@@ -127,8 +127,8 @@ struct TPDFToUnicode {
 // decides one- or two-byte codes, then the "bfrange" and "bfchar" sections
 // in text order. An empty or unreadable destination maps nothing and the
 // reading goes on; damaged text otherwise ends the reading with what was
-// read so far; a map without a code space section gives no entries. The
-// index is built.
+// read so far. A map without a readable code space section still maps its
+// codes, their length that of its first source code. The index is built.
 TPDFToUnicode ParseToUnicodeCMap(std::string_view text);
 
 // Every range of every code space section of a CMap's text, in text order;

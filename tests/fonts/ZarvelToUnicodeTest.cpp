@@ -169,14 +169,27 @@ TEST(ToUnicode, Entries) {
   }
 }
 
-TEST(ToUnicode, NoCodeSpaceGivesNothing) {
-  const char* texts[] = {
-      "1 beginbfchar <0001> <0041> endbfchar",
-      "endcodespacerange 1 begincodespacerange <00> <FF> 1 beginbfchar <01> <0041> endbfchar",
-      "1 begincodespacerange <00> endcodespacerange 1 beginbfchar <01> <0041> endbfchar",
-      "1 begincodespacerange [<00> <FF>] endcodespacerange 1 beginbfchar <01> <0041> endbfchar",
+// pdftotext and mutool read the entries of a map that declares no code
+// space, or one they cannot read; its first source code tells the codes'
+// length.
+TEST(ToUnicode, MapsWithoutACodeSpaceStillMapTheirCodes) {
+  struct TCase {
+    const char* Text;
+    bool OneByte;
   };
-  for (const char* text : texts) EXPECT_TRUE(ParseToUnicodeCMap(text).Ranges.Empty()) << text;
+  const TCase cases[] = {
+      {"1 beginbfchar <0001> <0041> endbfchar", false},
+      {"1 beginbfrange <01> <01> <0041> endbfrange", true},
+      {"endcodespacerange 1 begincodespacerange <00> <FF> 1 beginbfchar <01> <0041> endbfchar", true},
+      {"1 begincodespacerange <00> endcodespacerange 1 beginbfchar <01> <0041> endbfchar", true},
+      {"1 begincodespacerange [<00> <FF>] endcodespacerange 1 beginbfchar <0001> <0041> endbfchar", false},
+  };
+  for (const TCase& c : cases) {
+    const TPDFFontCodes codes = Type0Codes(c.Text);
+    EXPECT_EQ(TextOf(codes, 1), u"A") << c.Text;
+    EXPECT_EQ(codes.OneByteCodes, c.OneByte) << c.Text;
+  }
+  EXPECT_TRUE(ParseToUnicodeCMap("no sections at all").Ranges.Empty());
 }
 
 // A later entry overrides an earlier one for every code it holds, in the

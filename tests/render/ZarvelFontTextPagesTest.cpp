@@ -1,10 +1,10 @@
 // Pages whose text is read through the codes of their fonts as writers
 // have them (tests/render/font-text-pages.py): ToUnicode maps whose later
-// entries override earlier ones or whose code space differs from the
-// font's CMap, embedded CMaps of one-byte and of mixed codes, a Type 3
-// font written into the resources directly, a Type 1 program's built-in
-// encoding and a CID-keyed CFF without a map. Every option of page text
-// reads the letters pdftotext reads.
+// entries override earlier ones, that declare no code space or one that
+// differs from the font's CMap, embedded CMaps of one-byte and of mixed
+// codes, a Type 3 font written into the resources directly, a Type 1
+// program's built-in encoding and a CID-keyed CFF without a map. Every
+// option of page text reads the letters pdftotext reads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -67,7 +67,8 @@ struct TFontTextPage {
 // dictionary written into the resources is read by the options that draw
 // the page.
 const TFontTextPage kPages[] = {
-    {"type0-overlap", {0, 3, 4}},      {"type0-override", {0, 3, 4}}, {"type0-onebyte-space", {0, 3, 4}},
+    {"type0-overlap", {0, 3, 4}},      {"type0-override", {0, 3, 4}}, {"type0-no-codespace", {0, 3, 4}},
+    {"type0-onebyte-space", {0, 3, 4}},
     {"type0-cmap-onebyte", {0, 3, 4}}, {"type0-cmap-mixed", {0, 3, 4}}, {"type3-direct", {3, 4}},
     {"type1-builtin", {0, 3, 4}},      {"cid-cff-japan1", {0, 3, 4}},
 };

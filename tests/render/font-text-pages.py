@@ -14,6 +14,7 @@ type0-overlap.pdf         a ToUnicode map whose bfchar entries come before a
                           later entry gives the text
 type0-override.pdf        the same the other way round: a bfrange to Thai
                           letters, then bfchar entries naming the letters
+type0-no-codespace.pdf    a ToUnicode map without a code space section
 type0-onebyte-space.pdf   Identity-H codes (CID = the letter's Unicode value,
                           through a CIDToGIDMap) under a ToUnicode map whose
                           code space is one byte and which maps 00..7E to
@@ -121,6 +122,9 @@ def make_type0_pages(out_dir):
                lambda cids: hex_codes(cids, word))
     type0_page(out_dir, "type0-override", word, lambda cids: cmap_text("<0000> <FFFF>", thai(cids) + "\n" + bfchar(exact(cids))),
                lambda cids: hex_codes(cids, word))
+    type0_page(out_dir, "type0-no-codespace", word,
+               lambda cids: ("/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n%s\nendcmap end end" %
+                             bfchar(exact(cids))).encode(), lambda cids: hex_codes(cids, word))
     type0_page(out_dir, "type0-onebyte-space", word,
                lambda cids: cmap_text("<00> <FF>", "1 beginbfrange <0000> <007E> <0000> endbfrange"),
                lambda cids: hex_codes(cids, word), cids={c: ord(c) for c in word})
