@@ -60,7 +60,7 @@ void Scale() {
     const auto start = std::chrono::steady_clock::now();
     const TPDFToUnicode map = ParseToUnicodeCMap(text);
     int64_t found = 0;
-    for (uint32_t code = 0; code <= 0xFFFF; ++code) found += map.Ranges.FindFirst(code) != nullptr;
+    for (uint32_t code = 0; code <= 0xFFFF; ++code) found += map.Ranges.Find(code) != nullptr;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%7d entries (%lld read, %lld codes found): %8.2f ms, %6.1f ns per entry\n", entries,
                 static_cast<long long>(map.Ranges.Count()), static_cast<long long>(found), seconds * 1e3,

@@ -181,6 +181,40 @@ void TPDFFontCollection::SelectFont(TPDFIndRef* reference, std::string_view reso
   CurrentFont = Fonts.back().get();
 }
 
+void TPDFFontCollection::SelectFontValue(TPDFObject* value, std::string_view resourceName) {
+  if (auto* reference = As<TPDFIndRef>(value)) {
+    SelectFont(reference, resourceName);
+    return;
+  }
+  auto* dictionary = As<TPDFDictionary>(value);
+  if (!dictionary) return;
+  const auto known = std::find_if(fDirectFonts.begin(), fDirectFonts.end(),
+                                  [dictionary](const auto& entry) { return entry.first == dictionary; });
+  const int32_t number = known != fDirectFonts.end() ? known->second : -static_cast<int32_t>(fDirectFonts.size()) - 1;
+  const int32_t found = IndexOfFont(number);
+  if (found >= 0 && (!KeepAcrossRenders || Fonts[static_cast<size_t>(found)]->CheckedRender == fRender)) {
+    CurrentFont = Fonts[static_cast<size_t>(found)].get();
+    return;
+  }
+  const size_t before = Fonts.size();
+  fLoadingResourceName = resourceName;
+  LoadFont(dictionary);
+  fLoadingResourceName.clear();
+  if (Fonts.size() == before) Fonts.push_back(std::make_unique<TPDFFontCollectionData>());
+  Fonts.back()->ObjectNumber = number;
+  Fonts.back()->CheckedRender = fRender;
+  if (found >= 0) {
+    // Read again into the same place, as SelectFont does.
+    Fonts[static_cast<size_t>(found)] = std::move(Fonts.back());
+    Fonts.resize(before);
+    CurrentFont = Fonts[static_cast<size_t>(found)].get();
+    return;
+  }
+  fDirectFonts.emplace_back(dictionary, number);
+  SortFontIndex();
+  CurrentFont = Fonts.back().get();
+}
+
 void TPDFFontCollection::LoadRecord(TPDFIndRef* reference, std::string_view resourceName) {
   const size_t before = Fonts.size();
   fLoadingResourceName = resourceName;

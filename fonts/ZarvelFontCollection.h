@@ -117,6 +117,12 @@ public:
   // reference seen before (by object number) finds its record again.
   // `resourceName` (without "/") names a Type 3 font without a /Name.
   void SelectFont(TPDFIndRef* reference, std::string_view resourceName = {});
+  // Makes the font a resource dictionary's entry holds current: a reference
+  // as SelectFont; a font dictionary written into the resources directly
+  // by its address, loaded on first use into a record numbered below 0
+  // (read again in each render of a collection kept across renders, as its
+  // address may then name another dictionary). Other values select nothing.
+  void SelectFontValue(TPDFObject* value, std::string_view resourceName = {});
   // Makes a loaded font current; nothing when the number is not loaded.
   void SelectFontByNumber(int32_t number);
   // Position in Fonts of the record with `number`, -1 when none.
@@ -180,6 +186,9 @@ private:
   void TakeFingerprint(TPDFFontCollectionData& record, TPDFIndRef* reference) const;
 
   uint32_t fRender = 1;
+  // The font dictionaries met written directly into resources, each with
+  // the number of its record.
+  std::vector<std::pair<const TPDFDictionary*, int32_t>> fDirectFonts;
 };
 
 // "Default" -> defaultWidth, then the CIDs of a "W" array with their widths.

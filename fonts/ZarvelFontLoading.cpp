@@ -43,9 +43,6 @@ int32_t ClampedInt(const TPDFNumeric& number) {
   return static_cast<int32_t>(std::clamp<int64_t>(number.GetInteger(), INT32_MIN, INT32_MAX));
 }
 
-// A CMap written into the file is taken by the predefined one it names;
-// one of its own is read as the identity over two-byte codes, which is what
-// writers embed. Its codes otherwise would decode to nothing.
 // A Type 0 font's Encoding, a CMap's name or an embedded CMap, writes in
 // columns.
 bool WritesVertically(const TPDFObject* encoding) {
@@ -58,12 +55,40 @@ bool WritesVertically(const TPDFObject* encoding) {
   return cmapName && cmapName->GetValue().ends_with("-V");
 }
 
-std::string EmbeddedCMapName(const TPDFStream& cmap) {
+bool IsKnownCMapName(std::string_view name) {
+  std::vector<uint16_t> codes;
+  return PredefinedCMapDecode(name, {}, codes);
+}
+
+// The predefined CMap an embedded one builds on: the name before "usecmap"
+// in its text, else its dictionary's UseCMap; empty when none.
+std::string UsedCMapName(const TPDFDictionary* dictionary, std::string_view text) {
+  if (const size_t at = text.find("usecmap"); at != std::string_view::npos) {
+    const size_t slash = text.rfind('/', at);
+    if (slash != std::string_view::npos) {
+      std::string_view name = text.substr(slash + 1, at - slash - 1);
+      while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.remove_suffix(1);
+      if (IsKnownCMapName(name)) return std::string(name);
+    }
+  }
+  auto* used = dictionary ? As<TPDFName>(dictionary->GetValue("UseCMap")) : nullptr;
+  return used && IsKnownCMapName(used->GetValue()) ? used->GetValue() : std::string();
+}
+
+// A CMap written into the file: its own code space splits the codes, and
+// codes are taken for CIDs as the predefined CMap it names or builds on has
+// them, else as the identity over two bytes, which is what writers embed.
+void ReadEmbeddedCMap(const TPDFStream& cmap, std::string_view text, TPDFFontCodes& codes) {
   const TPDFDictionary* dictionary = cmap.Dictionary();
   auto* name = dictionary ? As<TPDFName>(dictionary->GetValue("CMapName")) : nullptr;
-  std::vector<uint16_t> codes;
-  if (name && PredefinedCMapDecode(name->GetValue(), {}, codes)) return name->GetValue();
-  return "Identity-H";
+  const std::string used = UsedCMapName(dictionary, text);
+  codes.EncodingName = name && IsKnownCMapName(name->GetValue()) ? name->GetValue()
+                       : !used.empty()                          ? used
+                                                                : "Identity-H";
+  codes.CodeSpace = ReadCodeSpace(text);
+  // Ranges of its own on top of the identity keep the identity's two-byte codes.
+  if (!codes.CodeSpace.empty() && (used == "Identity-H" || used == "Identity-V"))
+    codes.CodeSpace.push_back({2, 0, 0xFFFF});
 }
 
 // The code of a printable character in two hexadecimal digits after "x",
@@ -464,7 +489,11 @@ void TFontLoader::LoadType3() {
 }
 
 void TFontLoader::LoadType0() {
-  if (auto* cmap = GetAs<TPDFStream>("Encoding")) EncodingName = EmbeddedCMapName(*cmap);
+  TPDFFontCodes cmapCodes;
+  if (auto* cmap = GetAs<TPDFStream>("Encoding")) {
+    ReadEmbeddedCMap(*cmap, C.ReadStream(Dict->GetValue("Encoding", false)), cmapCodes);
+    EncodingName = cmapCodes.EncodingName;
+  }
   const size_t before = C.Fonts.size();
   auto* descendants = GetAs<TPDFArray>("DescendantFonts");
   if (descendants && descendants->Count() == 1) C.LoadFontAt(descendants->GetItem(0), Nesting + 1);
@@ -474,6 +503,7 @@ void TFontLoader::LoadType0() {
   record.IsType0 = true;
   record.EncodingName = EncodingName;
   record.Vertical = WritesVertically(Get("Encoding"));
+  record.CodeSpace = std::move(cmapCodes.CodeSpace);
   if (PredefinedCMapShowsCharacters(EncodingName) &&
       !dynamic_cast<TPDFSimpleTrueTypeRasterizer*>(record.Rasterizer.get())) {
     // The codes are characters, which only an installed face can draw; an

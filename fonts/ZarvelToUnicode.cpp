@@ -250,6 +250,45 @@ std::string ToAnsi(std::u16string_view text) {
   return bytes;
 }
 
+// Whether the `bytes` bytes of `code` each lie within those of the range.
+bool InCodeSpaceRange(const TPDFCodeSpaceRange& range, uint32_t code, size_t bytes) {
+  if (range.Bytes != bytes) return false;
+  for (size_t k = 0; k < bytes; ++k) {
+    const uint32_t shift = static_cast<uint32_t>(8 * k);
+    const uint32_t byte = code >> shift & 0xFF;
+    if (byte < (range.Low >> shift & 0xFF) || byte > (range.High >> shift & 0xFF)) return false;
+  }
+  return true;
+}
+
+// The codes of a string under a code space: at each place the shortest
+// code that one of its ranges holds. Bytes no range holds make a code of the
+// shortest length, as other readers take them, so that the rest of the
+// string keeps its place. Codes are kept to their low 16 bits.
+std::vector<uint16_t> SplitByCodeSpace(const std::vector<TPDFCodeSpaceRange>& space, std::string_view shown) {
+  size_t shortest = 4;
+  for (const TPDFCodeSpaceRange& range : space) shortest = std::min<size_t>(shortest, range.Bytes);
+  std::vector<uint16_t> codes;
+  size_t at = 0;
+  while (at < shown.size()) {
+    size_t length = 0;
+    uint32_t code = 0;
+    for (size_t bytes = 1; bytes <= 4 && at + bytes <= shown.size() && length == 0; ++bytes) {
+      code = code << 8 | static_cast<uint8_t>(shown[at + bytes - 1]);
+      const auto holds = [&](const TPDFCodeSpaceRange& range) { return InCodeSpaceRange(range, code, bytes); };
+      if (std::any_of(space.begin(), space.end(), holds)) length = bytes;
+    }
+    if (length == 0) {
+      length = std::min(shortest, shown.size() - at);
+      code = 0;
+      for (size_t k = 0; k < length; ++k) code = code << 8 | static_cast<uint8_t>(shown[at + k]);
+    }
+    codes.push_back(static_cast<uint16_t>(code));
+    at += length;
+  }
+  return codes;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ TPDFCMap
@@ -327,14 +366,14 @@ std::vector<TPDFCMap::TSegment> TPDFCMap::Segments(bool lastWins) const {
 }
 
 void TPDFCMap::BuildIndex() {
-  fIndex = Segments(false);
+  fIndex = Segments(true);
   fIndexedCount = fRanges.size();
 }
 
-const TPDFCMapRange* TPDFCMap::FindFirst(uint32_t code) const {
+const TPDFCMapRange* TPDFCMap::Find(uint32_t code) const {
   if (fIndexedCount != fRanges.size()) {
-    for (const TPDFCMapRange& range : fRanges)
-      if (range.First <= code && code <= range.Last) return &range;
+    for (auto range = fRanges.rbegin(); range != fRanges.rend(); ++range)
+      if (range->First <= code && code <= range->Last) return &*range;
     return nullptr;
   }
   const auto after = std::upper_bound(fIndex.begin(), fIndex.end(), code,
@@ -346,24 +385,47 @@ const TPDFCMapRange* TPDFCMap::FindFirst(uint32_t code) const {
 
 // ---------------------------------------------------------------- the reader
 
-TPDFToUnicode ParseToUnicodeCMap(std::string_view text) {
-  TPDFToUnicode result;
+namespace {
+
+// The first code space range's low bound: the reading starts after its
+// section. None when the section is missing or its first range unreadable.
+std::optional<TToken> FirstCodeSpaceBound(std::string_view text, size_t& after) {
   const size_t spaceBegin = text.find(kCodeSpaceBegin);
   const size_t spaceEnd = text.find(kCodeSpaceEnd);
   if (spaceBegin == std::string_view::npos || spaceEnd == std::string_view::npos ||
       spaceEnd < spaceBegin + kCodeSpaceBegin.size())
-    return result;
+    return std::nullopt;
   const size_t bodyAt = spaceBegin + kCodeSpaceBegin.size();
   TTokenReader space(text.substr(bodyAt, spaceEnd - bodyAt));
   const TToken low = space.Next();
   const TToken high = space.Next();
-  if (low.Code() < 0 || high.Code() < 0) return result;
-  // Only the first code space range counts.
-  result.OneByteCodes = low.DigitCount() == 2;
+  if (low.Code() < 0 || high.Code() < 0) return std::nullopt;
+  after = spaceEnd + kCodeSpaceEnd.size();
+  return low;
+}
+
+// The first source code of the map's first section, for a map that
+// declares no code space: its length is the codes'.
+TToken FirstSourceCode(std::string_view text) {
+  const size_t r = text.find(kRangeBegin);
+  const size_t c = text.find(kCharBegin);
+  const size_t begin = std::min(r, c);
+  if (begin == std::string_view::npos) return {};
+  return TTokenReader(text.substr(begin + (begin == r ? kRangeBegin : kCharBegin).size())).Next();
+}
+
+}  // namespace
+
+TPDFToUnicode ParseToUnicodeCMap(std::string_view text) {
+  TPDFToUnicode result;
+  // Only the first code space range counts. A map without a readable one
+  // still maps its codes, as other readers take it.
+  size_t pos = 0;
+  const std::optional<TToken> low = FirstCodeSpaceBound(text, pos);
+  result.OneByteCodes = (low ? *low : FirstSourceCode(text)).DigitCount() == 2;
 
   TKeywordFinder ranges(text, kRangeBegin);
   TKeywordFinder chars(text, kCharBegin);
-  size_t pos = spaceEnd + kCodeSpaceEnd.size();
   TPDFCMap& map = result.Ranges;
   while (map.Count() < kMaxEntries) {
     const size_t r = ranges.From(pos);
@@ -386,6 +448,30 @@ TPDFToUnicode ParseToUnicodeCMap(std::string_view text) {
   }
   map.BuildIndex();
   return result;
+}
+
+std::vector<TPDFCodeSpaceRange> ReadCodeSpace(std::string_view text) {
+  std::vector<TPDFCodeSpaceRange> space;
+  TKeywordFinder ends(text, kCodeSpaceEnd);
+  for (size_t begin = text.find(kCodeSpaceBegin); begin != std::string_view::npos;
+       begin = text.find(kCodeSpaceBegin, begin + kCodeSpaceBegin.size())) {
+    const size_t bodyAt = begin + kCodeSpaceBegin.size();
+    const size_t end = ends.From(bodyAt);
+    if (end == std::string_view::npos) break;
+    TTokenReader reader(text.substr(bodyAt, end - bodyAt));
+    while (space.size() < kMaxCodeSpaceRanges) {
+      const TToken low = reader.Next();
+      const TToken high = reader.Next();
+      if (low.Kind != TTokenKind::Hex || high.Kind != TTokenKind::Hex) break;
+      const size_t digits = low.DigitCount();
+      if (digits == 0 || digits != high.DigitCount() || digits % 2 != 0 || digits > 8) continue;
+      uint32_t bounds[2] = {0, 0};
+      const bool read = ForEachHexDigit(low.Raw, [&](int digit) { bounds[0] = bounds[0] << 4 | static_cast<uint32_t>(digit); }) &&
+                        ForEachHexDigit(high.Raw, [&](int digit) { bounds[1] = bounds[1] << 4 | static_cast<uint32_t>(digit); });
+      if (read) space.push_back({static_cast<uint8_t>(digits / 2), bounds[0], bounds[1]});
+    }
+  }
+  return space;
 }
 
 TGlyphCharMap RangesToUnicodeText(const TPDFCMap& ranges) {
@@ -421,15 +507,18 @@ std::vector<uint16_t> DecodeCharCodes(const TPDFFontCodes& font, std::string_vie
                                       const TPredefinedCMapReaders& predefined) {
   std::vector<uint16_t> codes;
   if (shown.empty()) return codes;
+  // A Type 0 font's CMap decides how long its codes are: its ToUnicode map
+  // only names their text, and writers give it a code space of its own
+  // (one byte over two-byte codes) that other readers pay no heed to.
+  if (font.IsType0 && !font.CodeSpace.empty()) return SplitByCodeSpace(font.CodeSpace, shown);
+  if (font.IsType0 && predefined.Decode && predefined.Decode(font.EncodingName, shown, codes)) return codes;
   if (font.OneByteCodes) {
     codes.reserve(shown.size());
     for (const char c : shown) codes.push_back(static_cast<uint8_t>(c));
     return codes;
   }
-  if (font.ToUnicodeRanges.Empty() && !font.CIDSystemInfo.empty()) {
-    if (predefined.Decode) predefined.Decode(font.EncodingName, shown, codes);
-    return codes;
-  }
+  // A collection's codes but a CMap the library does not know: nothing.
+  if (font.ToUnicodeRanges.Empty() && !font.CIDSystemInfo.empty()) return codes;
   codes.reserve(shown.size() / 2);
   for (size_t at = 0; at + 1 < shown.size(); at += 2)
     codes.push_back(static_cast<uint16_t>((static_cast<uint8_t>(shown[at]) << 8) | static_cast<uint8_t>(shown[at + 1])));
@@ -443,7 +532,7 @@ std::u16string CharCodeToUnicode(const TPDFFontCodes& font, int32_t code, const 
   }
   if (!font.ToUnicodeRanges.Empty()) {
     if (code < 0 || static_cast<uint32_t>(code) > kMaxCode) return {};
-    if (const TPDFCMapRange* range = font.ToUnicodeRanges.FindFirst(static_cast<uint32_t>(code)))
+    if (const TPDFCMapRange* range = font.ToUnicodeRanges.Find(static_cast<uint32_t>(code)))
       return font.ToUnicodeRanges.TextOf(*range, static_cast<uint32_t>(code));
     // A map that covers only some codes leaves the rest to the character
     // collection, code by code.

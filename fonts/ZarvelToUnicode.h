@@ -33,7 +33,7 @@ struct TPDFCMapRange {
 };
 
 // The entries of a ToUnicode map in reading order, and an index that finds
-// the first entry holding a code by bisection.
+// the entry answering for a code by bisection.
 class TPDFCMap {
 public:
   // Appends an entry; `text` is the whole destination, used when it has more
@@ -47,8 +47,10 @@ public:
 
   // The text of `code` in `range` (which must hold it).
   std::u16string TextOf(const TPDFCMapRange& range, uint32_t code) const;
-  // The first entry in reading order that holds `code`; nil when none.
-  const TPDFCMapRange* FindFirst(uint32_t code) const;
+  // The entry that gives `code` its text: of the entries holding it, the
+  // last in reading order, as a later entry overrides an earlier one in
+  // other readers; nil when none holds it.
+  const TPDFCMapRange* Find(uint32_t code) const;
   // Makes the lookup index of the entries added so far; lookups before it
   // (or after a later Add) scan the entries.
   void BuildIndex();
@@ -88,6 +90,14 @@ struct TPredefinedCMapReaders {
       PredefinedCodeToUnicode;
 };
 
+// One range of a CMap's code space: the codes of Bytes bytes (1 to 4)
+// whose every byte lies between the same byte of Low and of High.
+struct TPDFCodeSpaceRange {
+  uint8_t Bytes = 0;
+  uint32_t Low = 0;
+  uint32_t High = 0;
+};
+
 // What a loaded font says about its codes.
 struct TPDFFontCodes {
   // The record stands for a Type 0 font.
@@ -97,6 +107,9 @@ struct TPDFFontCodes {
   TPDFCMap ToUnicodeRanges;
   // The Type 0 font's Encoding name (a predefined CMap name).
   std::string EncodingName;
+  // The code space of a Type 0 font's embedded CMap, which splits its
+  // shown strings; empty for a predefined CMap or one that declares none.
+  std::vector<TPDFCodeSpaceRange> CodeSpace;
   // Registry "-" Ordering "-" Supplement of the CIDFont; empty when none.
   std::string CIDSystemInfo;
   // The text of each single-byte code.
@@ -114,9 +127,16 @@ struct TPDFToUnicode {
 // decides one- or two-byte codes, then the "bfrange" and "bfchar" sections
 // in text order. An empty or unreadable destination maps nothing and the
 // reading goes on; damaged text otherwise ends the reading with what was
-// read so far; a map without a code space section gives no entries. The
-// index is built.
+// read so far. A map without a readable code space section still maps its
+// codes, their length that of its first source code. The index is built.
 TPDFToUnicode ParseToUnicodeCMap(std::string_view text);
+
+// Every range of every code space section of a CMap's text, in text order;
+// a pair of tokens that is no range (lengths that differ, more than four
+// bytes) is passed over. At most kMaxCodeSpaceRanges: real CMaps declare a
+// few, and every code of every shown string is held against each.
+inline constexpr size_t kMaxCodeSpaceRanges = 64;
+std::vector<TPDFCodeSpaceRange> ReadCodeSpace(std::string_view text);
 
 // The texts of codes 0..255, the last entry holding a code deciding; codes no
 // entry holds get empty text. The 8-bit table is in Windows-1252, with "?"
@@ -126,9 +146,12 @@ TGlyphNameMap RangesToAnsiText(const TPDFCMap& ranges);
 // The single-byte codes some entry holds (its text may be empty).
 std::bitset<256> RangesCoverBytes(const TPDFCMap& ranges);
 
-// The character codes of a shown string: bytes for one-byte code spaces,
-// the predefined CMap's codes for a font with a character collection and no
-// ToUnicode map, else big-endian byte pairs (an odd last byte dropped).
+// The character codes of a shown string. A Type 0 font's codes are split by
+// its CMap: the code space of an embedded one, else the predefined CMap it
+// names, whatever code space its ToUnicode map declares. Otherwise (and for
+// a CMap the library does not know): bytes for one-byte ToUnicode code
+// spaces, nothing for a font with a character collection and no ToUnicode
+// map, else big-endian byte pairs (an odd last byte dropped).
 std::vector<uint16_t> DecodeCharCodes(const TPDFFontCodes& font, std::string_view shown,
                                       const TPredefinedCMapReaders& predefined = {});
 

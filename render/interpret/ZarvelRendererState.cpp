@@ -49,21 +49,22 @@ void TPDFContentRun::RestoreGraphicsState() {
 void TPDFContentRun::SelectFont() {
   TPDFFontCollection* fonts = fRenderer.FontCollection;
   if (fonts == nullptr) return;
-  TPDFIndRef* reference = fState.FontReference;
+  TPDFObject* font = fState.FontReference;
   std::string_view resourceName;
-  if (reference == nullptr) {
+  if (font == nullptr) {
     const std::string& name = fState.FontName;
     if (fResources == nullptr || name.empty() || name[0] != '/') return;
     auto* fontDictionary = As<TPDFDictionary>(fRenderer.ResolveRef(fResources->GetValue("Font")));
     if (fontDictionary == nullptr) return;
     resourceName = std::string_view(name).substr(1);
-    reference = As<TPDFIndRef>(fontDictionary->GetValue(resourceName));
-    if (reference == nullptr) return;
+    // A reference, or a font dictionary written into the resources directly.
+    font = fontDictionary->GetValue(resourceName);
+    if (font == nullptr) return;
   }
   fonts->OnBeforeStreamRead = fRenderer.OnBeforeStreamData;
   fonts->OnAfterStreamRead = fRenderer.OnAfterStreamData;
   if (!fonts->OnResolveReference && fRenderer.OnResolveReference) fonts->OnResolveReference = fRenderer.OnResolveReference;
-  fonts->SelectFont(reference, resourceName);
+  fonts->SelectFontValue(font, resourceName);
 }
 
 }  // namespace zarvel

@@ -75,7 +75,7 @@ TPDFFontCollection& TPageTextFonts::For(TPDFDictionary* resources) {
 
 void KeepFonts(const TPDFFontCollection& fonts, TPDFReadRelease& release) {
   for (const auto& font : fonts.Fonts) {
-    if (font->ObjectNumber == 0) release.KeepAll();
+    if (font->ObjectNumber <= 0) release.KeepAll();
     release.Keep(font->ObjectNumber);
   }
 }

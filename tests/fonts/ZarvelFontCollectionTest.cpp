@@ -286,6 +286,44 @@ TEST_F(FontCollection, Type0WithCIDToGIDMapIsOneRecord) {
   EXPECT_EQ(fFonts.DecodeCharCodes(std::string("\0\1", 2)), std::vector<uint16_t>{1});
 }
 
+// An embedded CMap splits the codes by its own code space, or as the
+// predefined CMap it builds on or names; the ToUnicode map's code space
+// splits nothing.
+TEST_F(FontCollection, EmbeddedCMapsSplitTheCodes) {
+  const std::string oneByteMap = "1 begincodespacerange <00> <FF> endcodespacerange";
+  struct TCase {
+    const char* Name;
+    std::string CMap;
+    std::string CMapName;
+    const char* EncodingName;
+    std::vector<uint16_t> Codes;  // of "\0ab"
+  };
+  const TCase cases[] = {
+      {"own one-byte code space", oneByteMap + " 1 begincidrange <00> <FF> 0 endcidrange", "Custom", "Identity-H",
+       {0, 'a', 'b'}},
+      {"builds on Identity-H", "/Identity-H usecmap 1 begincidchar <0061> 5 endcidchar", "Custom", "Identity-H",
+       {'a'}},
+      {"one-byte ranges on top of Identity-H", "/Identity-H usecmap " + oneByteMap, "Custom", "Identity-H",
+       {0, 'a', 'b'}},
+      {"names a predefined CMap", "", "Identity-V", "Identity-V", {'a'}},
+      {"nothing of its own", "", "Custom", "Identity-H", {'a'}},
+  };
+  int32_t number = 100;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPDFStream* cmap = fStore.NewStream(c.CMap, true);
+    cmap->Dictionary()->SetValue("CMapName", Name(c.CMapName));
+    TPDFStream* toUnicode = fStore.NewStream("begincmap " + oneByteMap + " 1 beginbfchar <0061> <0041> endbfchar endcmap", true);
+    TPDFDictionary* cidFont = Dict({{"Subtype", Name("CIDFontType2")}, {"BaseFont", Name("NoSuchFace")}});
+    TPDFDictionary* type0 = Dict({{"Subtype", Name("Type0")}, {"Encoding", Ref(number + 1, cmap)},
+                                  {"ToUnicode", Ref(number + 2, toUnicode)}, {"DescendantFonts", Array({Ref(number + 3, cidFont)})}});
+    fFonts.SelectFont(Ref(number, type0));
+    number += 10;
+    EXPECT_EQ(fFonts.CurrentFont->EncodingName, c.EncodingName);
+    EXPECT_EQ(fFonts.DecodeCharCodes(std::string("\0ab", 3)), c.Codes);
+  }
+}
+
 // Advances are looked up by CID in an index of the width list: the first
 // entry of a CID listed twice, the default for a CID without one, and the
 // whole 16-bit range of a list a few bytes of "W" declare.
@@ -336,6 +374,46 @@ TEST_F(FontCollection, EachReferenceLoadsOnceAndIsFoundAgain) {
   EXPECT_EQ(fFonts.IndexOfFont(100), -1);
   EXPECT_EQ(fFonts.IndexOfFont(0), -1);
   EXPECT_NE(dynamic_cast<TPDFType3Rasterizer*>(fFonts.Fonts[0]->Rasterizer.get()), nullptr);
+}
+
+// Font dictionaries written into the resources directly are loaded once
+// each, by address, into records numbered below 0 that a number finds
+// again; a collection kept across renders reads them again in each render.
+TEST_F(FontCollection, DirectDictionariesLoadOnceEachAndAreFoundByTheirNumbers) {
+  TPDFDictionary* type3 = Dict({{"Subtype", Name("Type3")}, {"Name", Name("F7")}});
+  TPDFDictionary* helvetica = Dict({{"Subtype", Name("Type1")}, {"BaseFont", Name("Helvetica")}});
+  fFonts.SelectFont(Ref(12, Dict({{"Subtype", Name("Type1")}, {"BaseFont", Name("Courier")}})));
+  fFonts.SelectFontValue(type3, "T1");
+  fFonts.SelectFontValue(helvetica);
+  fFonts.SelectFontValue(type3);
+  ASSERT_EQ(fFonts.Fonts.size(), 3u);
+  EXPECT_EQ(fFonts.CurrentFont, fFonts.Fonts[1].get());
+  EXPECT_EQ(fFonts.CurrentFont->FontName, "F7");
+  EXPECT_NE(dynamic_cast<TPDFType3Rasterizer*>(fFonts.CurrentFont->Rasterizer.get()), nullptr);
+  EXPECT_EQ(fFonts.FontNumbers, (std::vector<int32_t>{-2, -1, 12}));
+  fFonts.SelectFontByNumber(-2);
+  EXPECT_EQ(fFonts.CurrentFont, fFonts.Fonts[2].get());
+  fFonts.SelectFontByNumber(-1);
+  EXPECT_EQ(fFonts.CurrentFont, fFonts.Fonts[1].get());
+  // A reference goes to SelectFont; other values select nothing.
+  fFonts.SelectFontValue(fStore.NewIndRef(12, 0));
+  EXPECT_EQ(fFonts.CurrentFont->ObjectNumber, 12);
+  fFonts.SelectFontValue(Name("Helvetica"));
+  fFonts.SelectFontValue(nullptr);
+  EXPECT_EQ(fFonts.CurrentFont->ObjectNumber, 12);
+  EXPECT_EQ(fFonts.Fonts.size(), 3u);
+
+  fFonts.KeepAcrossRenders = true;
+  fFonts.NewRender();
+  const TPDFFontCollectionData* earlier = fFonts.Fonts[2].get();
+  fFonts.SelectFontValue(helvetica);
+  const TPDFFontCollectionData* read = fFonts.CurrentFont;
+  ASSERT_EQ(fFonts.Fonts.size(), 3u);
+  EXPECT_NE(read, earlier);
+  EXPECT_EQ(read, fFonts.Fonts[2].get());
+  EXPECT_EQ(read->ObjectNumber, -2);
+  fFonts.SelectFontValue(helvetica);
+  EXPECT_EQ(fFonts.CurrentFont, read);
 }
 
 TEST_F(FontCollection, WithoutFontProgramsNoRasterizerButCFFAndGothic) {

@@ -60,6 +60,51 @@ TEST(ToUnicode, CodeSpacesSplitShownStrings) {
   EXPECT_EQ(DecodeCharCodes(two, ""), std::vector<uint16_t>{});
 }
 
+// A Type 0 font's CMap splits its strings, whatever code space its ToUnicode
+// map declares: a map of one-byte code space over Identity-H codes would
+// otherwise read each code's high byte as a code of its own.
+TEST(ToUnicode, TheFontsCMapSplitsTheCodes) {
+  TPDFFontCodes identity = Type0Codes(Map("1 beginbfrange <0000> <007E> <0000> endbfrange", "<00> <FF>"));
+  identity.EncodingName = "Identity-H";
+  EXPECT_EQ(DecodeCharCodes(identity, std::string_view("\x00h\x00i\x4E", 5)), (std::vector<uint16_t>{'h', 'i'}));
+  EXPECT_EQ(TextOf(identity, 'h'), u"h");
+
+  // An embedded CMap's code space: one byte for ASCII, two from 81 on,
+  // bytes outside it taken one at a time.
+  TPDFFontCodes mixed = Type0Codes(Map("1 beginbfchar <61> <0041> endbfchar", "<0000> <FFFF>"));
+  mixed.CodeSpace = ReadCodeSpace("2 begincodespacerange <00> <80> <8140> <FEFE> endcodespacerange");
+  ASSERT_EQ(mixed.CodeSpace.size(), 2u);
+  EXPECT_EQ(DecodeCharCodes(mixed, "a\x81\x40" "b\xFF\x81"), (std::vector<uint16_t>{'a', 0x8140, 'b', 0xFF, 0x81}));
+  EXPECT_EQ(TextOf(mixed, 'a'), u"A");
+}
+
+TEST(ToUnicode, CodeSpaceSections) {
+  struct TCase {
+    const char* Text;
+    std::vector<std::pair<uint8_t, uint32_t>> Ranges;  // bytes, low
+  };
+  const TCase cases[] = {
+      {"1 begincodespacerange <0000> <FFFF> endcodespacerange", {{2, 0}}},
+      {"1 begincodespacerange <00> <80> endcodespacerange 1 begincodespacerange <8140> <9FFC> endcodespacerange",
+       {{1, 0}, {2, 0x8140}}},
+      // Lengths that differ, odd digits and more than four bytes are no ranges.
+      {"3 begincodespacerange <00> <FFFF> <000> <FFF> <0000000000> <FFFFFFFFFF> <20> <7E> endcodespacerange", {{1, 0x20}}},
+      {"begincodespacerange <00> <FF>", {}},
+      {"no sections", {}},
+  };
+  for (const TCase& c : cases) {
+    const std::vector<TPDFCodeSpaceRange> space = ReadCodeSpace(c.Text);
+    ASSERT_EQ(space.size(), c.Ranges.size()) << c.Text;
+    for (size_t i = 0; i < space.size(); ++i) {
+      EXPECT_EQ(space[i].Bytes, c.Ranges[i].first) << c.Text;
+      EXPECT_EQ(space[i].Low, c.Ranges[i].second) << c.Text;
+    }
+  }
+  std::string many = "1 begincodespacerange ";
+  for (int i = 0; i < 1000; ++i) many += "<00> <FF> ";
+  EXPECT_EQ(ReadCodeSpace(many + "endcodespacerange").size(), kMaxCodeSpaceRanges);
+}
+
 TEST(ToUnicode, Entries) {
   struct TCase {
     const char* Name;
@@ -124,23 +169,44 @@ TEST(ToUnicode, Entries) {
   }
 }
 
-TEST(ToUnicode, NoCodeSpaceGivesNothing) {
-  const char* texts[] = {
-      "1 beginbfchar <0001> <0041> endbfchar",
-      "endcodespacerange 1 begincodespacerange <00> <FF> 1 beginbfchar <01> <0041> endbfchar",
-      "1 begincodespacerange <00> endcodespacerange 1 beginbfchar <01> <0041> endbfchar",
-      "1 begincodespacerange [<00> <FF>] endcodespacerange 1 beginbfchar <01> <0041> endbfchar",
+// pdftotext and mutool read the entries of a map that declares no code
+// space, or one they cannot read; its first source code tells the codes'
+// length.
+TEST(ToUnicode, MapsWithoutACodeSpaceStillMapTheirCodes) {
+  struct TCase {
+    const char* Text;
+    bool OneByte;
   };
-  for (const char* text : texts) EXPECT_TRUE(ParseToUnicodeCMap(text).Ranges.Empty()) << text;
+  const TCase cases[] = {
+      {"1 beginbfchar <0001> <0041> endbfchar", false},
+      {"1 beginbfrange <01> <01> <0041> endbfrange", true},
+      {"endcodespacerange 1 begincodespacerange <00> <FF> 1 beginbfchar <01> <0041> endbfchar", true},
+      {"1 begincodespacerange <00> endcodespacerange 1 beginbfchar <01> <0041> endbfchar", true},
+      {"1 begincodespacerange [<00> <FF>] endcodespacerange 1 beginbfchar <0001> <0041> endbfchar", false},
+  };
+  for (const TCase& c : cases) {
+    const TPDFFontCodes codes = Type0Codes(c.Text);
+    EXPECT_EQ(TextOf(codes, 1), u"A") << c.Text;
+    EXPECT_EQ(codes.OneByteCodes, c.OneByte) << c.Text;
+  }
+  EXPECT_TRUE(ParseToUnicodeCMap("no sections at all").Ranges.Empty());
 }
 
-TEST(ToUnicode, OverlapsAnswerFirstForCodesAndLastForTheByteTables) {
+// A later entry overrides an earlier one for every code it holds, in the
+// codes of a Type 0 font as in the byte tables of a simple font: pdftotext
+// and mutool read a map so.
+TEST(ToUnicode, OverlapsAnswerLast) {
   const TPDFFontCodes codes =
-      Type0Codes(Map("2 beginbfrange <0040> <0050> <0061> <0041> <0042> <0030> endbfrange", "<00> <FF>"));
-  EXPECT_EQ(TextOf(codes, 0x41), u"b");
+      Type0Codes(Map("2 beginbfrange <0040> <0050> <0061> <0041> <0042> <0030> endbfrange "
+                     "1 beginbfchar <0042> <0E01> endbfchar",
+                     "<00> <FF>"));
+  EXPECT_EQ(TextOf(codes, 0x40), u"a");
+  EXPECT_EQ(TextOf(codes, 0x41), u"0");
+  EXPECT_EQ(TextOf(codes, 0x42), u"\u0E01");
+  EXPECT_EQ(TextOf(codes, 0x43), u"d");
   const TGlyphCharMap unicode = RangesToUnicodeText(codes.ToUnicodeRanges);
   EXPECT_EQ(unicode[0x41], u"0");
-  EXPECT_EQ(unicode[0x42], u"1");
+  EXPECT_EQ(unicode[0x42], u"\u0E01");
   EXPECT_EQ(unicode[0x43], u"d");
   EXPECT_EQ(unicode[0x3F], u"");
   EXPECT_EQ(unicode[0x51], u"");
@@ -151,6 +217,14 @@ TEST(ToUnicode, OverlapsAnswerFirstForCodesAndLastForTheByteTables) {
   simple.UnicodeText = unicode;
   EXPECT_EQ(TextOf(simple, 0x41), u"0");
   EXPECT_EQ(TextOf(simple, 256), u"");
+
+  // An index made before the last entries were added is not used for them.
+  TPDFCMap map;
+  map.Add(1, 9, u"a");
+  map.BuildIndex();
+  map.Add(5, 5, u"x");
+  EXPECT_EQ(map.TextOf(*map.Find(5), 5), u"x");
+  EXPECT_EQ(map.TextOf(*map.Find(6), 6), u"f");
 }
 
 TEST(ToUnicode, AnsiTextIsWindows1252) {
@@ -180,8 +254,9 @@ TEST(ToUnicode, FontsWithoutAMapUseThePredefinedCMaps) {
   TPDFFontCodes font;
   font.IsType0 = true;
   font.EncodingName = "Identity-H";
-  // Without a character collection: byte pairs, no text.
-  EXPECT_EQ(DecodeCharCodes(font, std::string_view("\x30\x42\x00\x41\x07", 5), readers), (std::vector<uint16_t>{0x3042, 0x41}));
+  // The CMap splits the codes, with a character collection or without.
+  EXPECT_EQ(DecodeCharCodes(font, std::string_view("\x30\x42\x00\x41\x07", 5), readers), std::vector<uint16_t>{5});
+  EXPECT_EQ(DecodeCharCodes(font, std::string_view("\x30\x42\x00\x41\x07", 5)), (std::vector<uint16_t>{0x3042, 0x41}));
   EXPECT_EQ(CharCodeToUnicode(font, 0x41, readers), u"");
   font.CIDSystemInfo = "Adobe-Japan1-6";
   EXPECT_EQ(DecodeCharCodes(font, "abc", readers), std::vector<uint16_t>{3});
@@ -223,14 +298,10 @@ TEST(ToUnicode, IndexAgreesWithAScan) {
     const TPDFCMap map = ParseToUnicodeCMap(Map(sections)).Ranges;
     const TGlyphCharMap bytes = RangesToUnicodeText(map);
     for (uint32_t code = 0; code < 1000; ++code) {
-      const TPDFCMapRange* first = nullptr;
       const TPDFCMapRange* last = nullptr;
-      for (const TPDFCMapRange& range : map.Ranges()) {
-        if (range.First > code || code > range.Last) continue;
-        if (!first) first = &range;
-        last = &range;
-      }
-      ASSERT_EQ(map.FindFirst(code), first) << code;
+      for (const TPDFCMapRange& range : map.Ranges())
+        if (range.First <= code && code <= range.Last) last = &range;
+      ASSERT_EQ(map.Find(code), last) << code;
       if (code < 256) {
         ASSERT_EQ(bytes[code], last ? map.TextOf(*last, code) : u"") << code;
       }
@@ -245,7 +316,7 @@ TEST(ToUnicode, HostileMapsStayBounded) {
   for (int i = 0; i < 20000; ++i) many += "1 beginbfrange <0000> <FFFF> [ endbfrange\n";
   const TPDFCMap capped = ParseToUnicodeCMap(Map(many)).Ranges;
   EXPECT_LE(capped.Count(), 1 << 18);
-  EXPECT_EQ(capped.FindFirst(5)->Value, 0xFFFF);
+  EXPECT_EQ(capped.Find(5)->Value, 0xFFFF);
 
   // Sections of one kind while the other never comes: each keyword is
   // searched for once, not once per section.

@@ -10,11 +10,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "core/ZarvelUnicode.h"
 #include "render/text/ZarvelPageText.h"
+#include "tests/render/ZarvelFontPagesSupport.h"
 #include "tests/render/ZarvelRendererTestSupport.h"
 
 namespace zarvel::testing {
@@ -24,33 +24,13 @@ constexpr int32_t kFontPagesDpi = 150;
 // Ours may score this much under what the two peers reach between themselves.
 constexpr double kFontPagesPeerMargin = 3;
 
-const std::string& FixtureDir() {
-  static const std::unique_ptr<TTempDir> dir = [] {
-    auto made = std::make_unique<TTempDir>();
-    // ZARVEL_TEST_DATA is tests/data of the source tree; the script sits beside it.
-    const char* data = std::getenv("ZARVEL_TEST_DATA");
-    const std::filesystem::path root = data ? std::filesystem::path(data).parent_path() : std::filesystem::path("tests");
-    const std::string script = (root / "render" / "font-program-pages.py").string();
-    if (RunTool("/usr/bin/python3 " + ShellQuote(script) + " " + ShellQuote(made->Path())) != 0)
-      return std::unique_ptr<TTempDir>();
-    return made;
-  }();
-  static const std::string none;
-  return dir ? dir->Path() : none;
-}
+const std::string& FixtureDir() { return ScriptFixtureDir("font-program-pages.py"); }
 
 bool HaveJudges() {
   return HasTool("fontforge") && HasTool("mutool") && HasTool("pdftoppm") && HasTool("pdftotext") &&
          HasPythonModule("fontTools.fontBuilder") && HasPackageFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "fonts-dejavu-core") &&
          HasPackageFile("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", "fonts-noto-cjk") &&
          HasPackageFile("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", "fonts-ipafont-gothic");
-}
-
-// The characters of a text without its whitespace: which letter each code
-// maps to. Where words break is the extractor's business, tested beside it.
-std::string Letters(std::string text) {
-  std::erase_if(text, [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f'; });
-  return text;
 }
 
 std::string PageText(TRenderedDocument& document) {

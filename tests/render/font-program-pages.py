@@ -118,7 +118,7 @@ class PdfWriter:
         pages_number = len(self.objects) + 2
         page = self.add("<< /Type /Page /Parent %d 0 R /MediaBox [0 0 %d %d] /Contents %d 0 R "
                         "/Resources << /Font << %s >> >> >>" % (pages_number, size[0], size[1], content, " ".join(
-                            "/%s %d 0 R" % (name, ref) for name, ref in fonts.items())))
+                            "/%s %s" % (name, font_value(ref)) for name, ref in fonts.items())))
         self.add("<< /Type /Pages /Kids [%d 0 R] /Count 1 >>" % page)
         root = self.add("<< /Type /Catalog /Pages %d 0 R >>" % pages_number)
         out = io.BytesIO()
@@ -135,6 +135,12 @@ class PdfWriter:
                   (len(self.objects) + 1, root, xref))
         with open(path, "wb") as handle:
             handle.write(out.getvalue())
+
+
+def font_value(font):
+    """A font's entry in the resources: a reference by its object number, or
+    a dictionary written there directly."""
+    return font if isinstance(font, str) else "%d 0 R" % font
 
 
 def lines_content(lines, size=18):
