@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <span>
 
+#include "core/ZarvelMatrix.h"
 #include "core/ZarvelNumbers.h"
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelCFFTables.h"
@@ -52,7 +53,8 @@ private:
   void ReadEncoding(size_t at);
   void SetPredefinedEncoding(int64_t id);
   void ReadFDSelect(size_t at);
-  void ReadFDArray(size_t at);
+  // `outer`: the Top DICT's own matrix, which each Font DICT's maps into.
+  void ReadFDArray(size_t at, const TPDFMatrix& outer);
   void AddGlyph(std::string_view name, std::string_view charString) {
     fD.GlyphNames.Add(name);
     fD.CharStrings.Add(charString);
@@ -115,8 +117,13 @@ void TCFFReader::ReadTopDict(std::string_view topData) {
   TPDFDictionary* dict = ParseDict(topData, 0);
   if (!dict) return;
   fD.CIDKeyed = dict->IndexOfKey("ROS") >= 0;
-  if (auto matrix = TPDFType1Decoder::ProgramMatrix(dict->GetValueAs<TPDFArray>("FontMatrix", false)))
+  // A Top DICT without a matrix of its own adds none to its Font DICTs'.
+  TPDFMatrix outer = kIdentityMatrix;
+  if (auto matrix = TPDFType1Decoder::ProgramMatrix(dict->GetValueAs<TPDFArray>("FontMatrix", false))) {
     fD.FontMatrix = *matrix;
+    const TPDFMatrix& m = *matrix;
+    outer = TPDFMatrix{m.a / 1000, m.b / 1000, m.c / 1000, m.d / 1000, m.e / 1000, m.f / 1000};
+  }
   if (const int64_t at = OffsetValue(dict, "CharStrings"); at >= 0) {
     size_t position = static_cast<size_t>(at);
     fCharStrings = ReadIndex(position);
@@ -134,7 +141,7 @@ void TCFFReader::ReadTopDict(std::string_view topData) {
   fD.CharstringType = 2;
   if (fD.CIDKeyed) {
     if (const int64_t at = OffsetValue(dict, "FDSelect"); at >= 0) ReadFDSelect(static_cast<size_t>(at));
-    if (const int64_t at = OffsetValue(dict, "FDArray"); at >= 0) ReadFDArray(static_cast<size_t>(at));
+    if (const int64_t at = OffsetValue(dict, "FDArray"); at >= 0) ReadFDArray(static_cast<size_t>(at), outer);
   }
   ReadSubrsOf(dict, fD.Subrs);
 }
@@ -167,7 +174,7 @@ void TCFFReader::ReadSubrsOf(TPDFDictionary* dict, TZarvelStringList& list) {
   for (std::string_view s : ReadIndex(at)) list.Add(s);
 }
 
-void TCFFReader::ReadFDArray(size_t at) {
+void TCFFReader::ReadFDArray(size_t at, const TPDFMatrix& outer) {
   const std::vector<std::string_view> fontDicts = ReadIndex(at);
   fD.FDSubrs.clear();
   fD.FDSubrs.resize(fontDicts.size());
@@ -176,10 +183,11 @@ void TCFFReader::ReadFDArray(size_t at) {
     TPDFDictionary* dict = ParseDict(fontDicts[i], 0);
     if (!dict) continue;
     ReadSubrsOf(dict, fD.FDSubrs[i]);
-    // A Font DICT's matrix is the one its glyphs are drawn through: the Top
-    // DICT of such fonts holds the identity or the default, which would
-    // multiply it to nothing or leave it out.
-    fD.FDMatrices[i] = TPDFType1Decoder::ProgramMatrix(dict->GetValueAs<TPDFArray>("FontMatrix", false));
+    // A Font DICT's glyphs go through its matrix, then through the Top
+    // DICT's: writers put [0.001 0 0 0.001 0 0] in either one and the
+    // identity in the other, and a glyph is drawn at the product's size.
+    if (auto matrix = TPDFType1Decoder::ProgramMatrix(dict->GetValueAs<TPDFArray>("FontMatrix", false)))
+      fD.FDMatrices[i] = MatrixMultiply(*matrix, outer);
   }
 }
 

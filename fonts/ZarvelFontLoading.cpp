@@ -184,6 +184,7 @@ private:
   // by the codes of its built-in encoding.
   void UseDingbatsNames();
   void LoadStandardFont();
+  void LoadUnembeddedSymbol();
   void LoadTrueTypeProgram();
   void LoadType3();
   // Ascent and Descent from a font box's top and bottom while both are 0.
@@ -277,6 +278,7 @@ void TFontLoader::Load(TPDFObject* fontObject) {
     LoadType0();
     return;
   }
+  if (Subtype == "Type1" || Subtype == "TrueType") LoadUnembeddedSymbol();
   FallBackToSystemFont();
   if (Differences && !HoldDifferences) ApplyDifferences(Names, Differences);
   if (Standard == sfZapfDingbats) {
@@ -444,6 +446,27 @@ void TFontLoader::LoadStandardFont() {
   Rasterizer = SystemFont(FontName);
 }
 
+// A font named Symbol that carries no program is the standard Symbol font,
+// whatever its subtype, descriptor or style ("Symbol,Italic", as Word names
+// it in a TrueType font): its codes go by Symbol's own encoding, not the
+// standard Latin one, and the standard font's stand-in draws them.
+void TFontLoader::LoadUnembeddedSymbol() {
+  if (Standard != 0) return;
+  if (auto* descriptor = GetAs<TPDFDictionary>("FontDescriptor")) {
+    for (const char* key : {"FontFile", "FontFile2", "FontFile3"})
+      if (descriptor->GetValue(key, false)) return;
+  }
+  const std::string base = FontName.substr(0, FontName.find(','));
+  if (base != "Symbol") return;
+  FontName = base;
+  // Upright, as readers draw the standard Symbol font whatever style its
+  // name or flags ask for.
+  constexpr int32_t kFlagItalic = 64;
+  Flags &= ~kFlagItalic;
+  LoadStandardFont();
+  if (EncodingName.empty()) Names = BuildEncodingGlyphMap(feSymbol);
+}
+
 void TFontLoader::LoadTrueTypeProgram() {
   auto* descriptor = GetAs<TPDFDictionary>("FontDescriptor");
   if (!descriptor || !C.LoadFontPrograms) return;
@@ -459,6 +482,11 @@ void TFontLoader::LoadTrueTypeProgram() {
   auto rasterizer = std::make_unique<TPDFTrueTypeRasterizer2>();
   rasterizer->LoadFromString(program);
   rasterizer->SetFontFlags(Flags);
+  if (Get("Encoding")) {
+    TGlyphNameMap encodingNames = Names;
+    if (Differences) ApplyDifferences(encodingNames, Differences);
+    rasterizer->SetEncodingNames(encodingNames);
+  }
   SetProgram(stream, TPDFFontCollectionData::TProgramFormat::TrueType);
   if (rasterizer->Symbolic()) {
     ToUnicode = true;

@@ -1,6 +1,7 @@
 // TrueType glyph keys to glyphs, glyphs to recorded outlines.
 #include "fonts/ZarvelTrueTypeRasterizer.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -219,14 +220,29 @@ int32_t TPDFTrueTypeRasterizer2::SymbolicGlyph(std::string_view key) const {
   return glyph;
 }
 
+// A Mac subtable may be of any format: subsetters write a trimmed table
+// (format 6) that starts at the first code the font keeps.
 int32_t TPDFTrueTypeRasterizer2::LatinMacGlyph(std::string_view key) const {
-  const int32_t index = fParser->FindCmapSubtable(1, 0);
   const int32_t row = GlyphNameIndex(key);
-  if (index < 0 || row <= 0) return 0;
-  const TPDFTTEncodingRecord& subtable = fParser->CmapSubtable(index);
+  if (row <= 0) return 0;
   const int32_t code = LatinGlyphNames()[static_cast<size_t>(row - 1)].Codes[feMacRoman];
-  if (subtable.Glyphs.size() != 256 || code < 0 || code > 255) return 0;
-  return subtable.Glyphs[static_cast<size_t>(code)];
+  if (code < 0 || code > 255) return 0;
+  return LookUpCode(1, 0, static_cast<uint32_t>(code));
+}
+
+int32_t TPDFTrueTypeRasterizer2::NamedGlyph(std::string_view name) const {
+  const char16_t unicode = GlyphNameToUnicode(name);
+  int32_t glyph = unicode != 0 ? LookUpCode(3, 1, unicode) : 0;
+  if (glyph == 0) glyph = LatinMacGlyph(name);
+  if (glyph == 0 && fParser->GlyphNameCount() > 0) glyph = std::max(fParser->GlyphIndexByName(name), 0);
+  return glyph;
+}
+
+int32_t TPDFTrueTypeRasterizer2::SymbolMapGlyphOfName(std::string_view name) const {
+  if (fParser->FindCmapSubtable(3, 1) >= 0 || fParser->FindCmapSubtable(1, 0) >= 0) return 0;
+  const auto code = std::find(fEncodingNames->begin(), fEncodingNames->end(), name);
+  if (code == fEncodingNames->end()) return 0;
+  return SymbolicGlyph("CID:" + std::to_string(code - fEncodingNames->begin()));
 }
 
 int32_t TPDFTrueTypeRasterizer2::GlyphIndexOfKey(std::string_view key) const {
@@ -235,11 +251,18 @@ int32_t TPDFTrueTypeRasterizer2::GlyphIndexOfKey(std::string_view key) const {
   if (!byIndex) {
     const bool byCode = key.starts_with("CID:");
     if (fSymbolic && byCode) glyph = SymbolicGlyph(key);
-    const char16_t unicode = byCode ? 0 : GlyphNameToUnicode(key);
-    if (glyph == 0 && unicode != 0) glyph = LookUpCode(3, 1, unicode);
-    if (glyph == 0 && !byCode) glyph = LatinMacGlyph(key);
-    if (glyph == 0 && fParser->GlyphNameCount() > 0) glyph = std::max(fParser->GlyphIndexByName(key), 0);
+    if (glyph == 0 && !byCode) glyph = NamedGlyph(key);
+    // Writers subset a font into a symbol or a Mac map alone and still name
+    // its codes by an encoding: a code its maps lack goes by its name among
+    // the glyph names, a name by its code in the symbol map.
+    if (glyph == 0 && fEncodingNames && !fOutlineFace) {
+      const uint32_t code = byCode ? GlyphKeyNumber(key) : 256;
+      if (code < 256 && fParser->GlyphNameCount() > 0)
+        glyph = std::max(fParser->GlyphIndexByName((*fEncodingNames)[code]), 0);
+      if (!byCode) glyph = SymbolMapGlyphOfName(key);
+    }
     // A face read by the platform alone (Type 1) has no maps here: ask it.
+    const char16_t unicode = byCode ? 0 : GlyphNameToUnicode(key);
     if (glyph == 0 && fOutlineFace && (unicode != 0 || byCode))
       glyph = static_cast<int32_t>(platform::GlyphIndexOfCharacter(*fOutlineFace, byCode ? GlyphKeyNumber(key) : unicode));
   }

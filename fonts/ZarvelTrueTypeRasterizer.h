@@ -55,6 +55,10 @@ public:
   // The FontDescriptor's Flags: bit value 4 marks a symbolic font.
   void SetFontFlags(int32_t flags) { fSymbolic = (flags & 4) != 0; }
   bool Symbolic() const { return fSymbolic; }
+  // The names the font dictionary's encoding gives the codes. A symbolic
+  // font's code that its maps lack is then looked for by its name, and a
+  // name no map or glyph name holds by its code in a symbol map.
+  void SetEncodingNames(const TGlyphNameMap& names) { fEncodingNames = names; }
 
   // False when the rasterizer holds no glyphs or the matrix has an entry that
   // is not finite; true otherwise (a key matching nothing draws glyph 0).
@@ -76,6 +80,11 @@ private:
   int32_t LookUpCode(uint16_t platformID, uint16_t encodingID, uint32_t code) const;
   int32_t SymbolicGlyph(std::string_view key) const;
   int32_t LatinMacGlyph(std::string_view key) const;
+  // A glyph name through the Unicode map, the Mac map and the glyph names.
+  int32_t NamedGlyph(std::string_view name) const;
+  // A name's code in the dictionary's encoding through a symbol map, for a
+  // font that has no Unicode or Mac map to read names by.
+  int32_t SymbolMapGlyphOfName(std::string_view name) const;
   void ConvertGlyph(int32_t glyph, TPDFGenericShape& shape) const;
 
   TPDFRasterizerFont fFont;
@@ -99,6 +108,7 @@ private:
   uint32_t fOutlineGlyphCount = 0;
   double fUnitScale = 1;  // font units to 1/1000 em
   bool fSymbolic = false;
+  std::optional<TGlyphNameMap> fEncodingNames;
   int32_t fConversions = 0;
 };
 

@@ -78,6 +78,9 @@ public:
   // Cuts the decoded stream into the three segments of "Length1", "Length2"
   // and "Length3"; true only when each has its declared length.
   bool LoadFromFontFile(TPDFStream& stream);
+  // Moves the border of Segment1 and Segment2 to the end of "eexec" and
+  // the white space after it, when the two lie elsewhere.
+  void SplitAtEexec();
   // The clear text into FontDict, FontBBox and Encoding.
   bool LoadFontProgram();
   // Decrypts the eexec part and collects Subrs, LenIV, GlyphNames and

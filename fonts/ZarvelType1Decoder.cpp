@@ -113,8 +113,29 @@ bool TPDFType1Decoder::LoadFromFontFile(TPDFStream& stream) {
   Segment1 = cut(at, length1);
   Segment2 = cut(at, length2);
   Segment3 = cut(at, length3);
-  return Segment1.size() == static_cast<size_t>(length1) && Segment2.size() == static_cast<size_t>(length2) &&
-         Segment3.size() == static_cast<size_t>(std::max(0.0, length3));
+  const bool whole = Segment1.size() == static_cast<size_t>(length1) &&
+                     Segment2.size() == static_cast<size_t>(length2) &&
+                     Segment3.size() == static_cast<size_t>(std::max(0.0, length3));
+  SplitAtEexec();
+  return whole;
+}
+
+// The clear text ends after "eexec" and the white space that follows it,
+// wherever Length1 says: writers that rewrote the clear text's line ends
+// (CR alone for CR LF, or back) left Length1 a few bytes off, and the
+// eexec part read from there decrypts to nothing. The format keeps white
+// space out of the first byte of the encrypted part, so skipping it is safe.
+void TPDFType1Decoder::SplitAtEexec() {
+  std::string joined = Segment1 + Segment2;
+  const size_t mark = joined.find("eexec");
+  if (mark == std::string::npos) return;
+  size_t end = mark + 5;
+  while (end < joined.size() && (joined[end] == ' ' || joined[end] == '\t' || joined[end] == '\r' || joined[end] == '\n'))
+    ++end;
+  if (end == Segment1.size()) return;
+  Segment2 = joined.substr(end);
+  joined.resize(end);
+  Segment1 = std::move(joined);
 }
 
 void TPDFType1Decoder::DecryptEexec(uint16_t r, int32_t skip, std::string& output, std::string_view text) {

@@ -85,6 +85,7 @@ void PageBox(TPDFRenderer& renderer, TPDFDictionary* page, double& width, double
     if (number == nullptr) return;
     v[i] = number->GetValue();
   }
+  if (IsPointBox(v[0], v[1], v[2], v[3])) return;
   width = std::fabs(v[2] - v[0]);
   height = std::fabs(v[1] - v[3]);
 }

@@ -88,6 +88,16 @@ bool DrawableSize(uint64_t width, uint64_t height) {
   return width * height <= TPDFImageDecoder::kMaxDecodedPixels && width <= kSide && height <= kSide;
 }
 
+// The step at which a raster of `width` x `height` thinned to every step-th
+// sample each way becomes drawable (1 when it is already).
+int32_t DrawableStep(uint64_t width, uint64_t height) {
+  constexpr uint64_t kSide = TPDFImageDecoder::kMaxDrawnSide;
+  const auto thinned = [](uint64_t length, uint64_t step) { return (length + step - 1) / step; };
+  uint64_t step = std::max({uint64_t{1}, thinned(width, kSide), thinned(height, kSide)});
+  while (!DrawableSize(thinned(width, step), thinned(height, step))) ++step;
+  return static_cast<int32_t>(step);
+}
+
 }  // namespace
 
 TPDFImageDecoder::TPDFImageDecoder()
@@ -125,7 +135,13 @@ void TPDFImageDecoder::ReadImageDictionary(TPDFDictionary& dictionary, std::stri
   // Checked before anything is read or allocated for the image. A JPEG
   // may promise up to 64 times more: libjpeg decodes it at an eighth.
   const uint64_t pixels = uint64_t(Width) * uint64_t(Height);
-  if (pixels > kMaxDecodedPixels && !(EndsInJpeg(dictionary) && pixels / 64 <= kMaxDecodedPixels)) {
+  // A soft mask may be far finer than its image (scanned pages carry one at
+  // the scanner's resolution over a small palette image): it is thinned to
+  // what can be drawn rather than dropped, which would show the image
+  // unmasked. Its samples are one component of at most 16 bits, so the
+  // sample cap still bounds what is read.
+  if (IsMask && pixels > kMaxDecodedPixels) fMaskStep = DrawableStep(uint64_t(Width), uint64_t(Height));
+  if (pixels > kMaxDecodedPixels && fMaskStep == 1 && !(EndsInJpeg(dictionary) && pixels / 64 <= kMaxDecodedPixels)) {
     Refusal = std::to_string(Width) + " x " + std::to_string(Height) + " pixels are more than an image may have";
     return;
   }
@@ -300,6 +316,7 @@ std::vector<TPDFObject*> TPDFImageDecoder::ResolvedItems(TPDFObject* value) {
 
 void TPDFImageDecoder::DecodeSamples(const std::string& codec, const TPDFDictionary* codecParms) {
   if (codec.empty()) {
+    if (fMaskStep > 1) ThinMaskSamples();
     UnpackPixels();
   } else if (codec == "DCTDecode" || codec == "DCT") {
     DecodeDCT();

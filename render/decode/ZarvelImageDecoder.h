@@ -178,6 +178,9 @@ private:
   // The filtered data made a raster by the image codec named last in the
   // chain, or unpacked as plain samples when none is.
   void DecodeSamples(const std::string& codec, const TPDFDictionary* codecParms);
+  // A mask's plain one-component samples kept at every fMaskStep-th row and
+  // column, Width and Height made the thinned grid's.
+  void ThinMaskSamples();
   void DecodeDCT();
   // libjpeg's scale (the output divided by 2 to that power) for a JPEG of
   // `width` x `height`: 0 when the whole fits what can be drawn, else the
@@ -197,6 +200,9 @@ private:
   void TakeFaxRaster(TPDFRaster raster, bool blackIs1);
   TPDFObject* Resolve(TPDFObject* value);
   uint32_t PackRGB(double red, double green, double blue) const;
+  // Above 1: a mask with more pixels than an image may have, read at every
+  // so many samples each way.
+  int32_t fMaskStep = 1;
 
   TPDFColorManager* fColorManager;
   std::unique_ptr<TPDFColorManager> fOwnColorManager;

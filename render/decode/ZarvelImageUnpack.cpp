@@ -295,6 +295,42 @@ private:
 
 }  // namespace
 
+void TPDFImageDecoder::ThinMaskSamples() {
+  const int32_t bits = BitsPerComponent;
+  const uint64_t step = uint64_t(fMaskStep);
+  if (!SupportedDepth(bits) || (MaskKind != 1 && ComponentsOf(ColorSpaceName) != 1)) return;
+  const uint64_t rowLength = (uint64_t(Width) * uint64_t(bits) + 7) / 8;
+  if (rowLength * uint64_t(Height) > kMaxSampleBytes) return;
+  const auto width = static_cast<int32_t>((uint64_t(Width) + step - 1) / step);
+  const auto height = static_cast<int32_t>((uint64_t(Height) + step - 1) / step);
+  const size_t thinnedLength = (size_t(width) * size_t(bits) + 7) / 8;
+  std::string thinned(thinnedLength * size_t(height), '\0');
+  const auto sampleAt = [bits](const uint8_t* row, uint64_t x) -> uint32_t {
+    if (bits == 16) return uint32_t{row[2 * x]} << 8 | row[2 * x + 1];
+    const uint64_t bit = x * uint64_t(bits);
+    return (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+  };
+  for (int32_t y = 0; y < height; ++y) {
+    const uint64_t from = uint64_t(y) * step * rowLength;
+    if (from + rowLength > Data.size()) break;
+    const auto* row = reinterpret_cast<const uint8_t*>(Data.data() + from);
+    auto* out = reinterpret_cast<uint8_t*>(thinned.data() + size_t(y) * thinnedLength);
+    for (int32_t x = 0; x < width; ++x) {
+      const uint32_t sample = sampleAt(row, uint64_t(x) * step);
+      if (bits == 16) {
+        out[2 * x] = static_cast<uint8_t>(sample >> 8);
+        out[2 * x + 1] = static_cast<uint8_t>(sample);
+      } else {
+        const size_t bit = size_t(x) * size_t(bits);
+        out[bit / 8] = static_cast<uint8_t>(out[bit / 8] | sample << (8 - bits - bit % 8));
+      }
+    }
+  }
+  Data = std::move(thinned);
+  Width = width;
+  Height = height;
+}
+
 void TPDFImageDecoder::UnpackPixels() {
   const int32_t bits = BitsPerComponent;
   if (Width <= 0 || Height <= 0 || !SupportedDepth(bits)) return;

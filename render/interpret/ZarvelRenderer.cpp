@@ -108,7 +108,8 @@ void TPDFRenderer::PageBox(double& x1, double& y1, double& x2, double& y2) const
   auto* box = As<TPDFArray>(boxValue);
   double v[4];
   if (box && box->Count() >= 4 && DirectNumber(box->GetItem(0), v[0]) && DirectNumber(box->GetItem(1), v[1]) &&
-      DirectNumber(box->GetItem(2), v[2]) && DirectNumber(box->GetItem(3), v[3])) {
+      DirectNumber(box->GetItem(2), v[2]) && DirectNumber(box->GetItem(3), v[3]) &&
+      !IsPointBox(v[0], v[1], v[2], v[3])) {
     x1 = v[0], y1 = v[1], x2 = v[2], y2 = v[3];
   }
 }

@@ -34,6 +34,10 @@ class TPDFSeparationSpace;
 class TPDFStream;
 class TPDFStructure;
 
+// A page box that is a single point (MediaBox [0 0 0 0]) sizes no page:
+// readers draw such a page on Letter, as they do one without a box.
+inline bool IsPointBox(double x1, double y1, double x2, double y2) { return x1 == x2 && y1 == y2; }
+
 class TPDFRenderer {
 public:
   // Decoded images are dropped when their BMP sizes pass this at an insertion.
@@ -154,7 +158,8 @@ public:
 
 private:
   // The crop box, else the media box, when its first four items are
-  // direct numbers; the corners are left as they are otherwise.
+  // direct numbers and no single point; the corners are left as they are
+  // otherwise.
   void PageBox(double& x1, double& y1, double& x2, double& y2) const;
   int32_t PageRotation() const;
   void ReadOptionalContentDefaults();

@@ -169,6 +169,34 @@ TEST(CFF, FontDictMatricesDrawTheirGlyphs) {
   EXPECT_EQ(again.Calls, half.Calls);
 }
 
+// A Font DICT's matrix maps into the Top DICT's glyph space, which a matrix
+// of the Top DICT's own maps on: writers put the thousandths in either one.
+TEST(CFF, FontDictMatricesGoThroughAnExplicitTopDictMatrix) {
+  const auto matrix = [](const std::string& scale) {
+    return scale + N(0) + N(0) + scale + N(0) + N(0) + std::string("\x0C\x07", 2);
+  };
+  const std::string one = N(1), half = std::string("\x1E\x0A\x5F", 3), thousandth = std::string("\x1E\xA0\x01\xFF", 4);
+  const struct {
+    std::string Top, FontDict, Corner;
+  } cases[] = {
+      {matrix(thousandth), matrix(one), "LineTo 100 100"},
+      {matrix(one), matrix(thousandth), "LineTo 100 100"},
+      {"", matrix(thousandth), "LineTo 100 100"},
+      {matrix(thousandth), matrix(half), "LineTo 50 50"},
+  };
+  for (const auto& c : cases) {
+    TCFFFontSpec spec = CIDFont();
+    spec.Glyphs[12].second = kBox;  // CID 19, Font DICT 0
+    spec.TopExtra = c.Top;
+    spec.FontDictExtra = {c.FontDict};
+    TPDFType1Decoder decoder;
+    ASSERT_TRUE(decoder.ParseTopDICT(MakeCFFFont(spec)));
+    TRecordingCanvas canvas;
+    EXPECT_TRUE(decoder.DrawGlyph(canvas, TPDFMatrix{}, 0, 0, "CID:19"));
+    EXPECT_NE(std::find(canvas.Calls.begin(), canvas.Calls.end(), c.Corner), canvas.Calls.end()) << c.Corner;
+  }
+}
+
 // The predefined Expert charsets name glyphs by their own lists, and the
 // predefined Expert encoding puts them at its codes.
 TEST(CFF, PredefinedExpertCharsetsAndEncoding) {

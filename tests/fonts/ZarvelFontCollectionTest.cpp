@@ -240,6 +240,35 @@ TEST_F(FontCollection, SymbolUsesItsOwnEncodingUnlessOneIsNamed) {
   EXPECT_EQ(named.UnicodeText['a'], u"a");
 }
 
+// Symbol without a program is the standard Symbol font whatever its subtype,
+// descriptor or style suffix (Word's TrueType "Symbol,Italic"): q is theta.
+// One with a program of its own keeps the program's codes.
+TEST_F(FontCollection, SymbolWithoutAProgramIsTheStandardSymbol) {
+  const struct {
+    const char* Subtype;
+    const char* BaseFont;
+    bool Descriptor;
+  } cases[] = {
+      {"TrueType", "Symbol", true},
+      {"TrueType", "Symbol,Italic", true},
+      {"TrueType", "Symbol,Bold", false},
+      {"Type1", "Symbol", true},
+      {"Type1", "Symbol,Italic", false},
+  };
+  for (const auto& c : cases) {
+    TPDFDictionary* font = Dict({{"Subtype", Name(c.Subtype)}, {"BaseFont", Name(c.BaseFont)}});
+    if (c.Descriptor) font->SetValue("FontDescriptor", Dict({{"Flags", Num(68)}}));
+    const TPDFFontCollectionData& loaded = LoadOne(font);
+    EXPECT_EQ(loaded.GlyphKeys['q'], "theta") << c.Subtype << " " << c.BaseFont;
+    EXPECT_EQ(loaded.UnicodeText['q'], u"\u03B8") << c.Subtype << " " << c.BaseFont;
+  }
+  const TPDFFontCollectionData& named = LoadOne(Dict(
+      {{"Subtype", Name("TrueType")}, {"BaseFont", Name("Symbol")}, {"Encoding", Name("WinAnsiEncoding")}}));
+  EXPECT_EQ(named.GlyphKeys['q'], "q");
+  const TPDFFontCollectionData& other = LoadOne(Dict({{"Subtype", Name("TrueType")}, {"BaseFont", Name("Symbola")}}));
+  EXPECT_NE(other.GlyphKeys['q'], "theta");
+}
+
 // Descriptors that give Ascent and Descent as 0 leave the height to the
 // font's box; other values stay as written.
 TEST_F(FontCollection, FontBoxGivesTheHeightWhenAscentAndDescentAreZero) {

@@ -223,6 +223,25 @@ TEST_F(TrueTypeRasterizerSymbolic, CodesAreTriedAsTheyAreThenInTheF000Range) {
   EXPECT_EQ(font.GlyphIndexOfKey("CID:65"), 0);
 }
 
+// The font's only map is a symbol map. Under an encoding, a symbolic
+// font's code that the map lacks goes by its glyph name, and a plain font's
+// name that no map holds by its code in the symbol map.
+TEST_F(TrueTypeRasterizerSymbolic, AnEncodingLeadsCodesToNamesAndNamesToCodes) {
+  TGlyphNameMap names{};
+  names[65] = "A";
+  names[66] = "zz.alt";
+  names[67] = "nothing";
+  EXPECT_EQ(font.GlyphIndexOfKey("CID:66"), 0);
+  font.SetEncodingNames(names);
+  EXPECT_EQ(font.GlyphIndexOfKey("CID:65"), 1);  // the map first
+  EXPECT_EQ(font.GlyphIndexOfKey("CID:66"), 3);
+  EXPECT_EQ(font.GlyphIndexOfKey("CID:67"), 0);
+  font.SetFontFlags(32);
+  EXPECT_EQ(font.GlyphIndexOfKey("A"), 1);  // code 65, F041
+  EXPECT_EQ(font.GlyphIndexOfKey("nothing"), 0);
+  EXPECT_EQ(font.GlyphIndexOfKey("B"), 0);
+}
+
 TEST_F(TrueTypeRasterizerSymbolic, CompositesDrawTheirComponentsAndACycleEnds) {
   TFreeTypeFont reference(bytes);
   ASSERT_TRUE(reference.Ok());

@@ -162,6 +162,30 @@ TEST(Type1Decoder, SegmentsAreCutByTheirLengths) {
   EXPECT_TRUE(other.Segment1.empty());
 }
 
+// Writers that rewrote the clear text's line ends left Length1 off by as
+// many bytes: the clear text still ends after "eexec" and its white space.
+TEST(Type1Decoder, TheClearTextEndsAtEexecWhereverLength1Says) {
+  const TType1FontFile file = MakeType1Font(Spec({{"a", kGlyph}}));
+  std::string crOnly = file.Clear;
+  std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
+  for (const std::string& clear : {file.Clear, crOnly}) {
+    for (const int32_t offBy : {0, -1, -3, -30, 2, 9}) {
+      const std::string all = clear + file.Cipher + file.Trailer;
+      TPDFStructure store;
+      TPDFStream* stream = MakeFontFileStream(store, all, static_cast<double>(clear.size()) + offBy,
+                                              static_cast<double>(file.Cipher.size()) - offBy,
+                                              static_cast<double>(file.Trailer.size()));
+      TPDFType1Decoder decoder;
+      EXPECT_TRUE(decoder.LoadFromFontFile(*stream)) << offBy;
+      EXPECT_EQ(decoder.Segment1, clear) << offBy;
+      EXPECT_EQ(decoder.Segment2, file.Cipher) << offBy;
+      ASSERT_TRUE(decoder.LoadFontProgram()) << offBy;
+      decoder.PrepareCharStrings();
+      EXPECT_EQ(decoder.GlyphNames.Count(), 1) << offBy;
+    }
+  }
+}
+
 TEST(Type1Decoder, LengthsThroughReferencesAreResolvedByTheCallback) {
   const TType1FontFile file = MakeType1Font(Spec({{"a", kGlyph}}));
   TPDFStructure store;

@@ -1,9 +1,11 @@
 // Pages drawn by embedded font programs that FontForge and fontTools make at
 // test time (tests/render/font-program-pages.py): Type 1 programs at 2048
 // units an em with seac accents, under WinAnsi and MacRoman, with CR line
-// ends; CFF programs with their own encoding, endchar accents and the
-// Expert set; a CID-keyed CFF under Identity-H; a CID TrueType set in
-// columns under Identity-V. Each page is rendered at
+// ends and a Length1 that misses them; CFF programs with their own
+// encoding, endchar accents and the Expert set; a CID-keyed CFF under
+// Identity-H, also with its FontMatrix split over Top and Font DICTs;
+// TrueType subsets whose only map is a trimmed Mac map or a symbol map; a
+// CID TrueType set in columns under Identity-V. Each page is rendered at
 // 150 dpi and compared, blurred, with mutool and pdftoppm; its text with
 // pdftotext's.
 #include <gtest/gtest.h>
@@ -73,8 +75,9 @@ TEST_P(FontProgramPages, DrawAsThePeersDoAndReadAsPdftotext) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, FontProgramPages,
-                         ::testing::Values("type1-2048", "type1-cr", "type1-macroman", "cff-custom", "cff-expert", "dingbats", "cid-named",
-                                           "cid-cff", "cid-vertical"),
+                         ::testing::Values("type1-2048", "type1-cr", "type1-cr-length1", "type1-macroman", "cff-custom",
+                                           "cff-expert", "dingbats", "cid-named", "cid-cff", "cid-cff-fdmatrix",
+                                           "truetype-mac-trimmed", "truetype-symbolic-mac", "truetype-symbol-map", "cid-vertical"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;
                            std::replace(name.begin(), name.end(), '-', '_');

@@ -152,6 +152,35 @@ TEST(ImageDecoder, MasksStencilsAndColourKeys) {
   }
 }
 
+// A soft mask of more pixels than an image may have (a scan's, over a small
+// palette image) is read at every second sample each way, not dropped: its
+// image would be drawn unmasked. The image itself still is refused.
+TEST(ImageDecoder, AMaskBeyondThePixelCapIsThinned) {
+  TImageDecoderImages images;
+  constexpr int32_t kWidth = 20000, kHeight = 4000;  // 80 million pixels, 1 bit each
+  std::string samples(size_t(kWidth / 8) * kHeight, '\0');
+  for (int32_t y = 0; y < kHeight; y += 2) samples[size_t(y) * (kWidth / 8)] = '\xA0';  // columns 0 and 2 set
+  const std::string size = "/Width " + std::to_string(kWidth) + " /Height " + std::to_string(kHeight);
+  TPDFStream* soft = images.Image("<< " + size + " /ColorSpace /DeviceGray /BitsPerComponent 1 >>", samples);
+  TPDFStructure& store = images.Document().Store();
+  auto* image = images.Image("<< /Width 2 /Height 1 /ColorSpace [ /Indexed /DeviceRGB 1 <FF000000FF00> ] "
+                             "/BitsPerComponent 8 >>",
+                             std::string("\x00\x01", 2));
+  image->Dictionary()->SetValue("SMask", store.NewIndRef(soft->ObjectNumber(), 0));
+  TPDFImageDecoder decoder;
+  decoder.SetImage(image);
+  ASSERT_TRUE(decoder.Decoded);
+  ASSERT_NE(decoder.MaskBitmap, nullptr);
+  EXPECT_EQ(decoder.MaskBitmap->Width(), kWidth / 2);
+  EXPECT_EQ(decoder.MaskBitmap->Height(), kHeight / 2);
+  EXPECT_EQ(TImageDecoderImages::At(*decoder.MaskBitmap, 0, 0), "255,255,255");
+  EXPECT_EQ(TImageDecoderImages::At(*decoder.MaskBitmap, 1, 0), "255,255,255");
+  EXPECT_EQ(TImageDecoderImages::At(*decoder.MaskBitmap, 2, 0), "0,0,0");
+  TPDFImageDecoder alone;
+  alone.SetImage(images.Image("<< " + size + " /ColorSpace /DeviceGray /BitsPerComponent 1 >>", samples));
+  EXPECT_FALSE(alone.Decoded);
+}
+
 TEST(ImageDecoder, HostileDictionariesStayInsideTheirBounds) {
   const char* cases[] = {
       "<< /Width 2000000000 /Height 2000000000 /ColorSpace /DeviceRGB /BitsPerComponent 8 >>",

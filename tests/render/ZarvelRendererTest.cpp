@@ -45,6 +45,21 @@ TEST(Renderer, TargetSizeFollowsBoxRotationAndResolution) {
   }
 }
 
+// Readers draw a page whose MediaBox is a single point on Letter; a box
+// flat on one side only is not theirs to agree on.
+TEST(Renderer, APointMediaBoxDrawsALetterPage) {
+  for (const int64_t corner : {0, 100}) {
+    TRenderedDocument document(PageWithContent("0 0 1 rg 10 10 50 50 re f", "", {}, 0, 0));
+    document.Page(1)->SetValue("MediaBox", document.Document().Store().ParseObject(
+                                               "[" + Num(corner) + " " + Num(corner) + " " + Num(corner) + " " + Num(corner) + "]"));
+    std::string error;
+    const TRgbPicture picture = document.Render(1, 72, &error);
+    EXPECT_EQ(error, "") << corner;
+    EXPECT_EQ(picture.Width, 612) << corner;
+    EXPECT_EQ(picture.Height, 792) << corner;
+  }
+}
+
 TEST(Renderer, BoxIsInheritedAndMayBeIndirect) {
   TPdfBuilder pdf;
   pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");

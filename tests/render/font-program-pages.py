@@ -25,6 +25,17 @@ cid-vertical.pdf    a CID TrueType cut from IPA Gothic under Identity-V: two
                     that moves its glyphs back up
 cid-named.pdf       the bare CFF of cff-custom (name-keyed) as a CIDFontType0
                     under Identity-H, its CIDs the glyph indexes
+cid-cff-fdmatrix.pdf  the CID-keyed CFF with a Top DICT FontMatrix of
+                    [0.001 0 0 0.001 0 0] and Font DICTs of the identity
+type1-cr-length1.pdf  the Type 1 program with CR line ends and a Length1
+                    one byte short of its clear text
+truetype-mac-trimmed.pdf  a TrueType subset of DejaVu Sans under WinAnsi
+                    whose only map is a trimmed (format 6) Mac map, no
+                    glyph names
+truetype-symbolic-mac.pdf the same flagged symbolic, its Mac map whole
+                    (format 0), with glyph names
+truetype-symbol-map.pdf   the same with a symbol map (F000 + WinAnsi code)
+                    alone, not symbolic, no glyph names
 dingbats.pdf        the standard ZapfDingbats font, not embedded, under its
                     built-in encoding and under Differences naming a1..a191
 """
@@ -42,6 +53,7 @@ from fontTools.misc.psCharStrings import T2CharString
 from fontTools.pens.t2CharStringPen import T2CharStringPen
 from fontTools.t1Lib import T1Font
 from fontTools.ttLib import TTFont
+from fontTools.ttLib.tables._c_m_a_p import cmap_format_0, cmap_format_4, cmap_format_6
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 NOTO_CJK = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
@@ -191,10 +203,10 @@ def widths_array(widths, names, first=0, last=255):
     return "[" + " ".join(values) + "]"
 
 
-def type1_page(path, clear, binary, trailer, widths, encoding, names, text, flags):
+def type1_page(path, clear, binary, trailer, widths, encoding, names, text, flags, length1_off=0):
     pdf = PdfWriter()
-    program = pdf.stream(clear + binary + trailer,
-                         "/Length1 %d /Length2 %d /Length3 %d" % (len(clear), len(binary), len(trailer)))
+    program = pdf.stream(clear + binary + trailer, "/Length1 %d /Length2 %d /Length3 %d" %
+                         (len(clear) + length1_off, len(binary) - length1_off, len(trailer)))
     descriptor = pdf.add("<< /Type /FontDescriptor /FontName /DejaVuSans /Flags %d /FontBBox [-50 -240 1000 800] "
                          "/ItalicAngle 0 /Ascent 760 /Descent -240 /CapHeight 729 /StemV 80 /FontFile %d 0 R >>" %
                          (flags, program))
@@ -212,8 +224,12 @@ def make_type1_pages(out_dir):
     type1_page(os.path.join(out_dir, "type1-2048.pdf"), clear, binary, trailer, widths, win_ansi, WIN_ANSI_NAMES,
                WIN_ANSI_TEXT, 32)
     # Old Mac writers end the clear text's lines with CR alone.
-    type1_page(os.path.join(out_dir, "type1-cr.pdf"), clear.replace(b"\r\n", b"\r").replace(b"\n", b"\r"), binary,
-               trailer, widths, win_ansi, WIN_ANSI_NAMES, WIN_ANSI_TEXT, 32)
+    cr_clear = clear.replace(b"\r\n", b"\r").replace(b"\n", b"\r")
+    type1_page(os.path.join(out_dir, "type1-cr.pdf"), cr_clear, binary, trailer, widths, win_ansi, WIN_ANSI_NAMES,
+               WIN_ANSI_TEXT, 32)
+    # A writer that turned CR LF into CR kept the old Length1.
+    type1_page(os.path.join(out_dir, "type1-cr-length1.pdf"), cr_clear, binary, trailer, widths, win_ansi,
+               WIN_ANSI_NAMES, WIN_ANSI_TEXT, 32, -1)
     type1_page(os.path.join(out_dir, "type1-macroman.pdf"), clear, binary, trailer, widths, "/MacRomanEncoding",
                MAC_ROMAN_NAMES, MAC_ROMAN_TEXT, 4)
     return pfb
@@ -360,7 +376,7 @@ def make_cff_expert(out_dir):
 CJK_TEXT = "日本語のテキスト Abc"
 
 
-def make_cid_cff(out_dir):
+def make_cid_cff(out_dir, file_name="cid-cff", top_matrix=None, font_dict_matrix=None):
     options = subset.Options()
     options.font_number = 0
     options.notdef_outline = True
@@ -372,6 +388,13 @@ def make_cid_cff(out_dir):
     subsetter.subset(face)
     cff = face["CFF "].cff
     top = cff.topDictIndex[0]
+    if top_matrix:
+        # fontTools leaves out a value equal to the default: this one is written.
+        top.defaults = {key: value for key, value in top.defaults.items() if key != "FontMatrix"}
+        top.FontMatrix = top_matrix
+    if font_dict_matrix:
+        for font_dict in top.FDArray:
+            font_dict.FontMatrix = font_dict_matrix
     data = io.BytesIO()
     cff.compile(data, face)
     order = face.getGlyphOrder()
@@ -401,7 +424,65 @@ def make_cid_cff(out_dir):
                    "/DescendantFonts [%d 0 R] /ToUnicode %d 0 R >>" % (cid_font, to_unicode))
     shown = "<" + "".join("%04X" % cids[c] for c in CJK_TEXT) + ">"
     content = "BT /F1 20 Tf 20 120 Td %s Tj ET" % shown
-    pdf.write(os.path.join(out_dir, "cid-cff.pdf"), content, font)
+    pdf.write(os.path.join(out_dir, file_name + ".pdf"), content, font)
+
+
+TRUETYPE_TEXT = "Hamburg \u00e6 \u00d8 \u00e5 \u00e9"
+
+
+def truetype_subset(maps, glyph_names):
+    """DejaVu Sans cut to TRUETYPE_TEXT with the given character maps in
+    place of its own: "mac" (format 0), "mac-trimmed" (format 6 from the
+    first code kept), "symbol" (3,0: F000 + the WinAnsi code)."""
+    options = subset.Options()
+    options.notdef_outline = True
+    options.layout_features = []
+    options.glyph_names = glyph_names
+    face = subset.load_font(DEJAVU, options)
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(unicodes=[ord(c) for c in TRUETYPE_TEXT])
+    subsetter.subset(face)
+    unicode_map = face.getBestCmap()
+    tables = []
+    for kind in maps:
+        if kind == "symbol":
+            table = cmap_format_4(4)
+            table.platformID, table.platEncID = 3, 0
+            table.cmap = {0xF000 + c.encode("cp1252")[0]: unicode_map[ord(c)] for c in TRUETYPE_TEXT}
+        else:
+            by_code = {c.encode("mac_roman")[0]: unicode_map[ord(c)] for c in TRUETYPE_TEXT}
+            table = cmap_format_6(6) if kind == "mac-trimmed" else cmap_format_0(0)
+            table.platformID, table.platEncID = 1, 0
+            if kind == "mac-trimmed":
+                by_code = {code: by_code.get(code, ".notdef") for code in range(min(by_code), max(by_code) + 1)}
+            table.cmap = by_code
+        table.language = 0
+        tables.append(table)
+    face["cmap"].tables = tables
+    if not glyph_names:
+        face["post"].formatType = 3.0
+    out = io.BytesIO()
+    face.save(out)
+    upem = face["head"].unitsPerEm
+    widths = []
+    for code in range(32, 256):
+        char = bytes([code]).decode("cp1252", errors="ignore")
+        glyph = unicode_map.get(ord(char)) if char else None
+        widths.append(str(round(face["hmtx"][glyph][0] * 1000 / upem)) if glyph else "0")
+    return out.getvalue(), widths
+
+
+def make_truetype_page(out_dir, name, maps, glyph_names, flags):
+    program_data, widths = truetype_subset(maps, glyph_names)
+    pdf = PdfWriter()
+    program = pdf.stream(program_data, "/Length1 %d" % len(program_data))
+    descriptor = pdf.add("<< /Type /FontDescriptor /FontName /ABCDEF+DejaVuSans /Flags %d "
+                         "/FontBBox [-1021 -463 1793 1232] /ItalicAngle 0 /Ascent 760 /Descent -240 /CapHeight 729 "
+                         "/StemV 80 /FontFile2 %d 0 R >>" % (flags, program))
+    font = pdf.add("<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+DejaVuSans /FirstChar 32 /LastChar 255 "
+                   "/Widths [%s] /Encoding /WinAnsiEncoding /FontDescriptor %d 0 R >>" % (" ".join(widths), descriptor))
+    content = "BT /F1 24 Tf 20 120 Td %s Tj ET" % pdf_string(TRUETYPE_TEXT.encode("cp1252"))
+    pdf.write(os.path.join(out_dir, name + ".pdf"), content, font)
 
 
 def make_cid_vertical(out_dir):
@@ -456,6 +537,10 @@ def main():
     make_cff_custom(out_dir, pfb)
     make_cff_expert(out_dir)
     make_cid_cff(out_dir)
+    make_cid_cff(out_dir, "cid-cff-fdmatrix", [0.001, 0, 0, 0.001, 0, 0], [1, 0, 0, 1, 0, 0])
+    make_truetype_page(out_dir, "truetype-mac-trimmed", ["mac-trimmed"], False, 32)
+    make_truetype_page(out_dir, "truetype-symbolic-mac", ["mac"], True, 4)
+    make_truetype_page(out_dir, "truetype-symbol-map", ["symbol"], False, 32)
     make_cid_vertical(out_dir)
     make_dingbats(out_dir)
 
