@@ -116,6 +116,17 @@ void TPDFFontCollectionData::IndexCIDWidths() {
                       CIDWidthIndex.end());
 }
 
+bool TPDFFontCollectionData::SpaceIsOneByte() const {
+  // An embedded CMap says itself how long its code 32 is.
+  if (!CodeSpace.empty())
+    return std::any_of(CodeSpace.begin(), CodeSpace.end(), [](const TPDFCodeSpaceRange& range) {
+      return range.Bytes == 1 && range.Low <= 0x20 && 0x20 <= range.High;
+    });
+  if (OneByteCodes) return true;
+  return ToUnicodeRanges.Empty() && !CIDSystemInfo.empty() &&
+         EncodingName.find("RKSJ") != std::string::npos;
+}
+
 double TPDFFontCollectionData::FontMatrixScale() const {
   const double scale = Rasterizer ? Rasterizer->GetFontMatrixScale() : 1.0;
   return std::isfinite(scale) && scale != 0 ? scale : 1.0;

@@ -94,6 +94,11 @@ struct TPDFFontCollectionData : TPDFFontCodes {
   std::optional<int32_t> CIDWidthEntry(uint32_t cid) const;
   // Builds CIDWidthIndex from CIDWidths.
   void IndexCIDWidths();
+  // Word spacing widens code 32 of a composite font where that code is one
+  // byte long: two-byte codes are the rule, one byte reads a space where the
+  // code space says so (an embedded CMap's ranges, a one-byte ToUnicode
+  // space) and in the Shift-JIS CMaps, whose ASCII half is.
+  bool SpaceIsOneByte() const;
   // The divisor of advance widths: the rasterizer's, or 1 without one or
   // when its value is 0 or not finite.
   double FontMatrixScale() const;

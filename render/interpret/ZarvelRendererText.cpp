@@ -44,15 +44,6 @@ double CIDWidth(const TPDFFontCollectionData& font, uint32_t cid, double k) {
   return width ? double(*width) : k;
 }
 
-// Two-byte codes are the rule in composite fonts; one byte reads a space in
-// a font whose code space is one byte wide, and in the Shift-JIS CMaps, whose
-// ASCII half is.
-bool SpaceIsOneByte(const TPDFFontCollectionData& font) {
-  if (font.OneByteCodes) return true;
-  return font.ToUnicodeRanges.Empty() && !font.CIDSystemInfo.empty() &&
-         font.EncodingName.find("RKSJ") != std::string::npos;
-}
-
 TPDFMatrix NarrowedMatrix(const TPDFMatrix& glyphMatrix, double narrowing) {
   return MatrixMultiply(TPDFMatrix{narrowing, 0, 0, 1, 0, 0}, glyphMatrix);
 }
@@ -287,7 +278,7 @@ void TPDFContentRun::ShowOperand(TTextShow& show, const std::string& operand) {
       ShowGlyph(show, c, font.GlyphKeys[c], w, font.Narrowing[c]);
     }
   } else {
-    const bool spaceIsOneByte = SpaceIsOneByte(font);
+    const bool spaceIsOneByte = font.SpaceIsOneByte();
     for (uint16_t cid : fRenderer.FontCollection->DecodeCharCodes(bytes)) {
       if (Failed()) break;
       if (show.Vertical) {
@@ -316,7 +307,7 @@ void TPDFContentRun::ShowGlyph(TTextShow& show, int32_t code, const std::string&
 void TPDFContentRun::ShowVerticalGlyph(TTextShow& show, uint16_t cid, const std::string& key, double width) {
   const TVerticalMetric metric = show.Font.VerticalMetrics.Of(cid, width);
   double advance = metric.Advance + fState.Tc * show.K / show.Size;
-  if (cid == 32 && SpaceIsOneByte(show.Font)) advance += fState.Tw * show.K / show.Size;
+  if (cid == 32 && show.Font.SpaceIsOneByte()) advance += fState.Tw * show.K / show.Size;
   if (show.Drawing) DrawShownGlyph(show, cid, key, -metric.OriginX, show.Y - metric.OriginY + show.Rise, 1);
   if (show.Collecting) fDevice.TextGlyph(fRenderer.FontCollection->CharCodeToUnicode(cid), -show.Y, -advance);
   show.Y += advance;

@@ -251,10 +251,12 @@ double TPDFExtractor::TextWidth(const TState& state, std::string_view bytes) con
   double width = 0;
   if (Composite()) {
     // Codes of a composite font are CIDs with widths of their own; the
-    // word spacing applies to single bytes only.
+    // word spacing widens a code 32 of one byte only, as in drawing.
     const TPDFFontCollectionData& font = *FontCollection->CurrentFont;
+    const bool spaced = font.SpaceIsOneByte();
     for (const uint16_t cid : FontCollection->DecodeCharCodes(bytes))
-      width += font.CIDAdvance(cid) * state.GlyphUnit() + state.CharSpacing();
+      width += font.CIDAdvance(cid) * state.GlyphUnit() + state.CharSpacing() +
+               (spaced && cid == 32 ? state.WordSpacing() : 0);
     return width;
   }
   for (const char byte : bytes) {
@@ -313,8 +315,8 @@ void TPDFExtractor::ChooseSpaceCode(TState& state) const {
 void TPDFExtractor::SelectFont(TState& state, std::string_view resourceName) {
   const std::string name(resourceName);
   if (state.Mode == kRecords) state.BaseFont = BaseFontOf(name);
-  if (FontCollection && FontDict)
-    if (auto* reference = As<TPDFIndRef>(FontDict->GetValue(name))) FontCollection->SelectFont(reference);
+  // A font given by reference, or written into the resources directly.
+  if (FontCollection && FontDict) FontCollection->SelectFontValue(FontDict->GetValue(name), name);
   state.TextState.FontName = "/" + name;
   state.TextState.Tfs = IsNumericStringA(state.T(1)) && !state.T(1).empty() ? Number(state.T(1)) : 12;
   TakeCurrentFont(state);

@@ -63,13 +63,10 @@ struct TFontTextPage {
   std::vector<int32_t> Options;
 };
 
-// Plain text (option 0) takes a font only through a reference: a
-// dictionary written into the resources is read by the options that draw
-// the page.
 const TFontTextPage kPages[] = {
     {"type0-overlap", {0, 3, 4}},      {"type0-override", {0, 3, 4}}, {"type0-no-codespace", {0, 3, 4}},
     {"type0-onebyte-space", {0, 3, 4}},
-    {"type0-cmap-onebyte", {0, 3, 4}}, {"type0-cmap-mixed", {0, 3, 4}}, {"type3-direct", {3, 4}},
+    {"type0-cmap-onebyte", {0, 3, 4}}, {"type0-cmap-mixed", {0, 3, 4}}, {"type3-direct", {0, 3, 4}},
     {"type1-builtin", {0, 3, 4}},      {"cid-cff-japan1", {0, 3, 4}},
 };
 
