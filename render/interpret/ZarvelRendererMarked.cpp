@@ -19,10 +19,12 @@ bool Lists(const std::vector<std::string>& texts, const std::string& text) {
   return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-bool FourNumbers(TPDFArray* array, double v[4]) {
+// Four finite numbers, each maybe through a reference, as readers take a
+// Rect or BBox.
+bool FourNumbers(const TPDFRenderer& renderer, TPDFArray* array, double v[4]) {
   if (array == nullptr || array->Count() != 4) return false;
   for (int32_t i = 0; i < 4; ++i) {
-    auto* number = As<TPDFNumeric>(array->GetItem(i));
+    auto* number = As<TPDFNumeric>(renderer.ResolveRef(array->GetItem(i)));
     if (number == nullptr || !std::isfinite(number->GetValue())) return false;
     v[i] = number->GetValue();
   }
@@ -125,8 +127,8 @@ void TPDFRenderer::DrawPageAnnotations(TPDFRenderDevice& device) {
   auto* page = As<TPDFDictionary>(PageDictionary);
   auto* annotations = page ? As<TPDFArray>(ResolveRef(page->GetValue("Annots"))) : nullptr;
   if (annotations == nullptr) return;
+  // Annotations written in the array itself are drawn as those referenced.
   for (TPDFObject* item : annotations->Items()) {
-    if (As<TPDFIndRef>(item) == nullptr) continue;
     auto* annotation = As<TPDFDictionary>(ResolveRef(item));
     if (annotation == nullptr) continue;
     auto* flagsValue = As<TPDFNumeric>(ResolveRef(annotation->GetValue("F")));
@@ -203,12 +205,12 @@ TPDFMatrix FitBoxIntoRect(const TPDFMatrix& matrix, const double box[4], const d
 
 void TPDFRenderer::DrawAnnotation(TPDFRenderDevice& device, TPDFDictionary& annotation) {
   double rect[4];
-  if (!FourNumbers(As<TPDFArray>(ResolveRef(annotation.GetValue("Rect"))), rect)) return;
+  if (!FourNumbers(*this, As<TPDFArray>(ResolveRef(annotation.GetValue("Rect"))), rect)) return;
   const TAppearance appearance = NormalAppearance(*this, annotation);
   if (appearance.Stream == nullptr || appearance.Stream->Dictionary() == nullptr) return;
   TPDFDictionary& form = *appearance.Stream->Dictionary();
   double box[4];
-  if (!FourNumbers(As<TPDFArray>(ResolveRef(form.GetValue("BBox"))), box)) return;
+  if (!FourNumbers(*this, As<TPDFArray>(ResolveRef(form.GetValue("BBox"))), box)) return;
   const TPDFMatrix boxToPage = FitBoxIntoRect(AppearanceMatrix(*this, form), box, rect);
 
   const TPDFMatrix saved = CurrentMatrix;

@@ -11,6 +11,13 @@ void TPDFContentRun::Unwind() {
   // The device's saves nest with the caller's: what this content left open
   // is closed here, the save made when it began included.
   for (size_t i = 0; i < fSaved.size(); ++i) fDevice.RestoreState();
+  // So do the clip and the matrix it began with: a page that ends inside
+  // an unbalanced cm or clip (generators that flip or scale their units
+  // once, with no q) must not move or cut the annotations drawn after it.
+  if (!fSaved.empty()) {
+    fDevice.RestoreClip(fSaved.front().DeviceState);
+    if (!fDevice.KeepsMatrix()) fRenderer.CurrentMatrix = fSaved.front().CTM;
+  }
   fSaved.clear();
   // An ActualText span the content left open ends with it.
   if (fActualDepth >= 0) fDevice.EndActualText();

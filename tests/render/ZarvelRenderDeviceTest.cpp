@@ -71,12 +71,14 @@ TEST(RenderDevice, PathOperatorsArriveAsWrittenThroughTheMatrix) {
 }
 
 TEST(RenderDevice, SavesAndRestoresBalanceAndQGivesTheMatrixBack) {
-  // The last Q has no q: it keeps the state, yet the clip is restored.
+  // The last Q has no q: it keeps the state, yet the clip is restored. The
+  // end of the content puts back the clip it began with.
   TRenderedDocument document(PageWithContent("q 2 0 0 2 0 0 cm 1 1 m n Q 1 1 m n Q"));
   const TRecordingDevice device = Record(document);
   EXPECT_EQ(device.Exactly("save"), device.Exactly("restore")) << device.Text();
   EXPECT_EQ(device.Exactly("save"), 2u) << "the content's own and its q";
-  EXPECT_EQ(device.Count("restore clip"), 2u) << device.Text();
+  EXPECT_EQ(device.Count("restore clip"), 3u) << device.Text();
+  EXPECT_EQ(device.Named("restore clip").back(), "restore clip 1") << device.Text();
   const std::vector<std::string> moves = device.Named("m");
   EXPECT_EQ(moves, (std::vector<std::string>{"m 2 2", "m 1 1"}));
 }

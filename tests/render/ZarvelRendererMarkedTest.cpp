@@ -143,6 +143,19 @@ TEST(RendererMarked, AppearancesMapTheirBoxIntoRect) {
   }
 }
 
+// Annotations are drawn from the page's matrix and clip, not from what its
+// content left open without q ... Q.
+TEST(RendererMarked, AppearancesIgnoreWhatThePageLeftOpen) {
+  for (const char* content : {"0.1 0 0 -0.1 0 200 cm", "0 0 20 20 re W n", "q 2 0 0 2 0 0 cm 0 0 20 20 re W n"}) {
+    const std::string annotation = "<< /Type /Annot /Subtype /Square /Rect [50 50 150 150] /AP << /N 6 0 R >> >>";
+    const std::string appearance = "<< /BBox [0 0 100 100] /Length 25 >>\nstream\n1 0 0 rg 0 0 100 100 re f\nendstream";
+    TRenderedDocument document(PageWithContent(content, "", {annotation, appearance}, 200, 200, "/Annots [5 0 R]"));
+    const TRgbPicture picture = document.Render(1, 72);
+    EXPECT_EQ(PixelAt(picture, 100, 100), "255,0,0") << content;
+    EXPECT_EQ(PixelAt(picture, 40, 100), "255,255,255") << content;
+  }
+}
+
 TEST(RendererMarked, AppearanceStatesAndSkippedAnnotations) {
   const struct {
     const char* Name;
@@ -159,11 +172,11 @@ TEST(RendererMarked, AppearanceStatesAndSkippedAnnotations) {
     TRenderedDocument document(AnnotatedPage(c.Annotation, "/BBox [0 0 200 200]"));
     EXPECT_EQ(PixelAt(document.Render(1, 72), 100, 100), c.Drawn ? "255,0,0" : "255,255,255") << c.Name;
   }
-  // An annotation written directly in the array is not drawn.
+  // An annotation written directly in the array is drawn, as readers draw it.
   TRenderedDocument direct(PageWithContent(
       "", "", {"<< /BBox [0 0 200 200] /Length 27 >>\nstream\n1 0 0 rg 0 0 200 200 re f\nendstream"}, 200, 200,
       "/Annots [<< /Rect [0 0 200 200] /AP << /N 5 0 R >> >>]"));
-  EXPECT_EQ(PixelAt(direct.Render(1, 72), 100, 100), "255,255,255");
+  EXPECT_EQ(PixelAt(direct.Render(1, 72), 100, 100), "255,0,0");
 }
 
 TEST(RendererMarked, XObjectsAndAnnotationsOfHiddenGroupsAreNotDrawn) {

@@ -347,6 +347,54 @@ TEST(RendererPeers, FieldAppearancesArePlacedThroughTheirMatrix) {
   ExpectLikePeers(dir, "rotated-fields", pdf);
 }
 
+// Annotations whose appearances readers draw from the page's own matrix and
+// clip, whatever the content left open, and whose Rect, BBox and place in
+// Annots they read loosely. Each case: the page content, the annotations
+// (objects from 5 on) and the page's Annots.
+TEST(RendererPeers, AppearancesAreDrawnOverWhatThePageLeftOpen) {
+  for (const char* tool : {"mutool", "pdftoppm"})
+    if (!HasTool(tool)) GTEST_SKIP() << tool << " missing";
+  const std::string widget = "/Type /Annot /Subtype /Widget /FT /Btn /Ff 65536 /F 4 ";
+  const std::string form = "/Type /XObject /Subtype /Form ";
+  // Three widgets as a form generator writes them: boxes at the places of
+  // their Rects, drawn at those coordinates.
+  const std::vector<std::string> absolute = {
+      "<< " + widget + "/T (a) /Rect [20 20 164 68] /AP << /N 6 0 R >> >>",
+      Stream(form + "/BBox [20 20 164 68]", FieldAppearance(20, 20, 144, 48)),
+      "<< " + widget + "/T (b) /Rect [20 100 164 148] /AP << /N 8 0 R >> >>",
+      Stream(form + "/BBox [20 100 164 148]", FieldAppearance(20, 100, 144, 48)),
+      "<< " + widget + "/T (c) /Rect [140 190 284 238] /AP << /N 10 0 R >> >>",
+      Stream(form + "/BBox [140 190 284 238]", FieldAppearance(140, 190, 144, 48))};
+  const std::string threeWidgets = "/Annots [5 0 R 7 0 R 9 0 R]";
+  const std::string freeText = "/Type /Annot /Subtype /FreeText /Contents (note) ";
+  struct TCase {
+    std::string Name, Content;
+    std::vector<std::string> Objects;
+    std::string Annots;
+  };
+  const TCase cases[] = {
+      {"page-leaves-its-units-flipped", "0.05 0 0 -0.05 0 264 cm 0.9 0.9 0.95 rg 200 200 1000 1000 re f", absolute,
+       threeWidgets},
+      {"page-leaves-a-clip", "1 0 0 1 150 0 cm 10 10 100 100 re W n 0.9 0.9 0.95 rg 0 0 300 264 re f", absolute,
+       threeWidgets},
+      {"annotation-in-the-array", "",
+       {Stream(form + "/BBox [0 0 144 48]", FieldAppearance(0, 0, 144, 48))},
+       "/Annots [<< " + freeText + "/F 4 /Rect [40 60 184 108] /AP << /N 5 0 R >> >>]"},
+      {"numbers-through-references", "",
+       {"<< " + freeText + "/F 4 /Rect [40 60 7 0 R 108] /AP << /N 6 0 R >> >>",
+        Stream(form + "/BBox [0 0 8 0 R 48]", FieldAppearance(0, 0, 144, 48)), "184", "144"},
+       "/Annots [5 0 R]"},
+      {"free-text-without-type-or-flags", "",
+       {"<< " + freeText + "/Rect [40 60 184 108] /AP << /N 6 0 R >> >>",
+        Stream("/BBox [0 0 144 48]", FieldAppearance(0, 0, 144, 48)),
+        "<< " + freeText + "/F 4 /Rect [40 160 184 208] /AP << /N 8 0 R >> >>",
+        Stream("/Subtype /Form /BBox [50 60 194 108] /Matrix [1 0 0 1 -50 -60]", FieldAppearance(50, 60, 144, 48))},
+       "/Annots [5 0 R 7 0 R]"},
+  };
+  TTempDir dir;
+  for (const TCase& c : cases) ExpectLikePeers(dir, c.Name, PageWithContent(c.Content, "", c.Objects, 300, 264, c.Annots));
+}
+
 // ---- Images as rules and under a fill alpha
 
 // The grey level of a pixel (its green byte; the cases are grey or red).
