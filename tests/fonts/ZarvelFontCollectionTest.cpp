@@ -137,6 +137,10 @@ TEST_F(FontCollection, MapBaseFontNameChoosesFamilyAndStyle) {
       {"NoSuchFace,Italic", 0, "Arial", false, true},
       {"NoSuchFace", 3, "Times New Roman", false, false},
       {"NoSuchFace", 64, "Arial", false, true},
+      // Faces of a script: one of that script stands in, Latin letters too.
+      {"ABCDEF+MS-Mincho", 0, "serif", false, false},
+      {"GothicBBB-Medium,Bold", 2, "serif", true, false},
+      {"SimHei", 0, "sans-serif", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
