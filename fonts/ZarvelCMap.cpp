@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/ZarvelFlate.h"
 #include "core/ZarvelStreams.h"
 #include "fonts/ZarvelCMapTables.h"
 
@@ -16,6 +19,19 @@ namespace zarvel {
 namespace {
 
 constexpr std::string_view kAdobeJapan1Prefix = "Adobe-Japan1-";
+// The largest built-in table unpacked is some 90 KB; a table that unpacks
+// to more than this is damaged.
+constexpr size_t kMaxUnpackedTable = 1 << 20;
+// A vertical CMap falls back to its horizontal one, which falls back to no
+// other; a longer chain is a mistake in the tables.
+constexpr int32_t kMaxCMapUses = 4;
+// The CMaps whose two-byte codes are the Unicode characters themselves
+// (UTF-16 units for the UTF16 ones).
+constexpr std::string_view kCharacterCMaps[] = {
+    "UniJIS-UCS2-H",  "UniJIS-UCS2-V",  "UniJIS-UCS2-HW-H", "UniJIS-UCS2-HW-V", "UniJIS-UTF16-H",
+    "UniJIS-UTF16-V", "UniGB-UCS2-H",   "UniGB-UCS2-V",     "UniGB-UTF16-H",    "UniGB-UTF16-V",
+    "UniCNS-UCS2-H",  "UniCNS-UCS2-V",  "UniCNS-UTF16-H",   "UniCNS-UTF16-V",   "UniKS-UCS2-H",
+    "UniKS-UCS2-V",   "UniKS-UTF16-H",  "UniKS-UTF16-V"};
 
 uint32_t LittleEndian(std::string_view bytes) {
   uint32_t value = 0;
@@ -53,17 +69,96 @@ const TZarvelCMap* RKSJCMap(std::string_view name) {
   return nullptr;
 }
 
+const TPackedCMap* FindPackedCMap(std::string_view name) {
+  for (const TPackedCMap& cmap : PackedCodeCMaps())
+    if (cmap.Name == name) return &cmap;
+  return nullptr;
+}
+
+// One table whose sections are those of `own` and then those of `uses`: a
+// lookup takes the first section holding a code, so the own codes win.
+std::string JoinTables(std::string_view own, std::string_view uses) {
+  if (own.size() < 4 || uses.size() < 4) return std::string(own.size() < 4 ? uses : own);
+  const uint32_t count = LittleEndian(own.substr(0, 4)) + LittleEndian(uses.substr(0, 4));
+  std::string joined;
+  for (int32_t shift = 0; shift < 32; shift += 8) joined.push_back(static_cast<char>(count >> shift & 0xFF));
+  joined.append(own.substr(4)).append(uses.substr(4));
+  return joined;
+}
+
+// The binary table of a code -> CID CMap, with the CMaps it falls back to;
+// empty for a name the library does not carry.
+std::string UnpackedCodeTable(std::string_view name, int32_t depth = 0) {
+  if (name == "90ms-RKSJ-H") return std::string(RKSJ90msTable());
+  if (name == "90msp-RKSJ-H") return std::string(RKSJ90mspTable());
+  const TPackedCMap* packed = FindPackedCMap(name);
+  if (packed == nullptr || depth > kMaxCMapUses) return {};
+  std::string own = DecompressString(packed->Packed, kMaxUnpackedTable);
+  if (packed->Uses.empty()) return own;
+  return JoinTables(own, UnpackedCodeTable(packed->Uses, depth + 1));
+}
+
+// Built-in tables unpacked on first use, kept for the process; the map
+// holds each behind its own pointer, so a table handed out never moves.
+class TUnpackedCMaps {
+public:
+  template <class F>
+  const TZarvelCMap* Get(std::string_view name, F unpack) {
+    const std::lock_guard lock(fMutex);
+    auto found = fCMaps.find(name);
+    if (found == fCMaps.end()) {
+      const std::string table = unpack();
+      std::unique_ptr<TZarvelCMap> cmap;
+      if (!table.empty()) {
+        cmap = std::make_unique<TZarvelCMap>();
+        TZarvelMemoryStream stream{table};
+        if (!cmap->LoadFromStream(stream)) cmap.reset();
+      }
+      found = fCMaps.emplace(std::string(name), std::move(cmap)).first;
+    }
+    return found->second.get();
+  }
+
+private:
+  std::mutex fMutex;
+  std::map<std::string, std::unique_ptr<TZarvelCMap>, std::less<>> fCMaps;
+};
+
+TUnpackedCMaps& UnpackedCMaps() {
+  static TUnpackedCMaps cmaps;
+  return cmaps;
+}
+
+// The code -> CID map of a CMap the library carries; null for others.
+const TZarvelCMap* CodeToCIDCMap(std::string_view name) {
+  if (const TZarvelCMap* rksj = RKSJCMap(name)) return rksj;
+  if (FindPackedCMap(name) == nullptr) return nullptr;
+  return UnpackedCMaps().Get(name, [name] { return UnpackedCodeTable(name); });
+}
+
+// The CID -> Unicode map of a collection ("Adobe-GB1-5"); null for one the
+// library does not carry.
+const TZarvelCMap* CollectionUnicodeCMap(std::string_view collection) {
+  if (collection.starts_with(kAdobeJapan1Prefix)) return &AdobeJapan1UnicodeCMap();
+  for (const TPackedCollection& packed : PackedCollectionUnicodeTables()) {
+    const std::string prefix = "Adobe-" + std::string(packed.Ordering) + "-";
+    if (!collection.starts_with(prefix)) continue;
+    return UnpackedCMaps().Get(prefix, [&packed] { return DecompressString(packed.Packed, kMaxUnpackedTable); });
+  }
+  return nullptr;
+}
+
 void DecodeTwoByteCodes(std::string_view shown, std::vector<uint16_t>& codes) {
   codes.reserve(codes.size() + shown.size() / 2);
   for (size_t i = 0; i + 1 < shown.size(); i += 2)
     codes.push_back(static_cast<uint16_t>(static_cast<uint8_t>(shown[i]) << 8 | static_cast<uint8_t>(shown[i + 1])));
 }
 
-// Shift-JIS: a byte the CMap holds alone is a code; otherwise it starts a
-// two-byte code. Two bytes the CMap lacks are skipped, and the next
+// Shift-JIS, EUC, Big Five, GBK, UHC: a byte the CMap holds alone is a code;
+// otherwise it starts a two-byte code. Two bytes the CMap lacks are skipped, and the next
 // position again tries one byte first, so that one stray lead byte costs no
 // more than the byte after it.
-void DecodeShiftJIS(const TZarvelCMap& cmap, std::string_view shown, std::vector<uint16_t>& codes) {
+void DecodeMixedWidthCodes(const TZarvelCMap& cmap, std::string_view shown, std::vector<uint16_t>& codes) {
   size_t position = 0;
   while (position < shown.size()) {
     const auto first = static_cast<uint8_t>(shown[position]);
@@ -217,7 +312,16 @@ const TZarvelCMap& RKSJ90mspCMap() {
 }
 
 bool PredefinedCMapShowsCharacters(std::string_view name) {
-  return name == "UniJIS-UCS2-H" || name == "UniJIS-UCS2-V";
+  return std::find(std::begin(kCharacterCMaps), std::end(kCharacterCMaps), name) != std::end(kCharacterCMaps);
+}
+
+bool PredefinedCollectionKnown(std::string_view collection) { return CollectionUnicodeCMap(collection) != nullptr; }
+
+const TZarvelCMap* PredefinedCodeToCIDCMap(std::string_view name) { return CodeToCIDCMap(name); }
+
+std::u16string PredefinedCIDToUnicode(std::string_view collection, uint32_t cid) {
+  const TZarvelCMap* unicode = CollectionUnicodeCMap(collection);
+  return unicode != nullptr ? unicode->GetText(2, cid) : std::u16string();
 }
 
 bool PredefinedCMapDecode(std::string_view name, std::string_view shown, std::vector<uint16_t>& codes) {
@@ -226,10 +330,10 @@ bool PredefinedCMapDecode(std::string_view name, std::string_view shown, std::ve
     DecodeTwoByteCodes(shown, codes);
     return true;
   }
-  const TZarvelCMap* cmap = RKSJCMap(name);
+  const TZarvelCMap* cmap = CodeToCIDCMap(name);
   if (cmap == nullptr) return false;
   codes.clear();
-  DecodeShiftJIS(*cmap, shown, codes);
+  DecodeMixedWidthCodes(*cmap, shown, codes);
   return true;
 }
 
@@ -238,13 +342,12 @@ std::u16string PredefinedCMapToUnicode(std::string_view name, std::string_view c
   uint32_t cid = 0;
   if (IsIdentity(name)) {
     cid = code & 0xFFFF;
-  } else if (const TZarvelCMap* cmap = RKSJCMap(name)) {
+  } else if (const TZarvelCMap* cmap = CodeToCIDCMap(name)) {
     cid = cmap->GetValue(0, code);
   } else {
     return {};
   }
-  if (!collection.starts_with(kAdobeJapan1Prefix)) return {};
-  return AdobeJapan1UnicodeCMap().GetText(2, cid);
+  return PredefinedCIDToUnicode(collection, cid);
 }
 
 }  // namespace zarvel

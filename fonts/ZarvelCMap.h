@@ -6,9 +6,13 @@
 // L is 2, else 4; code k is the sum of deltas 0..k, so codes ascend), then C
 // values of W bytes, each read big-endian.
 //
-// The library knows the CMaps Identity-H/V, 90ms-RKSJ-H and 90msp-RKSJ-H
-// (code -> CID, built-in tables) and the CID -> Unicode map of the
-// Adobe-Japan1 collection; and UniJIS-UCS2-H/V, whose two-byte codes are
+// The library knows the CMaps Identity-H/V; the code -> CID CMaps of Japanese
+// (90ms-RKSJ-H and 90msp-RKSJ-H, and packed: EUC and the vertical RKSJ),
+// simplified Chinese (GB-EUC, GBpc-EUC, GBK-EUC), traditional Chinese (B5pc,
+// ETen-B5, ETenms-B5, HKscs-B5) and Korean (KSC-EUC, KSCms-UHC, KSCpc-EUC),
+// each -H and -V; the CID -> Unicode maps of the Adobe-Japan1, -GB1, -CNS1 and
+// -Korea1 collections; and the Unicode CMaps (UniJIS-UCS2-H, UniGB-UCS2-H,
+// UniCNS-UCS2-H, UniKS-UCS2-H and their kin), whose two-byte codes are
 // Unicode characters themselves, as the library's own Japanese font shows
 // its text.
 #pragma once
@@ -92,12 +96,27 @@ bool PredefinedCMapDecode(std::string_view name, std::string_view shown, std::ve
 
 // Unicode text of one character code of a font using the CMap `name`;
 // `collection` is the font's Registry-Ordering-Supplement text. Empty for an
-// unknown CMap, or a CID-keyed one whose collection is not Adobe-Japan1.
+// unknown CMap, or a CID-keyed one whose collection is none of the four the
+// library carries.
 std::u16string PredefinedCMapToUnicode(std::string_view name, std::string_view collection, uint32_t code);
 
 // True for the CMaps whose codes are Unicode characters, not CIDs
-// (UniJIS-UCS2-H/V): only a font drawn from an installed face can show them.
+// (UniJIS-UCS2-H, UniGB-UCS2-H...): only a font drawn from an installed face
+// can show them.
 bool PredefinedCMapShowsCharacters(std::string_view name);
+
+// The code -> CID map of a CMap whose codes are not the CIDs themselves
+// (90ms-RKSJ-H, GBK-EUC-H...); null for Identity-H/V, the Unicode CMaps and
+// CMaps the library does not carry. Kept for the whole process.
+const TZarvelCMap* PredefinedCodeToCIDCMap(std::string_view name);
+
+// The Unicode text of a CID of the collection; empty when the collection is
+// not one the library carries or has no text for the CID.
+std::u16string PredefinedCIDToUnicode(std::string_view collection, uint32_t cid);
+
+// True when the library carries the CID -> Unicode map of the collection
+// ("Adobe-Japan1-4", "Adobe-GB1-2", "Adobe-CNS1-0", "Adobe-Korea1-1").
+bool PredefinedCollectionKnown(std::string_view collection);
 
 // The built-in tables, each read once for the whole process.
 const TZarvelCMap& AdobeJapan1UnicodeCMap();

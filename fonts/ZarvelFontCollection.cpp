@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "core/ZarvelStructure.h"
+#include "fonts/ZarvelCJKStandIn.h"
+#include "fonts/ZarvelCMap.h"
 #include "fonts/ZarvelCMapTables.h"
 #include "fonts/ZarvelFontFingerprint.h"
 #include "fonts/ZarvelType3Fonts.h"
@@ -62,17 +64,23 @@ const std::vector<std::string>& KnownFamilies() {
 
 }  // namespace
 
-uint32_t TPDFFontCollectionData::GlyphOfCID(uint32_t cid) const {
+uint32_t TPDFFontCollectionData::CIDOfCode(uint32_t code) const {
+  return CodeToCID != nullptr ? CodeToCID->GetValue(0, code) : code;
+}
+
+uint32_t TPDFFontCollectionData::GlyphOfCID(uint32_t code) const {
+  const uint32_t cid = CIDOfCode(code);
   if (CIDToGIDMap.empty()) return cid;
   const size_t at = static_cast<size_t>(cid) * 2;
   if (at + 1 >= CIDToGIDMap.size()) return 0;
   return (static_cast<uint8_t>(CIDToGIDMap[at]) << 8) | static_cast<uint8_t>(CIDToGIDMap[at + 1]);
 }
 
-double TPDFFontCollectionData::CIDAdvance(uint32_t cid) const { return CIDWidthEntry(cid).value_or(1000); }
+double TPDFFontCollectionData::CIDAdvance(uint32_t code) const { return CIDWidthEntry(code).value_or(1000); }
 
-std::optional<int32_t> TPDFFontCollectionData::CIDWidthEntry(uint32_t cid) const {
+std::optional<int32_t> TPDFFontCollectionData::CIDWidthEntry(uint32_t code) const {
   if (!CIDWidths) return std::nullopt;
+  const uint32_t cid = CIDOfCode(code);
   if (CIDWidthsIndexed) {
     if (cid <= TPDFFontCollection::kMaxCID) {
       const auto key = static_cast<uint16_t>(cid);
@@ -337,11 +345,14 @@ void TPDFFontCollection::MapBaseFontName(TPDFRasterizerFont& font, std::string_v
   }
   // An unknown face keeps the style its name gives: a stand-in for
   // "Palatino-Bold" is bold, as other readers draw it.
+  font.Bold = bold;
+  font.Italic = italic || (flags & 64) != 0;
+  // A Chinese, Japanese or Korean face is replaced by one of its script,
+  // whose Latin letters are drawn in the same manner too.
+  if (CJKFaceOfName(s, flags, font)) return;
   font.Name = "Arial";
   if (flags & 1) font.Name = "Courier";
   if (flags & 2) font.Name = "Times New Roman";
-  font.Bold = bold;
-  font.Italic = italic || (flags & 64) != 0;
 }
 
 std::unique_ptr<TZarvelStringList> ParseCIDWidths(const TPDFArray* widths, int32_t defaultWidth,

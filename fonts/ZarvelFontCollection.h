@@ -25,6 +25,7 @@ namespace zarvel {
 
 class TPDFArray;
 class TPDFDictionary;
+class TZarvelCMap;
 
 // One loaded font. The code-related fields (IsType0, OneByteCodes,
 // ToUnicodeRanges, EncodingName, CIDSystemInfo, UnicodeText, AnsiText) are
@@ -84,14 +85,22 @@ struct TPDFFontCollectionData : TPDFFontCodes {
   size_t SourceBytes = 0;
   uint32_t CheckedRender = 0;
 
-  // The glyph of a CID: the CID itself without a map, 0 past the map's end.
-  uint32_t GlyphOfCID(uint32_t cid) const;
-  // The advance of a CID in 1/1000 text space: its "W" entry, else the
-  // default width, else 1000.
-  double CIDAdvance(uint32_t cid) const;
-  // The width of the CID's entry, else the "Default" entry; none when
-  // neither is there (or there is no width list).
-  std::optional<int32_t> CIDWidthEntry(uint32_t cid) const;
+  // The predefined CMap that turns the codes DecodeCharCodes gives into
+  // CIDs (90ms-RKSJ-H, GBK-EUC-H...); null where the codes are the CIDs (or
+  // characters, under a Unicode CMap). Process-wide, never freed.
+  const TZarvelCMap* CodeToCID = nullptr;
+
+  // The CID of a code as DecodeCharCodes gives it.
+  uint32_t CIDOfCode(uint32_t code) const;
+  // The glyph of a code's CID: the CID itself without a map, 0 past the
+  // map's end.
+  uint32_t GlyphOfCID(uint32_t code) const;
+  // The advance of a code's CID in 1/1000 text space: its "W" entry, else
+  // the default width, else 1000.
+  double CIDAdvance(uint32_t code) const;
+  // The width of the entry of a code's CID, else the "Default" entry; none
+  // when neither is there (or there is no width list).
+  std::optional<int32_t> CIDWidthEntry(uint32_t code) const;
   // Builds CIDWidthIndex from CIDWidths.
   void IndexCIDWidths();
   // Word spacing widens code 32 of a composite font where that code is one

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ZarvelStructure.h"
+#include "fonts/ZarvelCJKStandIn.h"
 #include "fonts/ZarvelCMap.h"
 #include "fonts/ZarvelFontCollection.h"
 #include "fonts/ZarvelGlyphNameText.h"
@@ -41,6 +42,16 @@ int32_t EncodingIdOfName(std::string_view name) {
 
 int32_t ClampedInt(const TPDFNumeric& number) {
   return static_cast<int32_t>(std::clamp<int64_t>(number.GetInteger(), INT32_MIN, INT32_MAX));
+}
+
+// The first character of a text, a surrogate pair joined; 0 for none. A CID's
+// text may add a variation selector or a combining mark after it.
+char32_t FirstCharacter(std::u16string_view text) {
+  if (text.empty()) return 0;
+  const char32_t first = text[0];
+  if (first >= 0xD800 && first < 0xDC00 && text.size() > 1 && text[1] >= 0xDC00 && text[1] < 0xE000)
+    return 0x10000 + ((first - 0xD800) << 10) + (text[1] - 0xDC00);
+  return first;
 }
 
 // A Type 0 font's Encoding, a CMap's name or an embedded CMap, writes in
@@ -190,6 +201,13 @@ private:
   // Ascent and Descent from a font box's top and bottom while both are 0.
   void HeightFromBox(TPDFArray* box);
   void LoadType0();
+  // The descriptor of the Type 0 font's one descendant; null without one.
+  TPDFDictionary* DescendantDescriptor() const;
+  // The descendant has no program of its own, and its CIDs belong to a
+  // collection whose characters the library knows, through a CMap it knows.
+  bool DrawsCharactersOfCIDs(const TPDFFontCollectionData& record) const;
+  // An installed face of the font's script drawing the character of each code.
+  std::unique_ptr<TPDFFontRasterizer> CharacterStandIn(const TPDFFontCollectionData& record) const;
   void FallBackToSystemFont();
   void ReadWidths();
   void ReadCIDWidths(bool heiseiTable);
@@ -532,22 +550,69 @@ void TFontLoader::LoadType0() {
   record.EncodingName = EncodingName;
   record.Vertical = WritesVertically(Get("Encoding"));
   record.CodeSpace = std::move(cmapCodes.CodeSpace);
-  if (PredefinedCMapShowsCharacters(EncodingName) &&
-      !dynamic_cast<TPDFSimpleTrueTypeRasterizer*>(record.Rasterizer.get())) {
-    // The codes are characters, which only an installed face can draw; an
-    // embedded program would take them for CIDs.
+  // The codes of a Unicode CMap are characters, which only an installed face
+  // can draw (an embedded program would take them for CIDs); so are the
+  // CIDs of a known collection when the font has no program of its own.
+  const bool characters = PredefinedCMapShowsCharacters(EncodingName);
+  const bool heisei = dynamic_cast<TPDFSimpleTrueTypeRasterizer*>(record.Rasterizer.get()) != nullptr;
+  if ((characters && !heisei) || DrawsCharactersOfCIDs(record)) {
     record.Rasterizer.reset();
     record.Program = nullptr;
     record.ProgramFormat = TPDFFontCollectionData::TProgramFormat::None;
-    if (C.LoadFontPrograms) {
-      auto face = std::make_unique<TPDFSimpleTrueTypeRasterizer>();
-      C.MapBaseFontName(face->GetFont(), record.FontName, Flags);
-      face->GetFont().Charset = kShiftJISCharset;
-      record.Rasterizer = std::move(face);
-    }
+    // The map numbers the glyphs of the program that is not there.
+    record.CIDToGIDMap.clear();
+    if (C.LoadFontPrograms) record.Rasterizer = CharacterStandIn(record);
   }
   ToUnicode = true;
   SetText(record);
+  // Codes go through the predefined CMap only without a ToUnicode map, as
+  // DecodeCharCodes splits them.
+  if (record.ToUnicodeRanges.Empty() && !record.CIDSystemInfo.empty())
+    record.CodeToCID = PredefinedCodeToCIDCMap(EncodingName);
+}
+
+TPDFDictionary* TFontLoader::DescendantDescriptor() const {
+  auto* descendants = GetAs<TPDFArray>("DescendantFonts");
+  auto* descendant = descendants && descendants->Count() == 1
+                         ? As<TPDFDictionary>(C.ResolveObject(descendants->GetItem(0)))
+                         : nullptr;
+  return descendant ? As<TPDFDictionary>(C.ResolveObject(descendant->GetValue("FontDescriptor", false))) : nullptr;
+}
+
+bool TFontLoader::DrawsCharactersOfCIDs(const TPDFFontCollectionData& record) const {
+  if (!PredefinedCollectionKnown(record.CIDSystemInfo)) return false;
+  std::vector<uint16_t> codes;
+  if (!PredefinedCMapDecode(EncodingName, {}, codes)) return false;
+  TPDFDictionary* descriptor = DescendantDescriptor();
+  if (!descriptor) return true;
+  for (const std::string_view key : {"FontFile", "FontFile2", "FontFile3"})
+    if (As<TPDFStream>(C.ResolveObject(descriptor->GetValue(key, false)))) return false;
+  return true;
+}
+
+std::unique_ptr<TPDFFontRasterizer> TFontLoader::CharacterStandIn(const TPDFFontCollectionData& record) const {
+  TPDFDictionary* descriptor = DescendantDescriptor();
+  const auto* flagsValue = descriptor ? As<TPDFNumeric>(C.ResolveObject(descriptor->GetValue("Flags", false))) : nullptr;
+  const int32_t flags = flagsValue ? ClampedInt(*flagsValue) : 0;
+  // An installed face of the font's own name wins; otherwise one of the
+  // script, in the style the descriptor gives.
+  TPDFRasterizerFont face;
+  C.MapBaseFontName(face, record.FontName, flags);
+  const int32_t charset = CJKScriptCharset(record.CIDSystemInfo, EncodingName);
+  if (face.Name == "Arial" || face.Name == "Courier" || face.Name == "Times New Roman") {
+    const TPDFRasterizerFont script = CJKScriptFace(charset, flags);
+    face.Name = script.Name;
+  }
+  if (charset != 0) face.Charset = charset;
+  // The keys carry the code under a Unicode CMap, else its CID.
+  auto characterOf = [characters = PredefinedCMapShowsCharacters(EncodingName),
+                      collection = record.CIDSystemInfo](uint32_t number) -> char32_t {
+    if (characters) return number;
+    const char32_t character = FirstCharacter(PredefinedCIDToUnicode(collection, number));
+    // CID 0 is the missing glyph, whatever character the table gives it.
+    return number == 0 ? 0 : character;
+  };
+  return std::make_unique<TPDFCharacterStandIn>(face, characterOf, record.Vertical);
 }
 
 void TFontLoader::FallBackToSystemFont() {

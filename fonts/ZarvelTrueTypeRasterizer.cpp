@@ -158,6 +158,7 @@ uint32_t GlyphKeyNumber(std::string_view key) {
 void TPDFTrueTypeRasterizer2::UseParser(std::shared_ptr<const TPDFTrueTypeParser> parser) {
   fShapeCache.clear();
   fOutlineFace.reset();
+  fSystemFace.reset();
   fOutlineGlyphCount = 0;
   fParser = parser ? std::move(parser) : std::make_shared<const TPDFTrueTypeParser>();
   const uint16_t unitsPerEm = fParser->GetHeader().UnitsPerEm;
@@ -184,6 +185,7 @@ void TPDFTrueTypeRasterizer2::LoadSystemFont() {
   }
   if (!program) return;
   UseParser(program->Parser);
+  fSystemFace = match->Face;
   if (program->Kind == platform::TFontProgramKind::TrueType) return;
   fOutlineFace = match->Face;
   // A Type 1 face tells no glyph count here; the platform refuses glyphs past its end.
@@ -267,6 +269,12 @@ int32_t TPDFTrueTypeRasterizer2::GlyphIndexOfKey(std::string_view key) const {
       glyph = static_cast<int32_t>(platform::GlyphIndexOfCharacter(*fOutlineFace, byCode ? GlyphKeyNumber(key) : unicode));
   }
   return glyph >= 0 && glyph < GlyphLimit() ? glyph : 0;
+}
+
+int32_t TPDFTrueTypeRasterizer2::GlyphOfCharacter(char32_t character) const {
+  if (!fSystemFace) return 0;
+  const auto glyph = static_cast<int64_t>(platform::GlyphIndexOfCharacter(*fSystemFace, character));
+  return glyph < GlyphLimit() ? static_cast<int32_t>(glyph) : 0;
 }
 
 double TPDFTrueTypeRasterizer2::GlyphAdvanceOfKey(std::string_view key) const {

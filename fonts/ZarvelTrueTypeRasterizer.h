@@ -68,6 +68,10 @@ public:
 
   // The glyph a key selects (0 when nothing matches).
   int32_t GlyphIndexOfKey(std::string_view key) const;
+  // The glyph of a Unicode character in the installed face LoadSystemFont
+  // read, through the face's own character maps (0 when it has none, or no
+  // installed face was read).
+  int32_t GlyphOfCharacter(char32_t character) const;
   // The advance of that glyph in 1/1000 em; 0 when the face has no metrics
   // here (a Type 1 face the platform alone reads).
   double GlyphAdvanceOfKey(std::string_view key) const;
@@ -105,6 +109,8 @@ private:
   TPDFGenericShape fScratch;
   // Set when the outlines come from the platform instead of "glyf".
   std::optional<platform::TFontFaceKey> fOutlineFace;
+  // The installed face LoadSystemFont read, whatever its outlines.
+  std::optional<platform::TFontFaceKey> fSystemFace;
   uint32_t fOutlineGlyphCount = 0;
   double fUnitScale = 1;  // font units to 1/1000 em
   bool fSymbolic = false;

@@ -304,12 +304,12 @@ void TPDFContentRun::ShowGlyph(TTextShow& show, int32_t code, const std::string&
 
 // The advance down a column is the glyph's own (negative) plus the
 // spacings, which take it back up as they widen a line.
-void TPDFContentRun::ShowVerticalGlyph(TTextShow& show, uint16_t cid, const std::string& key, double width) {
-  const TVerticalMetric metric = show.Font.VerticalMetrics.Of(cid, width);
+void TPDFContentRun::ShowVerticalGlyph(TTextShow& show, uint16_t code, const std::string& key, double width) {
+  const TVerticalMetric metric = show.Font.VerticalMetrics.Of(show.Font.CIDOfCode(code), width);
   double advance = metric.Advance + fState.Tc * show.K / show.Size;
-  if (cid == 32 && show.Font.SpaceIsOneByte()) advance += fState.Tw * show.K / show.Size;
-  if (show.Drawing) DrawShownGlyph(show, cid, key, -metric.OriginX, show.Y - metric.OriginY + show.Rise, 1);
-  if (show.Collecting) fDevice.TextGlyph(fRenderer.FontCollection->CharCodeToUnicode(cid), -show.Y, -advance);
+  if (code == 32 && show.Font.SpaceIsOneByte()) advance += fState.Tw * show.K / show.Size;
+  if (show.Drawing) DrawShownGlyph(show, code, key, -metric.OriginX, show.Y - metric.OriginY + show.Rise, 1);
+  if (show.Collecting) fDevice.TextGlyph(fRenderer.FontCollection->CharCodeToUnicode(code), -show.Y, -advance);
   show.Y += advance;
 }
 

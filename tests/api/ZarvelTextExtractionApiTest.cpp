@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ZarvelCJKPages.h"
 #include "tests/support/ZarvelPdfBuilder.h"
 #include "tests/support/ZarvelTestSupport.h"
 
@@ -185,6 +186,21 @@ void ExpectJudgedWords(int32_t id, const std::string& pdf, const std::string& ch
 
 // Options 0, 3 and 4 of every page split at white space: pdftotext's words.
 void ExpectPdftotextWords(int32_t id, const std::string& pdf) { ExpectJudgedWords(id, pdf, "words", {0, 3, 4}); }
+
+// Japanese, Chinese and Korean text in CID fonts that are not embedded, read
+// through the CMaps and the character collections the library carries: one
+// page per encoding (the Unicode CMaps, Shift-JIS, GBK, Big Five, UHC, the
+// CIDs themselves), read as pdftotext reads them through poppler-data.
+TEST(PageTextApi, CJKFontsNotEmbeddedReadAsPdftotextReadsThem) {
+  if (!HaveJudges()) GTEST_SKIP() << "the judges are missing";
+  if (RunTool("test -f /usr/share/poppler/cMap/Adobe-Korea1/KSCms-UHC-H") != 0) GTEST_SKIP() << "poppler-data missing";
+  TTempDir dir;
+  const std::string pdf = dir.File("cjk.pdf");
+  WriteWholeFile(pdf, zarvel::testing::CJKFontDocument(zarvel::testing::CJKFontPages()));
+  TLibrary library;
+  ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
+  ExpectPdftotextWords(library.Id(), pdf);
+}
 
 // Word breaks as writers place glyphs: kerning inside words (TJ numbers, a
 // run starting a little before the last one ends), letter groups and single

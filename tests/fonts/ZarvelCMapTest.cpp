@@ -212,8 +212,56 @@ TEST(PredefinedCMaps, DecodeSplitsShownStrings) {
   EXPECT_EQ(Decode("UniJIS-UCS2-V", std::string("\x30\x42", 2)), (V{0x3042}));
 }
 
+// The CMaps of each collection, the vertical ones through the horizontal
+// CMap they fall back to: a line of text in the writer's encoding reads back
+// as its characters.
+TEST(PredefinedCMaps, EachCollectionReadsItsEncodings) {
+  const struct {
+    const char* CMap;
+    const char* Collection;
+    std::string Shown;
+    std::u16string Text;
+  } cases[] = {
+      {"90ms-RKSJ-V", "Adobe-Japan1-4", "\x93\xfa\x96\x7b A", u"\u65e5\u672c\u2002A"},  // half-width
+      {"EUC-H", "Adobe-Japan1-2", "\xc6\xfc\xcb\xdc", u"\u65e5\u672c"},
+      {"GBK-EUC-H", "Adobe-GB1-5", "\xd6\xd0\xce\xc4 a", u"\u4e2d\u6587\u2002a"},
+      {"GB-EUC-V", "Adobe-GB1-2", "\xd6\xd0\xce\xc4", u"\u4e2d\u6587"},
+      {"B5pc-H", "Adobe-CNS1-0", "\xa4\xa4\xa4\xe5 a", u"\u4e2d\u6587 a"},
+      {"ETenms-B5-V", "Adobe-CNS1-3", "\xa4\xa4\xa4\xe5", u"\u4e2d\u6587"},
+      {"KSCms-UHC-H", "Adobe-Korea1-1", "\xc7\xd1\xb1\xb9 a", u"\ud55c\uad6d a"},
+      {"KSC-EUC-V", "Adobe-Korea1-0", "\xc7\xd1\xb1\xb9", u"\ud55c\uad6d"},
+      {"Identity-H", "Adobe-Korea1-2", std::string("\x0c\xe0", 2), u"\ud55c"},
+      {"UniGB-UCS2-H", "Adobe-GB1-4", std::string("\x4e\x2d\x00\x61", 4), u"\u4e2da"},
+      {"UniCNS-UCS2-V", "Adobe-CNS1-0", std::string("\x4e\x2d", 2), u"\u4e2d"},
+      {"UniKS-UCS2-H", "Adobe-Korea1-1", std::string("\xd5\x5c", 2), u"\ud55c"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.CMap);
+    std::u16string text;
+    for (uint16_t code : Decode(c.CMap, c.Shown)) text += PredefinedCMapToUnicode(c.CMap, c.Collection, code);
+    EXPECT_EQ(text, c.Text);
+    // Another collection's table is never taken for the font's own.
+    EXPECT_TRUE(PredefinedCollectionKnown(c.Collection));
+  }
+  EXPECT_FALSE(PredefinedCollectionKnown("Adobe-Identity-0"));
+  EXPECT_FALSE(PredefinedCollectionKnown("Adobe-Korea1"));
+}
+
+// A vertical CMap holds only the codes it draws in other glyphs; the rest
+// are the horizontal CMap's.
+TEST(PredefinedCMaps, VerticalCMapsFallBackToTheirHorizontalOnes) {
+  const TZarvelCMap* horizontal = PredefinedCodeToCIDCMap("GBK-EUC-H");
+  const TZarvelCMap* vertical = PredefinedCodeToCIDCMap("GBK-EUC-V");
+  ASSERT_NE(horizontal, nullptr);
+  ASSERT_NE(vertical, nullptr);
+  EXPECT_EQ(vertical->GetValue(0, 0xD6D0), horizontal->GetValue(0, 0xD6D0));  // 中
+  EXPECT_NE(vertical->GetValue(0, 0xA1A2), horizontal->GetValue(0, 0xA1A2));  // 、 turned for columns
+  EXPECT_EQ(PredefinedCodeToCIDCMap("GBK-EUC-H"), horizontal);  // unpacked once
+  for (const char* name : {"Identity-H", "UniKS-UCS2-H", "GBK-EUC-X"}) EXPECT_EQ(PredefinedCodeToCIDCMap(name), nullptr);
+}
+
 TEST(PredefinedCMaps, UnknownNamesGiveNothing) {
-  for (const char* name : {"", "Identity", "identity-h", "90ms-RKSJ-V", "UniJIS-UTF16-H", "GBK-EUC-H"}) {
+  for (const char* name : {"", "Identity", "identity-h", "78-RKSJ-V", "UniJIS-UTF32-H", "GBK2K-H"}) {
     std::vector<uint16_t> codes{7};
     EXPECT_FALSE(PredefinedCMapDecode(name, "AB", codes)) << name;
     EXPECT_EQ(codes, std::vector<uint16_t>{7});
@@ -223,7 +271,7 @@ TEST(PredefinedCMaps, UnknownNamesGiveNothing) {
 
 TEST(PredefinedCMaps, ToUnicodeGoesThroughTheCIDs) {
   EXPECT_EQ(PredefinedCMapToUnicode("Identity-H", "Adobe-Japan1-4", 0), u"\xFFFD");
-  EXPECT_EQ(PredefinedCMapToUnicode("Identity-H", "Adobe-GB1-4", 0), u"");
+  EXPECT_EQ(PredefinedCMapToUnicode("Identity-H", "Adobe-Identity-0", 0), u"");
   EXPECT_EQ(PredefinedCMapToUnicode("Identity-H", "Adobe-Japan1", 34), u"");  // no "-" after the ordering
   EXPECT_EQ(PredefinedCMapToUnicode("Identity-V", "Adobe-Japan1-0", 0x10022), u"A");  // low 16 bits: CID 34
   EXPECT_EQ(PredefinedCMapToUnicode("90ms-RKSJ-H", "Adobe-Japan1-2", 0x82A0), u"\x3042");

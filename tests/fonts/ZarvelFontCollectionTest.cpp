@@ -16,6 +16,7 @@
 #include "content/ZarvelPageTree.h"
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelStructure.h"
+#include "fonts/ZarvelCJKStandIn.h"
 #include "fonts/ZarvelFontList.h"
 #include "fonts/ZarvelType1.h"
 #include "fonts/ZarvelType3Fonts.h"
@@ -136,6 +137,10 @@ TEST_F(FontCollection, MapBaseFontNameChoosesFamilyAndStyle) {
       {"NoSuchFace,Italic", 0, "Arial", false, true},
       {"NoSuchFace", 3, "Times New Roman", false, false},
       {"NoSuchFace", 64, "Arial", false, true},
+      // Faces of a script: one of that script stands in, Latin letters too.
+      {"ABCDEF+MS-Mincho", 0, "serif", false, false},
+      {"GothicBBB-Medium,Bold", 2, "serif", true, false},
+      {"SimHei", 0, "sans-serif", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -481,9 +486,84 @@ TEST_F(FontCollection, CharacterCMapsNeverDrawThroughAnEmbeddedProgram) {
                                   {"FontDescriptor", Dict({{"FontFile2", Ref(2, program)}})}});
   TPDFFontCollectionData& font = LoadOne(Dict({{"Subtype", Name("Type0")}, {"Encoding", Name("UniJIS-UCS2-H")},
                                                {"DescendantFonts", Array({cidFont})}}));
-  auto* face = dynamic_cast<TPDFSimpleTrueTypeRasterizer*>(font.Rasterizer.get());
+  auto* face = dynamic_cast<TPDFCharacterStandIn*>(font.Rasterizer.get());
   ASSERT_NE(face, nullptr);
-  EXPECT_EQ(face->GetFont().Charset, 128);
+  EXPECT_NE(face->GlyphOfCode(0x65E5), 0);  // 日, from a Japanese face
+  EXPECT_EQ(font.Program, nullptr);
+}
+
+// A CID font without a program of its own, in a collection the library
+// knows, draws each code as the character its CID stands for, from an
+// installed face of the script; an embedded program, or a collection of no
+// known characters, keeps the glyphs it names.
+TEST_F(FontCollection, CIDFontsWithoutProgramDrawTheCharactersOfTheirCIDs) {
+  const std::string program = ReadWholeFile(kLiberationSans);
+  const struct {
+    const char* CMap;
+    const char* Ordering;
+    const char* Subtype;
+    bool Embedded;
+    std::string Shown;  // one character
+    char32_t Character;  // what a stand-in draws; 0 for none
+  } cases[] = {
+      {"UniJIS-UCS2-H", "Japan1", "CIDFontType0", false, std::string("\x65\xe5", 2), 0x65E5},
+      {"90ms-RKSJ-H", "Japan1", "CIDFontType0", false, "\x93\xfa", 0x65E5},
+      {"Identity-H", "Japan1", "CIDFontType2", false, std::string("\x0c\xd4", 2), 0x65E5},  // CID 3284
+      {"GBK-EUC-H", "GB1", "CIDFontType0", false, "\xd6\xd0", 0x4E2D},
+      {"UniGB-UCS2-H", "GB1", "CIDFontType0", false, std::string("\x4e\x2d", 2), 0x4E2D},
+      {"B5pc-H", "CNS1", "CIDFontType0", false, "\xa4\xa4", 0x4E2D},
+      {"UniCNS-UCS2-H", "CNS1", "CIDFontType0", false, std::string("\x4e\x2d", 2), 0x4E2D},
+      {"KSCms-UHC-H", "Korea1", "CIDFontType0", false, "\xc7\xd1", 0xD55C},
+      {"UniKS-UCS2-H", "Korea1", "CIDFontType0", false, std::string("\xd5\x5c", 2), 0xD55C},
+      {"Identity-H", "Identity", "CIDFontType2", false, std::string("\x00\x24", 2), 0},
+      {"Identity-H", "Japan1", "CIDFontType2", true, std::string("\x00\x24", 2), 0},
+  };
+  int32_t number = 100;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.CMap) + " " + c.Ordering + (c.Embedded ? " embedded" : ""));
+    TPDFDictionary* descriptor = Dict({{"Flags", Num(6)}});
+    if (c.Embedded) descriptor->SetValue("FontFile2", Ref(++number, fStore.NewStream(program, true)));
+    TPDFDictionary* cidFont =
+        Dict({{"Subtype", Name(c.Subtype)}, {"BaseFont", Name("Ryumin-Light")}, {"FontDescriptor", descriptor},
+              {"CIDSystemInfo", Dict({{"Registry", fStore.NewString("Adobe", false)},
+                                      {"Ordering", fStore.NewString(c.Ordering, false)}, {"Supplement", Num(2)}})}});
+    TPDFFontCollectionData& font = LoadOne(Dict({{"Subtype", Name("Type0")}, {"Encoding", Name(c.CMap)},
+                                                 {"DescendantFonts", Array({cidFont})}}));
+    auto* standIn = dynamic_cast<TPDFCharacterStandIn*>(font.Rasterizer.get());
+    ASSERT_EQ(standIn != nullptr, c.Character != 0);
+    if (!standIn) continue;
+    fFonts.CurrentFont = &font;
+    const std::vector<uint16_t> codes = fFonts.DecodeCharCodes(c.Shown);
+    ASSERT_EQ(codes.size(), 1u);
+    // The key the renderer forms leads to the character's glyph in the face.
+    const int32_t glyph = standIn->GlyphOfCode(font.GlyphOfCID(codes[0]));
+    EXPECT_NE(glyph, 0);
+    EXPECT_EQ(fFonts.CharCodeToUnicode(codes[0]), std::u16string(1, char16_t(c.Character)));
+  }
+}
+
+// The codes of a CMap that maps them to CIDs take the widths of those CIDs,
+// and name those CIDs' glyphs: "A" in 90ms-RKSJ-H is the half-width CID
+// 264, "A" in GBK-EUC-H CID 846.
+TEST_F(FontCollection, CodesOfEncodedCMapsTakeTheWidthsOfTheirCIDs) {
+  const struct {
+    const char* CMap;
+    const char* Ordering;
+    uint32_t Cid;
+  } cases[] = {{"90ms-RKSJ-H", "Japan1", 264}, {"GBK-EUC-H", "GB1", 846}, {"Identity-H", "GB1", 0x41}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.CMap);
+    TPDFDictionary* cidFont =
+        Dict({{"Subtype", Name("CIDFontType0")}, {"BaseFont", Name("STSong-Light")},
+              {"W", Array({Num(c.Cid), Array({Num(500)})})},
+              {"CIDSystemInfo", Dict({{"Registry", fStore.NewString("Adobe", false)},
+                                      {"Ordering", fStore.NewString(c.Ordering, false)}, {"Supplement", Num(2)}})}});
+    TPDFFontCollectionData& font = LoadOne(Dict({{"Subtype", Name("Type0")}, {"Encoding", Name(c.CMap)},
+                                                 {"DescendantFonts", Array({cidFont})}}));
+    EXPECT_EQ(font.CIDOfCode(0x41), c.Cid);
+    EXPECT_EQ(font.CIDAdvance(0x41), 500);
+    EXPECT_EQ(font.CIDAdvance(0x42), 1000);
+  }
 }
 
 TEST_F(FontCollection, HostileDictionariesGiveOneRecordEach) {

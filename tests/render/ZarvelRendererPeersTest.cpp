@@ -15,6 +15,7 @@
 
 #include "core/ZarvelNumbers.h"
 #include "tests/render/ZarvelRendererTestSupport.h"
+#include "tests/support/ZarvelCJKPages.h"
 
 namespace zarvel::testing {
 namespace {
@@ -36,15 +37,16 @@ struct TPeerScores {
   std::string Error;
 };
 
-TPeerScores ScoreAgainstPeers(const TTempDir& dir, const std::string& name, const std::string& pdf) {
+TPeerScores ScoreAgainstPeers(const TTempDir& dir, const std::string& name, const std::string& pdf,
+                              int32_t dpi = kRendererPeersDpi) {
   const std::string path = dir.File(name + ".pdf");
   WriteWholeFile(path, pdf);
   TPeerScores scores;
   TRenderedDocument document(pdf);
   EXPECT_TRUE(document.Loaded) << name;
-  const TRgbPicture ours = document.Render(1, kRendererPeersDpi, &scores.Error);
-  const TRgbPicture mutool = MutoolPicture(dir, path, 1, kRendererPeersDpi);
-  const TRgbPicture poppler = MutoolPicture(dir, path, 1, kRendererPeersDpi, "pdftoppm");
+  const TRgbPicture ours = document.Render(1, dpi, &scores.Error);
+  const TRgbPicture mutool = MutoolPicture(dir, path, 1, dpi);
+  const TRgbPicture poppler = MutoolPicture(dir, path, 1, dpi, "pdftoppm");
   const TBlurredPicture blurredOurs = Blurred(ours), blurredMutool = Blurred(mutool), blurredPoppler = Blurred(poppler);
   scores.Mutool = BlurredPsnrScore(blurredOurs, blurredMutool);
   scores.Poppler = BlurredPsnrScore(blurredOurs, blurredPoppler);
@@ -57,8 +59,9 @@ TPeerScores ScoreAgainstPeers(const TTempDir& dir, const std::string& name, cons
 
 double Bar(double peers) { return std::min(peers, kBarCeiling) - kRendererPeersPeerMargin; }
 
-void ExpectLikePeers(const TTempDir& dir, const std::string& name, const std::string& pdf) {
-  const TPeerScores s = ScoreAgainstPeers(dir, name, pdf);
+void ExpectLikePeers(const TTempDir& dir, const std::string& name, const std::string& pdf,
+                     int32_t dpi = kRendererPeersDpi) {
+  const TPeerScores s = ScoreAgainstPeers(dir, name, pdf, dpi);
   std::printf("%s: mutool %.2f dB (tile %.2f), pdftoppm %.2f dB (tile %.2f), peers %.2f dB (tile %.2f) %s\n",
               name.c_str(), s.Mutool.Page, s.Mutool.WorstTile, s.Poppler.Page, s.Poppler.WorstTile, s.Peers.Page,
               s.Peers.WorstTile, s.Error.c_str());
@@ -746,6 +749,20 @@ TEST(RendererPeers, FacesNamedBoldButNotEmbeddedDrawBold) {
       ASSERT_GT(ink[0][reader], 1) << item.Regular << " reader " << reader;
       EXPECT_GT(ink[1][reader], kBolder * ink[0][reader]) << item.Bold << " reader " << reader;
     }
+  }
+}
+
+// Japanese, Chinese and Korean text in CID fonts that are not embedded, one
+// page per encoding: drawn from installed faces of each script, character by
+// character where the peers draw them (an installed face's glyph numbers or
+// a Latin face would give other shapes, or none).
+TEST(RendererPeers, CJKFontsNotEmbeddedDrawTheirCharacters) {
+  for (const char* tool : {"mutool", "pdftoppm"})
+    if (!HasTool(tool)) GTEST_SKIP() << tool << " missing";
+  TTempDir dir;
+  for (const TCJKFontPage& page : CJKFontPages()) {
+    SCOPED_TRACE(page.Name);
+    ExpectLikePeers(dir, page.Name, CJKFontDocument({page}), 72);
   }
 }
 
