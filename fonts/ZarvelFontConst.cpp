@@ -266,18 +266,23 @@ void ApplyDifferences(TGlyphNameMap& names, const TPDFArray* differences) {
   }
 }
 
+// Writers that name code 32 ".notdef" (or nothing the font has) still mean
+// a space: it keeps the space's width, as other readers give it, rather
+// than the missing glyph's, which would widen every word gap.
 void StandardGlyphWidths(int32_t fontId, const TGlyphNameMap& names, TGlyphWidthMap& widths) {
   if (fontId >= 1 && fontId <= kLatinFontCount) {
     const auto latin = LatinGlyphNames();
     const auto row = StandardFontWidths(fontId);
     for (size_t code = 0; code < names.size(); ++code) {
-      const int32_t index = FindByName(latin, names[code]);
+      int32_t index = FindByName(latin, names[code]);
+      if (index < 0 && code == 32) index = FindByName(latin, "space");
       widths[code] = index < 0 ? kMissingGlyphWidth : row[index];
     }
   } else if (fontId == sfSymbol) {
     const auto symbol = SymbolGlyphNames();
     for (size_t code = 0; code < names.size(); ++code) {
-      const int32_t index = FindByName(symbol, names[code]);
+      int32_t index = FindByName(symbol, names[code]);
+      if (index < 0 && code == 32) index = FindByName(symbol, "space");
       widths[code] = index < 0 ? kMissingGlyphWidth : symbol[index].Width;
     }
   }

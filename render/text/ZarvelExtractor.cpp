@@ -242,7 +242,12 @@ std::u16string TPDFExtractor::DecodeText(std::string_view bytes) const {
   if (Composite()) {
     for (const uint16_t code : FontCollection->DecodeCharCodes(bytes)) text += FontCollection->CharCodeToUnicode(code);
   } else {
-    for (const char byte : bytes) text += FontCollection->CharCodeToUnicode(static_cast<unsigned char>(byte));
+    for (const char byte : bytes) {
+      const std::u16string glyph = FontCollection->CharCodeToUnicode(static_cast<unsigned char>(byte));
+      // Byte 32 without a text of its own (named ".notdef") is the space
+      // it stands in for: other readers part the words at its gap.
+      text += glyph.empty() && byte == ' ' ? u" " : glyph;
+    }
   }
   return text;
 }

@@ -350,13 +350,14 @@ void ExpectEachCaseInPlainAndLineText(const TLibrary& library, const std::string
 }
 
 // A letter-size page showing `content` with Helvetica as /F1, Symbol as /F2,
-// Courier-Bold as /F3 and Ryumin-Light (Japanese, not embedded) as /F4.
-std::string FourFontPage(const std::string& content) {
+// Courier-Bold as /F3, Ryumin-Light (Japanese, not embedded) as /F4 and
+// Times-Roman whose code 32 is named .notdef as /F5.
+std::string FiveFontPage(const std::string& content) {
   TPdfBuilder pdf;
   pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
       .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
       .Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
-                 "/Resources << /Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 8 0 R >> >> >>")
+                 "/Resources << /Font << /F1 5 0 R /F2 6 0 R /F3 7 0 R /F4 8 0 R /F5 9 0 R >> >> >>")
       .Object(4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream")
       .Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>")
       .Object(6, "<< /Type /Font /Subtype /Type1 /BaseFont /Symbol >>")
@@ -366,8 +367,9 @@ std::string FourFontPage(const std::string& content) {
                  "/CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> "
                  "/FontDescriptor << /Type /FontDescriptor /FontName /Ryumin-Light /Flags 6 "
                  "/FontBBox [-170 -331 1024 903] /ItalicAngle 0 /Ascent 752 /Descent -271 /CapHeight 742 "
-                 "/StemV 54 >> /DW 1000 >>] >>");
-  pdf.Table("/Size 9 /Root 1 0 R");
+                 "/StemV 54 >> /DW 1000 >>] >>")
+      .Object(9, "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding << /Differences [32 /.notdef] >> >>");
+  pdf.Table("/Size 10 /Root 1 0 R");
   return pdf.Text();
 }
 
@@ -428,11 +430,23 @@ TEST(PageTextApi, TextIsReadWithTheTextStateItIsDrawnWith) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.What);
     const std::string pdf = dir.File("page.pdf");
-    WriteWholeFile(pdf, FourFontPage(c.Content));
+    WriteWholeFile(pdf, FiveFontPage(c.Content));
     TLibrary library;
     ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
     ExpectJudgedWords(library.Id(), pdf, "peer-words", {0, 3, 4});
   }
+}
+
+// Code 32 named .notdef in a standard font (Times-Roman) still parts the
+// words, as pdftotext reads them; mutool reads a replacement character.
+TEST(PageTextApi, ASpaceNamedNotdefPartsWords) {
+  if (!HaveJudges()) GTEST_SKIP() << "the judges are missing";
+  TTempDir dir;
+  const std::string pdf = dir.File("page.pdf");
+  WriteWholeFile(pdf, FiveFontPage("BT /F5 24 Tf 20 700 Td (Words with gaps between them) Tj ET"));
+  TLibrary library;
+  ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
+  ExpectPdftotextWords(library.Id(), pdf);
 }
 
 // An OCR text layer (Tesseract's) sets every word with a horizontal scaling

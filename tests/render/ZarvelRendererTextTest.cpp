@@ -146,6 +146,21 @@ TEST(RendererText, Type3FontsGiveTheFunnelTheirOwnName) {
   EXPECT_EQ(runs[1].FontName, "Squares");
 }
 
+// A standard font whose code 32 is named .notdef still advances by its
+// space: the second word starts 2.5 units (Times' space at 10) after "a".
+TEST(RendererText, ASpaceNamedNotdefKeepsTheSpacesWidth) {
+  TRenderedDocument document(PageWithContent(
+      "BT /T 10 Tf 10 20 Td (a b) Tj ET", "/Font << /T 5 0 R >>",
+      {"<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding << /Differences [32 /.notdef] >> >>"}));
+  auto renderer = document.Renderer(1, 72);
+  TPDFTextFunnel funnel;
+  funnel.WordMode = true;
+  TPDFTextDevice device(funnel);
+  renderer->RenderPage(device);
+  ASSERT_EQ(funnel.Blocks.size(), 2u);
+  EXPECT_NEAR(funnel.Blocks[1].P1.x, 10 + 4.44 + 2.5, 0.01);
+}
+
 TEST(RendererText, ZeroSizeShowsNothing) {
   EXPECT_TRUE(TextRuns("BT /F1 0 Tf (AB) Tj ET", false).empty());
 }
