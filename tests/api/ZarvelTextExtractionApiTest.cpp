@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tests/support/ZarvelCJKPages.h"
@@ -194,12 +196,19 @@ void ExpectPdftotextWords(int32_t id, const std::string& pdf) { ExpectJudgedWord
 TEST(PageTextApi, CJKFontsNotEmbeddedReadAsPdftotextReadsThem) {
   if (!HaveJudges()) GTEST_SKIP() << "the judges are missing";
   if (RunTool("test -f /usr/share/poppler/cMap/Adobe-Korea1/KSCms-UHC-H") != 0) GTEST_SKIP() << "poppler-data missing";
+  // pdftotext -raw reads each glyph of a column as a word of its own; in
+  // its reading order, and in mutool's, a column is a line.
+  std::vector<zarvel::testing::TCJKFontPage> rows, columns;
+  for (const auto& page : zarvel::testing::CJKFontPages())
+    (std::string_view(page.CMap).ends_with("-V") ? columns : rows).push_back(page);
   TTempDir dir;
-  const std::string pdf = dir.File("cjk.pdf");
-  WriteWholeFile(pdf, zarvel::testing::CJKFontDocument(zarvel::testing::CJKFontPages()));
-  TLibrary library;
-  ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
-  ExpectPdftotextWords(library.Id(), pdf);
+  for (const auto& [pages, check] : {std::pair{rows, "words"}, std::pair{columns, "peer-words"}}) {
+    const std::string pdf = dir.File(std::string(check) + ".pdf");
+    WriteWholeFile(pdf, zarvel::testing::CJKFontDocument(pages));
+    TLibrary library;
+    ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
+    ExpectJudgedWords(library.Id(), pdf, check, {0, 3, 4});
+  }
 }
 
 // Word breaks as writers place glyphs: kerning inside words (TJ numbers, a

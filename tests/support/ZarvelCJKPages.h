@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/ZarvelPdfBuilder.h"
@@ -35,12 +36,17 @@ inline const std::vector<TCJKFontPage>& CJKFontPages() {
       {"korea1-ucs2", "HYSMyeongJo-Medium", "UniKS-UCS2-H", "Korea1", 6, "", "d55cad6dc5b40020d14dc2a4d2b8"},
       {"korea1-uhc", "HYGoThic-Medium", "KSCms-UHC-H", "Korea1", 4, "", "c7d1b1db20b9aebcad"},
       {"korea1-identity", "HYGoThic-Medium", "Identity-H", "Korea1", 4, "", "0ce004d6"},
+      // Set in columns, with punctuation that has vertical forms.
+      {"japan1-ucs2-vertical", "Ryumin-Light", "UniJIS-UCS2-V", "Japan1", 6, "", "65e5672c30013002672c"},
+      {"gb1-ucs2-vertical", "STSong-Light", "UniGB-UCS2-V", "GB1", 6, "", "4e2d6587300165875b57"},
+      {"cns1-ucs2-vertical", "MSungStd-Light", "UniCNS-UCS2-V", "CNS1", 6, "", "4e2d65877e41"},
+      {"korea1-ucs2-vertical", "HYSMyeongJo-Medium", "UniKS-UCS2-V", "Korea1", 6, "", "d55cad6d"},
   };
   return pages;
 }
 
 // A document of the pages given, each 320 x 60 points with its line of text
-// at 24 points.
+// at 24 points; a column of vertical writing on a page 60 x 320.
 inline std::string CJKFontDocument(const std::vector<TCJKFontPage>& pages) {
   TPdfBuilder pdf;
   const auto count = static_cast<int32_t>(pages.size());
@@ -51,8 +57,11 @@ inline std::string CJKFontDocument(const std::vector<TCJKFontPage>& pages) {
   for (int32_t i = 0; i < count; ++i) {
     const TCJKFontPage& page = pages[size_t(i)];
     const int32_t at = 3 + 5 * i;
-    const std::string content = "BT /F1 24 Tf 10 20 Td <" + std::string(page.Shown) + "> Tj ET";
-    pdf.Object(at, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 320 60] /Resources << /Font << /F1 " +
+    const bool vertical = std::string_view(page.CMap).ends_with("-V");
+    const std::string content =
+        std::string("BT /F1 24 Tf ") + (vertical ? "30 300" : "10 20") + " Td <" + page.Shown + "> Tj ET";
+    pdf.Object(at, std::string("<< /Type /Page /Parent 2 0 R /MediaBox ") +
+                       (vertical ? "[0 0 60 320]" : "[0 0 320 60]") + " /Resources << /Font << /F1 " +
                        Num(int64_t(at + 2)) + " 0 R >> >> /Contents " + Num(int64_t(at + 1)) + " 0 R >>");
     pdf.Object(at + 1, "<< /Length " + Num(int64_t(content.size())) + " >>\nstream\n" + content + "\nendstream");
     pdf.Object(at + 2, "<< /Type /Font /Subtype /Type0 /BaseFont /" + std::string(page.BaseFont) + "-" + page.CMap +
