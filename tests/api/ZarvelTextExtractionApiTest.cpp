@@ -186,6 +186,14 @@ void ExpectJudgedWords(int32_t id, const std::string& pdf, const std::string& ch
                  ShellQuote(WritePageTexts(id, dir, "option-" + std::to_string(option), option, 1)));
 }
 
+// The file `pdf` loaded, options 0, 3 and 4 of every page held against the
+// words pdftotext and mutool agree on.
+void ExpectPeerWordsOfFile(const std::string& pdf) {
+  TLibrary library;
+  ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
+  ExpectJudgedWords(library.Id(), pdf, "peer-words", {0, 3, 4});
+}
+
 // Options 0, 3 and 4 of every page split at white space: pdftotext's words.
 void ExpectPdftotextWords(int32_t id, const std::string& pdf) { ExpectJudgedWords(id, pdf, "words", {0, 3, 4}); }
 
@@ -440,9 +448,7 @@ TEST(PageTextApi, TextIsReadWithTheTextStateItIsDrawnWith) {
     SCOPED_TRACE(c.What);
     const std::string pdf = dir.File("page.pdf");
     WriteWholeFile(pdf, FiveFontPage(c.Content));
-    TLibrary library;
-    ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
-    ExpectJudgedWords(library.Id(), pdf, "peer-words", {0, 3, 4});
+    ExpectPeerWordsOfFile(pdf);
   }
 }
 
@@ -472,9 +478,7 @@ TEST(PageTextApi, AnOCRLayersScaledWordsAllRead) {
             0);
   ASSERT_EQ(RunTool("tesseract " + ShellQuote(image) + " " + ShellQuote(dir.File("scan")) + " -l eng+jpn pdf"), 0);
   const std::string pdf = dir.File("scan.pdf");
-  TLibrary library;
-  ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
-  ExpectJudgedWords(library.Id(), pdf, "peer-words", {0, 3, 4});
+  ExpectPeerWordsOfFile(pdf);
 }
 
 // Glyphs set in columns (a CID TrueType under Identity-V) read where they
@@ -487,9 +491,7 @@ TEST(PageTextApi, ColumnsOfVerticalWritingReadDownThePage) {
   const std::string script = std::string(ZARVEL_SOURCE_DIR) + "/tests/render/font-program-pages.py";
   ASSERT_EQ(RunTool("/usr/bin/python3 " + ShellQuote(script) + " " + ShellQuote(dir.Path())), 0);
   const std::string pdf = dir.File("cid-vertical.pdf");
-  TLibrary library;
-  ASSERT_EQ(ZarvelLoadFromFile(library.Id(), pdf.c_str()), 1);
-  ExpectJudgedWords(library.Id(), pdf, "peer-words", {0, 3, 4});
+  ExpectPeerWordsOfFile(pdf);
 }
 
 // Fonts without accented letters (TeX's classic ones) show an accent glyph

@@ -376,7 +376,9 @@ def make_cff_expert(out_dir):
 CJK_TEXT = "日本語のテキスト Abc"
 
 
-def make_cid_cff(out_dir, file_name="cid-cff", top_matrix=None, font_dict_matrix=None):
+def noto_cjk_subset(text):
+    """Noto Sans CJK JP (a CID-keyed CFF) cut to the characters of `text`,
+    with its character map from before the cut."""
     options = subset.Options()
     options.font_number = 0
     options.notdef_outline = True
@@ -384,8 +386,13 @@ def make_cid_cff(out_dir, file_name="cid-cff", top_matrix=None, font_dict_matrix
     face = subset.load_font(NOTO_CJK, options)
     cmap = face.getBestCmap()
     subsetter = subset.Subsetter(options)
-    subsetter.populate(unicodes=[ord(c) for c in CJK_TEXT])
+    subsetter.populate(unicodes=[ord(c) for c in text])
     subsetter.subset(face)
+    return face, cmap
+
+
+def make_cid_cff(out_dir, file_name="cid-cff", top_matrix=None, font_dict_matrix=None):
+    face, cmap = noto_cjk_subset(CJK_TEXT)
     cff = face["CFF "].cff
     top = cff.topDictIndex[0]
     if top_matrix:

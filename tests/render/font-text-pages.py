@@ -49,7 +49,6 @@ SPEC.loader.exec_module(pages)
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 NIMBUS = "/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1"
-NOTO_CJK = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
 UNI_JIS = "/usr/share/poppler/cMap/Adobe-Japan1/UniJIS-UCS2-H"
 
 
@@ -200,15 +199,7 @@ def japan1_cids():
 def make_cid_cff_japan1(out_dir):
     text = "cina,il grande ひらがな"
     japan1 = japan1_cids()
-    options = subset.Options()
-    options.font_number = 0
-    options.notdef_outline = True
-    options.layout_features = []
-    face = subset.load_font(NOTO_CJK, options)
-    cmap = face.getBestCmap()
-    subsetter = subset.Subsetter(options)
-    subsetter.populate(unicodes=[ord(c) for c in text])
-    subsetter.subset(face)
+    face, cmap = pages.noto_cjk_subset(text)
     glyph_of = {c: cmap[ord(c)] for c in text}
     upem = face["head"].unitsPerEm
     widths = {c: round(face["hmtx"].metrics[glyph_of[c]][0] * 1000 / upem) for c in text}
