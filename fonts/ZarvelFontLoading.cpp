@@ -580,9 +580,7 @@ TPDFDictionary* TFontLoader::DescendantDescriptor() const {
 }
 
 bool TFontLoader::DrawsCharactersOfCIDs(const TPDFFontCollectionData& record) const {
-  if (!PredefinedCollectionKnown(record.CIDSystemInfo)) return false;
-  std::vector<uint16_t> codes;
-  if (!PredefinedCMapDecode(EncodingName, {}, codes)) return false;
+  if (!PredefinedCollectionKnown(record.CIDSystemInfo) || !IsKnownCMapName(EncodingName)) return false;
   TPDFDictionary* descriptor = DescendantDescriptor();
   if (!descriptor) return true;
   for (const std::string_view key : {"FontFile", "FontFile2", "FontFile3"})

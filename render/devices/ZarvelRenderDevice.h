@@ -112,8 +112,6 @@ struct TPDFTextRunStyle {
   // character spacing each advance includes; glyph space.
   double SpaceWidth = 0;
   double CharSpacing = 0;
-  // The font sets its glyphs in columns.
-  bool Vertical = false;
 };
 
 // One glyph of a show, for devices that can show it themselves (as text of

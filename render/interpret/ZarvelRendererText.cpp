@@ -228,22 +228,21 @@ TPDFTextRunStyle TPDFContentRun::TextRunStyle(const TTextShow& show) const {
   const TPDFPoint o = MatrixTransformPoint(show.GlyphMatrix, {0, 0});
   const TPDFPoint up = MatrixTransformPoint(show.GlyphMatrix, {0, show.K});
   TPDFTextRunStyle style;
-  style.GlyphMatrix = show.GlyphMatrix;
+  style.FillColor = fState.FillColor;
+  style.FontName = font.FontName;
+  style.CharSpacing = fState.Tc * show.K / show.Size;
   if (show.Vertical) {
     // A column is a line running down: its glyphs, an em wide and centred
-    // on the pen, are measured along it from the show's start.
+    // on the pen, are measured along it from the show's start, and the
+    // character spacing takes the pen back up.
     style.GlyphMatrix = MatrixMultiply(TPDFMatrix{0, -1, 1, 0, 0, 0}, show.GlyphMatrix);
-    style.FillColor = fState.FillColor;
-    style.FontName = font.FontName;
     style.Size = std::hypot(show.GlyphMatrix.a, show.GlyphMatrix.b) * show.K;
     style.Y = -show.K / 2;
     style.Height = show.K;
-    style.CharSpacing = -fState.Tc * show.K / show.Size;
-    style.Vertical = true;
+    style.CharSpacing = -style.CharSpacing;
     return style;
   }
-  style.FillColor = fState.FillColor;
-  style.FontName = font.FontName;
+  style.GlyphMatrix = show.GlyphMatrix;
   style.Size = std::hypot(up.x - o.x, up.y - o.y);
   style.Y = show.Rise + font.Descent;
   style.Rise = show.Rise;
@@ -253,8 +252,6 @@ TPDFTextRunStyle TPDFContentRun::TextRunStyle(const TTextShow& show) const {
   const bool listed = font.LastChar == 0 || (font.FirstChar <= 32 && 32 <= font.LastChar);
   if (!font.IsType0 && font.UnicodeText[32] == u" " && listed && !font.SpaceGlyphMissing)
     style.SpaceWidth = font.Widths[32] / (show.Rasterizer ? font.FontMatrixScale() : 1);
-  style.CharSpacing = fState.Tc * show.K / show.Size;
-  style.Vertical = font.Vertical;
   return style;
 }
 
@@ -281,15 +278,16 @@ void TPDFContentRun::ShowOperand(TTextShow& show, const std::string& operand) {
     const bool spaceIsOneByte = font.SpaceIsOneByte();
     for (uint16_t cid : fRenderer.FontCollection->DecodeCharCodes(bytes)) {
       if (Failed()) break;
+      const std::string key = "GID:" + std::to_string(font.GlyphOfCID(cid));
       if (show.Vertical) {
-        ShowVerticalGlyph(show, cid, "GID:" + std::to_string(font.GlyphOfCID(cid)), CIDWidth(font, cid, show.K));
+        ShowVerticalGlyph(show, cid, key, CIDWidth(font, cid, show.K));
         continue;
       }
       double w = CIDWidth(font, cid, show.K) + fState.Tc * show.K / show.Size;
       // Word spacing belongs to the one-byte code 32, never to a
       // two-byte code that happens to be 32.
       if (cid == 32 && spaceIsOneByte) w += fState.Tw * show.K / show.Size;
-      ShowGlyph(show, cid, "GID:" + std::to_string(font.GlyphOfCID(cid)), w, 1);
+      ShowGlyph(show, cid, key, w, 1);
     }
   }
   if (show.Collecting) fDevice.TextStringEnd(show.Vertical ? -show.Y : show.X);

@@ -62,6 +62,11 @@ constexpr double kLeastGlyphArea = 1e-6;
 
 double Number(std::string_view token) { return PDFStrToFloat(token); }
 
+// The token's number, `fallback` when it is no number.
+double NumberOr(std::string_view token, double fallback) {
+  return IsNumericStringA(token) && !token.empty() ? Number(token) : fallback;
+}
+
 bool EndsWithLineBreak(std::u16string_view text) { return text.ends_with(kLineBreak); }
 
 // The extractor measures glyphs in thousandths of text space. A Type 3
@@ -322,8 +327,7 @@ void TPDFExtractor::SelectFont(TState& state, std::string_view resourceName) {
   if (state.Mode == kRecords) state.BaseFont = BaseFontOf(name);
   // A font given by reference, or written into the resources directly.
   if (FontCollection && FontDict) FontCollection->SelectFontValue(FontDict->GetValue(name), name);
-  state.TextState.FontName = "/" + name;
-  state.TextState.Tfs = IsNumericStringA(state.T(1)) && !state.T(1).empty() ? Number(state.T(1)) : 12;
+  state.TextState.Tfs = NumberOr(state.T(1), 12);
   TakeCurrentFont(state);
 }
 
@@ -337,10 +341,14 @@ void TPDFExtractor::TakeCurrentFont(TState& state) const {
     for (double& width : state.Widths) width *= unit;
     state.Display = font->AnsiText;
   } else {
-    state.Widths.fill(kDefaultWidth);
-    state.Display = GlyphNamesToWinAnsi(GlyphMap);
+    TakeNoFont(state);
   }
   ChooseSpaceCode(state);
+}
+
+void TPDFExtractor::TakeNoFont(TState& state) const {
+  state.Widths.fill(kDefaultWidth);
+  state.Display = GlyphNamesToWinAnsi(GlyphMap);
 }
 
 TPDFExtractor::TSavedState TPDFExtractor::SaveState(const TState& state) const {
@@ -600,7 +608,7 @@ void TPDFExtractor::TakeTextScale(TState& state) {
   }
   if (state.T(4) != "0" || state.T(5) != "0") return;
   if (state.T(6) == state.T(3)) {
-    state.S = IsNumericStringA(state.T(6)) && !state.T(6).empty() ? Number(state.T(6)) : 1.0;
+    state.S = NumberOr(state.T(6), 1.0);
     return;
   }
   // Flipped on one axis as writers that draw from the top left do, or
@@ -810,8 +818,7 @@ bool TPDFExtractor::HandleTextOperator(TState& state, std::string_view token) {
     (token == "TL" ? text.TL : token == "Tw" ? text.Tw : token == "Tc" ? text.Tc : text.Ts) = Number(state.T(1));
   } else if (token == "Tz") {
     // Not a number leaves the scaling: 0 would make all that follows vanish.
-    if (IsNumericStringA(state.T(1)) && !state.T(1).empty()) state.TextState.Tz = Number(state.T(1));
-
+    state.TextState.Tz = NumberOr(state.T(1), state.TextState.Tz);
   } else if (token == "Tm" || token == "Td" || token == "TD") {
     MoveText(state, token);
   } else if (token == "T*") {
@@ -980,8 +987,7 @@ std::u16string TPDFExtractor::Extract(std::string_view content, int32_t mode) {
   TState state;
   state.Content = content;
   state.Mode = mode;
-  state.Widths.fill(kDefaultWidth);
-  state.Display = GlyphNamesToWinAnsi(GlyphMap);
+  TakeNoFont(state);
   fFormCalls = 0;
   try {
     RunTokens(state, 0);

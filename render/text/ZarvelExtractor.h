@@ -65,6 +65,8 @@ private:
   std::string BaseFontOf(const std::string& name);
   void SelectFont(TState& state, std::string_view resourceName);
   void TakeCurrentFont(TState& state) const;
+  // The default width and the standard names of no font.
+  void TakeNoFont(TState& state) const;
   // What q saves and Q puts back; the font goes back into the collection.
   TSavedState SaveState(const TState& state) const;
   void RestoreState(TState& state, const TSavedState& saved) const;

@@ -77,10 +77,9 @@ void TPDFTextDevice::ApplyStyle(const TPDFTextRunStyle& style) {
 }
 
 // By its advance along the line and its font's height across it, as both
-// viewers and other readers drop it. Glyphs set in columns are drawn along
-// the line, not down the column, so where they stand is not known: they stay.
+// viewers and other readers drop it.
 bool TPDFTextDevice::OffPage(double x, double w) const {
-  return fBounds && !fStyle.Vertical && fBounds->Misses(fStyle.GlyphMatrix, x, fBoxBottom, x + w, fBoxTop);
+  return fBounds && fBounds->Misses(fStyle.GlyphMatrix, x, fBoxBottom, x + w, fBoxTop);
 }
 
 void TPDFTextDevice::TextStringStart(double x) {
