@@ -1,0 +1,136 @@
+// Small pages that break the way real files break (tests/data/faults): fonts
+// stored in odd but legal ways, content and text rules the peers agree on.
+// A page of render/ must draw as both mutool and pdftoppm draw it at 72 dpi;
+// a page of text/ must read, in plain text, the characters pdftotext and
+// mutool read, and in words the words pdftotext reads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/ZarvelUnicode.h"
+#include "render/text/ZarvelPageText.h"
+#include "tests/render/ZarvelFontPagesSupport.h"
+#include "tests/render/ZarvelRendererTestSupport.h"
+
+namespace zarvel::testing {
+namespace {
+
+constexpr int32_t kFaultPagesDpi = 72;
+// Ours may score this much under what the two peers reach between
+// themselves, against each of them.
+constexpr double kFaultPagesPeerMargin = 3;
+
+std::string FaultPath(const std::string& kind, const std::string& name) {
+  const char* data = std::getenv("ZARVEL_TEST_DATA");
+  return std::string(data ? data : "tests/data") + "/faults/" + kind + "/" + name + ".pdf";
+}
+
+std::string ParamName(const ::testing::TestParamInfo<const char*>& info) {
+  std::string name = info.param;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
+
+class FaultRenderPages : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FaultRenderPages, DrawAsBothPeersDraw) {
+  if (!HasTool("mutool") || !HasTool("pdftoppm")) GTEST_SKIP() << "needs mutool and pdftoppm";
+  const std::string path = FaultPath("render", GetParam());
+  TRenderedDocument document(ReadWholeFile(path));
+  ASSERT_TRUE(document.Loaded) << path;
+  std::string error;
+  const TRgbPicture ours = document.Render(1, kFaultPagesDpi, &error);
+  EXPECT_EQ(error, "");
+  TTempDir dir;
+  const TRgbPicture mutool = MutoolPicture(dir, path, 1, kFaultPagesDpi);
+  const TRgbPicture poppler = MutoolPicture(dir, path, 1, kFaultPagesDpi, "pdftoppm");
+  DumpPicture(std::string(GetParam()) + "-ours", ours);
+  DumpPicture(std::string(GetParam()) + "-mutool", mutool);
+  const TBlurredPicture blurredOurs = Blurred(ours), blurredMutool = Blurred(mutool), blurredPoppler = Blurred(poppler);
+  const TPsnrScore peers = BlurredPsnrScore(blurredPoppler, blurredMutool);
+  const TPsnrScore againstMutool = BlurredPsnrScore(blurredOurs, blurredMutool);
+  const TPsnrScore againstPoppler = BlurredPsnrScore(blurredOurs, blurredPoppler);
+  std::printf("%s: mutool %.2f dB (tile %.2f), pdftoppm %.2f dB (tile %.2f), peers %.2f dB (tile %.2f)\n", GetParam(),
+              againstMutool.Page, againstMutool.WorstTile, againstPoppler.Page, againstPoppler.WorstTile, peers.Page,
+              peers.WorstTile);
+  ASSERT_GT(peers.Page, 0) << "the peers' pictures differ in size";
+  for (const TPsnrScore& score : {againstMutool, againstPoppler}) {
+    EXPECT_GE(score.Page, peers.Page - kFaultPagesPeerMargin);
+    EXPECT_GE(score.WorstTile, peers.WorstTile - kFaultPagesPeerMargin);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultRenderPages,
+                         ::testing::Values("tt-mac-cmaps", "t1-two-subrs", "t1-unknown-encoding-name",
+                                           "cff-empty-program", "t1-lengths-beyond-data", "type3-d1-stroke",
+                                           "width-below-firstchar", "type1-without-widths", "tt-one-byte-lost",
+                                           "embedded-cmap-cids", "cff-under-fontfile", "truetype-under-fontfile3",
+                                           "tt-lsb-not-xmin", "path-across-text", "times-new-roman-spaced"),
+                         ParamName);
+
+// The words of a text, split at white space.
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// The text fields of the records of option 4, one word each:
+// "font",#colour,size,x1,y1,...,x4,y4,"text".
+std::string RecordTexts(const std::string& lines) {
+  std::string texts;
+  std::istringstream in(lines);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t open = line.rfind(",\"");
+    if (open == std::string::npos || line.size() < open + 3) continue;
+    texts += line.substr(open + 2, line.size() - open - 3) + " ";
+  }
+  return texts;
+}
+
+std::string OptionText(TRenderedDocument& document, int32_t option) {
+  auto* tree = static_cast<TPDFPageTree*>(document.Document().PageTree());
+  tree->SelectPage(1);
+  return UnicodeToUtf8(GetPageText(*tree, option, nullptr));
+}
+
+// mutool reads a code whose glyph has no character as U+FFFD where
+// pdftotext reads the space the glyph draws; neither is a letter.
+std::string WithoutReplacementCharacters(std::string text) {
+  const std::string replacement = "\xEF\xBF\xBD";
+  for (size_t at; (at = text.find(replacement)) != std::string::npos;) text.replace(at, replacement.size(), " ");
+  return text;
+}
+
+class FaultTextPages : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FaultTextPages, ReadAsBothPeersRead) {
+  if (!HasTool("mutool") || !HasTool("pdftotext")) GTEST_SKIP() << "needs mutool and pdftotext";
+  const std::string path = FaultPath("text", GetParam());
+  std::string poppler, mutool;
+  ASSERT_EQ(RunTool("pdftotext -enc UTF-8 " + ShellQuote(path) + " -", &poppler), 0);
+  ASSERT_EQ(RunTool("mutool draw -q -F txt " + ShellQuote(path) + " 1", &mutool), 0);
+  ASSERT_NE(Letters(poppler), "");
+  ASSERT_EQ(Letters(WithoutReplacementCharacters(mutool)), Letters(poppler)) << "the peers read differently";
+  TRenderedDocument document(ReadWholeFile(path));
+  ASSERT_TRUE(document.Loaded) << path;
+  EXPECT_EQ(Letters(OptionText(document, 0)), Letters(poppler));
+  EXPECT_EQ(Words(RecordTexts(OptionText(document, 4))), Words(poppler));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTextPages,
+                         ::testing::Values("symbolic-truetype-c1", "symbolic-truetype-winansi", "symbolic-truetype-c0",
+                                           "type3-unlisted-names", "optional-content-off", "cmap-cidrange-narrow",
+                                           "zero-mediabox", "symbolic-type1-unknown-encoding",
+                                           "tounicode-short-array", "asciihex-content"),
+                         ParamName);
+
+}  // namespace
+}  // namespace zarvel::testing
