@@ -25,12 +25,12 @@ constexpr int32_t kFaultPagesDpi = 72;
 // themselves, against each of them.
 constexpr double kFaultPagesPeerMargin = 3;
 
-std::string FaultPath(const std::string& kind, const std::string& name) {
+std::string FaultFilePath(const std::string& kind, const std::string& name) {
   const char* data = std::getenv("ZARVEL_TEST_DATA");
   return std::string(data ? data : "tests/data") + "/faults/" + kind + "/" + name + ".pdf";
 }
 
-std::string ParamName(const ::testing::TestParamInfo<const char*>& info) {
+std::string FaultParamName(const ::testing::TestParamInfo<const char*>& info) {
   std::string name = info.param;
   std::replace(name.begin(), name.end(), '-', '_');
   return name;
@@ -40,7 +40,7 @@ class FaultRenderPages : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FaultRenderPages, DrawAsBothPeersDraw) {
   if (!HasTool("mutool") || !HasTool("pdftoppm")) GTEST_SKIP() << "needs mutool and pdftoppm";
-  const std::string path = FaultPath("render", GetParam());
+  const std::string path = FaultFilePath("render", GetParam());
   TRenderedDocument document(ReadWholeFile(path));
   ASSERT_TRUE(document.Loaded) << path;
   std::string error;
@@ -71,10 +71,10 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultRenderPages,
                                            "width-below-firstchar", "type1-without-widths", "tt-one-byte-lost",
                                            "embedded-cmap-cids", "cff-under-fontfile", "truetype-under-fontfile3",
                                            "tt-lsb-not-xmin", "path-across-text", "times-new-roman-spaced"),
-                         ParamName);
+                         FaultParamName);
 
 // The words of a text, split at white space.
-std::vector<std::string> Words(const std::string& text) {
+std::vector<std::string> FaultWords(const std::string& text) {
   std::vector<std::string> words;
   std::istringstream in(text);
   for (std::string word; in >> word;) words.push_back(word);
@@ -83,7 +83,7 @@ std::vector<std::string> Words(const std::string& text) {
 
 // The text fields of the records of option 4, one word each:
 // "font",#colour,size,x1,y1,...,x4,y4,"text".
-std::string RecordTexts(const std::string& lines) {
+std::string FaultRecordTexts(const std::string& lines) {
   std::string texts;
   std::istringstream in(lines);
   for (std::string line; std::getline(in, line);) {
@@ -95,7 +95,7 @@ std::string RecordTexts(const std::string& lines) {
   return texts;
 }
 
-std::string OptionText(TRenderedDocument& document, int32_t option) {
+std::string FaultPageText(TRenderedDocument& document, int32_t option) {
   auto* tree = static_cast<TPDFPageTree*>(document.Document().PageTree());
   tree->SelectPage(1);
   return UnicodeToUtf8(GetPageText(*tree, option, nullptr));
@@ -113,7 +113,7 @@ class FaultTextPages : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FaultTextPages, ReadAsBothPeersRead) {
   if (!HasTool("mutool") || !HasTool("pdftotext")) GTEST_SKIP() << "needs mutool and pdftotext";
-  const std::string path = FaultPath("text", GetParam());
+  const std::string path = FaultFilePath("text", GetParam());
   std::string poppler, mutool;
   ASSERT_EQ(RunTool("pdftotext -enc UTF-8 " + ShellQuote(path) + " -", &poppler), 0);
   ASSERT_EQ(RunTool("mutool draw -q -F txt " + ShellQuote(path) + " 1", &mutool), 0);
@@ -121,8 +121,8 @@ TEST_P(FaultTextPages, ReadAsBothPeersRead) {
   ASSERT_EQ(Letters(WithoutReplacementCharacters(mutool)), Letters(poppler)) << "the peers read differently";
   TRenderedDocument document(ReadWholeFile(path));
   ASSERT_TRUE(document.Loaded) << path;
-  EXPECT_EQ(Letters(OptionText(document, 0)), Letters(poppler));
-  EXPECT_EQ(Words(RecordTexts(OptionText(document, 4))), Words(poppler));
+  EXPECT_EQ(Letters(FaultPageText(document, 0)), Letters(poppler));
+  EXPECT_EQ(FaultWords(FaultRecordTexts(FaultPageText(document, 4))), FaultWords(poppler));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultTextPages,
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultTextPages,
                                            "type3-unlisted-names", "optional-content-off", "cmap-cidrange-narrow",
                                            "zero-mediabox", "symbolic-type1-unknown-encoding",
                                            "tounicode-short-array", "asciihex-content"),
-                         ParamName);
+                         FaultParamName);
 
 }  // namespace
 }  // namespace zarvel::testing
