@@ -47,6 +47,21 @@ TEmfTransform TEmfTransform::Combine(const TEmfTransform& a, const TEmfTransform
   return r;
 }
 
+// The device only says how long a pixel is; where the picture sits is the
+// frame's own corner, never the bounds' (they only box what was drawn).
+std::optional<TEmfTransform> FrameTransform(const std::array<int32_t, 4>& frame, const std::array<int32_t, 4>& device) {
+  const auto [left, top, right, bottom] = frame;
+  if (device[0] == 0 || device[1] == 0 || right == left || bottom == top) return std::nullopt;
+  const double width = static_cast<double>(right) - left, height = static_cast<double>(bottom) - top;
+  const double mmPerPixelX = static_cast<double>(device[2]) / device[0];
+  const double mmPerPixelY = static_cast<double>(device[3]) / device[1];
+  const TEmfTransform transform{static_cast<float>(200 / width * mmPerPixelX), 0, 0,
+                                static_cast<float>(200 / height * mmPerPixelY), static_cast<float>(-2.0 * left / width),
+                                static_cast<float>(-2.0 * top / height)};
+  if (!transform.Finite()) return std::nullopt;
+  return transform;
+}
+
 bool TEmfTransform::Finite() const {
   for (float v : {M11, M12, M21, M22, Dx, Dy})
     if (!std::isfinite(v)) return false;
@@ -218,25 +233,13 @@ void TPDFMetafile::FixIsotropic() {
 
 void TPDFMetafile::DoHeader(const TEmfRecord& record) {
   if (!record.Has(8, 80)) return;
-  const int32_t boundsLeft = record.I32(8), boundsTop = record.I32(12);
-  const int32_t frameLeft = record.I32(24), frameTop = record.I32(28);
-  const int32_t frameRight = record.I32(32), frameBottom = record.I32(36);
+  const std::array<int32_t, 4> frame{record.I32(24), record.I32(28), record.I32(32), record.I32(36)};
   fDeviceSize = {record.I32(72), record.I32(76), record.I32(80), record.I32(84)};
   // A zero device or frame keeps the mapping the play started with.
-  if (fDeviceSize[0] == 0 || fDeviceSize[1] == 0 || frameRight == frameLeft || frameBottom == frameTop) return;
-  const double mmPerPixelX = static_cast<double>(fDeviceSize[2]) / fDeviceSize[0];
-  const double mmPerPixelY = static_cast<double>(fDeviceSize[3]) / fDeviceSize[1];
-  const double sx = 200.0 / (static_cast<double>(frameRight) - frameLeft) * mmPerPixelX;
-  const double sy = 200.0 / (static_cast<double>(frameBottom) - frameTop) * mmPerPixelY;
-  double dx = frameLeft != 0 ? -static_cast<double>(frameLeft) * (static_cast<double>(boundsLeft) / frameLeft) * sx : 0;
-  double dy = frameTop != 0 ? -static_cast<double>(frameTop) * (static_cast<double>(boundsTop) / frameTop) * sy : 0;
-  if (std::isnan(dx)) dx = 0;
-  if (std::isnan(dy)) dy = 0;
-  const TEmfTransform frame{static_cast<float>(sx), 0, 0, static_cast<float>(sy), static_cast<float>(dx),
-                            static_cast<float>(dy)};
-  if (!frame.Finite()) return;
-  fFrameTransform = frame;
-  KeepProportions((static_cast<double>(frameBottom) - frameTop) / (static_cast<double>(frameRight) - frameLeft));
+  const std::optional<TEmfTransform> transform = FrameTransform(frame, fDeviceSize);
+  if (!transform) return;
+  fFrameTransform = *transform;
+  KeepProportions((static_cast<double>(frame[3]) - frame[1]) / (static_cast<double>(frame[2]) - frame[0]));
   UpdateMatrix();
   fCurrentPoint = Map(fCurrentPointLogical[0], fCurrentPointLogical[1]);
   ApplyPenWidth();  // a pixel has a size now

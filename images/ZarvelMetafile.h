@@ -61,6 +61,15 @@ struct TEmfTransform {
   double Y(double x, double y) const { return x * M12 + y * M22 + Dy; }
 };
 
+// The picture frame mapped as GDI maps it onto the rectangle a picture is
+// played into: reference-device pixels to units in which the frame spans 0
+// to 2 across and down, whatever the bounds say, so that a drawing keeps
+// its place inside a frame that does not start at the origin. `frame` is
+// the header's frame (left, top, right, bottom, hundredths of a
+// millimetre), `device` its reference device (width and height in pixels,
+// then in millimetres). Nothing for an empty frame or device.
+std::optional<TEmfTransform> FrameTransform(const std::array<int32_t, 4>& frame, const std::array<int32_t, 4>& device);
+
 // One font the content uses, under the converter's name for it (face, then
 // " [Bold]" and " [Italic]").
 struct TMetafileFont {
@@ -366,6 +375,9 @@ private:
   void DoExtTextOut(const TEmfRecord& record, bool wide);
   void DoPolyTextOut(const TEmfRecord& record, bool wide);
   void DoSmallTextOut(const TEmfRecord& record);
+  // ETO_OPAQUE: the text record's rectangle (logical, at `at`) filled with
+  // the background colour.
+  void FillOpaqueRectangle(const TEmfRecord& record, size_t at);
   // One text entry (reference point at `at`, EMRTEXT layout).
   void TextEntry(const TEmfRecord& record, size_t at, bool wide);
   std::string GlyphsToText(std::u16string_view glyphs);

@@ -17,6 +17,8 @@ namespace zarvel {
 namespace {
 
 constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
+// ETO_OPAQUE among a text record's options.
+constexpr uint32_t kOpaqueRectangle = 0x2;
 
 // Windows-1252, the code page text records are narrowed to.
 char ToCodePage1252(char16_t c) {
@@ -212,6 +214,7 @@ void TPDFMetafile::TextEntry(const TEmfRecord& record, size_t at, bool wide) {
   const int64_t count = record.U32(at + 8);
   const uint32_t stringOffset = record.U32(at + 12), options = record.U32(at + 16);
   const uint32_t advanceOffset = record.U32(at + 36);
+  if ((options & kOpaqueRectangle) != 0) FillOpaqueRectangle(record, at + 20);
   if (count <= 0) return;
   if (!record.HasArray(stringOffset, count, wide ? 2 : 1)) return Log(" damaged text");
   std::vector<double> advances;
@@ -242,12 +245,14 @@ void TPDFMetafile::TextEntry(const TEmfRecord& record, size_t at, bool wide) {
   OutputText(x, y, advances, text);
 }
 
-// EXTTEXTOUTA/W: the EMRTEXT starts at 36.
+// EXTTEXTOUTA/W: the EMRTEXT starts at 36. A record without characters
+// still fills its opaque rectangle.
 void TPDFMetafile::DoExtTextOut(const TEmfRecord& record, bool wide) {
   if (!record.Has(0, 76)) return Log(" damaged text");
   if (!wide && !fCurrentFont) SelectFont("Ms Sans Serif", false, -8, false);
-  if (record.I32(44) <= 0) return;
-  if (!fCurrentFont) SelectFont("Ms Sans Serif", false, -8, false);
+  const int32_t count = record.I32(44);
+  if (count < 0) return;
+  if (count > 0 && !fCurrentFont) SelectFont("Ms Sans Serif", false, -8, false);
   TextEntry(record, 36, wide);
 }
 
@@ -266,13 +271,37 @@ void TPDFMetafile::DoSmallTextOut(const TEmfRecord& record) {
   if (!record.Has(0, 36)) return Log(" damaged text");
   const int64_t count = record.U32(16);
   const uint32_t options = record.U32(20);
+  const bool hasRectangle = (options & 0x100) == 0;
+  if (hasRectangle && (options & kOpaqueRectangle) != 0) FillOpaqueRectangle(record, 36);
   if (count == 0) return;
-  const size_t at = (options & 0x100) != 0 ? 36 : 52;
+  const size_t at = hasRectangle ? 52 : 36;
   const bool bytes = (options & 0x200) != 0;
   if (!record.HasArray(at, count, bytes ? 1 : 2)) return Log(" damaged text");
   const std::string text = bytes ? std::string(record.Slice(at, static_cast<size_t>(count)))
                                  : NarrowTo1252(ReadUtf16(record, at, static_cast<size_t>(count)));
   OutputText(record.I32(8), record.I32(12), {}, text);
+}
+
+// GDI paints the rectangle before the text, in either background mode:
+// records with no characters at all are how programs paint solid cells and
+// page backgrounds. Inside a path bracket nothing is painted.
+void TPDFMetafile::FillOpaqueRectangle(const TEmfRecord& record, size_t at) {
+  if (fInPath || !record.Has(at, 16)) return;
+  const double left = record.I32(at), top = record.I32(at + 4);
+  const double right = record.I32(at + 8), bottom = record.I32(at + 12);
+  if (left == right || top == bottom) return;
+  const std::string before = fPainter.FillColorText();
+  const auto rgb = ColorComponents(fBackgroundColor);
+  fPainter.SetFillColor(rgb[0], rgb[1], rgb[2]);
+  if (Turned()) {
+    fPainter.DiscardPath();
+    AddBoxToPath(left, top, right, bottom);
+    fPainter.DrawPath(true, false);
+  } else {
+    fPainter.DrawBox(TransformX(left, top), TransformY(left, top), ScaleWidth(right - left), ScaleHeight(bottom - top),
+                     true, false);
+  }
+  fPainter.SetFillColorText(before);
 }
 
 double TPDFMetafile::TextAngle() const {

@@ -423,6 +423,12 @@ std::string Payload(std::initializer_list<int32_t> values) {
   return out;
 }
 
+std::string Floats(std::initializer_list<float> values) {
+  std::string out;
+  for (float v : values) TEmfWriter::PutFloat(out, v);
+  return out;
+}
+
 std::string Points16(std::initializer_list<int16_t> coordinates) {
   std::string out = Payload({0, 0, 0, 0, static_cast<int32_t>(coordinates.size() / 2)});
   for (int16_t v : coordinates) TEmfWriter::Put16(out, static_cast<uint16_t>(v));
@@ -439,6 +445,11 @@ struct TRecord {
   uint32_t Type;
   std::string Payload;
 };
+
+// EXTTEXTOUTW of no characters with these options and rectangle (76 bytes).
+TRecord OpaqueText(int32_t options, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  return {84, Payload({0, 0, -1, -1, 1, 0, 0, 0, 0, 0, 76, options, left, top, right, bottom, 0})};
+}
 
 // The content a metafile of these records converts to (1000 x 1000 pixels,
 // so a logical unit is one form unit and y runs down from 1000).
@@ -537,6 +548,24 @@ INSTANTIATE_TEST_SUITE_P(
                       {32, Payload({1, 2, 1, 2})}, {54, Payload({10, 10})}},
                      "0 1000 m 20 980 l S\n"},
         TContentCase{"the default pen strokes", {{43, Payload({0, 0, 10, 10})}}, "0 990 10 10 re\nB\n"},
+        // ETO_OPAQUE fills the text record's rectangle in the background
+        // colour, with characters or without, in either background mode;
+        // an empty rectangle, a record without the option and one inside a
+        // path bracket paint nothing.
+        TContentCase{"an opaque text record without characters fills its rectangle",
+                     {{25, Payload({0xFF})}, OpaqueText(2, 10, 20, 110, 70)},
+                     "1 0 0 rg\n1  w 0 J 0 j\n[] 0 d\n10 930 100 50 re\nf\n"},
+        TContentCase{"a text record without characters and not opaque draws nothing",
+                     {{25, Payload({0xFF})}, OpaqueText(0, 10, 20, 110, 70)}, "=\n"},
+        TContentCase{"an empty opaque rectangle draws nothing", {OpaqueText(2, 10, 20, 10, 70)}, "=\n"},
+        TContentCase{"an opaque rectangle in a path bracket is not painted",
+                     {{59, ""}, OpaqueText(2, 10, 20, 110, 70), {60, ""}}, "=\n"},
+        TContentCase{"smalltextout fills its opaque rectangle",
+                     {{25, Payload({0xFF00})}, {108, Payload({0, 0, 0, 2, 1, 0, 0, 10, 20, 110, 70})}},
+                     "0 1 0 rg\n1  w 0 J 0 j\n[] 0 d\n10 930 100 50 re\nf\n"},
+        TContentCase{"an opaque rectangle turns with the world transform",
+                     {{35, Floats({0, 1, -1, 0, 500, 0})}, OpaqueText(2, 10, 20, 110, 70)},
+                     "480 990 m\n480 890 l\n430 890 l\n430 990 l\nh\nf\n"},
         TContentCase{"polydraw draws closing points then closes",
                      {kBlackPen, {56, Points32({0, 0, 10, 0, 10, 10}) + std::string("\x06\x02\x03\x00", 4)}},
                      "0 1000 m\n10 1000 l\n10 990 l\nh\nS\n"}),
