@@ -55,7 +55,7 @@ bool ForEachHexDigit(std::string_view raw, F digit) {
   return true;
 }
 
-enum class TTokenKind { Hex, ArrayStart, Failed };
+enum class TTokenKind { Hex, ArrayStart, ArrayEnd, Failed };
 
 struct TToken {
   TTokenKind Kind = TTokenKind::Failed;
@@ -87,17 +87,22 @@ struct TToken {
 };
 
 // Reads the tokens of one section body from the front. A "[" met before
-// the next "<" opens an array; a "]" is passed over like any other text.
+// the next "<" opens an array; a "]" is passed over like any other text,
+// except inside an array, which it closes.
 class TTokenReader {
 public:
   explicit TTokenReader(std::string_view body) : fBody(body) {}
 
-  TToken Next() {
-    const size_t at = fBody.find_first_of("<[", fPos);
+  TToken Next() { return Read("<["); }
+  TToken NextInArray() { return Read("<[]"); }
+
+private:
+  TToken Read(const char* starts) {
+    const size_t at = fBody.find_first_of(starts, fPos);
     if (at == std::string_view::npos) return Fail();
-    if (fBody[at] == '[') {
+    if (fBody[at] == '[' || fBody[at] == ']') {
       fPos = at + 1;
-      return {TTokenKind::ArrayStart, {}};
+      return {fBody[at] == '[' ? TTokenKind::ArrayStart : TTokenKind::ArrayEnd, {}};
     }
     const size_t close = fBody.find('>', at + 1);
     if (close == std::string_view::npos) return Fail();
@@ -105,7 +110,6 @@ public:
     return {TTokenKind::Hex, fBody.substr(at + 1, close - at - 1)};
   }
 
-private:
   TToken Fail() {
     fPos = fBody.size();
     return {};
@@ -147,6 +151,20 @@ std::optional<std::u16string> Destination(const TToken& token) {
 
 const std::u16string kNoCharacter(1, u'\xFFFF');
 
+// The destinations of first..last, one per code, up to the "]". Codes past a
+// short array keep what the font's encoding gives them, and destinations
+// past the range are passed over, as other readers take both. An
+// unreadable destination maps its code to nothing, as outside arrays.
+void ReadRangeArray(TTokenReader& reader, int64_t first, int64_t last, TPDFCMap& map) {
+  for (int64_t code = first; map.Count() < kMaxEntries; ++code) {
+    const TToken token = reader.NextInArray();
+    if (token.Kind == TTokenKind::ArrayEnd || token.Kind == TTokenKind::Failed) return;
+    if (code > last) continue;
+    if (const std::optional<std::u16string> text = Destination(token))
+      map.Add(static_cast<uint16_t>(code), static_cast<uint16_t>(code), *text);
+  }
+}
+
 void ReadRangeSection(std::string_view body, TPDFCMap& map) {
   TTokenReader reader(body);
   while (map.Count() < kMaxEntries) {
@@ -159,18 +177,7 @@ void ReadRangeSection(std::string_view body, TPDFCMap& map) {
     const int64_t last = std::min<int64_t>(sourceLast, kMaxCode);
     const TToken destination = reader.Next();
     if (destination.Kind == TTokenKind::ArrayStart) {
-      // A short array takes its missing destinations from the tokens after
-      // it, and maps the codes past the section's last token to FFFF, all
-      // of them in one entry.
-      for (int64_t code = first; code <= last && map.Count() < kMaxEntries; ++code) {
-        const TToken token = reader.Next();
-        if (token.Kind == TTokenKind::Failed) {
-          map.AddRepeated(static_cast<uint16_t>(code), static_cast<uint16_t>(last), kNoCharacter.back());
-          break;
-        }
-        const std::optional<std::u16string> text = Destination(token);
-        map.Add(static_cast<uint16_t>(code), static_cast<uint16_t>(code), text ? *text : kNoCharacter);
-      }
+      ReadRangeArray(reader, first, last, map);
       continue;
     }
     if (first > last) continue;
@@ -304,14 +311,8 @@ bool TPDFCMap::Add(uint16_t first, uint16_t last, std::u16string_view text) {
   return true;
 }
 
-bool TPDFCMap::AddRepeated(uint16_t first, uint16_t last, char16_t unit) {
-  if (first > last) return false;
-  fRanges.push_back({first, last, unit, 0, true});
-  return true;
-}
-
 std::u16string TPDFCMap::TextOf(const TPDFCMapRange& range, uint32_t code) const {
-  const auto step = range.Repeated ? char16_t{0} : static_cast<char16_t>(code - range.First);
+  const auto step = static_cast<char16_t>(code - range.First);
   if (range.Text == 0) return std::u16string(1, static_cast<char16_t>(range.Value + step));
   std::u16string text = fTexts[range.Text - 1];
   if (!text.empty()) text.back() = static_cast<char16_t>(text.back() + step);

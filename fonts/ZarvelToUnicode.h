@@ -28,8 +28,6 @@ struct TPDFCMapRange {
   uint16_t Value = 0;
   // 0 for a one-unit destination, else 1 + the index of the whole text.
   uint32_t Text = 0;
-  // Every code maps to Value itself, not to Value plus its offset.
-  bool Repeated = false;
 };
 
 // The entries of a ToUnicode map in reading order, and an index that finds
@@ -39,8 +37,6 @@ public:
   // Appends an entry; `text` is the whole destination, used when it has more
   // (or fewer: no text) than one unit. False, nothing added, when First > Last.
   bool Add(uint16_t first, uint16_t last, std::u16string_view text);
-  // Appends an entry mapping every code of first..last to the one unit.
-  bool AddRepeated(uint16_t first, uint16_t last, char16_t unit);
   bool Empty() const { return fRanges.empty(); }
   int32_t Count() const { return static_cast<int32_t>(fRanges.size()); }
   const std::vector<TPDFCMapRange>& Ranges() const { return fRanges; }

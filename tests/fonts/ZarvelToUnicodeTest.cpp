@@ -127,13 +127,20 @@ TEST(ToUnicode, Entries) {
        {{1, u"\U0001D400"}, {2, u"B"}}},
       {"pair in a range steps its last unit", "1 beginbfrange <0001> <0002> <D835DC00> endbfrange",
        {{1, u"\U0001D400"}, {2, u"\U0001D401"}}},
+      // An array ends at its "]": codes past a short one keep what the
+      // encoding gives them, as pdftotext and mutool read them, and the
+      // entries after it are read as entries.
       {"short array last in its section", "1 beginbfrange <0001> <0003> [<0041>] endbfrange",
-       {{1, u"A"}, {2, u"\xFFFF"}, {3, u"\xFFFF"}}},
-      // Elsewhere the missing destinations are the tokens after the array;
-      // the rest is read as entries again, here one whose destination fails.
+       {{1, u"A"}, {2, u""}, {3, u""}}},
       {"short array before more entries",
-       "2 beginbfrange <0001> <0002> [<0041>] <0010> <0011> <0061> endbfrange",
-       {{1, u"A"}, {2, u"\x0010"}, {0x10, u""}, {0x11, u"\xFFFF"}}},
+       "2 beginbfrange <0001> <0003> [<0041> <0042>] <0010> <0011> <0061> endbfrange",
+       {{1, u"A"}, {2, u"B"}, {3, u""}, {0x10, u"a"}, {0x11, u"b"}}},
+      {"long array passes over its extra destinations",
+       "2 beginbfrange <0001> <0002> [<0041> <0042> <0043> <0044>] <0005> <0005> <0078> endbfrange",
+       {{1, u"A"}, {2, u"B"}, {3, u""}, {4, u""}, {5, u"x"}}},
+      {"unreadable array destination", "1 beginbfrange <0001> <0003> [<0041> <zz> <0043>] endbfrange",
+       {{1, u"A"}, {2, u""}, {3, u"C"}}},
+      {"array without its end", "1 beginbfrange <0001> <0003> [<0041> <0042> endbfrange", {{1, u"A"}, {2, u"B"}, {3, u""}}},
       {"sections in text order", "1 beginbfchar <0001> <0041> endbfchar 1 beginbfrange <0002> <0003> <0061> endbfrange "
                                  "1 beginbfchar <0004> <007A> endbfchar",
        {{1, u"A"}, {2, u"a"}, {3, u"b"}, {4, u"z"}}},
@@ -156,7 +163,7 @@ TEST(ToUnicode, Entries) {
        {{1, u""}, {2, u""}, {3, u"a"}, {4, u"b"}}},
       // Codes past 16 bits are clipped before the range is walked.
       {"32-bit array range", "1 beginbfrange <00000000> <7FFFFFFF> [<0041> <0042>] endbfrange",
-       {{0, u"A"}, {1, u"B"}, {2, u"\xFFFF"}, {0xFFFF, u"\xFFFF"}}},
+       {{0, u"A"}, {1, u"B"}, {2, u""}, {0xFFFF, u""}}},
       {"32-bit plain range", "1 beginbfrange <0000FFFE> <7FFFFFFF> <0041> endbfrange",
        {{0xFFFE, u"A"}, {0xFFFF, u"B"}}},
       {"source past 16 bits", "2 beginbfchar <10041> <0061> <0042> <0062> endbfchar", {{0x41, u""}, {0x42, u"b"}}},
@@ -310,13 +317,16 @@ TEST(ToUnicode, IndexAgreesWithAScan) {
 }
 
 TEST(ToUnicode, HostileMapsStayBounded) {
-  // Many sections, each an array range over every code: the entries are
-  // capped, so memory and work stay bounded.
+  // Array ranges over every code, each destination an entry: the entries
+  // are capped, so memory and work stay bounded.
+  std::string array = "1 beginbfrange <0000> <FFFF> [";
+  for (int i = 0; i < 65536; ++i) array += "<41>";
+  array += "] endbfrange\n";
   std::string many;
-  for (int i = 0; i < 20000; ++i) many += "1 beginbfrange <0000> <FFFF> [ endbfrange\n";
+  for (int i = 0; i < 5; ++i) many += array;
   const TPDFCMap capped = ParseToUnicodeCMap(Map(many)).Ranges;
-  EXPECT_LE(capped.Count(), 1 << 18);
-  EXPECT_EQ(capped.Find(5)->Value, 0xFFFF);
+  EXPECT_EQ(capped.Count(), 1 << 18);
+  EXPECT_EQ(capped.Find(5)->Value, u'A');
 
   // Sections of one kind while the other never comes: each keyword is
   // searched for once, not once per section.
