@@ -132,15 +132,23 @@ struct TNamesText {
   TGlyphCharMap UnicodeText;
 };
 
-TNamesText ReadNamesText(const TGlyphNameMap& names, const TGlyphNameMap& textNames, bool dingbats) {
+// A Type 3 glyph is a picture its writer names at will (/BT, /g12,
+// /cid65): a printable ASCII code whose name the glyph lists do not know
+// reads as that character, as other readers read it.
+bool ReadsAsItsCode(size_t code) { return code >= 32 && code <= 126; }
+
+TNamesText ReadNamesText(const TGlyphNameMap& names, const TGlyphNameMap& textNames, bool dingbats, bool type3) {
   TNamesText text{GlyphNamesToWinAnsi(names), GlyphNamesToUnicodeChars(names)};
   // Names past the Latin set (Greek letters, math signs, ligatures, "uni"
   // names) read as the glyph lists have them, as other readers show them.
   for (size_t code = 0; code < textNames.size(); ++code) {
-    if (std::u16string unicode = GlyphNameText(textNames[code], dingbats); !unicode.empty())
+    if (std::u16string unicode = GlyphNameText(textNames[code], dingbats); !unicode.empty()) {
       text.UnicodeText[code] = std::move(unicode);
-    else if (text.UnicodeText[code].empty() && NumberedGlyphName(textNames[code], code))
+    } else if (text.UnicodeText[code].empty() &&
+               (NumberedGlyphName(textNames[code], code) || (type3 && ReadsAsItsCode(code)))) {
       text.UnicodeText[code].assign(1, static_cast<char16_t>(code));
+      if (type3 && text.AnsiText[code].empty()) text.AnsiText[code].assign(1, static_cast<char>(code));
+    }
   }
   return text;
 }
@@ -150,19 +158,23 @@ TNamesText ReadNamesText(const TGlyphNameMap& names, const TGlyphNameMap& textNa
 // looks each of 256 names up in the glyph lists three times: the text of the
 // last few sets is kept, per thread.
 const TNamesText& CachedNamesText(const TGlyphNameMap& names, const std::optional<TGlyphNameMap>& dingbatNames,
-                                  bool dingbats) {
+                                  bool dingbats, bool type3) {
   struct TEntry {
     TGlyphNameMap Names;
     std::optional<TGlyphNameMap> DingbatNames;
     bool Dingbats = false;
+    bool Type3 = false;
     TNamesText Text;
   };
   constexpr size_t kEntries = 8;
   thread_local std::vector<TEntry> entries;
   thread_local size_t next = 0;
   for (const TEntry& entry : entries)
-    if (entry.Dingbats == dingbats && entry.Names == names && entry.DingbatNames == dingbatNames) return entry.Text;
-  TEntry made{names, dingbatNames, dingbats, ReadNamesText(names, dingbatNames ? *dingbatNames : names, dingbats)};
+    if (entry.Dingbats == dingbats && entry.Type3 == type3 && entry.Names == names &&
+        entry.DingbatNames == dingbatNames)
+      return entry.Text;
+  TEntry made{names, dingbatNames, dingbats, type3,
+              ReadNamesText(names, dingbatNames ? *dingbatNames : names, dingbats, type3)};
   if (entries.size() < kEntries) return entries.emplace_back(std::move(made)).Text;
   TEntry& replaced = entries[next];
   next = (next + 1) % kEntries;
@@ -704,7 +716,8 @@ TPDFFontCollectionData& TFontLoader::AppendRecord() {
 }
 
 void TFontLoader::SetTextOfNames(TPDFFontCollectionData& record) {
-  const TNamesText& text = CachedNamesText(Names, DingbatNames, DingbatNames || IsDingbatsFontName(FontName));
+  const TNamesText& text =
+      CachedNamesText(Names, DingbatNames, DingbatNames || IsDingbatsFontName(FontName), Subtype == "Type3");
   record.AnsiText = text.AnsiText;
   record.UnicodeText = text.UnicodeText;
 }

@@ -227,6 +227,42 @@ TEST_F(FontCollection, SimpleFontTextFromToUnicodeGlyphListAndNumberedNames) {
   EXPECT_EQ(record.AnsiText[71], "\x91");  // quoteleft
 }
 
+// A Type 3 glyph's name is its writer's choice: a printable ASCII code whose
+// name no glyph list knows (/BT, /g66, /cid65, /.notdef) reads as itself,
+// as pdftotext and mutool read it; outside that range the two differ, and
+// such a code reads as nothing. Names the lists know keep their text, and
+// other simple fonts read unknown names as nothing.
+TEST_F(FontCollection, Type3CodesOfUnlistedNamesReadAsThemselves) {
+  const struct {
+    int32_t Code;
+    const char* Name;
+    std::u16string Type3Text;
+    std::u16string Type1Text;
+  } kCases[] = {
+      {65, "BT", u"A", u""},      {66, "g67", u"B", u""},     {67, "cid65", u"C", u""}, {68, ".notdef", u"D", u""},
+      {69, "B", u"B", u"B"},      {70, "uni0041", u"A", u"A"}, {71, "space", u" ", u" "}, {126, "Z9", u"~", u""},
+      {31, "BT", u"", u""},       {127, "BT", u"", u""},      {200, "BT", u"", u""},
+  };
+  for (const char* subtype : {"Type3", "Type1"}) {
+    SCOPED_TRACE(subtype);
+    TPDFArray* differences = Array({});
+    for (const auto& c : kCases) {
+      differences->Add(Num(c.Code));
+      differences->Add(Name(c.Name));
+    }
+    TPDFDictionary* font = Dict({{"Subtype", Name(subtype)},
+                                 {"BaseFont", Name("Helvetica")},
+                                 {"Encoding", Dict({{"Differences", differences}})}});
+    const TPDFFontCollectionData& record = LoadOne(font);
+    const bool type3 = std::string_view(subtype) == "Type3";
+    for (const auto& c : kCases) {
+      const std::u16string& expected = type3 ? c.Type3Text : c.Type1Text;
+      EXPECT_EQ(record.UnicodeText[static_cast<size_t>(c.Code)], expected) << c.Code;
+      if (type3 && !expected.empty() && c.Code == 65) EXPECT_EQ(record.AnsiText[65], "A");
+    }
+  }
+}
+
 // Symbol without an Encoding reads its codes through its own encoding (a is
 // alpha), and Differences apply on top of it; a named base encoding wins.
 TEST_F(FontCollection, SymbolUsesItsOwnEncodingUnlessOneIsNamed) {
