@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fonts/ZarvelCodePages.h"
+#include "fonts/ZarvelEmbeddedCMap.h"
 
 namespace zarvel {
 
@@ -271,11 +272,11 @@ bool InCodeSpaceRange(const TPDFCodeSpaceRange& range, uint32_t code, size_t byt
 // The codes of a string under a code space: at each place the shortest
 // code that one of its ranges holds. Bytes no range holds make a code of the
 // shortest length, as other readers take them, so that the rest of the
-// string keeps its place. Codes are kept to their low 16 bits.
-std::vector<uint16_t> SplitByCodeSpace(const std::vector<TPDFCodeSpaceRange>& space, std::string_view shown) {
+// string keeps its place.
+std::vector<uint32_t> SplitByCodeSpace(const std::vector<TPDFCodeSpaceRange>& space, std::string_view shown) {
   size_t shortest = 4;
   for (const TPDFCodeSpaceRange& range : space) shortest = std::min<size_t>(shortest, range.Bytes);
-  std::vector<uint16_t> codes;
+  std::vector<uint32_t> codes;
   size_t at = 0;
   while (at < shown.size()) {
     size_t length = 0;
@@ -290,7 +291,7 @@ std::vector<uint16_t> SplitByCodeSpace(const std::vector<TPDFCodeSpaceRange>& sp
       code = 0;
       for (size_t k = 0; k < length; ++k) code = code << 8 | static_cast<uint8_t>(shown[at + k]);
     }
-    codes.push_back(static_cast<uint16_t>(code));
+    codes.push_back(code);
     at += length;
   }
   return codes;
@@ -504,15 +505,17 @@ TGlyphNameMap RangesToAnsiText(const TPDFCMap& ranges) {
 
 // ------------------------------------------------------- codes of a font
 
-std::vector<uint16_t> DecodeCharCodes(const TPDFFontCodes& font, std::string_view shown,
+std::vector<uint32_t> DecodeCharCodes(const TPDFFontCodes& font, std::string_view shown,
                                       const TPredefinedCMapReaders& predefined) {
-  std::vector<uint16_t> codes;
+  std::vector<uint32_t> codes;
   if (shown.empty()) return codes;
   // A Type 0 font's CMap decides how long its codes are: its ToUnicode map
   // only names their text, and writers give it a code space of its own
   // (one byte over two-byte codes) that other readers pay no heed to.
   if (font.IsType0 && !font.CodeSpace.empty()) return SplitByCodeSpace(font.CodeSpace, shown);
-  if (font.IsType0 && predefined.Decode && predefined.Decode(font.EncodingName, shown, codes)) return codes;
+  std::vector<uint16_t> predefinedCodes;
+  if (font.IsType0 && predefined.Decode && predefined.Decode(font.EncodingName, shown, predefinedCodes))
+    return std::vector<uint32_t>(predefinedCodes.begin(), predefinedCodes.end());
   if (font.OneByteCodes) {
     codes.reserve(shown.size());
     for (const char c : shown) codes.push_back(static_cast<uint8_t>(c));
@@ -522,7 +525,7 @@ std::vector<uint16_t> DecodeCharCodes(const TPDFFontCodes& font, std::string_vie
   if (font.ToUnicodeRanges.Empty() && !font.CIDSystemInfo.empty()) return codes;
   codes.reserve(shown.size() / 2);
   for (size_t at = 0; at + 1 < shown.size(); at += 2)
-    codes.push_back(static_cast<uint16_t>((static_cast<uint8_t>(shown[at]) << 8) | static_cast<uint8_t>(shown[at + 1])));
+    codes.push_back(static_cast<uint32_t>(static_cast<uint8_t>(shown[at]) << 8 | static_cast<uint8_t>(shown[at + 1])));
   return codes;
 }
 
@@ -531,16 +534,18 @@ std::u16string CharCodeToUnicode(const TPDFFontCodes& font, int32_t code, const 
     if (code < 0 || code > 255) return {};
     return font.UnicodeText[static_cast<size_t>(code)];
   }
+  const auto bits = static_cast<uint32_t>(code);
   if (!font.ToUnicodeRanges.Empty()) {
-    if (code < 0 || static_cast<uint32_t>(code) > kMaxCode) return {};
-    if (const TPDFCMapRange* range = font.ToUnicodeRanges.Find(static_cast<uint32_t>(code)))
-      return font.ToUnicodeRanges.TextOf(*range, static_cast<uint32_t>(code));
+    if (const TPDFCMapRange* range = bits <= kMaxCode ? font.ToUnicodeRanges.Find(bits) : nullptr)
+      return font.ToUnicodeRanges.TextOf(*range, bits);
     // A map that covers only some codes leaves the rest to the character
     // collection, code by code.
   }
-  if (!font.CIDSystemInfo.empty() && predefined.ToUnicode)
-    return predefined.ToUnicode(font.EncodingName, font.CIDSystemInfo, code);
-  return {};
+  if (font.CIDSystemInfo.empty() || !predefined.ToUnicode) return {};
+  // An embedded CMap's lines give the CID, whose text the collection holds.
+  if (font.EmbeddedCMap)
+    return predefined.ToUnicode("Identity-H", font.CIDSystemInfo, static_cast<int32_t>(font.EmbeddedCMap->CIDOf(bits)));
+  return predefined.ToUnicode(font.EncodingName, font.CIDSystemInfo, code);
 }
 
 std::u16string PredefinedCodeToUnicode(std::string_view cmapName, std::string_view collection, int32_t code) {

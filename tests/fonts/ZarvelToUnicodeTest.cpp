@@ -51,13 +51,13 @@ std::u16string TextOf(const TPDFFontCodes& codes, int32_t code) { return CharCod
 TEST(ToUnicode, CodeSpacesSplitShownStrings) {
   TPDFFontCodes one = Type0Codes(Map("1 beginbfchar <41> <0061> endbfchar", "<00> <FF>"));
   EXPECT_TRUE(one.OneByteCodes);
-  EXPECT_EQ(DecodeCharCodes(one, "AB\xFF"), (std::vector<uint16_t>{0x41, 0x42, 0xFF}));
+  EXPECT_EQ(DecodeCharCodes(one, "AB\xFF"), (std::vector<uint32_t>{0x41, 0x42, 0xFF}));
   EXPECT_EQ(TextOf(one, 0x41), u"a");
 
   TPDFFontCodes two = Type0Codes(Map("1 beginbfchar <0041> <0061> endbfchar"));
   EXPECT_FALSE(two.OneByteCodes);
-  EXPECT_EQ(DecodeCharCodes(two, std::string_view("\x00\x41\x7F", 3)), (std::vector<uint16_t>{0x0041}));
-  EXPECT_EQ(DecodeCharCodes(two, ""), std::vector<uint16_t>{});
+  EXPECT_EQ(DecodeCharCodes(two, std::string_view("\x00\x41\x7F", 3)), (std::vector<uint32_t>{0x0041}));
+  EXPECT_EQ(DecodeCharCodes(two, ""), std::vector<uint32_t>{});
 }
 
 // A Type 0 font's CMap splits its strings, whatever code space its ToUnicode
@@ -66,7 +66,7 @@ TEST(ToUnicode, CodeSpacesSplitShownStrings) {
 TEST(ToUnicode, TheFontsCMapSplitsTheCodes) {
   TPDFFontCodes identity = Type0Codes(Map("1 beginbfrange <0000> <007E> <0000> endbfrange", "<00> <FF>"));
   identity.EncodingName = "Identity-H";
-  EXPECT_EQ(DecodeCharCodes(identity, std::string_view("\x00h\x00i\x4E", 5)), (std::vector<uint16_t>{'h', 'i'}));
+  EXPECT_EQ(DecodeCharCodes(identity, std::string_view("\x00h\x00i\x4E", 5)), (std::vector<uint32_t>{'h', 'i'}));
   EXPECT_EQ(TextOf(identity, 'h'), u"h");
 
   // An embedded CMap's code space: one byte for ASCII, two from 81 on,
@@ -74,7 +74,7 @@ TEST(ToUnicode, TheFontsCMapSplitsTheCodes) {
   TPDFFontCodes mixed = Type0Codes(Map("1 beginbfchar <61> <0041> endbfchar", "<0000> <FFFF>"));
   mixed.CodeSpace = ReadCodeSpace("2 begincodespacerange <00> <80> <8140> <FEFE> endcodespacerange");
   ASSERT_EQ(mixed.CodeSpace.size(), 2u);
-  EXPECT_EQ(DecodeCharCodes(mixed, "a\x81\x40" "b\xFF\x81"), (std::vector<uint16_t>{'a', 0x8140, 'b', 0xFF, 0x81}));
+  EXPECT_EQ(DecodeCharCodes(mixed, "a\x81\x40" "b\xFF\x81"), (std::vector<uint32_t>{'a', 0x8140, 'b', 0xFF, 0x81}));
   EXPECT_EQ(TextOf(mixed, 'a'), u"A");
 }
 
@@ -262,15 +262,15 @@ TEST(ToUnicode, FontsWithoutAMapUseThePredefinedCMaps) {
   font.IsType0 = true;
   font.EncodingName = "Identity-H";
   // The CMap splits the codes, with a character collection or without.
-  EXPECT_EQ(DecodeCharCodes(font, std::string_view("\x30\x42\x00\x41\x07", 5), readers), std::vector<uint16_t>{5});
-  EXPECT_EQ(DecodeCharCodes(font, std::string_view("\x30\x42\x00\x41\x07", 5)), (std::vector<uint16_t>{0x3042, 0x41}));
+  EXPECT_EQ(DecodeCharCodes(font, std::string_view("\x30\x42\x00\x41\x07", 5), readers), std::vector<uint32_t>{5});
+  EXPECT_EQ(DecodeCharCodes(font, std::string_view("\x30\x42\x00\x41\x07", 5)), (std::vector<uint32_t>{0x3042, 0x41}));
   EXPECT_EQ(CharCodeToUnicode(font, 0x41, readers), u"");
   font.CIDSystemInfo = "Adobe-Japan1-6";
-  EXPECT_EQ(DecodeCharCodes(font, "abc", readers), std::vector<uint16_t>{3});
+  EXPECT_EQ(DecodeCharCodes(font, "abc", readers), std::vector<uint32_t>{3});
   EXPECT_EQ(CharCodeToUnicode(font, 7, readers), u"Identity-H|Adobe-Japan1-6|7");
   font.EncodingName = "Unknown-H";
-  EXPECT_EQ(DecodeCharCodes(font, "abc", readers), std::vector<uint16_t>{});
-  EXPECT_EQ(DecodeCharCodes(font, "abc"), std::vector<uint16_t>{});
+  EXPECT_EQ(DecodeCharCodes(font, "abc", readers), std::vector<uint32_t>{});
+  EXPECT_EQ(DecodeCharCodes(font, "abc"), std::vector<uint32_t>{});
   EXPECT_EQ(CharCodeToUnicode(font, 7), u"");
 }
 
@@ -286,7 +286,9 @@ TEST(ToUnicode, AMapCoveringSomeCodesLeavesTheRestToTheCollection) {
   // "<>" maps its code to no text; codes without an entry fall back.
   EXPECT_EQ(CharCodeToUnicode(font, 2, readers), u"");
   EXPECT_EQ(CharCodeToUnicode(font, 3, readers), u"Identity-H|Adobe-Japan1-6|3");
-  EXPECT_EQ(CharCodeToUnicode(font, 0x10000, readers), u"");
+  // A code of three or four bytes, which the map's 16-bit entries cannot
+  // hold, falls back as well.
+  EXPECT_EQ(CharCodeToUnicode(font, 0x10000, readers), u"Identity-H|Adobe-Japan1-6|65536");
 }
 
 // The index answers as a scan of the entries in reading order would.
@@ -496,7 +498,7 @@ std::u16string PageText(TPDFDocument& document, int32_t number) {
   TContentReader(content).Read([&](const std::string& font, const std::string& bytes) {
     const auto found = fonts.find(font);
     if (found == fonts.end()) return;
-    for (const uint16_t code : DecodeCharCodes(found->second, bytes)) text += CharCodeToUnicode(found->second, code);
+    for (const uint32_t code : DecodeCharCodes(found->second, bytes)) text += CharCodeToUnicode(found->second, code);
   });
   return text;
 }

@@ -97,7 +97,7 @@ inline uint64_t ExerciseToUnicode(const std::string& bytes, std::span<const int3
   font.AnsiText = RangesToAnsiText(font.ToUnicodeRanges);
   uint64_t sum = font.ToUnicodeRanges.Count();
   for (const int32_t code : type0Codes) sum += CharCodeToUnicode(font, code).size();
-  for (const uint16_t code : DecodeCharCodes(font, shown)) sum += CharCodeToUnicode(font, code).size();
+  for (const uint32_t code : DecodeCharCodes(font, shown)) sum += CharCodeToUnicode(font, code).size();
   font.IsType0 = false;
   for (int32_t code = -1; code <= 256; ++code) sum += CharCodeToUnicode(font, code).size();
   for (const std::string& text : font.AnsiText) sum += text.size();
