@@ -11,6 +11,7 @@
 #include "fonts/ZarvelCJKStandIn.h"
 #include "fonts/ZarvelCMap.h"
 #include "fonts/ZarvelCMapTables.h"
+#include "fonts/ZarvelEmbeddedCMap.h"
 #include "fonts/ZarvelFontFingerprint.h"
 #include "fonts/ZarvelType3Fonts.h"
 
@@ -65,6 +66,7 @@ const std::vector<std::string>& KnownFamilies() {
 }  // namespace
 
 uint32_t TPDFFontCollectionData::CIDOfCode(uint32_t code) const {
+  if (EmbeddedCMap) return EmbeddedCMap->CIDOf(code);
   return CodeToCID != nullptr ? CodeToCID->GetValue(0, code) : code;
 }
 
@@ -285,7 +287,7 @@ void TPDFFontCollection::SelectFontByNumber(int32_t number) {
 
 void TPDFFontCollection::LoadFont(TPDFObject* fontObject) { LoadFontAt(fontObject, 0); }
 
-std::vector<uint16_t> TPDFFontCollection::DecodeCharCodes(std::string_view shown) const {
+std::vector<uint32_t> TPDFFontCollection::DecodeCharCodes(std::string_view shown) const {
   if (!CurrentFont) return {};
   return zarvel::DecodeCharCodes(*CurrentFont, shown);
 }

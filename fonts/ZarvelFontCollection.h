@@ -90,7 +90,8 @@ struct TPDFFontCollectionData : TPDFFontCodes {
   // characters, under a Unicode CMap). Process-wide, never freed.
   const TZarvelCMap* CodeToCID = nullptr;
 
-  // The CID of a code as DecodeCharCodes gives it.
+  // The CID of a code as DecodeCharCodes gives it: through the lines of an
+  // embedded CMap, else the predefined CMap's table, else the code itself.
   uint32_t CIDOfCode(uint32_t code) const;
   // The glyph of a code's CID: the CID itself without a map, 0 past the
   // map's end.
@@ -150,7 +151,7 @@ public:
   void MapBaseFontName(TPDFRasterizerFont& font, std::string_view fontName, int32_t flags) const;
 
   // The code functions on CurrentFont (nothing without one).
-  std::vector<uint16_t> DecodeCharCodes(std::string_view shown) const;
+  std::vector<uint32_t> DecodeCharCodes(std::string_view shown) const;
   std::u16string CharCodeToUnicode(int32_t code) const;
   void ParseToUnicodeCMap(std::string_view text);
 

@@ -5,6 +5,7 @@
 #include <bitset>
 #include <cctype>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelCJKStandIn.h"
 #include "fonts/ZarvelCMap.h"
+#include "fonts/ZarvelEmbeddedCMap.h"
 #include "fonts/ZarvelFontCollection.h"
 #include "fonts/ZarvelGlyphNameText.h"
 #include "fonts/ZarvelType1.h"
@@ -71,36 +73,9 @@ bool IsKnownCMapName(std::string_view name) {
   return PredefinedCMapDecode(name, {}, codes);
 }
 
-// The predefined CMap an embedded one builds on: the name before "usecmap"
-// in its text, else its dictionary's UseCMap; empty when none.
-std::string UsedCMapName(const TPDFDictionary* dictionary, std::string_view text) {
-  if (const size_t at = text.find("usecmap"); at != std::string_view::npos) {
-    const size_t slash = text.rfind('/', at);
-    if (slash != std::string_view::npos) {
-      std::string_view name = text.substr(slash + 1, at - slash - 1);
-      while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.remove_suffix(1);
-      if (IsKnownCMapName(name)) return std::string(name);
-    }
-  }
-  auto* used = dictionary ? As<TPDFName>(dictionary->GetValue("UseCMap")) : nullptr;
-  return used && IsKnownCMapName(used->GetValue()) ? used->GetValue() : std::string();
-}
-
-// A CMap written into the file: its own code space splits the codes, and
-// codes are taken for CIDs as the predefined CMap it names or builds on has
-// them, else as the identity over two bytes, which is what writers embed.
-void ReadEmbeddedCMap(const TPDFStream& cmap, std::string_view text, TPDFFontCodes& codes) {
-  const TPDFDictionary* dictionary = cmap.Dictionary();
-  auto* name = dictionary ? As<TPDFName>(dictionary->GetValue("CMapName")) : nullptr;
-  const std::string used = UsedCMapName(dictionary, text);
-  codes.EncodingName = name && IsKnownCMapName(name->GetValue()) ? name->GetValue()
-                       : !used.empty()                          ? used
-                                                                : "Identity-H";
-  codes.CodeSpace = ReadCodeSpace(text);
-  // Ranges of its own on top of the identity keep the identity's two-byte codes.
-  if (!codes.CodeSpace.empty() && (used == "Identity-H" || used == "Identity-V"))
-    codes.CodeSpace.push_back({2, 0, 0xFFFF});
-}
+// Streams an embedded CMap may build on, one on another: real ones build on
+// one at most, and the bound ends a loop of them.
+constexpr int32_t kMaxUsedCMapStreams = 4;
 
 // The code of a printable character in two hexadecimal digits after "x",
 // as dvipdfmx names the glyphs of bitmap fonts ("x24" for "$").
@@ -132,15 +107,23 @@ struct TNamesText {
   TGlyphCharMap UnicodeText;
 };
 
-TNamesText ReadNamesText(const TGlyphNameMap& names, const TGlyphNameMap& textNames, bool dingbats) {
+// A Type 3 glyph is a picture its writer names at will (/BT, /g12,
+// /cid65): a printable ASCII code whose name the glyph lists do not know
+// reads as that character, as other readers read it.
+bool ReadsAsItsCode(size_t code) { return code >= 32 && code <= 126; }
+
+TNamesText ReadNamesText(const TGlyphNameMap& names, const TGlyphNameMap& textNames, bool dingbats, bool type3) {
   TNamesText text{GlyphNamesToWinAnsi(names), GlyphNamesToUnicodeChars(names)};
   // Names past the Latin set (Greek letters, math signs, ligatures, "uni"
   // names) read as the glyph lists have them, as other readers show them.
   for (size_t code = 0; code < textNames.size(); ++code) {
-    if (std::u16string unicode = GlyphNameText(textNames[code], dingbats); !unicode.empty())
+    if (std::u16string unicode = GlyphNameText(textNames[code], dingbats); !unicode.empty()) {
       text.UnicodeText[code] = std::move(unicode);
-    else if (text.UnicodeText[code].empty() && NumberedGlyphName(textNames[code], code))
+    } else if (text.UnicodeText[code].empty() &&
+               (NumberedGlyphName(textNames[code], code) || (type3 && ReadsAsItsCode(code)))) {
       text.UnicodeText[code].assign(1, static_cast<char16_t>(code));
+      if (type3 && text.AnsiText[code].empty()) text.AnsiText[code].assign(1, static_cast<char>(code));
+    }
   }
   return text;
 }
@@ -150,19 +133,23 @@ TNamesText ReadNamesText(const TGlyphNameMap& names, const TGlyphNameMap& textNa
 // looks each of 256 names up in the glyph lists three times: the text of the
 // last few sets is kept, per thread.
 const TNamesText& CachedNamesText(const TGlyphNameMap& names, const std::optional<TGlyphNameMap>& dingbatNames,
-                                  bool dingbats) {
+                                  bool dingbats, bool type3) {
   struct TEntry {
     TGlyphNameMap Names;
     std::optional<TGlyphNameMap> DingbatNames;
     bool Dingbats = false;
+    bool Type3 = false;
     TNamesText Text;
   };
   constexpr size_t kEntries = 8;
   thread_local std::vector<TEntry> entries;
   thread_local size_t next = 0;
   for (const TEntry& entry : entries)
-    if (entry.Dingbats == dingbats && entry.Names == names && entry.DingbatNames == dingbatNames) return entry.Text;
-  TEntry made{names, dingbatNames, dingbats, ReadNamesText(names, dingbatNames ? *dingbatNames : names, dingbats)};
+    if (entry.Dingbats == dingbats && entry.Type3 == type3 && entry.Names == names &&
+        entry.DingbatNames == dingbatNames)
+      return entry.Text;
+  TEntry made{names, dingbatNames, dingbats, type3,
+              ReadNamesText(names, dingbatNames ? *dingbatNames : names, dingbats, type3)};
   if (entries.size() < kEntries) return entries.emplace_back(std::move(made)).Text;
   TEntry& replaced = entries[next];
   next = (next + 1) % kEntries;
@@ -201,6 +188,12 @@ private:
   // Ascent and Descent from a font box's top and bottom while both are 0.
   void HeightFromBox(TPDFArray* box);
   void LoadType0();
+  // The CMap of a Type 0 font's Encoding stream: how its codes split, and
+  // the CIDs its lines give them.
+  void ReadEmbeddedCMap(TPDFFontCodes& codes) const;
+  // A CMap stream with the CMap it builds on, a predefined one (named before
+  // "usecmap" or by its UseCMap) or another stream; null for no stream.
+  std::shared_ptr<TPDFEmbeddedCMap> ReadCMapStream(TPDFObject* value, int32_t depth) const;
   // The descriptor of the Type 0 font's one descendant; null without one.
   TPDFDictionary* DescendantDescriptor() const;
   // The descendant has no program of its own, and its CIDs belong to a
@@ -534,10 +527,47 @@ void TFontLoader::LoadType3() {
   HeightFromBox(GetAs<TPDFArray>("FontBBox"));
 }
 
+std::shared_ptr<TPDFEmbeddedCMap> TFontLoader::ReadCMapStream(TPDFObject* value, int32_t depth) const {
+  auto* stream = As<TPDFStream>(C.ResolveObject(value));
+  if (!stream) return nullptr;
+  auto cmap = std::make_shared<TPDFEmbeddedCMap>(TPDFEmbeddedCMap::Read(C.ReadStream(value)));
+  if (IsKnownCMapName(cmap->UsedName())) return cmap;
+  const TPDFDictionary* dictionary = stream->Dictionary();
+  TPDFObject* used = dictionary ? dictionary->GetValue("UseCMap", false) : nullptr;
+  if (auto* name = As<TPDFName>(C.ResolveObject(used))) {
+    if (IsKnownCMapName(name->GetValue())) cmap->UsePredefined(name->GetValue());
+  } else if (depth < kMaxUsedCMapStreams) {
+    cmap->UseStream(ReadCMapStream(used, depth + 1));
+  }
+  return cmap;
+}
+
+// A CMap written into the file: its own code space splits the codes (with
+// the identity's two-byte codes when it builds on Identity), and its lines
+// turn them into CIDs. One without lines of its own takes its codes for
+// CIDs as the predefined CMap it names or builds on has them, else as the
+// identity over two bytes, which is what writers embed; so does one whose
+// codes are characters (UniJIS-UCS2-H), which an installed face draws.
+void TFontLoader::ReadEmbeddedCMap(TPDFFontCodes& codes) const {
+  TPDFObject* value = Dict->GetValue("Encoding", false);
+  const std::shared_ptr<TPDFEmbeddedCMap> cmap = ReadCMapStream(value, 0);
+  if (!cmap) return;
+  const TPDFDictionary* dictionary = As<TPDFStream>(C.ResolveObject(value))->Dictionary();
+  auto* name = dictionary ? As<TPDFName>(dictionary->GetValue("CMapName")) : nullptr;
+  const std::string& used = cmap->UsedName();
+  codes.EncodingName = name && IsKnownCMapName(name->GetValue()) ? name->GetValue()
+                       : IsKnownCMapName(used)                  ? used
+                                                                : "Identity-H";
+  codes.CodeSpace = cmap->CodeSpace();
+  if (!codes.CodeSpace.empty() && (used == "Identity-H" || used == "Identity-V"))
+    codes.CodeSpace.push_back({2, 0, 0xFFFF});
+  if (cmap->MapsCodes() && !PredefinedCMapShowsCharacters(codes.EncodingName)) codes.EmbeddedCMap = cmap;
+}
+
 void TFontLoader::LoadType0() {
   TPDFFontCodes cmapCodes;
-  if (auto* cmap = GetAs<TPDFStream>("Encoding")) {
-    ReadEmbeddedCMap(*cmap, C.ReadStream(Dict->GetValue("Encoding", false)), cmapCodes);
+  if (GetAs<TPDFStream>("Encoding")) {
+    ReadEmbeddedCMap(cmapCodes);
     EncodingName = cmapCodes.EncodingName;
   }
   const size_t before = C.Fonts.size();
@@ -550,6 +580,7 @@ void TFontLoader::LoadType0() {
   record.EncodingName = EncodingName;
   record.Vertical = WritesVertically(Get("Encoding"));
   record.CodeSpace = std::move(cmapCodes.CodeSpace);
+  record.EmbeddedCMap = std::move(cmapCodes.EmbeddedCMap);
   // The codes of a Unicode CMap are characters, which only an installed face
   // can draw (an embedded program would take them for CIDs); so are the
   // CIDs of a known collection when the font has no program of its own.
@@ -704,7 +735,8 @@ TPDFFontCollectionData& TFontLoader::AppendRecord() {
 }
 
 void TFontLoader::SetTextOfNames(TPDFFontCollectionData& record) {
-  const TNamesText& text = CachedNamesText(Names, DingbatNames, DingbatNames || IsDingbatsFontName(FontName));
+  const TNamesText& text =
+      CachedNamesText(Names, DingbatNames, DingbatNames || IsDingbatsFontName(FontName), Subtype == "Type3");
   record.AnsiText = text.AnsiText;
   record.UnicodeText = text.UnicodeText;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fonts/ZarvelCodePages.h"
+#include "fonts/ZarvelEmbeddedCMap.h"
 
 namespace zarvel {
 
@@ -55,7 +56,7 @@ bool ForEachHexDigit(std::string_view raw, F digit) {
   return true;
 }
 
-enum class TTokenKind { Hex, ArrayStart, Failed };
+enum class TTokenKind { Hex, ArrayStart, ArrayEnd, Failed };
 
 struct TToken {
   TTokenKind Kind = TTokenKind::Failed;
@@ -87,17 +88,22 @@ struct TToken {
 };
 
 // Reads the tokens of one section body from the front. A "[" met before
-// the next "<" opens an array; a "]" is passed over like any other text.
+// the next "<" opens an array; a "]" is passed over like any other text,
+// except inside an array, which it closes.
 class TTokenReader {
 public:
   explicit TTokenReader(std::string_view body) : fBody(body) {}
 
-  TToken Next() {
-    const size_t at = fBody.find_first_of("<[", fPos);
+  TToken Next() { return Read("<["); }
+  TToken NextInArray() { return Read("<[]"); }
+
+private:
+  TToken Read(const char* starts) {
+    const size_t at = fBody.find_first_of(starts, fPos);
     if (at == std::string_view::npos) return Fail();
-    if (fBody[at] == '[') {
+    if (fBody[at] == '[' || fBody[at] == ']') {
       fPos = at + 1;
-      return {TTokenKind::ArrayStart, {}};
+      return {fBody[at] == '[' ? TTokenKind::ArrayStart : TTokenKind::ArrayEnd, {}};
     }
     const size_t close = fBody.find('>', at + 1);
     if (close == std::string_view::npos) return Fail();
@@ -105,7 +111,6 @@ public:
     return {TTokenKind::Hex, fBody.substr(at + 1, close - at - 1)};
   }
 
-private:
   TToken Fail() {
     fPos = fBody.size();
     return {};
@@ -147,6 +152,20 @@ std::optional<std::u16string> Destination(const TToken& token) {
 
 const std::u16string kNoCharacter(1, u'\xFFFF');
 
+// The destinations of first..last, one per code, up to the "]". Codes past a
+// short array keep what the font's encoding gives them, and destinations
+// past the range are passed over, as other readers take both. An
+// unreadable destination maps its code to nothing, as outside arrays.
+void ReadRangeArray(TTokenReader& reader, int64_t first, int64_t last, TPDFCMap& map) {
+  for (int64_t code = first; map.Count() < kMaxEntries; ++code) {
+    const TToken token = reader.NextInArray();
+    if (token.Kind == TTokenKind::ArrayEnd || token.Kind == TTokenKind::Failed) return;
+    if (code > last) continue;
+    if (const std::optional<std::u16string> text = Destination(token))
+      map.Add(static_cast<uint16_t>(code), static_cast<uint16_t>(code), *text);
+  }
+}
+
 void ReadRangeSection(std::string_view body, TPDFCMap& map) {
   TTokenReader reader(body);
   while (map.Count() < kMaxEntries) {
@@ -159,18 +178,7 @@ void ReadRangeSection(std::string_view body, TPDFCMap& map) {
     const int64_t last = std::min<int64_t>(sourceLast, kMaxCode);
     const TToken destination = reader.Next();
     if (destination.Kind == TTokenKind::ArrayStart) {
-      // A short array takes its missing destinations from the tokens after
-      // it, and maps the codes past the section's last token to FFFF, all
-      // of them in one entry.
-      for (int64_t code = first; code <= last && map.Count() < kMaxEntries; ++code) {
-        const TToken token = reader.Next();
-        if (token.Kind == TTokenKind::Failed) {
-          map.AddRepeated(static_cast<uint16_t>(code), static_cast<uint16_t>(last), kNoCharacter.back());
-          break;
-        }
-        const std::optional<std::u16string> text = Destination(token);
-        map.Add(static_cast<uint16_t>(code), static_cast<uint16_t>(code), text ? *text : kNoCharacter);
-      }
+      ReadRangeArray(reader, first, last, map);
       continue;
     }
     if (first > last) continue;
@@ -264,11 +272,11 @@ bool InCodeSpaceRange(const TPDFCodeSpaceRange& range, uint32_t code, size_t byt
 // The codes of a string under a code space: at each place the shortest
 // code that one of its ranges holds. Bytes no range holds make a code of the
 // shortest length, as other readers take them, so that the rest of the
-// string keeps its place. Codes are kept to their low 16 bits.
-std::vector<uint16_t> SplitByCodeSpace(const std::vector<TPDFCodeSpaceRange>& space, std::string_view shown) {
+// string keeps its place.
+std::vector<uint32_t> SplitByCodeSpace(const std::vector<TPDFCodeSpaceRange>& space, std::string_view shown) {
   size_t shortest = 4;
   for (const TPDFCodeSpaceRange& range : space) shortest = std::min<size_t>(shortest, range.Bytes);
-  std::vector<uint16_t> codes;
+  std::vector<uint32_t> codes;
   size_t at = 0;
   while (at < shown.size()) {
     size_t length = 0;
@@ -283,7 +291,7 @@ std::vector<uint16_t> SplitByCodeSpace(const std::vector<TPDFCodeSpaceRange>& sp
       code = 0;
       for (size_t k = 0; k < length; ++k) code = code << 8 | static_cast<uint8_t>(shown[at + k]);
     }
-    codes.push_back(static_cast<uint16_t>(code));
+    codes.push_back(code);
     at += length;
   }
   return codes;
@@ -304,14 +312,8 @@ bool TPDFCMap::Add(uint16_t first, uint16_t last, std::u16string_view text) {
   return true;
 }
 
-bool TPDFCMap::AddRepeated(uint16_t first, uint16_t last, char16_t unit) {
-  if (first > last) return false;
-  fRanges.push_back({first, last, unit, 0, true});
-  return true;
-}
-
 std::u16string TPDFCMap::TextOf(const TPDFCMapRange& range, uint32_t code) const {
-  const auto step = range.Repeated ? char16_t{0} : static_cast<char16_t>(code - range.First);
+  const auto step = static_cast<char16_t>(code - range.First);
   if (range.Text == 0) return std::u16string(1, static_cast<char16_t>(range.Value + step));
   std::u16string text = fTexts[range.Text - 1];
   if (!text.empty()) text.back() = static_cast<char16_t>(text.back() + step);
@@ -503,15 +505,17 @@ TGlyphNameMap RangesToAnsiText(const TPDFCMap& ranges) {
 
 // ------------------------------------------------------- codes of a font
 
-std::vector<uint16_t> DecodeCharCodes(const TPDFFontCodes& font, std::string_view shown,
+std::vector<uint32_t> DecodeCharCodes(const TPDFFontCodes& font, std::string_view shown,
                                       const TPredefinedCMapReaders& predefined) {
-  std::vector<uint16_t> codes;
+  std::vector<uint32_t> codes;
   if (shown.empty()) return codes;
   // A Type 0 font's CMap decides how long its codes are: its ToUnicode map
   // only names their text, and writers give it a code space of its own
   // (one byte over two-byte codes) that other readers pay no heed to.
   if (font.IsType0 && !font.CodeSpace.empty()) return SplitByCodeSpace(font.CodeSpace, shown);
-  if (font.IsType0 && predefined.Decode && predefined.Decode(font.EncodingName, shown, codes)) return codes;
+  std::vector<uint16_t> predefinedCodes;
+  if (font.IsType0 && predefined.Decode && predefined.Decode(font.EncodingName, shown, predefinedCodes))
+    return std::vector<uint32_t>(predefinedCodes.begin(), predefinedCodes.end());
   if (font.OneByteCodes) {
     codes.reserve(shown.size());
     for (const char c : shown) codes.push_back(static_cast<uint8_t>(c));
@@ -521,7 +525,7 @@ std::vector<uint16_t> DecodeCharCodes(const TPDFFontCodes& font, std::string_vie
   if (font.ToUnicodeRanges.Empty() && !font.CIDSystemInfo.empty()) return codes;
   codes.reserve(shown.size() / 2);
   for (size_t at = 0; at + 1 < shown.size(); at += 2)
-    codes.push_back(static_cast<uint16_t>((static_cast<uint8_t>(shown[at]) << 8) | static_cast<uint8_t>(shown[at + 1])));
+    codes.push_back(static_cast<uint32_t>(static_cast<uint8_t>(shown[at]) << 8 | static_cast<uint8_t>(shown[at + 1])));
   return codes;
 }
 
@@ -530,16 +534,18 @@ std::u16string CharCodeToUnicode(const TPDFFontCodes& font, int32_t code, const 
     if (code < 0 || code > 255) return {};
     return font.UnicodeText[static_cast<size_t>(code)];
   }
+  const auto bits = static_cast<uint32_t>(code);
   if (!font.ToUnicodeRanges.Empty()) {
-    if (code < 0 || static_cast<uint32_t>(code) > kMaxCode) return {};
-    if (const TPDFCMapRange* range = font.ToUnicodeRanges.Find(static_cast<uint32_t>(code)))
-      return font.ToUnicodeRanges.TextOf(*range, static_cast<uint32_t>(code));
+    if (const TPDFCMapRange* range = bits <= kMaxCode ? font.ToUnicodeRanges.Find(bits) : nullptr)
+      return font.ToUnicodeRanges.TextOf(*range, bits);
     // A map that covers only some codes leaves the rest to the character
     // collection, code by code.
   }
-  if (!font.CIDSystemInfo.empty() && predefined.ToUnicode)
-    return predefined.ToUnicode(font.EncodingName, font.CIDSystemInfo, code);
-  return {};
+  if (font.CIDSystemInfo.empty() || !predefined.ToUnicode) return {};
+  // An embedded CMap's lines give the CID, whose text the collection holds.
+  if (font.EmbeddedCMap)
+    return predefined.ToUnicode("Identity-H", font.CIDSystemInfo, static_cast<int32_t>(font.EmbeddedCMap->CIDOf(bits)));
+  return predefined.ToUnicode(font.EncodingName, font.CIDSystemInfo, code);
 }
 
 std::u16string PredefinedCodeToUnicode(std::string_view cmapName, std::string_view collection, int32_t code) {

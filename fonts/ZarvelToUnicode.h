@@ -8,6 +8,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "fonts/ZarvelFontConst.h"
 
 namespace zarvel {
+
+class TPDFEmbeddedCMap;
 
 // One entry of a ToUnicode map: codes First..Last, the first of them mapping
 // to Value and each further code to the next UTF-16 unit (modulo 65536).
@@ -28,8 +31,6 @@ struct TPDFCMapRange {
   uint16_t Value = 0;
   // 0 for a one-unit destination, else 1 + the index of the whole text.
   uint32_t Text = 0;
-  // Every code maps to Value itself, not to Value plus its offset.
-  bool Repeated = false;
 };
 
 // The entries of a ToUnicode map in reading order, and an index that finds
@@ -39,8 +40,6 @@ public:
   // Appends an entry; `text` is the whole destination, used when it has more
   // (or fewer: no text) than one unit. False, nothing added, when First > Last.
   bool Add(uint16_t first, uint16_t last, std::u16string_view text);
-  // Appends an entry mapping every code of first..last to the one unit.
-  bool AddRepeated(uint16_t first, uint16_t last, char16_t unit);
   bool Empty() const { return fRanges.empty(); }
   int32_t Count() const { return static_cast<int32_t>(fRanges.size()); }
   const std::vector<TPDFCMapRange>& Ranges() const { return fRanges; }
@@ -110,6 +109,9 @@ struct TPDFFontCodes {
   // The code space of a Type 0 font's embedded CMap, which splits its
   // shown strings; empty for a predefined CMap or one that declares none.
   std::vector<TPDFCodeSpaceRange> CodeSpace;
+  // The lines of an embedded CMap that turn codes into CIDs; null for a
+  // predefined CMap or one that maps nothing of its own.
+  std::shared_ptr<const TPDFEmbeddedCMap> EmbeddedCMap;
   // Registry "-" Ordering "-" Supplement of the CIDFont; empty when none.
   std::string CIDSystemInfo;
   // The text of each single-byte code.
@@ -147,15 +149,18 @@ TGlyphNameMap RangesToAnsiText(const TPDFCMap& ranges);
 std::bitset<256> RangesCoverBytes(const TPDFCMap& ranges);
 
 // The character codes of a shown string. A Type 0 font's codes are split by
-// its CMap: the code space of an embedded one, else the predefined CMap it
-// names, whatever code space its ToUnicode map declares. Otherwise (and for
-// a CMap the library does not know): bytes for one-byte ToUnicode code
-// spaces, nothing for a font with a character collection and no ToUnicode
-// map, else big-endian byte pairs (an odd last byte dropped).
-std::vector<uint16_t> DecodeCharCodes(const TPDFFontCodes& font, std::string_view shown,
+// its CMap: the code space of an embedded one (codes of up to four bytes),
+// else the predefined CMap it names, whatever code space its ToUnicode map
+// declares. Otherwise (and for a CMap the library does not know): bytes for
+// one-byte ToUnicode code spaces, nothing for a font with a character
+// collection and no ToUnicode map, else big-endian byte pairs (an odd last
+// byte dropped).
+std::vector<uint32_t> DecodeCharCodes(const TPDFFontCodes& font, std::string_view shown,
                                       const TPredefinedCMapReaders& predefined = {});
 
-// The text of one code; empty when the font has none for it.
+// The text of one code; empty when the font has none for it. A Type 0
+// font's code of four bytes may come as a negative number: its bits are
+// the code.
 std::u16string CharCodeToUnicode(const TPDFFontCodes& font, int32_t code,
                                  const TPredefinedCMapReaders& predefined = {});
 

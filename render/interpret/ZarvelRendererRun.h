@@ -108,7 +108,7 @@ private:
   void ShowGlyph(TTextShow& show, int32_t code, const std::string& key, double width, double narrowing);
   // A glyph of a font set in columns: placed by its position vector and
   // moving the pen down.
-  void ShowVerticalGlyph(TTextShow& show, uint16_t code, const std::string& key, double width);
+  void ShowVerticalGlyph(TTextShow& show, uint32_t code, const std::string& key, double width);
   // Draws a glyph whose origin lies at (x, y) in glyph space.
   void DrawShownGlyph(TTextShow& show, int32_t code, const std::string& key, double x, double y, double narrowing);
 

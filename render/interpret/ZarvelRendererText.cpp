@@ -276,18 +276,18 @@ void TPDFContentRun::ShowOperand(TTextShow& show, const std::string& operand) {
     }
   } else {
     const bool spaceIsOneByte = font.SpaceIsOneByte();
-    for (uint16_t cid : fRenderer.FontCollection->DecodeCharCodes(bytes)) {
+    for (const uint32_t code : fRenderer.FontCollection->DecodeCharCodes(bytes)) {
       if (Failed()) break;
-      const std::string key = "GID:" + std::to_string(font.GlyphOfCID(cid));
+      const std::string key = "GID:" + std::to_string(font.GlyphOfCID(code));
       if (show.Vertical) {
-        ShowVerticalGlyph(show, cid, key, CIDWidth(font, cid, show.K));
+        ShowVerticalGlyph(show, code, key, CIDWidth(font, code, show.K));
         continue;
       }
-      double w = CIDWidth(font, cid, show.K) + fState.Tc * show.K / show.Size;
+      double w = CIDWidth(font, code, show.K) + fState.Tc * show.K / show.Size;
       // Word spacing belongs to the one-byte code 32, never to a
       // two-byte code that happens to be 32.
-      if (cid == 32 && spaceIsOneByte) w += fState.Tw * show.K / show.Size;
-      ShowGlyph(show, cid, key, w, 1);
+      if (code == 32 && spaceIsOneByte) w += fState.Tw * show.K / show.Size;
+      ShowGlyph(show, static_cast<int32_t>(code), key, w, 1);
     }
   }
   if (show.Collecting) fDevice.TextStringEnd(show.Vertical ? -show.Y : show.X);
@@ -302,12 +302,13 @@ void TPDFContentRun::ShowGlyph(TTextShow& show, int32_t code, const std::string&
 
 // The advance down a column is the glyph's own (negative) plus the
 // spacings, which take it back up as they widen a line.
-void TPDFContentRun::ShowVerticalGlyph(TTextShow& show, uint16_t code, const std::string& key, double width) {
+void TPDFContentRun::ShowVerticalGlyph(TTextShow& show, uint32_t code, const std::string& key, double width) {
   const TVerticalMetric metric = show.Font.VerticalMetrics.Of(show.Font.CIDOfCode(code), width);
   double advance = metric.Advance + fState.Tc * show.K / show.Size;
   if (code == 32 && show.Font.SpaceIsOneByte()) advance += fState.Tw * show.K / show.Size;
-  if (show.Drawing) DrawShownGlyph(show, code, key, -metric.OriginX, show.Y - metric.OriginY + show.Rise, 1);
-  if (show.Collecting) fDevice.TextGlyph(fRenderer.FontCollection->CharCodeToUnicode(code), -show.Y, -advance);
+  const auto bits = static_cast<int32_t>(code);
+  if (show.Drawing) DrawShownGlyph(show, bits, key, -metric.OriginX, show.Y - metric.OriginY + show.Rise, 1);
+  if (show.Collecting) fDevice.TextGlyph(fRenderer.FontCollection->CharCodeToUnicode(bits), -show.Y, -advance);
   show.Y += advance;
 }
 

@@ -245,7 +245,8 @@ std::u16string TPDFExtractor::DecodeText(std::string_view bytes) const {
     return text;
   }
   if (Composite()) {
-    for (const uint16_t code : FontCollection->DecodeCharCodes(bytes)) text += FontCollection->CharCodeToUnicode(code);
+    for (const uint32_t code : FontCollection->DecodeCharCodes(bytes))
+      text += FontCollection->CharCodeToUnicode(static_cast<int32_t>(code));
   } else {
     for (const char byte : bytes) {
       const std::u16string glyph = FontCollection->CharCodeToUnicode(static_cast<unsigned char>(byte));
@@ -260,13 +261,13 @@ std::u16string TPDFExtractor::DecodeText(std::string_view bytes) const {
 double TPDFExtractor::TextWidth(const TState& state, std::string_view bytes) const {
   double width = 0;
   if (Composite()) {
-    // Codes of a composite font are CIDs with widths of their own; the
-    // word spacing widens a code 32 of one byte only, as in drawing.
+    // Codes of a composite font take the widths of their CIDs; the word
+    // spacing widens a code 32 of one byte only, as in drawing.
     const TPDFFontCollectionData& font = *FontCollection->CurrentFont;
     const bool spaced = font.SpaceIsOneByte();
-    for (const uint16_t cid : FontCollection->DecodeCharCodes(bytes))
-      width += font.CIDAdvance(cid) * state.GlyphUnit() + state.CharSpacing() +
-               (spaced && cid == 32 ? state.WordSpacing() : 0);
+    for (const uint32_t code : FontCollection->DecodeCharCodes(bytes))
+      width += font.CIDAdvance(code) * state.GlyphUnit() + state.CharSpacing() +
+               (spaced && code == 32 ? state.WordSpacing() : 0);
     return width;
   }
   for (const char byte : bytes) {
@@ -282,7 +283,7 @@ double TPDFExtractor::TextWidth(const TState& state, std::string_view bytes) con
 double TPDFExtractor::LastGlyphAdvance(const TState& state, std::string_view bytes) const {
   if (bytes.empty()) return 0;
   if (Composite()) {
-    const std::vector<uint16_t> codes = FontCollection->DecodeCharCodes(bytes);
+    const std::vector<uint32_t> codes = FontCollection->DecodeCharCodes(bytes);
     return codes.empty() ? 0
                          : FontCollection->CurrentFont->CIDAdvance(codes.back()) * state.GlyphUnit() + state.CharSpacing();
   }
@@ -453,9 +454,10 @@ std::u16string TPDFExtractor::DecodeOnPage(const TState& state, std::string_view
   if (Composite()) {
     std::u16string text;
     const TPDFFontCollectionData& font = *FontCollection->CurrentFont;
-    for (const uint16_t cid : FontCollection->DecodeCharCodes(bytes)) {
-      const double w = (font.CIDAdvance(cid) * state.GlyphUnit() + state.CharSpacing()) / state.S;
-      if (!Bounds->Misses(matrix, x, bottom, x + w, top)) text += FontCollection->CharCodeToUnicode(cid);
+    for (const uint32_t code : FontCollection->DecodeCharCodes(bytes)) {
+      const double w = (font.CIDAdvance(code) * state.GlyphUnit() + state.CharSpacing()) / state.S;
+      if (!Bounds->Misses(matrix, x, bottom, x + w, top))
+        text += FontCollection->CharCodeToUnicode(static_cast<int32_t>(code));
       x += w;
     }
     return text;

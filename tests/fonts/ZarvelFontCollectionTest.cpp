@@ -227,6 +227,42 @@ TEST_F(FontCollection, SimpleFontTextFromToUnicodeGlyphListAndNumberedNames) {
   EXPECT_EQ(record.AnsiText[71], "\x91");  // quoteleft
 }
 
+// A Type 3 glyph's name is its writer's choice: a printable ASCII code whose
+// name no glyph list knows (/BT, /g66, /cid65, /.notdef) reads as itself,
+// as pdftotext and mutool read it; outside that range the two differ, and
+// such a code reads as nothing. Names the lists know keep their text, and
+// other simple fonts read unknown names as nothing.
+TEST_F(FontCollection, Type3CodesOfUnlistedNamesReadAsThemselves) {
+  const struct {
+    int32_t Code;
+    const char* Name;
+    std::u16string Type3Text;
+    std::u16string Type1Text;
+  } kCases[] = {
+      {65, "BT", u"A", u""},      {66, "g67", u"B", u""},     {67, "cid65", u"C", u""}, {68, ".notdef", u"D", u""},
+      {69, "B", u"B", u"B"},      {70, "uni0041", u"A", u"A"}, {71, "space", u" ", u" "}, {126, "Z9", u"~", u""},
+      {31, "BT", u"", u""},       {127, "BT", u"", u""},      {200, "BT", u"", u""},
+  };
+  for (const char* subtype : {"Type3", "Type1"}) {
+    SCOPED_TRACE(subtype);
+    TPDFArray* differences = Array({});
+    for (const auto& c : kCases) {
+      differences->Add(Num(c.Code));
+      differences->Add(Name(c.Name));
+    }
+    TPDFDictionary* font = Dict({{"Subtype", Name(subtype)},
+                                 {"BaseFont", Name("Helvetica")},
+                                 {"Encoding", Dict({{"Differences", differences}})}});
+    const TPDFFontCollectionData& record = LoadOne(font);
+    const bool type3 = std::string_view(subtype) == "Type3";
+    for (const auto& c : kCases) {
+      const std::u16string& expected = type3 ? c.Type3Text : c.Type1Text;
+      EXPECT_EQ(record.UnicodeText[static_cast<size_t>(c.Code)], expected) << c.Code;
+      if (type3 && !expected.empty() && c.Code == 65) EXPECT_EQ(record.AnsiText[65], "A");
+    }
+  }
+}
+
 // Symbol without an Encoding reads its codes through its own encoding (a is
 // alpha), and Differences apply on top of it; a named base encoding wins.
 TEST_F(FontCollection, SymbolUsesItsOwnEncodingUnlessOneIsNamed) {
@@ -317,7 +353,7 @@ TEST_F(FontCollection, Type0WithCIDToGIDMapIsOneRecord) {
   EXPECT_EQ(widths.GetInteger(widths.IndexOf("CID:3")), 600);
   EXPECT_EQ(widths.GetInteger(widths.IndexOf("CID:65535")), 300);
   EXPECT_EQ(widths.Count(), 1 + 2 + (65535 - 10 + 1));  // nothing past 65535
-  EXPECT_EQ(fFonts.DecodeCharCodes(std::string("\0\1", 2)), std::vector<uint16_t>{1});
+  EXPECT_EQ(fFonts.DecodeCharCodes(std::string("\0\1", 2)), std::vector<uint32_t>{1});
 }
 
 // An embedded CMap splits the codes by its own code space, or as the
@@ -330,7 +366,7 @@ TEST_F(FontCollection, EmbeddedCMapsSplitTheCodes) {
     std::string CMap;
     std::string CMapName;
     const char* EncodingName;
-    std::vector<uint16_t> Codes;  // of "\0ab"
+    std::vector<uint32_t> Codes;  // of "\0ab"
   };
   const TCase cases[] = {
       {"own one-byte code space", oneByteMap + " 1 begincidrange <00> <FF> 0 endcidrange", "Custom", "Identity-H",
@@ -355,6 +391,61 @@ TEST_F(FontCollection, EmbeddedCMapsSplitTheCodes) {
     number += 10;
     EXPECT_EQ(fFonts.CurrentFont->EncodingName, c.EncodingName);
     EXPECT_EQ(fFonts.DecodeCharCodes(std::string("\0ab", 3)), c.Codes);
+  }
+}
+
+// The lines of an embedded CMap name each code's CID, so glyphs, widths and
+// text (through the collection, without a ToUnicode map) are those of the
+// CID: "a" is CID 34 here, the Adobe-Japan1 "A". A stream given as UseCMap
+// answers the codes the own lines leave, and a stream that builds on itself
+// is read a few levels deep and no more. A copy of a CMap whose codes are
+// characters keeps them characters.
+TEST_F(FontCollection, EmbeddedCMapLinesGiveTheCIDs) {
+  const std::string base = "1 begincodespacerange <00> <FF> endcodespacerange 1 begincidchar <63> 40 endcidchar";
+  const std::string top = "1 begincodespacerange <20> <7E> endcodespacerange 2 begincidchar <61> 34 <62> 35 endcidchar";
+  struct TCase {
+    const char* Name;
+    std::string CMap;
+    const char* CMapName;
+    int32_t UseCMap;  // 0 none, 1 the base stream, 2 the stream itself
+    std::vector<std::pair<uint32_t, uint32_t>> CIDs;  // code, CID
+    bool Lines;
+  };
+  const TCase cases[] = {
+      {"own lines", top, "Custom", 0, {{'a', 34}, {'b', 35}, {'c', 0}}, true},
+      {"on a stream", top, "Custom", 1, {{'a', 34}, {'c', 40}, {'d', 0}}, true},
+      {"on itself", top, "Custom", 2, {{'a', 34}, {'c', 0}}, true},
+      {"a copy of a character CMap", top, "UniJIS-UCS2-H", 0, {{'a', 'a'}}, false},
+  };
+  int32_t number = 200;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPDFStream* cmap = fStore.NewStream(c.CMap, true);
+    cmap->Dictionary()->SetValue("CMapName", Name(c.CMapName));
+    TPDFIndRef* cmapRef = Ref(number + 1, cmap);
+    if (c.UseCMap == 1) cmap->Dictionary()->SetValue("UseCMap", Ref(number + 2, fStore.NewStream(base, true)));
+    if (c.UseCMap == 2) cmap->Dictionary()->SetValue("UseCMap", fStore.NewIndRef(number + 1, 0));
+    TPDFDictionary* cidFont =
+        Dict({{"Subtype", Name("CIDFontType0")}, {"BaseFont", Name("NoSuchFace")}, {"DW", Num(1000)},
+              {"W", Array({Num(34), Array({Num(500), Num(600)}), Num(40), Array({Num(700)})})},
+              {"CIDSystemInfo", Dict({{"Registry", fStore.NewString("Adobe", false)},
+                                      {"Ordering", fStore.NewString("Japan1", false)}, {"Supplement", Num(2)}})}});
+    fFonts.SelectFont(Ref(number, Dict({{"Subtype", Name("Type0")}, {"Encoding", cmapRef},
+                                        {"DescendantFonts", Array({Ref(number + 3, cidFont)})}})));
+    number += 10;
+    const TPDFFontCollectionData& font = *fFonts.CurrentFont;
+    EXPECT_EQ(font.EmbeddedCMap != nullptr, c.Lines);
+    for (const auto& [code, cid] : c.CIDs) {
+      EXPECT_EQ(font.CIDOfCode(code), cid) << code;
+      EXPECT_EQ(font.GlyphOfCID(code), cid) << code;
+    }
+    if (!c.Lines) continue;
+    EXPECT_EQ(fFonts.DecodeCharCodes("ab"), (std::vector<uint32_t>{'a', 'b'}));
+    EXPECT_EQ(font.CIDAdvance('a'), 500);
+    EXPECT_EQ(font.CIDAdvance('b'), 600);
+    EXPECT_EQ(font.CIDAdvance('c'), c.UseCMap == 1 ? 700 : 1000);
+    EXPECT_EQ(fFonts.CharCodeToUnicode('a'), u"A");
+    EXPECT_EQ(fFonts.CharCodeToUnicode('b'), u"B");
   }
 }
 
@@ -533,7 +624,7 @@ TEST_F(FontCollection, CIDFontsWithoutProgramDrawTheCharactersOfTheirCIDs) {
     ASSERT_EQ(standIn != nullptr, c.Character != 0);
     if (!standIn) continue;
     fFonts.CurrentFont = &font;
-    const std::vector<uint16_t> codes = fFonts.DecodeCharCodes(c.Shown);
+    const std::vector<uint32_t> codes = fFonts.DecodeCharCodes(c.Shown);
     ASSERT_EQ(codes.size(), 1u);
     // The key the renderer forms leads to the character's glyph in the face.
     const int32_t glyph = standIn->GlyphOfCode(font.GlyphOfCID(codes[0]));

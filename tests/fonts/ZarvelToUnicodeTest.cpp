@@ -51,13 +51,13 @@ std::u16string TextOf(const TPDFFontCodes& codes, int32_t code) { return CharCod
 TEST(ToUnicode, CodeSpacesSplitShownStrings) {
   TPDFFontCodes one = Type0Codes(Map("1 beginbfchar <41> <0061> endbfchar", "<00> <FF>"));
   EXPECT_TRUE(one.OneByteCodes);
-  EXPECT_EQ(DecodeCharCodes(one, "AB\xFF"), (std::vector<uint16_t>{0x41, 0x42, 0xFF}));
+  EXPECT_EQ(DecodeCharCodes(one, "AB\xFF"), (std::vector<uint32_t>{0x41, 0x42, 0xFF}));
   EXPECT_EQ(TextOf(one, 0x41), u"a");
 
   TPDFFontCodes two = Type0Codes(Map("1 beginbfchar <0041> <0061> endbfchar"));
   EXPECT_FALSE(two.OneByteCodes);
-  EXPECT_EQ(DecodeCharCodes(two, std::string_view("\x00\x41\x7F", 3)), (std::vector<uint16_t>{0x0041}));
-  EXPECT_EQ(DecodeCharCodes(two, ""), std::vector<uint16_t>{});
+  EXPECT_EQ(DecodeCharCodes(two, std::string_view("\x00\x41\x7F", 3)), (std::vector<uint32_t>{0x0041}));
+  EXPECT_EQ(DecodeCharCodes(two, ""), std::vector<uint32_t>{});
 }
 
 // A Type 0 font's CMap splits its strings, whatever code space its ToUnicode
@@ -66,7 +66,7 @@ TEST(ToUnicode, CodeSpacesSplitShownStrings) {
 TEST(ToUnicode, TheFontsCMapSplitsTheCodes) {
   TPDFFontCodes identity = Type0Codes(Map("1 beginbfrange <0000> <007E> <0000> endbfrange", "<00> <FF>"));
   identity.EncodingName = "Identity-H";
-  EXPECT_EQ(DecodeCharCodes(identity, std::string_view("\x00h\x00i\x4E", 5)), (std::vector<uint16_t>{'h', 'i'}));
+  EXPECT_EQ(DecodeCharCodes(identity, std::string_view("\x00h\x00i\x4E", 5)), (std::vector<uint32_t>{'h', 'i'}));
   EXPECT_EQ(TextOf(identity, 'h'), u"h");
 
   // An embedded CMap's code space: one byte for ASCII, two from 81 on,
@@ -74,7 +74,7 @@ TEST(ToUnicode, TheFontsCMapSplitsTheCodes) {
   TPDFFontCodes mixed = Type0Codes(Map("1 beginbfchar <61> <0041> endbfchar", "<0000> <FFFF>"));
   mixed.CodeSpace = ReadCodeSpace("2 begincodespacerange <00> <80> <8140> <FEFE> endcodespacerange");
   ASSERT_EQ(mixed.CodeSpace.size(), 2u);
-  EXPECT_EQ(DecodeCharCodes(mixed, "a\x81\x40" "b\xFF\x81"), (std::vector<uint16_t>{'a', 0x8140, 'b', 0xFF, 0x81}));
+  EXPECT_EQ(DecodeCharCodes(mixed, "a\x81\x40" "b\xFF\x81"), (std::vector<uint32_t>{'a', 0x8140, 'b', 0xFF, 0x81}));
   EXPECT_EQ(TextOf(mixed, 'a'), u"A");
 }
 
@@ -127,13 +127,20 @@ TEST(ToUnicode, Entries) {
        {{1, u"\U0001D400"}, {2, u"B"}}},
       {"pair in a range steps its last unit", "1 beginbfrange <0001> <0002> <D835DC00> endbfrange",
        {{1, u"\U0001D400"}, {2, u"\U0001D401"}}},
+      // An array ends at its "]": codes past a short one keep what the
+      // encoding gives them, as pdftotext and mutool read them, and the
+      // entries after it are read as entries.
       {"short array last in its section", "1 beginbfrange <0001> <0003> [<0041>] endbfrange",
-       {{1, u"A"}, {2, u"\xFFFF"}, {3, u"\xFFFF"}}},
-      // Elsewhere the missing destinations are the tokens after the array;
-      // the rest is read as entries again, here one whose destination fails.
+       {{1, u"A"}, {2, u""}, {3, u""}}},
       {"short array before more entries",
-       "2 beginbfrange <0001> <0002> [<0041>] <0010> <0011> <0061> endbfrange",
-       {{1, u"A"}, {2, u"\x0010"}, {0x10, u""}, {0x11, u"\xFFFF"}}},
+       "2 beginbfrange <0001> <0003> [<0041> <0042>] <0010> <0011> <0061> endbfrange",
+       {{1, u"A"}, {2, u"B"}, {3, u""}, {0x10, u"a"}, {0x11, u"b"}}},
+      {"long array passes over its extra destinations",
+       "2 beginbfrange <0001> <0002> [<0041> <0042> <0043> <0044>] <0005> <0005> <0078> endbfrange",
+       {{1, u"A"}, {2, u"B"}, {3, u""}, {4, u""}, {5, u"x"}}},
+      {"unreadable array destination", "1 beginbfrange <0001> <0003> [<0041> <zz> <0043>] endbfrange",
+       {{1, u"A"}, {2, u""}, {3, u"C"}}},
+      {"array without its end", "1 beginbfrange <0001> <0003> [<0041> <0042> endbfrange", {{1, u"A"}, {2, u"B"}, {3, u""}}},
       {"sections in text order", "1 beginbfchar <0001> <0041> endbfchar 1 beginbfrange <0002> <0003> <0061> endbfrange "
                                  "1 beginbfchar <0004> <007A> endbfchar",
        {{1, u"A"}, {2, u"a"}, {3, u"b"}, {4, u"z"}}},
@@ -156,7 +163,7 @@ TEST(ToUnicode, Entries) {
        {{1, u""}, {2, u""}, {3, u"a"}, {4, u"b"}}},
       // Codes past 16 bits are clipped before the range is walked.
       {"32-bit array range", "1 beginbfrange <00000000> <7FFFFFFF> [<0041> <0042>] endbfrange",
-       {{0, u"A"}, {1, u"B"}, {2, u"\xFFFF"}, {0xFFFF, u"\xFFFF"}}},
+       {{0, u"A"}, {1, u"B"}, {2, u""}, {0xFFFF, u""}}},
       {"32-bit plain range", "1 beginbfrange <0000FFFE> <7FFFFFFF> <0041> endbfrange",
        {{0xFFFE, u"A"}, {0xFFFF, u"B"}}},
       {"source past 16 bits", "2 beginbfchar <10041> <0061> <0042> <0062> endbfchar", {{0x41, u""}, {0x42, u"b"}}},
@@ -255,15 +262,15 @@ TEST(ToUnicode, FontsWithoutAMapUseThePredefinedCMaps) {
   font.IsType0 = true;
   font.EncodingName = "Identity-H";
   // The CMap splits the codes, with a character collection or without.
-  EXPECT_EQ(DecodeCharCodes(font, std::string_view("\x30\x42\x00\x41\x07", 5), readers), std::vector<uint16_t>{5});
-  EXPECT_EQ(DecodeCharCodes(font, std::string_view("\x30\x42\x00\x41\x07", 5)), (std::vector<uint16_t>{0x3042, 0x41}));
+  EXPECT_EQ(DecodeCharCodes(font, std::string_view("\x30\x42\x00\x41\x07", 5), readers), std::vector<uint32_t>{5});
+  EXPECT_EQ(DecodeCharCodes(font, std::string_view("\x30\x42\x00\x41\x07", 5)), (std::vector<uint32_t>{0x3042, 0x41}));
   EXPECT_EQ(CharCodeToUnicode(font, 0x41, readers), u"");
   font.CIDSystemInfo = "Adobe-Japan1-6";
-  EXPECT_EQ(DecodeCharCodes(font, "abc", readers), std::vector<uint16_t>{3});
+  EXPECT_EQ(DecodeCharCodes(font, "abc", readers), std::vector<uint32_t>{3});
   EXPECT_EQ(CharCodeToUnicode(font, 7, readers), u"Identity-H|Adobe-Japan1-6|7");
   font.EncodingName = "Unknown-H";
-  EXPECT_EQ(DecodeCharCodes(font, "abc", readers), std::vector<uint16_t>{});
-  EXPECT_EQ(DecodeCharCodes(font, "abc"), std::vector<uint16_t>{});
+  EXPECT_EQ(DecodeCharCodes(font, "abc", readers), std::vector<uint32_t>{});
+  EXPECT_EQ(DecodeCharCodes(font, "abc"), std::vector<uint32_t>{});
   EXPECT_EQ(CharCodeToUnicode(font, 7), u"");
 }
 
@@ -279,7 +286,9 @@ TEST(ToUnicode, AMapCoveringSomeCodesLeavesTheRestToTheCollection) {
   // "<>" maps its code to no text; codes without an entry fall back.
   EXPECT_EQ(CharCodeToUnicode(font, 2, readers), u"");
   EXPECT_EQ(CharCodeToUnicode(font, 3, readers), u"Identity-H|Adobe-Japan1-6|3");
-  EXPECT_EQ(CharCodeToUnicode(font, 0x10000, readers), u"");
+  // A code of three or four bytes, which the map's 16-bit entries cannot
+  // hold, falls back as well.
+  EXPECT_EQ(CharCodeToUnicode(font, 0x10000, readers), u"Identity-H|Adobe-Japan1-6|65536");
 }
 
 // The index answers as a scan of the entries in reading order would.
@@ -310,13 +319,16 @@ TEST(ToUnicode, IndexAgreesWithAScan) {
 }
 
 TEST(ToUnicode, HostileMapsStayBounded) {
-  // Many sections, each an array range over every code: the entries are
-  // capped, so memory and work stay bounded.
+  // Array ranges over every code, each destination an entry: the entries
+  // are capped, so memory and work stay bounded.
+  std::string array = "1 beginbfrange <0000> <FFFF> [";
+  for (int i = 0; i < 65536; ++i) array += "<41>";
+  array += "] endbfrange\n";
   std::string many;
-  for (int i = 0; i < 20000; ++i) many += "1 beginbfrange <0000> <FFFF> [ endbfrange\n";
+  for (int i = 0; i < 5; ++i) many += array;
   const TPDFCMap capped = ParseToUnicodeCMap(Map(many)).Ranges;
-  EXPECT_LE(capped.Count(), 1 << 18);
-  EXPECT_EQ(capped.Find(5)->Value, 0xFFFF);
+  EXPECT_EQ(capped.Count(), 1 << 18);
+  EXPECT_EQ(capped.Find(5)->Value, u'A');
 
   // Sections of one kind while the other never comes: each keyword is
   // searched for once, not once per section.
@@ -486,7 +498,7 @@ std::u16string PageText(TPDFDocument& document, int32_t number) {
   TContentReader(content).Read([&](const std::string& font, const std::string& bytes) {
     const auto found = fonts.find(font);
     if (found == fonts.end()) return;
-    for (const uint16_t code : DecodeCharCodes(found->second, bytes)) text += CharCodeToUnicode(found->second, code);
+    for (const uint32_t code : DecodeCharCodes(found->second, bytes)) text += CharCodeToUnicode(found->second, code);
   });
   return text;
 }

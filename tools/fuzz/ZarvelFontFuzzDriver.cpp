@@ -169,7 +169,7 @@ uint64_t RunCollectionCase(const std::string& bytes) {
     collection.SelectFont(store.NewIndRef(object->ObjectNumber, object->Generation));
     TPDFFontCollectionData* record = collection.CurrentFont;
     if (record == nullptr) continue;
-    for (const uint16_t code : collection.DecodeCharCodes(shown)) {
+    for (const uint32_t code : collection.DecodeCharCodes(shown)) {
       canvas.Sum += collection.CharCodeToUnicode(code).size();
       if (record->Rasterizer) {
         record->Rasterizer->DrawGlyph(canvas, matrix, 0, 0, "CID:" + std::to_string(code));

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/ZarvelStructure.h"
+#include "fonts/ZarvelEmbeddedCMap.h"
 #include "fonts/ZarvelGenericCanvas.h"
 #include "fonts/ZarvelToUnicode.h"
 #include "fonts/ZarvelType1.h"
@@ -85,8 +87,10 @@ void ForEachType1Load(const std::string& bytes, bool moreLies, Use&& use) {
 }
 
 // A ToUnicode CMap text parsed, its byte tables built, the given codes looked
-// up and `shown` split into codes, as a Type 0 font; then every byte code as
-// a simple font. Returns a sum of what it read.
+// up and `shown` split into codes, as a Type 0 font; the same text read as
+// the font's embedded CMap, whose code space splits `shown` and whose lines
+// give each code's CID; then every byte code as a simple font. Returns a sum
+// of what it read.
 inline uint64_t ExerciseToUnicode(const std::string& bytes, std::span<const int32_t> type0Codes, std::string_view shown) {
   TPDFToUnicode parsed = ParseToUnicodeCMap(bytes);
   TPDFFontCodes font;
@@ -97,7 +101,13 @@ inline uint64_t ExerciseToUnicode(const std::string& bytes, std::span<const int3
   font.AnsiText = RangesToAnsiText(font.ToUnicodeRanges);
   uint64_t sum = font.ToUnicodeRanges.Count();
   for (const int32_t code : type0Codes) sum += CharCodeToUnicode(font, code).size();
-  for (const uint16_t code : DecodeCharCodes(font, shown)) sum += CharCodeToUnicode(font, code).size();
+  for (const uint32_t code : DecodeCharCodes(font, shown)) sum += CharCodeToUnicode(font, code).size();
+  auto cmap = std::make_shared<TPDFEmbeddedCMap>(TPDFEmbeddedCMap::Read(bytes));
+  font.CodeSpace = cmap->CodeSpace();
+  font.EmbeddedCMap = cmap;
+  font.CIDSystemInfo = "Adobe-Japan1-6";
+  for (const uint32_t code : DecodeCharCodes(font, shown))
+    sum += cmap->CIDOf(code) + CharCodeToUnicode(font, static_cast<int32_t>(code)).size();
   font.IsType0 = false;
   for (int32_t code = -1; code <= 256; ++code) sum += CharCodeToUnicode(font, code).size();
   for (const std::string& text : font.AnsiText) sum += text.size();
