@@ -212,6 +212,7 @@ int32_t AnalyseFile(const std::string& inputPath, std::string_view password, std
   if (const int32_t code = input.Open(inputPath, password)) return code;
   if (const int32_t code = input.Unlock(password)) return code;
   TSmartPDFDocument& document = *input.Document;
+  if (!document.HasPageTree()) return kBadStructure;
   TSmartPDFInfo& info = *input.Info;
   const auto infoText = [&](std::string_view key) { return UnicodeToUtf8(document.GetInformation(key)); };
   items[0] = platform::AbsolutePath(inputPath);
@@ -241,6 +242,7 @@ int32_t MergeFiles(const std::string& firstPath, const std::string& secondPath, 
     if (code == kMissingOrUnreadable) return code;
     if (code == 0 && input->Encrypted()) return kEncryptedMerge;
     if (code != 0) return code;
+    if (!input->Document->HasPageTree()) return kBadStructure;
   }
   if (const int32_t code = output.Begin(outputPath, {&first, &second})) return code;
   TSmartPDFDocument& one = *first.Document;
@@ -257,12 +259,10 @@ int32_t MergeFiles(const std::string& firstPath, const std::string& secondPath, 
   // them all.
   one.ReserveNumbersThrough(highest1 + highest2);
   const int32_t root1 = one.PagesRootNumber(), root2 = two.PagesRootNumber();
-  if (root1 != 0 && root2 != 0) {
-    const int32_t pages1 = one.PageCount(), pages2 = two.PageCount();
-    two.PushDownPageAttributes();
-    two.SetPagesParent(root1 - offset, one.GetGeneration(root1));
-    one.AppendPagesKid(root2 + offset, two.GetGeneration(root2), pages1 + pages2);
-  }
+  const int32_t pages1 = one.PageCount(), pages2 = two.PageCount();
+  two.PushDownPageAttributes();
+  two.SetPagesParent(root1 - offset, one.GetGeneration(root1));
+  one.AppendPagesKid(root2 + offset, two.GetGeneration(root2), pages1 + pages2);
   if (two.FormDictionary()) {
     one.AppendFormFields(two.FormFieldsText(), two.FormCalcOrderText(), offset);
     one.MergeFormFonts(two.GetFormFonts(), offset);

@@ -69,6 +69,12 @@ public:
   std::string ObjectSource(int32_t number);
 
   // --------------------------------------------------------------- pages
+  // The catalog's Pages refers to a page-tree root that reads as a dictionary.
+  // Without one the file's pages are out of reach (an update's offset for
+  // the root that lands inside another object leaves none): a file opened
+  // for its pages is then refused, as loading refuses it, rather than
+  // counted short.
+  bool HasPageTree() { return PagesRoot() != nullptr; }
   // The root's Count, at most the highest object number; 1 without a root.
   int32_t PageCount();
   bool FindPage(int32_t pageNumber, TSmartPageRef& page);

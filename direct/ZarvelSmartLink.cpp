@@ -56,6 +56,10 @@ std::unique_ptr<TSmartPDFLink> TSmartPDFLink::Open(const std::string& path, bool
     return nullptr;
   }
   link->fDocument = std::make_unique<TSmartPDFDocument>(*link->fReader, *link->fInfo);
+  if (!link->fDocument->HasPageTree()) {
+    error = oeBadStructure;
+    return nullptr;
+  }
   return link;
 }
 

@@ -33,7 +33,8 @@ public:
   // Opens the file: read-write (others locked out, cooperating programs
   // only), falling back to read-only (shared); read-only when asked. Nil and
   // the reason when the file cannot be used; an encrypted file whose
-  // handler is not supported counts as a bad password.
+  // handler is not supported counts as a bad password, a file without a
+  // page tree it can read (HasPageTree) as a bad structure.
   static std::unique_ptr<TSmartPDFLink> Open(const std::string& path, bool readOnly, std::string_view password,
                                              TOpenError& error);
   explicit TSmartPDFLink(TOpenKey);

@@ -4833,7 +4833,8 @@ ZARVEL_API int32_t ZarvelDANewPages(int32_t id, int32_t fileHandle,
  * saying so. Returns the file handle; 0 on failure, with the error code: 401 CouldNotOpen (the
  * file cannot be opened), 404 BadPassword (the file is encrypted and the password was not
  * accepted, or its encryption is not one the library reads), 409 BadStructure (the file is not
- * PDF or its cross-reference cannot be read), 411 FileNotFound (there is no file of that name).
+ * PDF, its cross-reference cannot be read or it leads to no page tree), 411 FileNotFound (there
+ * is no file of that name).
  */
 ZARVEL_API int32_t ZarvelDAOpenFile(int32_t id, const char* fileName,
     const char* password) ZARVEL_NOEXCEPT;

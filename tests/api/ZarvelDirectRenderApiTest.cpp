@@ -201,9 +201,10 @@ struct TBothWays {
   int32_t Direct = 0;
 };
 
-// Two revisions; the update rewrites page 1's text and lists object 8 at an
-// offset inside the page tree's Kids array, between its two references.
-std::string UpdateIntoAnotherObject() {
+// Two revisions; the update rewrites page 1's text and lists object
+// `listed` (a new number, or the page tree's own) at an offset inside the
+// page tree's Kids array, between its two references.
+std::string UpdateIntoAnotherObject(int32_t listed = 8) {
   TPdfBuilder pdf;
   const std::string font = "/Resources << /Font << /F1 7 0 R >> >>";
   pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
@@ -216,7 +217,7 @@ std::string UpdateIntoAnotherObject() {
   const int64_t first = pdf.Table("/Size 8 /Root 1 0 R");
   pdf.Object(5, Stream("BT /F1 12 Tf 20 100 Td (Charlie) Tj ET"));
   const auto insideKids = static_cast<int64_t>(pdf.Text().find("\n4 0 R", static_cast<size_t>(pdf.Offset(2)))) + 1;
-  pdf.Table({pdf.InUse(5), {8, insideKids, 0, 'n'}}, "/Size 9 /Root 1 0 R /Prev " + std::to_string(first));
+  pdf.Table({pdf.InUse(5), {listed, insideKids, 0, 'n'}}, "/Size 9 /Root 1 0 R /Prev " + std::to_string(first));
   return pdf.Text();
 }
 
@@ -244,6 +245,27 @@ TEST(DirectRenderApiTest, AnOffsetIntoAnotherObjectReadsAsLoadingReadsIt) {
     const size_t pages = info.find("Pages:");
     ASSERT_NE(pages, std::string::npos) << info;
     EXPECT_EQ(std::stoi(info.substr(pages + 6)), 2) << info;
+  }
+}
+
+// The same offset given for the page tree itself leaves the file without
+// one: both ways refuse it as damaged, where a page count short of the two
+// pages every outside reader finds would be a silent loss.
+TEST(DirectRenderApiTest, APageTreeListedInsideAnotherObjectIsRefusedBothWays) {
+  TTempDir dir;
+  const std::string file = dir.File("update.pdf");
+  WriteWholeFile(file, UpdateIntoAnotherObject(2));
+  TLibrary lib;
+  const int32_t id = lib.Id();
+  EXPECT_EQ(ZarvelLoadFromFile(id, file.c_str()), 2);
+  EXPECT_EQ(ZarvelDAOpenFile(id, file.c_str(), ""), 0);
+  EXPECT_EQ(ZarvelLastErrorCode(id), 409);
+  EXPECT_EQ(ZarvelDAOpenFileReadOnly(id, file.c_str(), ""), 0);
+  EXPECT_EQ(ZarvelLastErrorCode(id), 409);
+  if (HasTool("pdfinfo")) {
+    std::string info;
+    RunTool("pdfinfo " + ShellQuote(file) + " 2>/dev/null", &info);
+    EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
   }
 }
 

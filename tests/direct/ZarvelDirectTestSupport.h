@@ -46,6 +46,39 @@ inline std::string ThreePageFile() {
   return pdf.Text();
 }
 
+// Where the update of UpdateAddingAPage lists its page-tree root.
+enum class TRootEntry { AtItsHeader, InTheTailOfTheObjectBefore, InsideTheNewPage, InsideTheOldRoot };
+
+// Two revisions: the first has one page ("Alpha"); the update adds a second
+// ("Bravo") under a new page-tree root (2), written last, whose entry points
+// where `entry` says. Every reader nobody here wrote finds both pages.
+inline std::string UpdateAddingAPage(TRootEntry entry) {
+  const auto stream = [](const std::string& content) {
+    return "<< /Length " + Num(static_cast<int64_t>(content.size())) + " >>\nstream\n" + content + "\nendstream";
+  };
+  const std::string page = "/Type /Page /Parent 2 0 R /Resources << /Font << /F1 5 0 R >> >>";
+  TPdfBuilder pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 300 200] >>");
+  pdf.Object(3, "<< " + page + " /Contents 4 0 R >>");
+  pdf.Object(4, stream("BT /F1 12 Tf 20 100 Td (Alpha) Tj ET"));
+  pdf.Object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  const int64_t first = pdf.Table("/Size 6 /Root 1 0 R");
+  const int64_t oldRoot = pdf.Offset(2);
+  pdf.Object(6, "<< " + page + " /Contents 7 0 R >>");
+  pdf.Object(7, stream("BT /F1 12 Tf 20 100 Td (Bravo) Tj ET"));
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R 6 0 R] /Count 2 /MediaBox [0 0 300 200] >>");
+  TXEntry root = pdf.InUse(2);
+  switch (entry) {
+    case TRootEntry::AtItsHeader: break;
+    case TRootEntry::InTheTailOfTheObjectBefore: root.Offset -= 5; break;  // inside object 7's "endobj"
+    case TRootEntry::InsideTheNewPage: root.Offset = pdf.Offset(6) + 20; break;
+    case TRootEntry::InsideTheOldRoot: root.Offset = oldRoot + 10; break;
+  }
+  pdf.Table({root, pdf.InUse(6), pdf.InUse(7)}, "/Size 8 /Root 1 0 R /Prev " + Num(first));
+  return pdf.Text();
+}
+
 // Runs qpdf on `input` with `arguments` into `dir/name`; empty when qpdf is
 // missing or fails.
 inline std::string QpdfMade(const TTempDir& dir, const std::string& input, const std::string& name,

@@ -225,6 +225,27 @@ TEST_F(FileOpsTest, AnalysisMatchesPdfinfoAndQpdf) {
   EXPECT_EQ(AnalyseFile(dir.File("none.pdf"), "", items), 401);
 }
 
+// A file whose update lists its page-tree root inside another object has
+// its pages out of reach: analysis and merging refuse it as damaged rather
+// than count or join its pages short; the root a few bytes early is found.
+TEST_F(FileOpsTest, PagesOutOfReachAreADamagedStructure) {
+  using testing::TRootEntry;
+  const std::string misplaced = dir.File("misplaced.pdf"), early = dir.File("early.pdf");
+  WriteWholeFile(misplaced, testing::UpdateAddingAPage(TRootEntry::InsideTheNewPage));
+  WriteWholeFile(early, testing::UpdateAddingAPage(TRootEntry::InTheTailOfTheObjectBefore));
+  std::vector<std::string> items;
+  EXPECT_EQ(AnalyseFile(misplaced, "", items), 409);
+  ASSERT_EQ(AnalyseFile(early, "", items), 0);
+  EXPECT_EQ(items[9], "2");
+  const std::string out = dir.File("merged.pdf");
+  EXPECT_EQ(MergeFiles(plain, misplaced, out), 409);
+  EXPECT_EQ(MergeFiles(misplaced, plain, out), 409);
+  EXPECT_FALSE(platform::PathExists(out));
+  ASSERT_EQ(MergeFiles(plain, early, out), 0);
+  EXPECT_EQ(PdfInfo(out, "Pages"), "5");
+  EXPECT_EQ(PageText(out, 5), "Bravo");
+}
+
 // The security items of qpdf's files against what qpdf shows of them.
 TEST_F(FileOpsTest, AnalysisSecurityItemsMatchQpdf) {
   struct TCase {

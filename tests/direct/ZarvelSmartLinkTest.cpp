@@ -10,6 +10,8 @@
 
 #include <sys/resource.h>
 
+#include "content/ZarvelPageTree.h"
+#include "core/ZarvelDocument.h"
 #include "tests/direct/ZarvelDirectTestSupport.h"
 
 namespace zarvel {
@@ -265,6 +267,52 @@ TEST(SmartLinkTest, OpenErrors) {
   ASSERT_NE(second, nullptr);
   EXPECT_TRUE(second->ReadOnly());
   EXPECT_FALSE(second->Append());
+}
+
+// An update whose page-tree root the table misplaces: an offset a few bytes
+// early still finds the root, and both readers take both pages; one inside
+// another object reads as no object, and the file, whose pages are then out
+// of reach, is refused by direct access as loading refuses it, never counted
+// short.
+TEST(SmartLinkTest, AMisplacedPageTreeRootIsRefusedAsLoadingRefusesIt) {
+  using testing::TRootEntry;
+  const struct {
+    TRootEntry Entry;
+    const char* Name;
+    bool Opens;
+  } cases[] = {
+      {TRootEntry::AtItsHeader, "at its header", true},
+      {TRootEntry::InTheTailOfTheObjectBefore, "in the tail of the object before", true},
+      {TRootEntry::InsideTheNewPage, "inside the new page", false},
+      {TRootEntry::InsideTheOldRoot, "inside the old root", false},
+  };
+  TTempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string text = testing::UpdateAddingAPage(c.Entry);
+    const std::string file = dir.File("update.pdf");
+    WriteWholeFile(file, text);
+    if (testing::HasTool("pdfinfo")) {
+      EXPECT_EQ(PdfInfoPages(file), 2);
+    }
+    TPDFDocument loaded(MakePageTree);
+    ASSERT_EQ(loaded.LoadFromString(text), c.Opens);
+    TSmartPDFLink::TOpenError error = TSmartPDFLink::oeNone;
+    const auto link = TSmartPDFLink::Open(file, true, "", error);
+    if (!c.Opens) {
+      EXPECT_TRUE(loaded.LoadFailed());
+      EXPECT_EQ(link.get(), nullptr);
+      EXPECT_EQ(error, TSmartPDFLink::oeBadStructure);
+      continue;
+    }
+    EXPECT_EQ(loaded.PageCount(), 2);
+    ASSERT_NE(link, nullptr);
+    TSmartPDFDocument& document = link->Document();
+    EXPECT_EQ(document.PageCount(), 2);
+    TSmartPageRef second;
+    ASSERT_TRUE(document.FindPage(2, second));
+    EXPECT_NE(document.GetPageContent(second).find("(Bravo)"), std::string::npos);
+  }
 }
 
 // Every page's size and rotation of a large file agree with mutool pages.
