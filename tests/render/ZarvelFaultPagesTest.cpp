@@ -22,8 +22,11 @@ namespace {
 
 constexpr int32_t kFaultPagesDpi = 72;
 // Ours may score this much under what the two peers reach between
-// themselves, against each of them.
+// themselves, against each of them...
 constexpr double kFaultPagesPeerMargin = 3;
+// ...where the peers agree less closely than this: two peers that draw
+// alike to the pixel are not matched by a third rasterizer's edges.
+constexpr double kFaultPagesCeiling = 40;
 
 std::string FaultFilePath(const std::string& kind, const std::string& name) {
   const char* data = std::getenv("ZARVEL_TEST_DATA");
@@ -60,8 +63,8 @@ TEST_P(FaultRenderPages, DrawAsBothPeersDraw) {
               peers.WorstTile);
   ASSERT_GT(peers.Page, 0) << "the peers' pictures differ in size";
   for (const TPsnrScore& score : {againstMutool, againstPoppler}) {
-    EXPECT_GE(score.Page, peers.Page - kFaultPagesPeerMargin);
-    EXPECT_GE(score.WorstTile, peers.WorstTile - kFaultPagesPeerMargin);
+    EXPECT_GE(score.Page, std::min(peers.Page, kFaultPagesCeiling) - kFaultPagesPeerMargin);
+    EXPECT_GE(score.WorstTile, std::min(peers.WorstTile, kFaultPagesCeiling) - kFaultPagesPeerMargin);
   }
 }
 
