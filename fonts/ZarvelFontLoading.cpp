@@ -30,14 +30,20 @@ constexpr int32_t kSymbolCharset = 2;
 constexpr double kNarrowingFrom = 0.995;
 constexpr int32_t kFlagSymbolic = 4;
 
+// The encodings a font dictionary may name, by their ids.
+constexpr std::array<std::string_view, 5> kEncodingNames = {"StandardEncoding", "MacRomanEncoding",
+                                                            "WinAnsiEncoding", "PDFDocEncoding",
+                                                            "MacExpertEncoding"};
+
 int32_t EncodingIdOfName(std::string_view name) {
-  static constexpr std::array<std::string_view, 5> kNames = {"StandardEncoding", "MacRomanEncoding",
-                                                              "WinAnsiEncoding", "PDFDocEncoding",
-                                                              "MacExpertEncoding"};
-  for (size_t i = 0; i < kNames.size(); ++i) {
-    if (kNames[i] == name) return static_cast<int32_t>(i);
+  for (size_t i = 0; i < kEncodingNames.size(); ++i) {
+    if (kEncodingNames[i] == name) return static_cast<int32_t>(i);
   }
   return feStandard;
+}
+
+bool NamesAnEncoding(std::string_view name) {
+  return std::find(kEncodingNames.begin(), kEncodingNames.end(), name) != kEncodingNames.end();
 }
 
 int32_t ClampedInt(const TPDFNumeric& number) {
@@ -188,8 +194,9 @@ private:
   void ReadDescriptor(TPDFDictionary* descriptor);
   void LoadType1Programs();
   // The program's own encoding where the dictionary names no base
-  // encoding; under a named one, a symbolic font's codes whose names the
-  // program lacks keep the program's glyph of that code.
+  // encoding (or a name that is none); under a named one, a symbolic font's
+  // codes that it leaves unnamed or whose names the program lacks keep the
+  // program's glyph of that code.
   void TakeProgramEncoding(TPDFType1Decoder& decoder);
   // The standard ZapfDingbats: glyph names of its own list, keys and widths
   // by the codes of its built-in encoding.
@@ -420,14 +427,19 @@ void TFontLoader::UseDingbatsNames() {
 void TFontLoader::TakeProgramEncoding(TPDFType1Decoder& decoder) {
   TGlyphNameMap own;
   decoder.GetEncoding(own);
-  if (EncodingName.empty()) {
+  // A name that is no encoding (writers leave /NULL, or the font's own
+  // name) is none: the program's encoding holds, as under no name at all.
+  if (EncodingName.empty() || !NamesAnEncoding(EncodingName)) {
     Names = own;
     return;
   }
   if (!(Flags & kFlagSymbolic)) return;
+  // A code the named encoding leaves unnamed (a bullet at 149 under
+  // StandardEncoding) is no glyph of it either, though the program has a
+  // ".notdef" of its own.
   for (size_t code = 0; code < Names.size(); ++code) {
-    if (decoder.FindCharString(Names[code]).empty() && !own[code].empty() && own[code] != ".notdef")
-      Names[code] = own[code];
+    const bool lacking = Names[code] == ".notdef" || decoder.FindCharString(Names[code]).empty();
+    if (lacking && !own[code].empty() && own[code] != ".notdef") Names[code] = own[code];
   }
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ZarvelType1TestSupport.h"
 #include "content/ZarvelPageTree.h"
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelStructure.h"
@@ -185,6 +186,57 @@ TEST_F(FontCollection, WidthsFromFirstCharClampedToLastChar255) {
   EXPECT_EQ(font->Widths[255], 100 + 223);
   EXPECT_EQ(run(Num(500))->Widths[31], 500);
   EXPECT_GT(font->FontMatrixScale(), 0);
+}
+
+// A Type 1 program whose built-in encoding puts a at 65, b at 66, c at 67
+// and a bullet at 149; its glyphs are .notdef, a, A and the bullet, 500
+// wide by hsbw, and b, 612 wide by sbw.
+testing::TType1FontSpec BuiltInEncodingProgram(std::string fontMatrix = "[0.001 0 0 0.001 0 0]") {
+  const std::string hsbw = testing::T1Num(0) + testing::T1Num(500) + testing::T1Op(13);
+  const std::string sbw = testing::T1Num(0) + testing::T1Num(0) + testing::T1Num(612) + testing::T1Num(0) +
+                          testing::T1Op(1207);
+  const std::string end = testing::T1Op(14);
+  testing::TType1FontSpec spec;
+  spec.CharStrings = {{".notdef", hsbw + end}, {"a", hsbw + end},    {"b", sbw + end},
+                      {"A", hsbw + end},       {"bullet", hsbw + end}};
+  spec.BuiltInEncoding = {{65, "a"}, {66, "b"}, {67, "c"}, {149, "bullet"}};
+  spec.FontMatrix = std::move(fontMatrix);
+  return spec;
+}
+
+// The program's own encoding stands where the dictionary names none, or a
+// name that is no encoding (/NULL); under a named encoding a symbolic font
+// takes the program's glyph where that encoding names none the program has.
+TEST_F(FontCollection, Type1ProgramEncodingUnderNamesThatAreNoEncoding) {
+  struct TCase {
+    const char* Name;
+    TPDFObject* Encoding;  // none when null
+    int32_t Flags;
+    const char* Keys[4];  // of codes 65, 66, 149, 32
+  };
+  const TCase cases[] = {
+      {"no Encoding", nullptr, 32, {"a", "b", "bullet", ".notdef"}},
+      {"a name that is none", Name("NULL"), 32, {"a", "b", "bullet", ".notdef"}},
+      {"a name that is none, symbolic", Name("NULL"), 4, {"a", "b", "bullet", ".notdef"}},
+      {"a base that is none, with Differences",
+       Dict({{"BaseEncoding", Name("NULL")}, {"Differences", Array({Num(66), Name("A")})}}), 4,
+       {"a", "A", "bullet", ".notdef"}},
+      {"StandardEncoding, symbolic", Name("StandardEncoding"), 4, {"A", "b", "bullet", "space"}},
+      {"StandardEncoding", Name("StandardEncoding"), 32, {"A", "B", ".notdef", "space"}},
+  };
+  const testing::TType1FontFile file = testing::MakeType1Font(BuiltInEncodingProgram());
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPDFDictionary* font =
+        Dict({{"Subtype", Name("Type1")}, {"BaseFont", Name("Builtin")},
+              {"FontDescriptor",
+               Dict({{"Flags", Num(c.Flags)}, {"FontFile", Ref(5, testing::MakeFontFileStream(fStore, file))}})}});
+    if (c.Encoding) font->SetValue("Encoding", c.Encoding);
+    const TPDFFontCollectionData& record = LoadOne(font);
+    ASSERT_NE(record.Program, nullptr);
+    int32_t k = 0;
+    for (const int32_t code : {65, 66, 149, 32}) EXPECT_EQ(record.GlyphKeys[code], c.Keys[k++]) << code;
+  }
 }
 
 TEST_F(FontCollection, SymbolicTrueTypeKeysByCodeAndTextByDifferences) {
