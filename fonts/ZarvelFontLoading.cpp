@@ -217,6 +217,9 @@ private:
   std::unique_ptr<TPDFFontRasterizer> CharacterStandIn(const TPDFFontCollectionData& record) const;
   void FallBackToSystemFont();
   void ReadWidths();
+  // Without a width list, an embedded Type 1 or TrueType program's own
+  // advances; nothing changes for other fonts.
+  void TakeProgramWidths();
   void ReadCIDWidths(bool heiseiTable);
   void NarrowStandIn(TPDFFontCollectionData& record) const;
   TPDFFontCollectionData& AppendRecord();
@@ -247,6 +250,8 @@ private:
   TPDFFontCollectionData::TProgramFormat ProgramFormat = TPDFFontCollectionData::TProgramFormat::None;
   double Ascent = 0, Descent = 0;
   int32_t Flags = 0;
+  // The descriptor's width of codes the width list leaves out.
+  double MissingWidth = 0;
   int32_t Standard = 0;
   TGlyphWidthMap Widths{};
   bool ToUnicode = false;
@@ -353,6 +358,8 @@ void TFontLoader::ReadDescriptor(TPDFDictionary* descriptor) {
   if (auto* ascent = number("Ascent")) Ascent = ClampedInt(*ascent);
   if (auto* descent = number("Descent")) Descent = ClampedInt(*descent);
   if (auto* flags = number("Flags")) Flags = ClampedInt(*flags);
+  if (auto* missing = number("MissingWidth"); missing && std::isfinite(missing->GetValue()))
+    MissingWidth = missing->GetValue();
   // Some writers leave both at 0 (subset fonts of LaTeX): the font's box
   // then gives the height its text stands in.
   HeightFromBox(As<TPDFArray>(C.ResolveObject(descriptor->GetValue("FontBBox", false))));
@@ -659,11 +666,19 @@ void TFontLoader::ReadWidths() {
   }
   const auto* first = GetAs<TPDFNumeric>("FirstChar");
   const auto* last = GetAs<TPDFNumeric>("LastChar");
-  if (!first || !last) return;
-  FirstChar = ClampedInt(*first);
-  LastChar = std::min(ClampedInt(*last), 255);
   auto* widths = GetAs<TPDFArray>("Widths");
-  if (!widths) return;
+  if (first && last) {
+    FirstChar = ClampedInt(*first);
+    LastChar = std::min(ClampedInt(*last), 255);
+  }
+  if (!first || !last || !widths) {
+    TakeProgramWidths();
+    return;
+  }
+  // The list speaks for every code: those it leaves out advance by the
+  // descriptor's MissingWidth, whatever a standard font or an installed
+  // face would give them.
+  Widths.fill(MissingWidth);
   for (int32_t i = 0; i < widths->Count(); ++i) {
     const int64_t code = int64_t{FirstChar} + i;
     if (code > LastChar) break;
@@ -673,6 +688,25 @@ void TFontLoader::ReadWidths() {
     Widths[static_cast<size_t>(code)] = std::isfinite(value) ? value : 0;
     GivenWidths.set(static_cast<size_t>(code));
   }
+}
+
+void TFontLoader::TakeProgramWidths() {
+  auto* trueType = ProgramFormat == TPDFFontCollectionData::TProgramFormat::TrueType
+                       ? dynamic_cast<const TPDFTrueTypeRasterizer2*>(Rasterizer.get())
+                       : nullptr;
+  if (trueType && (trueType->Parser().MaxpNumGlyphs() == 0 || trueType->Parser().AdvanceWidths().empty()))
+    trueType = nullptr;
+  const bool type1 = ProgramDecoder && ProgramFormat == TPDFFontCollectionData::TProgramFormat::Type1;
+  if (!type1 && !trueType) return;
+  // A code whose glyph the program lacks draws its ".notdef", or nothing,
+  // and moves on by MissingWidth.
+  const auto advanceOf = [&](const std::string& name) -> std::optional<double> {
+    if (name.empty() || name == ".notdef") return std::nullopt;
+    if (type1) return ProgramDecoder->GlyphAdvance(name);
+    const int32_t glyph = trueType->GlyphIndexOfKey(name);
+    return glyph > 0 ? std::optional<double>(trueType->Parser().GlyphAdvance(glyph)) : std::nullopt;
+  };
+  for (size_t code = 0; code < Names.size(); ++code) Widths[code] = advanceOf(Names[code]).value_or(MissingWidth);
 }
 
 void TFontLoader::NarrowStandIn(TPDFFontCollectionData& record) const {

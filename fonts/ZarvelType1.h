@@ -118,6 +118,9 @@ public:
   // (the result is then cached, also when decoding failed).
   bool DecodeGlyph(std::string_view key);
   bool DecodeType1Glyph(std::string_view key);
+  // Type 1: the advance its hsbw or sbw gives a glyph, in thousandths of
+  // text space; none for a glyph the program lacks, or a Type 2 program.
+  std::optional<double> GlyphAdvance(std::string_view key);
   bool DecodeType2Glyph(std::string_view key);
   // The same into op text kept as one string, each line ended by "\n".
   bool DecodeType2Text(std::string_view key, std::string& text);
