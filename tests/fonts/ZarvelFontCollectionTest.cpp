@@ -266,9 +266,9 @@ TEST_F(FontCollection, ProgramsWithoutWidthsAdvanceByTheirOwn) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Matrix);
-    TPDFDictionary* descriptor = Dict(
-        {{"Flags", Num(4)},
-         {"FontFile", Ref(5, testing::MakeFontFileStream(fStore, testing::MakeType1Font(BuiltInEncodingProgram(c.Matrix))))}});
+    const testing::TType1FontFile file = testing::MakeType1Font(BuiltInEncodingProgram(c.Matrix));
+    TPDFDictionary* descriptor =
+        Dict({{"Flags", Num(4)}, {"FontFile", Ref(5, testing::MakeFontFileStream(fStore, file))}});
     if (c.MissingWidth) descriptor->SetValue("MissingWidth", c.MissingWidth);
     const TPDFFontCollectionData& record = LoadOne(
         Dict({{"Subtype", Name("Type1")}, {"BaseFont", Name("Builtin")}, {"FontDescriptor", descriptor}}));

@@ -48,7 +48,8 @@ TType1FontFile MakeType1Font(const TType1FontSpec& spec) {
   std::string encoding = "/Encoding StandardEncoding def\n";
   if (!spec.BuiltInEncoding.empty()) {
     encoding = "/Encoding 256 array\n0 1 255 {1 index exch /.notdef put} for\n";
-    for (const auto& [code, name] : spec.BuiltInEncoding) encoding += "dup " + std::to_string(code) + " /" + name + " put\n";
+    for (const auto& [code, name] : spec.BuiltInEncoding)
+      encoding += "dup " + std::to_string(code) + " /" + name + " put\n";
     encoding += "readonly def\n";
   }
   file.Clear = "%!PS-AdobeFont-1.0: Test 1.0\n11 dict begin\n/FontName /Test def\n" + encoding + "/FontMatrix " +
@@ -65,7 +66,8 @@ TType1FontFile MakeType1Font(const TType1FontSpec& spec) {
     for (size_t i = 0; i < subrs.size(); ++i) {
       const std::string data = encrypt(subrs[i]);
       const int32_t number = i < numbers.size() ? numbers[i] : static_cast<int32_t>(i);
-      priv += "dup " + std::to_string(number) + " " + std::to_string(data.size()) + " " + spec.RD + " " + data + " " + spec.NP + "\n";
+      priv += "dup " + std::to_string(number) + " " + std::to_string(data.size()) + " " + spec.RD + " " + data + " " +
+              spec.NP + "\n";
     }
   };
   writeSubrs(spec.Subrs, spec.SubrNumbers);
