@@ -32,14 +32,20 @@ constexpr int32_t kSymbolCharset = 2;
 constexpr double kNarrowingFrom = 0.995;
 constexpr int32_t kFlagSymbolic = 4;
 
+// The encodings a font dictionary may name, by their ids.
+constexpr std::array<std::string_view, 5> kEncodingNames = {"StandardEncoding", "MacRomanEncoding",
+                                                            "WinAnsiEncoding", "PDFDocEncoding",
+                                                            "MacExpertEncoding"};
+
 int32_t EncodingIdOfName(std::string_view name) {
-  static constexpr std::array<std::string_view, 5> kNames = {"StandardEncoding", "MacRomanEncoding",
-                                                              "WinAnsiEncoding", "PDFDocEncoding",
-                                                              "MacExpertEncoding"};
-  for (size_t i = 0; i < kNames.size(); ++i) {
-    if (kNames[i] == name) return static_cast<int32_t>(i);
+  for (size_t i = 0; i < kEncodingNames.size(); ++i) {
+    if (kEncodingNames[i] == name) return static_cast<int32_t>(i);
   }
   return feStandard;
+}
+
+bool NamesAnEncoding(std::string_view name) {
+  return std::find(kEncodingNames.begin(), kEncodingNames.end(), name) != kEncodingNames.end();
 }
 
 int32_t ClampedInt(const TPDFNumeric& number) {
@@ -175,8 +181,9 @@ private:
   void ReadDescriptor(TPDFDictionary* descriptor);
   void LoadType1Programs();
   // The program's own encoding where the dictionary names no base
-  // encoding; under a named one, a symbolic font's codes whose names the
-  // program lacks keep the program's glyph of that code.
+  // encoding (or a name that is none); under a named one, a symbolic font's
+  // codes that it leaves unnamed or whose names the program lacks keep the
+  // program's glyph of that code.
   void TakeProgramEncoding(TPDFType1Decoder& decoder);
   // The standard ZapfDingbats: glyph names of its own list, keys and widths
   // by the codes of its built-in encoding.
@@ -203,6 +210,9 @@ private:
   std::unique_ptr<TPDFFontRasterizer> CharacterStandIn(const TPDFFontCollectionData& record) const;
   void FallBackToSystemFont();
   void ReadWidths();
+  // Without a width list, an embedded Type 1 or TrueType program's own
+  // advances; nothing changes for other fonts.
+  void TakeProgramWidths();
   void ReadCIDWidths(bool heiseiTable);
   void NarrowStandIn(TPDFFontCollectionData& record) const;
   TPDFFontCollectionData& AppendRecord();
@@ -233,6 +243,8 @@ private:
   TPDFFontCollectionData::TProgramFormat ProgramFormat = TPDFFontCollectionData::TProgramFormat::None;
   double Ascent = 0, Descent = 0;
   int32_t Flags = 0;
+  // The descriptor's width of codes the width list leaves out.
+  double MissingWidth = 0;
   int32_t Standard = 0;
   TGlyphWidthMap Widths{};
   bool ToUnicode = false;
@@ -339,6 +351,8 @@ void TFontLoader::ReadDescriptor(TPDFDictionary* descriptor) {
   if (auto* ascent = number("Ascent")) Ascent = ClampedInt(*ascent);
   if (auto* descent = number("Descent")) Descent = ClampedInt(*descent);
   if (auto* flags = number("Flags")) Flags = ClampedInt(*flags);
+  if (auto* missing = number("MissingWidth"); missing && std::isfinite(missing->GetValue()))
+    MissingWidth = missing->GetValue();
   // Some writers leave both at 0 (subset fonts of LaTeX): the font's box
   // then gives the height its text stands in.
   HeightFromBox(As<TPDFArray>(C.ResolveObject(descriptor->GetValue("FontBBox", false))));
@@ -413,14 +427,19 @@ void TFontLoader::UseDingbatsNames() {
 void TFontLoader::TakeProgramEncoding(TPDFType1Decoder& decoder) {
   TGlyphNameMap own;
   decoder.GetEncoding(own);
-  if (EncodingName.empty()) {
+  // A name that is no encoding (writers leave /NULL, or the font's own
+  // name) is none: the program's encoding holds, as under no name at all.
+  if (EncodingName.empty() || !NamesAnEncoding(EncodingName)) {
     Names = own;
     return;
   }
   if (!(Flags & kFlagSymbolic)) return;
+  // A code the named encoding leaves unnamed (a bullet at 149 under
+  // StandardEncoding) is no glyph of it either, though the program has a
+  // ".notdef" of its own.
   for (size_t code = 0; code < Names.size(); ++code) {
-    if (decoder.FindCharString(Names[code]).empty() && !own[code].empty() && own[code] != ".notdef")
-      Names[code] = own[code];
+    const bool lacking = Names[code] == ".notdef" || decoder.FindCharString(Names[code]).empty();
+    if (lacking && !own[code].empty() && own[code] != ".notdef") Names[code] = own[code];
   }
 }
 
@@ -678,11 +697,19 @@ void TFontLoader::ReadWidths() {
   }
   const auto* first = GetAs<TPDFNumeric>("FirstChar");
   const auto* last = GetAs<TPDFNumeric>("LastChar");
-  if (!first || !last) return;
-  FirstChar = ClampedInt(*first);
-  LastChar = std::min(ClampedInt(*last), 255);
   auto* widths = GetAs<TPDFArray>("Widths");
-  if (!widths) return;
+  if (first && last) {
+    FirstChar = ClampedInt(*first);
+    LastChar = std::min(ClampedInt(*last), 255);
+  }
+  if (!first || !last || !widths) {
+    TakeProgramWidths();
+    return;
+  }
+  // The list speaks for every code: those it leaves out advance by the
+  // descriptor's MissingWidth, whatever a standard font or an installed
+  // face would give them.
+  Widths.fill(MissingWidth);
   for (int32_t i = 0; i < widths->Count(); ++i) {
     const int64_t code = int64_t{FirstChar} + i;
     if (code > LastChar) break;
@@ -692,6 +719,25 @@ void TFontLoader::ReadWidths() {
     Widths[static_cast<size_t>(code)] = std::isfinite(value) ? value : 0;
     GivenWidths.set(static_cast<size_t>(code));
   }
+}
+
+void TFontLoader::TakeProgramWidths() {
+  auto* trueType = ProgramFormat == TPDFFontCollectionData::TProgramFormat::TrueType
+                       ? dynamic_cast<const TPDFTrueTypeRasterizer2*>(Rasterizer.get())
+                       : nullptr;
+  if (trueType && (trueType->Parser().MaxpNumGlyphs() == 0 || trueType->Parser().AdvanceWidths().empty()))
+    trueType = nullptr;
+  const bool type1 = ProgramDecoder && ProgramFormat == TPDFFontCollectionData::TProgramFormat::Type1;
+  if (!type1 && !trueType) return;
+  // A code whose glyph the program lacks draws its ".notdef", or nothing,
+  // and moves on by MissingWidth.
+  const auto advanceOf = [&](const std::string& name) -> std::optional<double> {
+    if (name.empty() || name == ".notdef") return std::nullopt;
+    if (type1) return ProgramDecoder->GlyphAdvance(name);
+    const int32_t glyph = trueType->GlyphIndexOfKey(name);
+    return glyph > 0 ? std::optional<double>(trueType->Parser().GlyphAdvance(glyph)) : std::nullopt;
+  };
+  for (size_t code = 0; code < Names.size(); ++code) Widths[code] = advanceOf(Names[code]).value_or(MissingWidth);
 }
 
 void TFontLoader::NarrowStandIn(TPDFFontCollectionData& record) const {

@@ -76,11 +76,13 @@ public:
 
   // --- Type 1 programs -----------------------------------------------------
   // Cuts the decoded stream into the three segments of "Length1", "Length2"
-  // and "Length3"; true only when each has its declared length.
+  // and "Length3"; true when each has its declared length, or when the
+  // clear text ends at "eexec" and an eexec part follows it.
   bool LoadFromFontFile(TPDFStream& stream);
   // Moves the border of Segment1 and Segment2 to the end of "eexec" and
-  // the white space after it, when the two lie elsewhere.
-  void SplitAtEexec();
+  // the white space after it, when the two lie elsewhere; false when the
+  // two hold no "eexec".
+  bool SplitAtEexec();
   // The clear text into FontDict, FontBBox and Encoding.
   bool LoadFontProgram();
   // Decrypts the eexec part and collects Subrs, LenIV, GlyphNames and
@@ -116,6 +118,9 @@ public:
   // (the result is then cached, also when decoding failed).
   bool DecodeGlyph(std::string_view key);
   bool DecodeType1Glyph(std::string_view key);
+  // Type 1: the advance its hsbw or sbw gives a glyph, in thousandths of
+  // text space; none for a glyph the program lacks, or a Type 2 program.
+  std::optional<double> GlyphAdvance(std::string_view key);
   bool DecodeType2Glyph(std::string_view key);
   // The same into op text kept as one string, each line ended by "\n".
   bool DecodeType2Text(std::string_view key, std::string& text);

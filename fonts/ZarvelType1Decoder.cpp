@@ -116,8 +116,10 @@ bool TPDFType1Decoder::LoadFromFontFile(TPDFStream& stream) {
   const bool whole = Segment1.size() == static_cast<size_t>(length1) &&
                      Segment2.size() == static_cast<size_t>(length2) &&
                      Segment3.size() == static_cast<size_t>(std::max(0.0, length3));
-  SplitAtEexec();
-  return whole;
+  // Lengths larger than the data (writers that counted the program before
+  // they cut it) lose nothing when "eexec" shows where the parts meet.
+  const bool parts = SplitAtEexec() && !Segment2.empty();
+  return whole || parts;
 }
 
 // The clear text ends after "eexec" and the white space that follows it,
@@ -125,17 +127,18 @@ bool TPDFType1Decoder::LoadFromFontFile(TPDFStream& stream) {
 // (CR alone for CR LF, or back) left Length1 a few bytes off, and the
 // eexec part read from there decrypts to nothing. The format keeps white
 // space out of the first byte of the encrypted part, so skipping it is safe.
-void TPDFType1Decoder::SplitAtEexec() {
+bool TPDFType1Decoder::SplitAtEexec() {
   std::string joined = Segment1 + Segment2;
   const size_t mark = joined.find("eexec");
-  if (mark == std::string::npos) return;
+  if (mark == std::string::npos) return false;
   size_t end = mark + 5;
   while (end < joined.size() && (joined[end] == ' ' || joined[end] == '\t' || joined[end] == '\r' || joined[end] == '\n'))
     ++end;
-  if (end == Segment1.size()) return;
+  if (end == Segment1.size()) return true;
   Segment2 = joined.substr(end);
   joined.resize(end);
   Segment1 = std::move(joined);
+  return true;
 }
 
 void TPDFType1Decoder::DecryptEexec(uint16_t r, int32_t skip, std::string& output, std::string_view text) {
@@ -212,6 +215,9 @@ private:
     if (token == "/Subrs") {
       fSubrsMode = true;
       fCharStringsMode = false;
+      // Old fonts carry a second array for another device resolution,
+      // chosen by PostScript code no reader runs: readers keep the first.
+      fLaterSubrs = fSubrsTaken > 0;
     } else if (token == "/CharStrings") {
       fCharStringsMode = true;
       fSubrsMode = false;
@@ -220,7 +226,10 @@ private:
       // "dup INDEX COUNT RD": the token before the count is the index.
       const int32_t number = TokenInteger(fBeforePrevious, -1);
       const std::string_view raw = TakeRaw();
-      fDecoder.AddType1Subr(raw, number);
+      if (!fLaterSubrs) {
+        fDecoder.AddType1Subr(raw, number);
+        ++fSubrsTaken;
+      }
       fPrevious.clear();
       fBeforePrevious.clear();
       return false;
@@ -365,6 +374,9 @@ private:
   bool fWatch = false;
   int32_t fProcedureDepth = 0;
   bool fSubrsMode = false;
+  // Entries taken from the first Subrs array; a later array is read past.
+  int32_t fSubrsTaken = 0;
+  bool fLaterSubrs = false;
   bool fCharStringsMode = false;
   bool fAfterCharString = false;
 };

@@ -218,6 +218,25 @@ const std::string& TPDFType1Decoder::GlyphOpText(std::string_view key, bool& dec
   return OpsCache.emplace(std::string(key), std::move(text)).first->second;
 }
 
+std::optional<double> TPDFType1Decoder::GlyphAdvance(std::string_view key) {
+  // Type 2 charstrings drop their width while they are decoded.
+  if (CharstringType != 1 || FindCharString(key).empty()) return std::nullopt;
+  bool decoded = false;
+  const std::string_view text = GlyphOpText(key, decoded);
+  // The glyph's own hsbw or sbw comes first; a seac's base repeats one later.
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    const TOpLine op(text.substr(at, end - at));
+    at = end + 1;
+    const double* wx = op.Name == "hsbw" ? &op.Args[1] : op.Name == "sbw" ? &op.Args[2] : nullptr;
+    if (!wx) continue;
+    const double advance = *wx * FontMatrix.a;
+    return std::isfinite(advance) ? std::optional<double>(advance) : std::nullopt;
+  }
+  return std::nullopt;
+}
+
 bool TPDFType1Decoder::DecodeGlyph(std::string_view key) {
   bool decoded = false;
   const std::string& text = GlyphOpText(key, decoded);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ZarvelType1TestSupport.h"
 #include "content/ZarvelPageTree.h"
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelStructure.h"
@@ -167,24 +168,123 @@ TEST_F(FontCollection, WidthsFromFirstCharClampedToLastChar255) {
   std::vector<TPDFObject*> widths;
   for (int32_t i = 0; i < 300; ++i) widths.push_back(Num(100 + i));
   widths[5] = Name("x");  // a width of the wrong kind counts 0
-  const auto run = [&](TPDFObject* dw) {
+  const auto run = [&](TPDFObject* dw, TPDFObject* missingWidth) {
+    TPDFDictionary* descriptor = Dict({{"FontFile", Ref(7, fStore.NewStream("junk", false))}});
+    if (missingWidth) descriptor->SetValue("MissingWidth", missingWidth);
     TPDFDictionary* font = Dict({{"Subtype", Name("Type1")}, {"BaseFont", Name("Embedded")},
                                  {"FirstChar", Num(32)}, {"LastChar", Num(300)}, {"Widths", Array(widths)},
-                                 {"FontDescriptor", Dict({{"FontFile", Ref(7, fStore.NewStream("junk", false))}})}});
+                                 {"FontDescriptor", descriptor}});
     if (dw) font->SetValue("DW", dw);
     return &LoadOne(font);
   };
-  TPDFFontCollectionData* font = run(nullptr);
+  TPDFFontCollectionData* font = run(nullptr, nullptr);
   EXPECT_NE(dynamic_cast<TPDFType1Decoder*>(font->Rasterizer.get()), nullptr);  // kept though unreadable
   EXPECT_EQ(font->FirstChar, 32);
   EXPECT_EQ(font->LastChar, 255);
-  EXPECT_EQ(font->Widths[0], 750);
-  EXPECT_EQ(font->Widths[31], 750);
+  // Codes the list leaves out advance by MissingWidth, 0 without one; DW
+  // belongs to CID fonts and means nothing here.
+  EXPECT_EQ(font->Widths[0], 0);
+  EXPECT_EQ(font->Widths[31], 0);
   EXPECT_EQ(font->Widths[32], 100);
   EXPECT_EQ(font->Widths[37], 0);
   EXPECT_EQ(font->Widths[255], 100 + 223);
-  EXPECT_EQ(run(Num(500))->Widths[31], 500);
+  EXPECT_EQ(run(Num(500), nullptr)->Widths[31], 0);
+  EXPECT_EQ(run(nullptr, Num(400))->Widths[31], 400);
+  EXPECT_EQ(run(nullptr, Name("x"))->Widths[31], 0);
   EXPECT_GT(font->FontMatrixScale(), 0);
+  // So do a standard font's codes, whatever its own metrics give them.
+  const TPDFFontCollectionData& standard =
+      LoadOne(Dict({{"Subtype", Name("Type1")}, {"BaseFont", Name("Helvetica")}, {"FirstChar", Num(65)},
+                    {"LastChar", Num(66)}, {"Widths", Array({Num(600), Num(600)})}}));
+  EXPECT_EQ(standard.Widths[' '], 0);
+  EXPECT_EQ(standard.Widths['A'], 600);
+}
+
+// A Type 1 program whose built-in encoding puts a at 65, b at 66, c at 67
+// and a bullet at 149; its glyphs are .notdef, a, A and the bullet, 500
+// wide by hsbw, and b, 612 wide by sbw.
+testing::TType1FontSpec BuiltInEncodingProgram(std::string fontMatrix = "[0.001 0 0 0.001 0 0]") {
+  const std::string hsbw = testing::T1Num(0) + testing::T1Num(500) + testing::T1Op(13);
+  const std::string sbw = testing::T1Num(0) + testing::T1Num(0) + testing::T1Num(612) + testing::T1Num(0) +
+                          testing::T1Op(1207);
+  const std::string end = testing::T1Op(14);
+  testing::TType1FontSpec spec;
+  spec.CharStrings = {{".notdef", hsbw + end}, {"a", hsbw + end},    {"b", sbw + end},
+                      {"A", hsbw + end},       {"bullet", hsbw + end}};
+  spec.BuiltInEncoding = {{65, "a"}, {66, "b"}, {67, "c"}, {149, "bullet"}};
+  spec.FontMatrix = std::move(fontMatrix);
+  return spec;
+}
+
+// The program's own encoding stands where the dictionary names none, or a
+// name that is no encoding (/NULL); under a named encoding a symbolic font
+// takes the program's glyph where that encoding names none the program has.
+TEST_F(FontCollection, Type1ProgramEncodingUnderNamesThatAreNoEncoding) {
+  struct TCase {
+    const char* Name;
+    TPDFObject* Encoding;  // none when null
+    int32_t Flags;
+    const char* Keys[4];  // of codes 65, 66, 149, 32
+  };
+  const TCase cases[] = {
+      {"no Encoding", nullptr, 32, {"a", "b", "bullet", ".notdef"}},
+      {"a name that is none", Name("NULL"), 32, {"a", "b", "bullet", ".notdef"}},
+      {"a name that is none, symbolic", Name("NULL"), 4, {"a", "b", "bullet", ".notdef"}},
+      {"a base that is none, with Differences",
+       Dict({{"BaseEncoding", Name("NULL")}, {"Differences", Array({Num(66), Name("A")})}}), 4,
+       {"a", "A", "bullet", ".notdef"}},
+      {"StandardEncoding, symbolic", Name("StandardEncoding"), 4, {"A", "b", "bullet", "space"}},
+      {"StandardEncoding", Name("StandardEncoding"), 32, {"A", "B", ".notdef", "space"}},
+  };
+  const testing::TType1FontFile file = testing::MakeType1Font(BuiltInEncodingProgram());
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPDFDictionary* font =
+        Dict({{"Subtype", Name("Type1")}, {"BaseFont", Name("Builtin")},
+              {"FontDescriptor",
+               Dict({{"Flags", Num(c.Flags)}, {"FontFile", Ref(5, testing::MakeFontFileStream(fStore, file))}})}});
+    if (c.Encoding) font->SetValue("Encoding", c.Encoding);
+    const TPDFFontCollectionData& record = LoadOne(font);
+    ASSERT_NE(record.Program, nullptr);
+    int32_t k = 0;
+    for (const int32_t code : {65, 66, 149, 32}) EXPECT_EQ(record.GlyphKeys[code], c.Keys[k++]) << code;
+  }
+}
+
+// Without a width list an embedded program's glyphs advance by their own
+// widths (through its FontMatrix); a code whose glyph it lacks by
+// MissingWidth, 0 without one.
+TEST_F(FontCollection, ProgramsWithoutWidthsAdvanceByTheirOwn) {
+  struct TCase {
+    const char* Matrix;
+    TPDFObject* MissingWidth;
+    double A, B, C, Space;  // codes 65, 66, 67, 32
+  };
+  const TCase cases[] = {
+      {"[0.001 0 0 0.001 0 0]", nullptr, 500, 612, 0, 0},
+      {"[0.002 0 0 0.002 0 0]", Num(250), 1000, 1224, 250, 250},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Matrix);
+    const testing::TType1FontFile file = testing::MakeType1Font(BuiltInEncodingProgram(c.Matrix));
+    TPDFDictionary* descriptor =
+        Dict({{"Flags", Num(4)}, {"FontFile", Ref(5, testing::MakeFontFileStream(fStore, file))}});
+    if (c.MissingWidth) descriptor->SetValue("MissingWidth", c.MissingWidth);
+    const TPDFFontCollectionData& record = LoadOne(
+        Dict({{"Subtype", Name("Type1")}, {"BaseFont", Name("Builtin")}, {"FontDescriptor", descriptor}}));
+    EXPECT_DOUBLE_EQ(record.Widths[65], c.A);
+    EXPECT_DOUBLE_EQ(record.Widths[66], c.B);
+    EXPECT_DOUBLE_EQ(record.Widths[67], c.C);
+    EXPECT_DOUBLE_EQ(record.Widths[32], c.Space);
+  }
+  TPDFStream* program = fStore.NewStream(ReadWholeFile(kLiberationSans), true);
+  const TPDFFontCollectionData& trueType =
+      LoadOne(Dict({{"Subtype", Name("TrueType")}, {"BaseFont", Name("ABCDEF+LiberationSans")},
+                    {"Encoding", Name("WinAnsiEncoding")},
+                    {"FontDescriptor", Dict({{"Flags", Num(32)}, {"FontFile2", Ref(3, program)}})}}));
+  EXPECT_NEAR(trueType.Widths['A'], 667, 1);
+  EXPECT_NEAR(trueType.Widths[' '], 278, 1);
+  EXPECT_NEAR(trueType.Widths['i'], 222, 1);
 }
 
 TEST_F(FontCollection, SymbolicTrueTypeKeysByCodeAndTextByDifferences) {

@@ -131,9 +131,13 @@ TEST(Type1Decoder, SegmentsAreCutByTheirLengths) {
   } cases[] = {
       {"true lengths", all, l1, l2, static_cast<double>(file.Trailer.size()), true, file.Trailer.size()},
       {"Length3 0", file.Clear + file.Cipher, l1, l2, 0, true, 0},
-      {"Length3 past the data", file.Clear + file.Cipher, l1, l2, 532, false, 0},
-      {"Length2 past the data", all, l1, 1e12, 0, false, 0},
-      {"Length1 past the data", all, 1e9, 10, 10, false, 0},
+      // Lengths past the data are forgiven where "eexec" shows the parts.
+      {"Length3 past the data", file.Clear + file.Cipher, l1, l2, 532, true, 0},
+      {"Length2 past the data", all, l1, 1e12, 0, true, 0},
+      {"Length1 past the data", all, 1e9, 10, 10, true, 0},
+      {"all three past the data", all, 163312838540, 12838540, 540, true, 0},
+      {"past a text without eexec", file.Clear.substr(0, 60), 1e9, 10, 10, false, 0},
+      {"nothing after eexec", file.Clear, 1e9, 10, 10, false, 0},
   };
   for (const TCase& c : cases) {
     TPDFStructure store;
@@ -244,6 +248,28 @@ TEST(Type1Decoder, SubrsAreFoundByTheIndexTheirDupNames) {
     const std::vector<std::string> expected = *c.Drawn ? std::vector<std::string>{c.Drawn} : std::vector<std::string>{};
     EXPECT_EQ(font->Ops, expected) << c.Name;
     EXPECT_EQ(font->Subrs.GetInteger(1), c.Numbers[1]) << c.Name;
+  }
+}
+
+// Fonts of the old resolution test hold a second Subrs array that only a
+// PostScript interpreter would choose: the first array's entries are the
+// ones called, and an index only the later array has is no entry.
+TEST(Type1Decoder, ASecondSubrsArrayIsReadPast) {
+  const std::string line1 = N(1) + N(1) + Op(5) + Op(11), line2 = N(2) + N(2) + Op(5) + Op(11);
+  const std::string line3 = N(3) + N(3) + Op(5) + Op(11);
+  struct TCase {
+    int32_t Called;
+    const char* Drawn;  // empty: nothing
+  };
+  for (const TCase& c : {TCase{0, "rlineto(1,1)"}, TCase{1, "rlineto(2,2)"}, TCase{2, ""}}) {
+    TType1FontSpec spec = Spec({{"a", N(c.Called) + Op(10)}}, {line1, line2});
+    spec.LaterSubrs = {line3, line3, line3};
+    auto font = LoadType1Font(MakeType1Font(spec));
+    EXPECT_EQ(font->Subrs.Count(), 2) << c.Called;
+    ASSERT_EQ(font->GlyphNames.Count(), 1) << c.Called;
+    font->DecodeGlyph("a");
+    const std::vector<std::string> expected = *c.Drawn ? std::vector<std::string>{c.Drawn} : std::vector<std::string>{};
+    EXPECT_EQ(font->Ops, expected) << c.Called;
   }
 }
 

@@ -45,20 +45,36 @@ std::string T1Op(int32_t op) {
 
 TType1FontFile MakeType1Font(const TType1FontSpec& spec) {
   TType1FontFile file;
-  file.Clear = "%!PS-AdobeFont-1.0: Test 1.0\n11 dict begin\n/FontName /Test def\n/Encoding StandardEncoding def\n"
-               "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n/FontBBox {0 -200 1000 800} readonly def\n" +
-               spec.ClearExtra + "currentdict end\ncurrentfile eexec\r";
+  std::string encoding = "/Encoding StandardEncoding def\n";
+  if (!spec.BuiltInEncoding.empty()) {
+    encoding = "/Encoding 256 array\n0 1 255 {1 index exch /.notdef put} for\n";
+    for (const auto& [code, name] : spec.BuiltInEncoding)
+      encoding += "dup " + std::to_string(code) + " /" + name + " put\n";
+    encoding += "readonly def\n";
+  }
+  file.Clear = "%!PS-AdobeFont-1.0: Test 1.0\n11 dict begin\n/FontName /Test def\n" + encoding + "/FontMatrix " +
+               spec.FontMatrix + " readonly def\n/FontBBox {0 -200 1000 800} readonly def\n" + spec.ClearExtra +
+               "currentdict end\ncurrentfile eexec\r";
   const auto encrypt = [&spec](const std::string& plain) {
     return spec.LenIV < 0 ? plain : Type1Encrypt(4330, plain, spec.LenIV);
   };
   std::string priv = "dup /Private 8 dict dup begin\n/" + spec.RD + "{string currentfile exch readstring pop}executeonly def\n/" +
                      spec.ND + "{noaccess def}executeonly def\n/" + spec.NP + "{noaccess put}executeonly def\n";
   if (spec.WriteLenIV) priv += "/lenIV " + std::to_string(spec.LenIV) + " def\n";
-  priv += "/Subrs " + std::to_string(spec.Subrs.size()) + " array\n";
-  for (size_t i = 0; i < spec.Subrs.size(); ++i) {
-    const std::string data = encrypt(spec.Subrs[i]);
-    const int32_t number = i < spec.SubrNumbers.size() ? spec.SubrNumbers[i] : static_cast<int32_t>(i);
-    priv += "dup " + std::to_string(number) + " " + std::to_string(data.size()) + " " + spec.RD + " " + data + " " + spec.NP + "\n";
+  const auto writeSubrs = [&](const std::vector<std::string>& subrs, const std::vector<int32_t>& numbers) {
+    priv += "/Subrs " + std::to_string(subrs.size()) + " array\n";
+    for (size_t i = 0; i < subrs.size(); ++i) {
+      const std::string data = encrypt(subrs[i]);
+      const int32_t number = i < numbers.size() ? numbers[i] : static_cast<int32_t>(i);
+      priv += "dup " + std::to_string(number) + " " + std::to_string(data.size()) + " " + spec.RD + " " + data + " " +
+              spec.NP + "\n";
+    }
+  };
+  writeSubrs(spec.Subrs, spec.SubrNumbers);
+  if (!spec.LaterSubrs.empty()) {
+    priv += "hires {pop pop fsmkr restore}{userdict /fsmkr save put} ifelse\n";
+    writeSubrs(spec.LaterSubrs, {});
+    priv += "hires not {pop pop fsmkr restore} if\n";
   }
   const std::string count = spec.CharStringCount.empty() ? std::to_string(spec.CharStrings.size()) : spec.CharStringCount;
   priv += spec.ND + "\n2 index /CharStrings " + count + " dict dup begin\n";

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/ZarvelStructure.h"
@@ -27,9 +28,16 @@ std::string T1Op(int32_t op);
 struct TType1FontSpec {
   std::vector<std::string> Subrs;
   std::vector<int32_t> SubrNumbers;  // the numbers "dup" names, when not 0, 1, 2...
+  // A second Subrs array after the first, numbered 0, 1, 2..., as old
+  // fonts carry one per device resolution; none when empty.
+  std::vector<std::string> LaterSubrs;
   std::string CharStringCount;       // the count after /CharStrings, when not the true one
   std::vector<std::pair<std::string, std::string>> CharStrings;
   std::string ClearExtra;  // inserted before "currentdict end"
+  // The clear text's encoding, code by code over ".notdef"; empty for
+  // StandardEncoding.
+  std::vector<std::pair<int32_t, std::string>> BuiltInEncoding;
+  std::string FontMatrix = "[0.001 0 0 0.001 0 0]";
   int32_t LenIV = 4;
   bool WriteLenIV = false;
   std::string RD = "RD", ND = "ND", NP = "NP";
