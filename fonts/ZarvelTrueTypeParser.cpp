@@ -400,12 +400,20 @@ void TPDFTrueTypeParser::TLoader::ReadHmtx() {
   const uint64_t count = std::min<uint64_t>(static_cast<uint64_t>(claimed), span.Length / 4);
   const uint16_t unitsPerEm = fParser.fHead.UnitsPerEm;
   fReader.Seek(span.Offset);
+  fParser.fHasHorizontalMetrics = true;
   fParser.fAdvances.resize(count);
+  std::vector<int16_t>& bearings = fParser.fLeftSideBearings;
+  bearings.reserve(count);
   for (uint16_t& width : fParser.fAdvances) {
     const int32_t scaled = Scale(fReader.U16(), unitsPerEm);
     width = static_cast<uint16_t>(std::min(scaled, 0xFFFF));
-    fReader.Skip(2);  // leftSideBearing
+    bearings.push_back(fReader.S16());
   }
+  // Glyphs past the last full metric share its advance and keep a bearing
+  // each, as far as the table holds them.
+  if (count < static_cast<uint64_t>(claimed) || fParser.fNumGlyphs <= count) return;
+  const uint64_t more = std::min<uint64_t>(fParser.fNumGlyphs - count, (span.Length - 4 * count) / 2);
+  for (uint64_t i = 0; i < more; ++i) bearings.push_back(fReader.S16());
 }
 
 void TPDFTrueTypeParser::Clear() {
@@ -514,6 +522,12 @@ int32_t TPDFTrueTypeParser::GlyphAdvance(int32_t index) const {
   if (fAdvances.empty()) return kWidthWithoutMetrics;
   if (index < 0 || static_cast<size_t>(index) >= fAdvances.size()) return fAdvances.back();
   return fAdvances[index];
+}
+
+std::optional<int32_t> TPDFTrueTypeParser::LeftSideBearing(int32_t index) const {
+  if (!fHasHorizontalMetrics) return std::nullopt;
+  if (index < 0 || static_cast<size_t>(index) >= fLeftSideBearings.size()) return 0;
+  return fLeftSideBearings[static_cast<size_t>(index)];
 }
 
 }  // namespace zarvel

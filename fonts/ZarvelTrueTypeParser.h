@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -183,6 +184,9 @@ public:
   const TPDFTThmtxTable& AdvanceWidths() const { return fAdvances; }
   // 1/1000 em; beyond the table the last width, 750 when there is none.
   int32_t GlyphAdvance(int32_t index) const;
+  // The glyph's left side bearing in font units: 0 for a glyph past what
+  // "hmtx" holds, none when the font has no horizontal metrics.
+  std::optional<int32_t> LeftSideBearing(int32_t index) const;
 
 private:
   class TLoader;
@@ -202,6 +206,8 @@ private:
   std::vector<TPDFTTEncodingRecord> fSubtables;
   TPDFTThheaTable fHhea;
   TPDFTThmtxTable fAdvances;
+  std::vector<int16_t> fLeftSideBearings;  // font units
+  bool fHasHorizontalMetrics = false;
   bool fDirectoryOnly = false;
   uint32_t fBaseOffset = 0;
 

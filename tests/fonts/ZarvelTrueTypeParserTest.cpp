@@ -185,6 +185,25 @@ TEST(TrueTypeParser, FoldedMetricsGiveTheLastWidthToTheTail) {
   for (int32_t glyph = 99; glyph < 104; ++glyph) EXPECT_EQ(parser.GlyphAdvance(glyph), 600) << glyph;
 }
 
+TEST(TrueTypeParser, LeftSideBearingsOfFullAndFoldedMetrics) {
+  LOAD_FIXTURE(bytes, "base.ttf");
+  TPDFTrueTypeParser parser;
+  parser.LoadFromString(bytes);
+  EXPECT_EQ(parser.LeftSideBearing(10), 10);
+  EXPECT_EQ(parser.LeftSideBearing(36), 0);
+  EXPECT_EQ(parser.LeftSideBearing(98), 98);
+  EXPECT_EQ(parser.LeftSideBearing(99), 50);
+  // Past the full metrics, the bearings of their own.
+  EXPECT_EQ(parser.LeftSideBearing(100), 51);
+  EXPECT_EQ(parser.LeftSideBearing(103), 54);
+  EXPECT_EQ(parser.LeftSideBearing(104), 0);
+  EXPECT_EQ(parser.LeftSideBearing(-1), 0);
+  LOAD_FIXTURE(bare, "nohmtx.ttf");
+  TPDFTrueTypeParser withoutMetrics;
+  withoutMetrics.LoadFromString(bare);
+  EXPECT_EQ(withoutMetrics.LeftSideBearing(10), std::nullopt);
+}
+
 TEST(TrueTypeParser, FormatFourSegmentWithDelta) {
   LOAD_FIXTURE(bytes, "base.ttf");
   TPDFTrueTypeParser parser;
