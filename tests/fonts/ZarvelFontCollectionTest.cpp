@@ -199,6 +199,50 @@ TEST_F(FontCollection, SymbolicTrueTypeKeysByCodeAndTextByDifferences) {
   EXPECT_EQ(font.UnicodeText[66], u"\u00e9");
 }
 
+// Without a ToUnicode map a symbolic TrueType font's codes read through the
+// encoding the dictionary names: Windows' for none, an unknown name or
+// StandardEncoding, the Mac's when named, Differences on top. Codes below
+// 32 that nothing names read as spaces; an unknown Differences name as
+// nothing.
+TEST_F(FontCollection, SymbolicTrueTypeTextGoesByTheNamedEncoding) {
+  TPDFStream* program = fStore.NewStream(ReadWholeFile(kLiberationSans), true);
+  const auto load = [&](TPDFObject* encoding) -> const TPDFFontCollectionData& {
+    TPDFDictionary* font =
+        Dict({{"Subtype", Name("TrueType")}, {"BaseFont", Name("ZFSym")},
+              {"FontDescriptor", Dict({{"Flags", Num(4)}, {"FontFile2", Ref(3, program)}})}});
+    if (encoding) font->SetValue("Encoding", encoding);
+    return LoadOne(font);
+  };
+  const struct {
+    const char* Name;
+    TPDFObject* Encoding;
+    std::vector<std::pair<int32_t, std::u16string>> Texts;
+  } cases[] = {
+      {"none",
+       nullptr,
+       {{0x93, u"“"}, {0x96, u"–"}, {0x99, u"™"}, {0x81, u"•"}, {0x41, u"A"}, {0x27, u"'"},
+        {0xA0, u" "}, {0xC1, u"Á"}, {0x04, u" "}, {0x0B, u" "}, {0x00, u" "}}},
+      {"WinAnsiEncoding", Name("WinAnsiEncoding"), {{0x85, u"…"}, {0x1F, u" "}}},
+      {"StandardEncoding", Name("StandardEncoding"), {{0x27, u"'"}, {0x60, u"`"}, {0x93, u"“"}}},
+      {"an unknown name", Name("Foo"), {{0x92, u"’"}}},
+      {"MacRomanEncoding", Name("MacRomanEncoding"), {{0x80, u"Ä"}, {0xA0, u"†"}, {0x04, u" "}}},
+      {"Differences",
+       Dict({{"Differences", Array({Num(1), Name("quotedblleft"), Name("foo"), Num(96), Name("Aring")})}}),
+       {{0x01, u"“"}, {0x02, u""}, {0x03, u" "}, {0x60, u"Å"}, {0x93, u"“"}}},
+      {"Differences over MacRoman",
+       Dict({{"BaseEncoding", Name("MacRomanEncoding")}, {"Differences", Array({Num(96), Name("Aring")})}}),
+       {{0x60, u"Å"}, {0x93, u"ì"}}},
+  };
+  for (const auto& c : cases) {
+    const TPDFFontCollectionData& font = load(c.Encoding);
+    for (const auto& [code, text] : c.Texts)
+      EXPECT_EQ(font.UnicodeText[static_cast<size_t>(code)], text) << c.Name << " code " << code;
+    // Glyphs are still found by code.
+    EXPECT_EQ(font.GlyphKeys[0x93], "CID:147") << c.Name;
+    EXPECT_EQ(font.AnsiText[0x04], " ") << c.Name;
+  }
+}
+
 // The text of a simple font's codes: its own ToUnicode map first (TeX names
 // ligatures and quotes only there), then the glyph list for names past the
 // Latin set, then numbered Type 3 names ("a96" is code 96, and so is
