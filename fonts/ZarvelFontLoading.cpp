@@ -576,6 +576,12 @@ void TFontLoader::LoadType0() {
   }
   ToUnicode = true;
   SetText(record);
+  // Without a map, each glyph of an embedded TrueType program reads as the
+  // character the program's own Unicode map gives it.
+  const auto* program = dynamic_cast<const TPDFTrueTypeRasterizer2*>(record.Rasterizer.get());
+  const bool embedded = record.ProgramFormat == TPDFFontCollectionData::TProgramFormat::TrueType;
+  if (record.ToUnicodeRanges.Empty() && program && embedded)
+    record.ProgramCharacters = program->Parser().CharactersOfGlyphs();
   // Codes go through the predefined CMap only without a ToUnicode map, as
   // DecodeCharCodes splits them.
   if (record.ToUnicodeRanges.Empty() && !record.CIDSystemInfo.empty())

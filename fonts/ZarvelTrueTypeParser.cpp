@@ -518,6 +518,23 @@ const TPDFTTEncodingRecord& TPDFTrueTypeParser::CmapSubtable(int32_t index) cons
 
 TPDFTTEncodingRecord TPDFTrueTypeParser::GetCmapSubtable(int32_t index) const { return CmapSubtable(index); }
 
+std::vector<char16_t> TPDFTrueTypeParser::CharactersOfGlyphs() const {
+  const int32_t index = FindCmapSubtable(3, 1);
+  if (index < 0) return {};
+  const TPDFTTEncodingRecord& map = fSubtables[static_cast<size_t>(index)];
+  const size_t count = std::min(map.Codes.size(), map.Glyphs.size());
+  // Glyph indexes are 16-bit: the table never outgrows 65536 entries.
+  std::vector<char16_t> characters;
+  for (size_t i = 0; i < count; ++i) {
+    const uint16_t glyph = map.Glyphs[i];
+    if (glyph == 0) continue;
+    if (glyph >= characters.size()) characters.resize(size_t{glyph} + 1);
+    char16_t& character = characters[glyph];
+    if (character == 0 || map.Codes[i] < character) character = static_cast<char16_t>(map.Codes[i]);
+  }
+  return characters;
+}
+
 int32_t TPDFTrueTypeParser::GlyphAdvance(int32_t index) const {
   if (fAdvances.empty()) return kWidthWithoutMetrics;
   if (index < 0 || static_cast<size_t>(index) >= fAdvances.size()) return fAdvances.back();

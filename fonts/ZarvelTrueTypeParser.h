@@ -179,6 +179,9 @@ public:
   // A copy; an empty record outside the range.
   TPDFTTEncodingRecord GetCmapSubtable(int32_t index) const;
   const TPDFTTEncodingRecord& CmapSubtable(int32_t index) const;
+  // The (3,1) map read backwards: for each glyph the lowest character that
+  // maps to it, 0 for none (glyph 0 always). Empty without such a map.
+  std::vector<char16_t> CharactersOfGlyphs() const;
 
   const TPDFTThheaTable& Hhea() const { return fHhea; }
   const TPDFTThmtxTable& AdvanceWidths() const { return fAdvances; }

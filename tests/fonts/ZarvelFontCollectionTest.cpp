@@ -243,6 +243,53 @@ TEST_F(FontCollection, SymbolicTrueTypeTextGoesByTheNamedEncoding) {
   }
 }
 
+// A Type 0 font over an embedded TrueType program without a ToUnicode map
+// (or with a name where the map belongs) reads each code's glyph as the
+// character the program's own Unicode map gives it; a map given wins.
+TEST_F(FontCollection, EmbeddedCIDTrueTypeWithoutAMapReadsTheProgramsUnicodeMap) {
+  const std::string bytes = ReadWholeFile(kLiberationSans);
+  TPDFTrueTypeParser parser;
+  parser.LoadFromString(bytes);
+  const TPDFTTEncodingRecord& unicode = parser.CmapSubtable(parser.FindCmapSubtable(3, 1));
+  const auto glyphOf = [&](char16_t c) -> uint16_t {
+    for (size_t i = 0; i < unicode.Codes.size(); ++i)
+      if (unicode.Codes[i] == c) return unicode.Glyphs[i];
+    return 0;
+  };
+  // CIDs 1.. are the characters of "Aé–" in turn; CID 4 has no glyph.
+  std::string gidMap(10, '\0');
+  const char16_t characters[] = {u'A', u'\u00E9', u'\u2013'};
+  for (size_t cid = 1; cid <= 3; ++cid) {
+    const uint16_t glyph = glyphOf(characters[cid - 1]);
+    ASSERT_NE(glyph, 0);
+    gidMap[2 * cid] = static_cast<char>(glyph >> 8);
+    gidMap[2 * cid + 1] = static_cast<char>(glyph);
+  }
+  const std::string map = "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+                          "1 beginbfchar <0001> <0042> endbfchar\n";
+  int32_t number = 10;
+  for (const char* toUnicode : {"", "Identity-H", "stream"}) {
+    SCOPED_TRACE(toUnicode);
+    TPDFDictionary* cidFont = Dict(
+        {{"Subtype", Name("CIDFontType2")}, {"BaseFont", Name("ABCDEF+LiberationSans")},
+         {"CIDSystemInfo", Dict({{"Registry", fStore.NewString("Adobe", false)},
+                                 {"Ordering", fStore.NewString("Identity", false)}, {"Supplement", Num(0)}})},
+         {"CIDToGIDMap", Ref(++number, fStore.NewStream(gidMap, true))},
+         {"FontDescriptor", Dict({{"Flags", Num(32)}, {"FontFile2", Ref(++number, fStore.NewStream(bytes, true))}})}});
+    TPDFDictionary* type0 = Dict({{"Subtype", Name("Type0")}, {"Encoding", Name("Identity-H")},
+                                  {"DescendantFonts", Array({cidFont})}});
+    if (std::string_view(toUnicode) == "Identity-H") type0->SetValue("ToUnicode", Name("Identity-H"));
+    if (std::string_view(toUnicode) == "stream") type0->SetValue("ToUnicode", Ref(++number, fStore.NewStream(map, false)));
+    TPDFFontCollectionData& font = LoadOne(type0);
+    fFonts.CurrentFont = &font;
+    const std::vector<uint16_t> codes = fFonts.DecodeCharCodes(std::string("\0\1\0\2\0\3\0\4", 8));
+    ASSERT_EQ(codes, (std::vector<uint16_t>{1, 2, 3, 4}));
+    std::u16string text;
+    for (const uint16_t code : codes) text += fFonts.CharCodeToUnicode(code);
+    EXPECT_EQ(text, std::string_view(toUnicode) == "stream" ? u"B" : u"A\u00E9\u2013");
+  }
+}
+
 // The text of a simple font's codes: its own ToUnicode map first (TeX names
 // ligatures and quotes only there), then the glyph list for names past the
 // Latin set, then numbered Type 3 names ("a96" is code 96, and so is

@@ -16,7 +16,7 @@ nohead.ttf    base without "head"      nohmtx.ttf   base without "hmtx"
 post3.ttf     base with "post" format 3.0
 upem0.ttf     base whose "head" says 0 units per em
 twocmaps.ttf  base with a second (3,1) subtable, later in the list, that
-              maps "A" to glyph 1
+              maps "A" to glyph 1 and both "B" and "C" to glyph "B"
 collection.ttc  base and post3 as one collection, sharing their tables
 """
 import io
@@ -126,7 +126,7 @@ def main():
     twocmaps = base_font()
     second = CmapSubtable.newSubtable(4)
     second.platformID, second.platEncID, second.language = 3, 1, 1
-    second.cmap = {0x41: "g1", 0x42: "B"}
+    second.cmap = {0x41: "g1", 0x42: "B", 0x43: "B"}
     twocmaps["cmap"].tables.append(second)
     fonts = {
         "base.ttf": base,
