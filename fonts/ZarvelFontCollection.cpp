@@ -78,6 +78,11 @@ uint32_t TPDFFontCollectionData::GlyphOfCID(uint32_t code) const {
   return (static_cast<uint8_t>(CIDToGIDMap[at]) << 8) | static_cast<uint8_t>(CIDToGIDMap[at + 1]);
 }
 
+char16_t TPDFFontCollectionData::ProgramCharacterOf(uint32_t code) const {
+  const uint32_t glyph = GlyphOfCID(code);
+  return glyph < ProgramCharacters.size() ? ProgramCharacters[glyph] : 0;
+}
+
 double TPDFFontCollectionData::CIDAdvance(uint32_t code) const { return CIDWidthEntry(code).value_or(1000); }
 
 std::optional<int32_t> TPDFFontCollectionData::CIDWidthEntry(uint32_t code) const {
@@ -294,7 +299,11 @@ std::vector<uint32_t> TPDFFontCollection::DecodeCharCodes(std::string_view shown
 
 std::u16string TPDFFontCollection::CharCodeToUnicode(int32_t code) const {
   if (!CurrentFont) return {};
-  return zarvel::CharCodeToUnicode(*CurrentFont, code);
+  std::u16string text = zarvel::CharCodeToUnicode(*CurrentFont, code);
+  if (text.empty() && code >= 0)
+    if (const char16_t character = CurrentFont->ProgramCharacterOf(static_cast<uint32_t>(code)))
+      text.assign(1, character);
+  return text;
 }
 
 void TPDFFontCollection::ParseToUnicodeCMap(std::string_view text) {

@@ -85,6 +85,11 @@ struct TPDFFontCollectionData : TPDFFontCodes {
   size_t SourceBytes = 0;
   uint32_t CheckedRender = 0;
 
+  // Of a Type 0 font over an embedded TrueType program without a ToUnicode
+  // map: the character the program's own Unicode map gives each glyph (0
+  // for none), the text of codes nothing else gives any.
+  std::vector<char16_t> ProgramCharacters;
+
   // The predefined CMap that turns the codes DecodeCharCodes gives into
   // CIDs (90ms-RKSJ-H, GBK-EUC-H...); null where the codes are the CIDs (or
   // characters, under a Unicode CMap). Process-wide, never freed.
@@ -102,6 +107,8 @@ struct TPDFFontCollectionData : TPDFFontCodes {
   // The width of the entry of a code's CID, else the "Default" entry; none
   // when neither is there (or there is no width list).
   std::optional<int32_t> CIDWidthEntry(uint32_t code) const;
+  // The character ProgramCharacters gives a code's glyph; 0 for none.
+  char16_t ProgramCharacterOf(uint32_t code) const;
   // Builds CIDWidthIndex from CIDWidths.
   void IndexCIDWidths();
   // Word spacing widens code 32 of a composite font where that code is one

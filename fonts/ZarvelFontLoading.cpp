@@ -31,6 +31,7 @@ constexpr int32_t kSymbolCharset = 2;
 // share of its own.
 constexpr double kNarrowingFrom = 0.995;
 constexpr int32_t kFlagSymbolic = 4;
+constexpr size_t kFirstPrintable = 32;
 
 // The encodings a font dictionary may name, by their ids.
 constexpr std::array<std::string_view, 5> kEncodingNames = {"StandardEncoding", "MacRomanEncoding",
@@ -221,6 +222,16 @@ private:
     ProgramFormat = program ? format : TPDFFontCollectionData::TProgramFormat::None;
   }
   void SetText(TPDFFontCollectionData& record);
+  // The names a symbolic TrueType font's text goes by: its glyphs are found
+  // by code through the program's own maps, but its codes read as those of
+  // Windows' encoding, or of the Mac's where the dictionary names it (under
+  // StandardEncoding, another name or none, Windows' all the same), with
+  // the Differences on top.
+  TGlyphNameMap SymbolicTextNames() const;
+  // Codes below 32 that nothing names show glyphs in such fonts, never
+  // control characters: they read as a space, so the words on either side
+  // stay apart as other readers keep them.
+  void SpacesBelow32(TPDFFontCollectionData& record) const;
   void SetTextOfNames(TPDFFontCollectionData& record);
   std::unique_ptr<TPDFTrueTypeRasterizer2> SystemFont(std::string_view name);
   template <class F>
@@ -615,6 +626,12 @@ void TFontLoader::LoadType0() {
   }
   ToUnicode = true;
   SetText(record);
+  // Without a map, each glyph of an embedded TrueType program reads as the
+  // character the program's own Unicode map gives it.
+  const auto* program = dynamic_cast<const TPDFTrueTypeRasterizer2*>(record.Rasterizer.get());
+  const bool embedded = record.ProgramFormat == TPDFFontCollectionData::TProgramFormat::TrueType;
+  if (record.ToUnicodeRanges.Empty() && program && embedded)
+    record.ProgramCharacters = program->Parser().CharactersOfGlyphs();
   // Codes go through the predefined CMap only without a ToUnicode map, as
   // DecodeCharCodes splits them.
   if (record.ToUnicodeRanges.Empty() && !record.CIDSystemInfo.empty())
@@ -787,6 +804,21 @@ void TFontLoader::SetTextOfNames(TPDFFontCollectionData& record) {
   record.UnicodeText = text.UnicodeText;
 }
 
+TGlyphNameMap TFontLoader::SymbolicTextNames() const {
+  TGlyphNameMap names = BuildEncodingGlyphMap(EncodingId == feMacRoman ? feMacRoman : feWinAnsi);
+  if (Differences) ApplyDifferences(names, Differences);
+  return names;
+}
+
+void TFontLoader::SpacesBelow32(TPDFFontCollectionData& record) const {
+  for (size_t code = 0; code < kFirstPrintable; ++code) {
+    const bool named = !Names[code].empty() && Names[code] != ".notdef";
+    if (named || !record.UnicodeText[code].empty()) continue;
+    record.UnicodeText[code] = u" ";
+    record.AnsiText[code] = " ";
+  }
+}
+
 void TFontLoader::SetText(TPDFFontCollectionData& record) {
   TPDFObject* toUnicode = Dict ? Dict->GetValue("ToUnicode", false) : nullptr;
   const bool hasMap = As<TPDFStream>(C.ResolveObject(toUnicode)) != nullptr;
@@ -796,7 +828,7 @@ void TFontLoader::SetText(TPDFFontCollectionData& record) {
     record.OneByteCodes = map.OneByteCodes;
     record.ToUnicodeRanges = std::move(map.Ranges);
   }
-  if (ToUnicode && HoldDifferences && Differences) ApplyDifferences(Names, Differences);
+  if (ToUnicode && HoldDifferences) Names = SymbolicTextNames();
   // The glyph names give every code of a simple font its text first; a map
   // that covers only some codes leaves the others theirs, code by code. A
   // Type 0 font has no glyph names of its own.
@@ -815,6 +847,7 @@ void TFontLoader::SetText(TPDFFontCollectionData& record) {
       if (ToUnicode) record.AnsiText[code] = mappedAnsi[code];
     }
   }
+  if (ToUnicode && HoldDifferences) SpacesBelow32(record);
   // Codes that read as nothing at all read as themselves; glyph names
   // outside the Latin set (dingbats, Greek) have Unicode text only.
   const bool noText = std::all_of(record.AnsiText.begin(), record.AnsiText.end(),

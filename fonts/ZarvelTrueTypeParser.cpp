@@ -400,12 +400,20 @@ void TPDFTrueTypeParser::TLoader::ReadHmtx() {
   const uint64_t count = std::min<uint64_t>(static_cast<uint64_t>(claimed), span.Length / 4);
   const uint16_t unitsPerEm = fParser.fHead.UnitsPerEm;
   fReader.Seek(span.Offset);
+  fParser.fHasHorizontalMetrics = true;
   fParser.fAdvances.resize(count);
+  std::vector<int16_t>& bearings = fParser.fLeftSideBearings;
+  bearings.reserve(count);
   for (uint16_t& width : fParser.fAdvances) {
     const int32_t scaled = Scale(fReader.U16(), unitsPerEm);
     width = static_cast<uint16_t>(std::min(scaled, 0xFFFF));
-    fReader.Skip(2);  // leftSideBearing
+    bearings.push_back(fReader.S16());
   }
+  // Glyphs past the last full metric share its advance and keep a bearing
+  // each, as far as the table holds them.
+  if (count < static_cast<uint64_t>(claimed) || fParser.fNumGlyphs <= count) return;
+  const uint64_t more = std::min<uint64_t>(fParser.fNumGlyphs - count, (span.Length - 4 * count) / 2);
+  for (uint64_t i = 0; i < more; ++i) bearings.push_back(fReader.S16());
 }
 
 void TPDFTrueTypeParser::Clear() {
@@ -510,10 +518,33 @@ const TPDFTTEncodingRecord& TPDFTrueTypeParser::CmapSubtable(int32_t index) cons
 
 TPDFTTEncodingRecord TPDFTrueTypeParser::GetCmapSubtable(int32_t index) const { return CmapSubtable(index); }
 
+std::vector<char16_t> TPDFTrueTypeParser::CharactersOfGlyphs() const {
+  const int32_t index = FindCmapSubtable(3, 1);
+  if (index < 0) return {};
+  const TPDFTTEncodingRecord& map = fSubtables[static_cast<size_t>(index)];
+  const size_t count = std::min(map.Codes.size(), map.Glyphs.size());
+  // Glyph indexes are 16-bit: the table never outgrows 65536 entries.
+  std::vector<char16_t> characters;
+  for (size_t i = 0; i < count; ++i) {
+    const uint16_t glyph = map.Glyphs[i];
+    if (glyph == 0) continue;
+    if (glyph >= characters.size()) characters.resize(size_t{glyph} + 1);
+    char16_t& character = characters[glyph];
+    if (character == 0 || map.Codes[i] < character) character = static_cast<char16_t>(map.Codes[i]);
+  }
+  return characters;
+}
+
 int32_t TPDFTrueTypeParser::GlyphAdvance(int32_t index) const {
   if (fAdvances.empty()) return kWidthWithoutMetrics;
   if (index < 0 || static_cast<size_t>(index) >= fAdvances.size()) return fAdvances.back();
   return fAdvances[index];
+}
+
+std::optional<int32_t> TPDFTrueTypeParser::LeftSideBearing(int32_t index) const {
+  if (!fHasHorizontalMetrics) return std::nullopt;
+  if (index < 0 || static_cast<size_t>(index) >= fLeftSideBearings.size()) return 0;
+  return fLeftSideBearings[static_cast<size_t>(index)];
 }
 
 }  // namespace zarvel

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -178,11 +179,17 @@ public:
   // A copy; an empty record outside the range.
   TPDFTTEncodingRecord GetCmapSubtable(int32_t index) const;
   const TPDFTTEncodingRecord& CmapSubtable(int32_t index) const;
+  // The (3,1) map read backwards: for each glyph the lowest character that
+  // maps to it, 0 for none (glyph 0 always). Empty without such a map.
+  std::vector<char16_t> CharactersOfGlyphs() const;
 
   const TPDFTThheaTable& Hhea() const { return fHhea; }
   const TPDFTThmtxTable& AdvanceWidths() const { return fAdvances; }
   // 1/1000 em; beyond the table the last width, 750 when there is none.
   int32_t GlyphAdvance(int32_t index) const;
+  // The glyph's left side bearing in font units: 0 for a glyph past what
+  // "hmtx" holds, none when the font has no horizontal metrics.
+  std::optional<int32_t> LeftSideBearing(int32_t index) const;
 
 private:
   class TLoader;
@@ -202,6 +209,8 @@ private:
   std::vector<TPDFTTEncodingRecord> fSubtables;
   TPDFTThheaTable fHhea;
   TPDFTThmtxTable fAdvances;
+  std::vector<int16_t> fLeftSideBearings;  // font units
+  bool fHasHorizontalMetrics = false;
   bool fDirectoryOnly = false;
   uint32_t fBaseOffset = 0;
 

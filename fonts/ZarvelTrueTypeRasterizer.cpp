@@ -204,7 +204,10 @@ int32_t TPDFTrueTypeRasterizer2::GlyphLimit() const {
 }
 
 int32_t TPDFTrueTypeRasterizer2::LookUpCode(uint16_t platformID, uint16_t encodingID, uint32_t code) const {
-  const int32_t index = fParser->FindCmapSubtable(platformID, encodingID);
+  return LookUpCodeIn(fParser->FindCmapSubtable(platformID, encodingID), code);
+}
+
+int32_t TPDFTrueTypeRasterizer2::LookUpCodeIn(int32_t index, uint32_t code) const {
   if (index < 0 || code > 0xFFFF) return 0;
   const TPDFTTEncodingRecord& subtable = fParser->CmapSubtable(index);
   const size_t count = std::min(subtable.Codes.size(), subtable.Glyphs.size());
@@ -222,6 +225,17 @@ int32_t TPDFTrueTypeRasterizer2::SymbolicGlyph(std::string_view key) const {
   return glyph;
 }
 
+// Fonts made on the Mac carry a Mac subtable per language besides the
+// plain one (Romanian, Croatian, Icelandic...), each placing other glyphs
+// at some codes; only the one of no particular language (0) is Mac Roman.
+int32_t TPDFTrueTypeRasterizer2::MacRomanSubtable() const {
+  for (int32_t i = 0; i < fParser->CmapSubtableCount(); ++i) {
+    const TPDFTTEncodingRecord& subtable = fParser->CmapSubtable(i);
+    if (subtable.PlatformID == 1 && subtable.EncodingID == 0 && subtable.Language == 0) return i;
+  }
+  return -1;
+}
+
 // A Mac subtable may be of any format: subsetters write a trimmed table
 // (format 6) that starts at the first code the font keeps.
 int32_t TPDFTrueTypeRasterizer2::LatinMacGlyph(std::string_view key) const {
@@ -229,19 +243,21 @@ int32_t TPDFTrueTypeRasterizer2::LatinMacGlyph(std::string_view key) const {
   if (row <= 0) return 0;
   const int32_t code = LatinGlyphNames()[static_cast<size_t>(row - 1)].Codes[feMacRoman];
   if (code < 0 || code > 255) return 0;
-  return LookUpCode(1, 0, static_cast<uint32_t>(code));
+  return LookUpCodeIn(MacRomanSubtable(), static_cast<uint32_t>(code));
 }
 
+// The Mac map comes after the glyph names: a name says which glyph it is,
+// a Mac Roman code only which glyph the Mac put there.
 int32_t TPDFTrueTypeRasterizer2::NamedGlyph(std::string_view name) const {
   const char16_t unicode = GlyphNameToUnicode(name);
   int32_t glyph = unicode != 0 ? LookUpCode(3, 1, unicode) : 0;
-  if (glyph == 0) glyph = LatinMacGlyph(name);
   if (glyph == 0 && fParser->GlyphNameCount() > 0) glyph = std::max(fParser->GlyphIndexByName(name), 0);
+  if (glyph == 0) glyph = LatinMacGlyph(name);
   return glyph;
 }
 
 int32_t TPDFTrueTypeRasterizer2::SymbolMapGlyphOfName(std::string_view name) const {
-  if (fParser->FindCmapSubtable(3, 1) >= 0 || fParser->FindCmapSubtable(1, 0) >= 0) return 0;
+  if (fParser->FindCmapSubtable(3, 1) >= 0 || MacRomanSubtable() >= 0) return 0;
   const auto code = std::find(fEncodingNames->begin(), fEncodingNames->end(), name);
   if (code == fEncodingNames->end()) return 0;
   return SymbolicGlyph("CID:" + std::to_string(code - fEncodingNames->begin()));
@@ -289,7 +305,13 @@ void TPDFTrueTypeRasterizer2::ConvertGlyph(int32_t glyph, TPDFGenericShape& shap
     if (outline) AddPlatformOutline(shape, *outline);
     return;
   }
-  TGlyphOutliner(*fParser, shape).Draw(glyph, TPDFMatrix{fUnitScale, 0, 0, fUnitScale, 0, 0}, 0);
+  // A glyph stands where its left side bearing in "hmtx" puts it, not where
+  // the xMin of its box says: writers that change one and not the other
+  // (subsetters, hand-edited fonts) are drawn that way by other readers.
+  const TPDFTTGlyphView view = fParser->Glyph(glyph);
+  const std::optional<int32_t> bearing = fParser->LeftSideBearing(glyph);
+  const double shift = bearing && view.NumberOfContours != 0 ? (*bearing - view.XMin) * fUnitScale : 0;
+  TGlyphOutliner(*fParser, shape).Draw(glyph, TPDFMatrix{fUnitScale, 0, 0, fUnitScale, shift, 0}, 0);
 }
 
 bool TPDFTrueTypeRasterizer2::DrawGlyph(TPDFGenericCanvas& canvas, const TPDFMatrix& matrix, double x, double y,

@@ -82,9 +82,12 @@ public:
 private:
   int32_t GlyphLimit() const;
   int32_t LookUpCode(uint16_t platformID, uint16_t encodingID, uint32_t code) const;
+  int32_t LookUpCodeIn(int32_t subtable, uint32_t code) const;
+  // The Mac subtable of no particular language; -1 when none.
+  int32_t MacRomanSubtable() const;
   int32_t SymbolicGlyph(std::string_view key) const;
   int32_t LatinMacGlyph(std::string_view key) const;
-  // A glyph name through the Unicode map, the Mac map and the glyph names.
+  // A glyph name through the Unicode map, the glyph names and the Mac map.
   int32_t NamedGlyph(std::string_view name) const;
   // A name's code in the dictionary's encoding through a symbol map, for a
   // font that has no Unicode or Mac map to read names by.

@@ -299,6 +299,97 @@ TEST_F(FontCollection, SymbolicTrueTypeKeysByCodeAndTextByDifferences) {
   EXPECT_EQ(font.UnicodeText[66], u"\u00e9");
 }
 
+// Without a ToUnicode map a symbolic TrueType font's codes read through the
+// encoding the dictionary names: Windows' for none, an unknown name or
+// StandardEncoding, the Mac's when named, Differences on top. Codes below
+// 32 that nothing names read as spaces; an unknown Differences name as
+// nothing.
+TEST_F(FontCollection, SymbolicTrueTypeTextGoesByTheNamedEncoding) {
+  TPDFStream* program = fStore.NewStream(ReadWholeFile(kLiberationSans), true);
+  const auto load = [&](TPDFObject* encoding) -> const TPDFFontCollectionData& {
+    TPDFDictionary* font =
+        Dict({{"Subtype", Name("TrueType")}, {"BaseFont", Name("ZFSym")},
+              {"FontDescriptor", Dict({{"Flags", Num(4)}, {"FontFile2", Ref(3, program)}})}});
+    if (encoding) font->SetValue("Encoding", encoding);
+    return LoadOne(font);
+  };
+  const struct {
+    const char* Name;
+    TPDFObject* Encoding;
+    std::vector<std::pair<int32_t, std::u16string>> Texts;
+  } cases[] = {
+      {"none",
+       nullptr,
+       {{0x93, u"“"}, {0x96, u"–"}, {0x99, u"™"}, {0x81, u"•"}, {0x41, u"A"}, {0x27, u"'"},
+        {0xA0, u" "}, {0xC1, u"Á"}, {0x04, u" "}, {0x0B, u" "}, {0x00, u" "}}},
+      {"WinAnsiEncoding", Name("WinAnsiEncoding"), {{0x85, u"…"}, {0x1F, u" "}}},
+      {"StandardEncoding", Name("StandardEncoding"), {{0x27, u"'"}, {0x60, u"`"}, {0x93, u"“"}}},
+      {"an unknown name", Name("Foo"), {{0x92, u"’"}}},
+      {"MacRomanEncoding", Name("MacRomanEncoding"), {{0x80, u"Ä"}, {0xA0, u"†"}, {0x04, u" "}}},
+      {"Differences",
+       Dict({{"Differences", Array({Num(1), Name("quotedblleft"), Name("foo"), Num(96), Name("Aring")})}}),
+       {{0x01, u"“"}, {0x02, u""}, {0x03, u" "}, {0x60, u"Å"}, {0x93, u"“"}}},
+      {"Differences over MacRoman",
+       Dict({{"BaseEncoding", Name("MacRomanEncoding")}, {"Differences", Array({Num(96), Name("Aring")})}}),
+       {{0x60, u"Å"}, {0x93, u"ì"}}},
+  };
+  for (const auto& c : cases) {
+    const TPDFFontCollectionData& font = load(c.Encoding);
+    for (const auto& [code, text] : c.Texts)
+      EXPECT_EQ(font.UnicodeText[static_cast<size_t>(code)], text) << c.Name << " code " << code;
+    // Glyphs are still found by code.
+    EXPECT_EQ(font.GlyphKeys[0x93], "CID:147") << c.Name;
+    EXPECT_EQ(font.AnsiText[0x04], " ") << c.Name;
+  }
+}
+
+// A Type 0 font over an embedded TrueType program without a ToUnicode map
+// (or with a name where the map belongs) reads each code's glyph as the
+// character the program's own Unicode map gives it; a map given wins.
+TEST_F(FontCollection, EmbeddedCIDTrueTypeWithoutAMapReadsTheProgramsUnicodeMap) {
+  const std::string bytes = ReadWholeFile(kLiberationSans);
+  TPDFTrueTypeParser parser;
+  parser.LoadFromString(bytes);
+  const TPDFTTEncodingRecord& unicode = parser.CmapSubtable(parser.FindCmapSubtable(3, 1));
+  const auto glyphOf = [&](char16_t c) -> uint16_t {
+    for (size_t i = 0; i < unicode.Codes.size(); ++i)
+      if (unicode.Codes[i] == c) return unicode.Glyphs[i];
+    return 0;
+  };
+  // CIDs 1.. are the characters of "Aé–" in turn; CID 4 has no glyph.
+  std::string gidMap(10, '\0');
+  const char16_t characters[] = {u'A', u'\u00E9', u'\u2013'};
+  for (size_t cid = 1; cid <= 3; ++cid) {
+    const uint16_t glyph = glyphOf(characters[cid - 1]);
+    ASSERT_NE(glyph, 0);
+    gidMap[2 * cid] = static_cast<char>(glyph >> 8);
+    gidMap[2 * cid + 1] = static_cast<char>(glyph);
+  }
+  const std::string map = "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+                          "1 beginbfchar <0001> <0042> endbfchar\n";
+  int32_t number = 10;
+  for (const char* toUnicode : {"", "Identity-H", "stream"}) {
+    SCOPED_TRACE(toUnicode);
+    TPDFDictionary* cidFont = Dict(
+        {{"Subtype", Name("CIDFontType2")}, {"BaseFont", Name("ABCDEF+LiberationSans")},
+         {"CIDSystemInfo", Dict({{"Registry", fStore.NewString("Adobe", false)},
+                                 {"Ordering", fStore.NewString("Identity", false)}, {"Supplement", Num(0)}})},
+         {"CIDToGIDMap", Ref(++number, fStore.NewStream(gidMap, true))},
+         {"FontDescriptor", Dict({{"Flags", Num(32)}, {"FontFile2", Ref(++number, fStore.NewStream(bytes, true))}})}});
+    TPDFDictionary* type0 = Dict({{"Subtype", Name("Type0")}, {"Encoding", Name("Identity-H")},
+                                  {"DescendantFonts", Array({cidFont})}});
+    if (std::string_view(toUnicode) == "Identity-H") type0->SetValue("ToUnicode", Name("Identity-H"));
+    if (std::string_view(toUnicode) == "stream") type0->SetValue("ToUnicode", Ref(++number, fStore.NewStream(map, false)));
+    TPDFFontCollectionData& font = LoadOne(type0);
+    fFonts.CurrentFont = &font;
+    const std::vector<uint16_t> codes = fFonts.DecodeCharCodes(std::string("\0\1\0\2\0\3\0\4", 8));
+    ASSERT_EQ(codes, (std::vector<uint16_t>{1, 2, 3, 4}));
+    std::u16string text;
+    for (const uint16_t code : codes) text += fFonts.CharCodeToUnicode(code);
+    EXPECT_EQ(text, std::string_view(toUnicode) == "stream" ? u"B" : u"A\u00E9\u2013");
+  }
+}
+
 // The text of a simple font's codes: its own ToUnicode map first (TeX names
 // ligatures and quotes only there), then the glyph list for names past the
 // Latin set, then numbered Type 3 names ("a96" is code 96, and so is

@@ -185,6 +185,50 @@ TEST(TrueTypeParser, FoldedMetricsGiveTheLastWidthToTheTail) {
   for (int32_t glyph = 99; glyph < 104; ++glyph) EXPECT_EQ(parser.GlyphAdvance(glyph), 600) << glyph;
 }
 
+TEST(TrueTypeParser, LeftSideBearingsOfFullAndFoldedMetrics) {
+  LOAD_FIXTURE(bytes, "base.ttf");
+  TPDFTrueTypeParser parser;
+  parser.LoadFromString(bytes);
+  EXPECT_EQ(parser.LeftSideBearing(10), 10);
+  EXPECT_EQ(parser.LeftSideBearing(36), 0);
+  EXPECT_EQ(parser.LeftSideBearing(98), 98);
+  EXPECT_EQ(parser.LeftSideBearing(99), 50);
+  // Past the full metrics, the bearings of their own.
+  EXPECT_EQ(parser.LeftSideBearing(100), 51);
+  EXPECT_EQ(parser.LeftSideBearing(103), 54);
+  EXPECT_EQ(parser.LeftSideBearing(104), 0);
+  EXPECT_EQ(parser.LeftSideBearing(-1), 0);
+  LOAD_FIXTURE(bare, "nohmtx.ttf");
+  TPDFTrueTypeParser withoutMetrics;
+  withoutMetrics.LoadFromString(bare);
+  EXPECT_EQ(withoutMetrics.LeftSideBearing(10), std::nullopt);
+}
+
+TEST(TrueTypeParser, TheUnicodeMapReadBackwardsGivesEachGlyphItsLowestCharacter) {
+  LOAD_FIXTURE(bytes, "base.ttf");
+  TPDFTrueTypeParser parser;
+  parser.LoadFromString(bytes);
+  const std::vector<char16_t> characters = parser.CharactersOfGlyphs();
+  ASSERT_EQ(characters.size(), 98u);  // up to "asciitilde", the last glyph mapped
+  EXPECT_EQ(characters[0], 0);
+  EXPECT_EQ(characters[1], 0);
+  EXPECT_EQ(characters[36], u'A');
+  EXPECT_EQ(characters[97], u'~');
+  // The later (3,1) table answers: "A" is glyph 1 there, and "B" holds the
+  // codes of B and C.
+  LOAD_FIXTURE(two, "twocmaps.ttf");
+  TPDFTrueTypeParser later;
+  later.LoadFromString(two);
+  const std::vector<char16_t> laterCharacters = later.CharactersOfGlyphs();
+  ASSERT_EQ(laterCharacters.size(), 38u);
+  EXPECT_EQ(laterCharacters[1], u'A');
+  EXPECT_EQ(laterCharacters[36], 0);
+  EXPECT_EQ(laterCharacters[37], u'B');
+  // No (3,1) table, no characters.
+  TPDFTrueTypeParser empty;
+  EXPECT_TRUE(empty.CharactersOfGlyphs().empty());
+}
+
 TEST(TrueTypeParser, FormatFourSegmentWithDelta) {
   LOAD_FIXTURE(bytes, "base.ttf");
   TPDFTrueTypeParser parser;

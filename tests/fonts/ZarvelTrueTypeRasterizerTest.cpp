@@ -189,7 +189,8 @@ TEST_F(TrueTypeRasterizerKeys, WidthsByNameAndDamagedInput) {
   EXPECT_TRUE(canvas.Calls.empty());
 }
 
-// The fontTools-made symbolic font of truetype-rasterizer-fixture.py.
+// The fontTools-made fonts of truetype-rasterizer-fixture.py: the symbolic
+// one and, beside it, the two with Mac maps ("mac-names.ttf", "mac-nonames.ttf").
 class TrueTypeRasterizerSymbolic : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -198,7 +199,9 @@ protected:
     const char* data = std::getenv("ZARVEL_TEST_DATA");
     const std::filesystem::path root = data ? std::filesystem::path(data).parent_path() : "tests";
     const std::string script = (root / "fonts" / "truetype-rasterizer-fixture.py").string();
-    ASSERT_EQ(RunTool("/usr/bin/python3 " + ShellQuote(script) + " " + ShellQuote(path)), 0);
+    ASSERT_EQ(RunTool("/usr/bin/python3 " + ShellQuote(script) + " " + ShellQuote(path) + " " +
+                      ShellQuote(dir.Path() + "/mac")),
+              0);
     bytes = ReadFile(path);
     font.LoadFromString(bytes);
     font.SetFontFlags(4);
@@ -254,6 +257,38 @@ TEST_F(TrueTypeRasterizerSymbolic, CompositesDrawTheirComponentsAndACycleEnds) {
   std::vector<TContour> box;
   ASSERT_TRUE(reference.Outline(1, box));
   EXPECT_EQ(CompareContours(Scaled(box, 1000.0 / 2048), Drawn(font, "GID:4"), halfUnit), "");
+}
+
+// "tri" has a left side bearing of 100 and an xMin of 0, "zz.alt" a bearing
+// of 0 and an xMin of 10: each moves by the difference, and a composite
+// (whose own bearing and xMin agree) places "tri" by its offset alone.
+TEST_F(TrueTypeRasterizerSymbolic, AGlyphStandsWhereItsLeftSideBearingPutsIt) {
+  TFreeTypeFont reference(bytes);
+  ASSERT_TRUE(reference.Ok());
+  const double scale = 1000.0 / 2048, halfUnit = scale / 2;
+  for (const int32_t glyph : {2, 3, 5}) {
+    std::vector<TContour> expected;
+    ASSERT_TRUE(reference.Outline(glyph, expected)) << glyph;
+    EXPECT_EQ(CompareContours(Scaled(expected, scale), Drawn(font, "GID:" + std::to_string(glyph)), halfUnit), "")
+        << glyph;
+  }
+  std::vector<TContour> tri = Drawn(font, "GID:2");
+  ASSERT_FALSE(tri.empty());
+  EXPECT_NEAR(tri[0].StartX, 100 * scale, 1e-9);
+}
+
+// Mac Roman is the Mac map of no language (0); the Romanian one after it
+// maps Mac Roman's Oslash code to S with a comma. Glyph names come before
+// either map.
+TEST_F(TrueTypeRasterizerSymbolic, OnlyTheMacMapOfNoLanguageIsMacRoman) {
+  for (const char* file : {"/mac-names.ttf", "/mac-nonames.ttf"}) {
+    TPDFTrueTypeRasterizer2 mac;
+    mac.LoadFromString(ReadFile(dir.Path() + file));
+    ASSERT_EQ(mac.Parser().CmapSubtableCount(), 2) << file;
+    EXPECT_EQ(mac.GlyphIndexOfKey("Oslash"), 1) << file;
+    const bool named = std::string_view(file) == "/mac-names.ttf";
+    EXPECT_EQ(mac.GlyphIndexOfKey("Scommaaccent"), named ? 2 : 0) << file;
+  }
 }
 
 TEST(SimpleTrueTypeRasterizer, DrawsTheCharacterOfACodeAsCubics) {

@@ -8,13 +8,15 @@ base.ttf      unitsPerEm 1000; glyphs .notdef, g1, g2, then one per code
               0x20..0x7E (so "A" is glyph 36 and the (3,1) subtable is one
               format 4 segment with idDelta -29), then "ring.comp" (a
               composite of A and B with scales) and five "tail" glyphs of
-              advance 600 that "hmtx" folds into its last entry; "A" has
-              advance 1024. A (1,0) format 6 subtable maps the same codes.
+              advance 600 that "hmtx" folds into its last entry, keeping
+              their left side bearings 50..54; "A" has advance 1024 and a
+              left side bearing of 0 (its xMin is 36), glyph i else i. A
+              (1,0) format 6 subtable maps the same codes.
 nohead.ttf    base without "head"      nohmtx.ttf   base without "hmtx"
 post3.ttf     base with "post" format 3.0
 upem0.ttf     base whose "head" says 0 units per em
 twocmaps.ttf  base with a second (3,1) subtable, later in the list, that
-              maps "A" to glyph 1
+              maps "A" to glyph 1 and both "B" and "C" to glyph "B"
 collection.ttc  base and post3 as one collection, sharing their tables
 """
 import io
@@ -67,7 +69,7 @@ def base_font(post_names=True):
     metrics = {name: (400 + i, i) for i, name in enumerate(names)}
     metrics["A"] = (1024, 0)
     for i in range(5):
-        metrics["tail%d" % i] = (600, 0)
+        metrics["tail%d" % i] = (600, 50 + i)
     builder.setupHorizontalMetrics(metrics)
     builder.setupHorizontalHeader(ascent=800, descent=-200)
     builder.setupNameTable({"familyName": "Fixture", "styleName": "Regular"})
@@ -124,7 +126,7 @@ def main():
     twocmaps = base_font()
     second = CmapSubtable.newSubtable(4)
     second.platformID, second.platEncID, second.language = 3, 1, 1
-    second.cmap = {0x41: "g1", 0x42: "B"}
+    second.cmap = {0x41: "g1", 0x42: "B", 0x43: "B"}
     twocmaps["cmap"].tables.append(second)
     fonts = {
         "base.ttf": base,

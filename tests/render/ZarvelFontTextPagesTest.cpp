@@ -3,8 +3,9 @@
 // entries override earlier ones, that declare no code space or one that
 // differs from the font's CMap, embedded CMaps of one-byte and of mixed
 // codes, a Type 3 font written into the resources directly, a Type 1
-// program's built-in encoding and a CID-keyed CFF without a map. Every
-// option of page text reads the letters pdftotext reads.
+// program's built-in encoding, a CID-keyed CFF without a map and CID
+// TrueType programs without a usable one. Every option of page text reads
+// the letters pdftotext reads (and mutool, where it reads them too).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,7 +29,8 @@ bool HaveTextJudges() {
          HasPackageFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "fonts-dejavu-core") &&
          HasPackageFile("/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1", "fonts-urw-base35") &&
          HasPackageFile("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", "fonts-noto-cjk") &&
-         HasPackageFile("/usr/share/poppler/cMap/Adobe-Japan1/UniJIS-UCS2-H", "poppler-data");
+         HasPackageFile("/usr/share/poppler/cMap/Adobe-Japan1/UniJIS-UCS2-H", "poppler-data") &&
+         HasPackageFile("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", "fonts-liberation2");
 }
 
 // The text fields of the lines of options 3 and 4, joined: each line is
@@ -61,6 +63,8 @@ std::string OptionText(TRenderedDocument& document, int32_t option) {
 struct TFontTextPage {
   const char* Name;
   std::vector<int32_t> Options;
+  // mutool reads the page as pdftotext does (it reads some others apart).
+  bool MutoolAgrees = false;
 };
 
 const TFontTextPage kPages[] = {
@@ -68,18 +72,26 @@ const TFontTextPage kPages[] = {
     {"type0-onebyte-space", {0, 3, 4}},
     {"type0-cmap-onebyte", {0, 3, 4}}, {"type0-cmap-mixed", {0, 3, 4}}, {"type3-direct", {0, 3, 4}},
     {"type1-builtin", {0, 3, 4}},      {"cid-cff-japan1", {0, 3, 4}},
+    // mutool reads U+FFFD for every glyph of the first, without a map.
+    {"cid-truetype-bare", {0, 3, 4}},  {"cid-truetype-named", {0, 3, 4}, true},
 };
 
 class FontTextPages : public ::testing::TestWithParam<TFontTextPage> {};
 
 TEST_P(FontTextPages, EveryOptionReadsTheLettersPdftotextReads) {
-  if (!HaveTextJudges()) GTEST_SKIP() << "needs poppler, fontTools and the DejaVu, URW and Noto CJK fonts";
+  if (!HaveTextJudges() || (GetParam().MutoolAgrees && !HasTool("mutool")))
+    GTEST_SKIP() << "needs poppler, mutool, fontTools and the DejaVu, URW, Noto CJK and Liberation fonts";
   const std::string& dir = ScriptFixtureDir("font-text-pages.py");
   ASSERT_FALSE(dir.empty()) << "font-text-pages.py failed";
   const std::string path = dir + "/" + GetParam().Name + ".pdf";
   std::string expected;
   ASSERT_EQ(RunTool("pdftotext -enc UTF-8 " + ShellQuote(path) + " -", &expected), 0);
   ASSERT_NE(Letters(expected), "");
+  if (GetParam().MutoolAgrees) {
+    std::string mutool;
+    ASSERT_EQ(RunTool("mutool draw -q -F txt " + ShellQuote(path) + " 1", &mutool), 0);
+    ASSERT_EQ(Letters(mutool), Letters(expected)) << "the peers read differently";
+  }
   TRenderedDocument document(ReadWholeFile(path));
   ASSERT_TRUE(document.Loaded) << path;
   for (const int32_t option : GetParam().Options)

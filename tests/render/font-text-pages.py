@@ -33,6 +33,12 @@ cid-cff-japan1.pdf        a CID-keyed CFF cut from Noto Sans CJK, its glyphs
                           renamed to their Adobe-Japan1 CIDs (which differ
                           from the glyph indexes), Latin letters and kana,
                           without a ToUnicode map
+cid-truetype-bare.pdf     a Liberation Sans subset as a CIDFontType2 under
+                          Identity-H, each CID the character's Unicode value
+                          (through a CIDToGIDMap stream), without a ToUnicode
+                          map: the text comes from the program's own cmap
+cid-truetype-named.pdf    the same with /ToUnicode /Identity-H, a name where
+                          a stream belongs
 """
 import importlib.util
 import io
@@ -49,6 +55,7 @@ SPEC.loader.exec_module(pages)
 
 DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 NIMBUS = "/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1"
+LIBERATION = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"
 UNI_JIS = "/usr/share/poppler/cMap/Adobe-Japan1/UniJIS-UCS2-H"
 
 
@@ -228,12 +235,50 @@ def make_cid_cff_japan1(out_dir):
     pdf.write(os.path.join(out_dir, "cid-cff-japan1.pdf"), "BT /F1 16 Tf 20 120 Td %s Tj ET" % shown, font)
 
 
+def make_cid_truetype_pages(out_dir):
+    text = "Grüße, naïve café – 1½ µm"
+    options = subset.Options()
+    options.notdef_outline = True
+    options.layout_features = []
+    face = subset.load_font(LIBERATION, options)
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(unicodes=[ord(c) for c in text])
+    subsetter.subset(face)
+    data = io.BytesIO()
+    face.save(data)
+    cmap = face.getBestCmap()
+    order = face.getGlyphOrder()
+    upem = face["head"].unitsPerEm
+    # CID = the character's Unicode value, not its glyph: only the map
+    # leads from one to the other.
+    table = bytearray(2 * (max(ord(c) for c in text) + 1))
+    for c in text:
+        table[2 * ord(c):2 * ord(c) + 2] = order.index(cmap[ord(c)]).to_bytes(2, "big")
+    widths = " ".join("%d [%d]" % (ord(c), round(face["hmtx"].metrics[cmap[ord(c)]][0] * 1000 / upem))
+                      for c in sorted(set(text)))
+    shown = "<" + "".join("%04X" % ord(c) for c in text) + ">"
+    for name, to_unicode in (("cid-truetype-bare", ""), ("cid-truetype-named", " /ToUnicode /Identity-H")):
+        pdf = pages.PdfWriter()
+        program = pdf.stream(data.getvalue())
+        gid_map = pdf.stream(bytes(table))
+        descriptor = pdf.add("<< /Type /FontDescriptor /FontName /ABCDEF+LiberationSans /Flags 32 "
+                             "/FontBBox [-203 -303 1050 910] /ItalicAngle 0 /Ascent 905 /Descent -212 /CapHeight 688 "
+                             "/StemV 80 /FontFile2 %d 0 R >>" % program)
+        cid_font = pdf.add("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /ABCDEF+LiberationSans /CIDSystemInfo << "
+                           "/Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /DW 1000 /W [%s] /CIDToGIDMap %d 0 R "
+                           "/FontDescriptor %d 0 R >>" % (widths, gid_map, descriptor))
+        font = pdf.add("<< /Type /Font /Subtype /Type0 /BaseFont /ABCDEF+LiberationSans /Encoding /Identity-H "
+                       "/DescendantFonts [%d 0 R]%s >>" % (cid_font, to_unicode))
+        pdf.write(os.path.join(out_dir, name + ".pdf"), "BT /F1 16 Tf 20 120 Td %s Tj ET" % shown, font)
+
+
 def main():
     out_dir = sys.argv[1]
     make_type0_pages(out_dir)
     make_type3_direct(out_dir)
     make_type1_builtin(out_dir)
     make_cid_cff_japan1(out_dir)
+    make_cid_truetype_pages(out_dir)
 
 
 if __name__ == "__main__":
