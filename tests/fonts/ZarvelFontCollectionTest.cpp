@@ -183,6 +183,19 @@ TEST_F(FontCollection, MapBaseFontNameChoosesFamilyAndStyle) {
       {"ABCDEF+MS-Mincho", 0, "serif", false, false},
       {"GothicBBB-Medium,Bold", 2, "serif", true, false},
       {"SimHei", 0, "sans-serif", false, false},
+      // Names written with spaces or hyphens within the family, style
+      // suffixes and subset tags as above.
+      {"Times New Roman", 32, "Times New Roman", false, false},
+      {"ABCDEF+Times New Roman,Bold", 32, "Times New Roman", true, false},
+      {"Times New Roman,BoldItalic", 0, "Times New Roman", true, true},
+      {"Times New Roman-BoldItalic", 0, "Times New Roman", true, true},
+      {"Times-New-Roman", 0, "Times New Roman", false, false},
+      {"Courier New", 0, "Courier New", false, false},
+      {"ABCDEF+Courier New-Italic", 0, "Courier New", false, true},
+      {"DejaVu Sans,Bold", 0, "DejaVu Sans", true, false},
+      {"Liberation-Serif", 0, "Liberation Serif", false, false},
+      {"ABCDEF+DejaVu-Sans-Mono-Bold", 0, "DejaVu Sans Mono", true, false},
+      {"No Such Face", 2, "Times New Roman", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
