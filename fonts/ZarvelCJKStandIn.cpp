@@ -99,21 +99,21 @@ constexpr TFaceFamily kFaceFamilies[] = {
     {"MalgunGothic", kKoreanCharset, false},
 };
 
-std::string Squeezed(std::string_view name) {
-  std::string squeezed;
-  for (const char c : name)
-    if (c != ' ' && c != '-' && c != '_') squeezed.push_back(c);
-  return squeezed;
-}
-
 const TFaceFamily* FindFaceFamily(std::string_view name) {
-  const std::string squeezed = Squeezed(name);
+  const std::string squeezed = SqueezedFaceName(name);
   for (const TFaceFamily& family : kFaceFamilies)
     if (squeezed.starts_with(family.Stem)) return &family;
   return nullptr;
 }
 
 }  // namespace
+
+std::string SqueezedFaceName(std::string_view name) {
+  std::string squeezed;
+  for (const char c : name)
+    if (c != ' ' && c != '-' && c != '_') squeezed.push_back(c);
+  return squeezed;
+}
 
 TPDFCharacterStandIn::TPDFCharacterStandIn(const TPDFRasterizerFont& face, TCharacterOfCode characterOf,
                                            bool vertical)

@@ -50,6 +50,10 @@ private:
 // 129 Korean; 0 for neither.
 int32_t CJKScriptCharset(std::string_view collection, std::string_view cmapName);
 
+// A face name as names of one family are compared: without spaces, hyphens
+// and underscores ("Times New Roman", "TimesNewRoman", "MS-Mincho").
+std::string SqueezedFaceName(std::string_view name);
+
 // The installed face that stands in for a font not embedded whose name is a
 // known Chinese, Japanese or Korean face ("Ryumin-Light", "MS-Mincho",
 // "STSong-Light", "HYGoThic-Medium"...): a serif face of the script for a

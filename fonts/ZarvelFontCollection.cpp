@@ -315,6 +315,9 @@ void TPDFFontCollection::ParseToUnicodeCMap(std::string_view text) {
 
 void TPDFFontCollection::MapBaseFontName(TPDFRasterizerFont& font, std::string_view fontName, int32_t flags) const {
   std::string s(fontName);
+  // Some writers keep the spaces of a family's name ("Times New Roman,Bold"),
+  // which the standard aliases and style endings below are written without.
+  std::erase(s, ' ');
   CutSuffix(s, "MT");
   if (const size_t at = s.find("MT-"); at != std::string::npos) s.erase(at, 3);
   const bool subsetTag = s.size() > 7 && s[6] == '+' &&
@@ -344,13 +347,13 @@ void TPDFFontCollection::MapBaseFontName(TPDFRasterizerFont& font, std::string_v
   if (CutSuffix(s, ",Italic")) italic = true;
   if (CutSuffix(s, ",BoldItalic")) bold = italic = true;
 
+  const std::string name = SqueezedFaceName(s);
   for (const std::string& family : KnownFamilies()) {
-    std::string squeezed = family;
-    std::erase(squeezed, ' ');
-    if (squeezed == s || squeezed + "Italic" == s) {
+    const std::string squeezed = SqueezedFaceName(family);
+    if (squeezed == name || squeezed + "Italic" == name) {
       font.Name = family;
       font.Bold = bold;
-      font.Italic = italic || squeezed != s;
+      font.Italic = italic || squeezed != name;
       return;
     }
   }

@@ -14,6 +14,7 @@
 #include "fonts/ZarvelCJKStandIn.h"
 #include "fonts/ZarvelCMap.h"
 #include "fonts/ZarvelEmbeddedCMap.h"
+#include "fonts/ZarvelEmbeddedPrograms.h"
 #include "fonts/ZarvelFontCollection.h"
 #include "fonts/ZarvelGlyphNameText.h"
 #include "fonts/ZarvelType1.h"
@@ -180,7 +181,20 @@ private:
   }
   void ReadCommonKeys();
   void ReadDescriptor(TPDFDictionary* descriptor);
-  void LoadType1Programs();
+  // The descriptor's embedded program, loaded as the kind its bytes show,
+  // whatever key holds it. A program that is empty or cannot be loaded
+  // leaves no rasterizer and no Program, as a missing one does: an
+  // installed face then stands in.
+  void LoadEmbeddedProgram(const TPDFDictionary& descriptor);
+  bool LoadProgram(std::string_view key, TPDFObject* value, TPDFStream& stream);
+  bool LoadType1Program(TPDFObject* value, TPDFStream& stream);
+  bool LoadCFFProgram(TPDFStream& stream, std::string_view program);
+  bool LoadTrueTypeProgram(TPDFStream& stream, std::string_view program);
+  void UseDecoder(std::unique_ptr<TPDFType1Decoder> decoder, TPDFStream& stream,
+                  TPDFFontCollectionData::TProgramFormat format);
+  // The rasterizer of HeiseiKakuGo-W5, a font of the Japanese printers, when
+  // no program draws it.
+  void LoadHeiseiGothic();
   // The program's own encoding where the dictionary names no base
   // encoding (or a name that is none); under a named one, a symbolic font's
   // codes that it leaves unnamed or whose names the program lacks keep the
@@ -191,7 +205,6 @@ private:
   void UseDingbatsNames();
   void LoadStandardFont();
   void LoadUnembeddedSymbol();
-  void LoadTrueTypeProgram();
   void LoadType3();
   // Ascent and Descent from a font box's top and bottom while both are 0.
   void HeightFromBox(TPDFArray* box);
@@ -202,6 +215,10 @@ private:
   // A CMap stream with the CMap it builds on, a predefined one (named before
   // "usecmap" or by its UseCMap) or another stream; null for no stream.
   std::shared_ptr<TPDFEmbeddedCMap> ReadCMapStream(TPDFObject* value, int32_t depth) const;
+  // No embedded program draws the font: it holds none, or the one it holds
+  // (`loaded` when it was read) is empty or cannot be loaded. Where programs
+  // are not read, one that is held counts as drawing.
+  bool WithoutProgram(const TPDFStream* loaded, const TPDFDictionary* descriptor) const;
   // The descriptor of the Type 0 font's one descendant; null without one.
   TPDFDictionary* DescendantDescriptor() const;
   // The descendant has no program of its own, and its CIDs belong to a
@@ -296,7 +313,8 @@ void TFontLoader::Load(TPDFObject* fontObject) {
   if (Subtype == "Type1" || Subtype == "MMType1" || Subtype == "CIDFontType0") {
     if (auto* descriptor = GetAs<TPDFDictionary>("FontDescriptor")) {
       ReadDescriptor(descriptor);
-      LoadType1Programs();
+      LoadEmbeddedProgram(*descriptor);
+      LoadHeiseiGothic();
     } else {
       LoadStandardFont();
       // Symbol's own encoding, not the standard one, is its base when the
@@ -304,8 +322,10 @@ void TFontLoader::Load(TPDFObject* fontObject) {
       if (Standard == sfSymbol && EncodingName.empty()) Names = BuildEncodingGlyphMap(feSymbol);
     }
   } else if (Subtype == "TrueType" || Subtype == "CIDFontType2") {
-    if (auto* descriptor = GetAs<TPDFDictionary>("FontDescriptor")) ReadDescriptor(descriptor);
-    LoadTrueTypeProgram();
+    if (auto* descriptor = GetAs<TPDFDictionary>("FontDescriptor")) {
+      ReadDescriptor(descriptor);
+      LoadEmbeddedProgram(*descriptor);
+    }
   } else if (Subtype == "Type3") {
     LoadType3();
   } else if (Subtype == "Type0") {
@@ -379,43 +399,78 @@ void TFontLoader::HeightFromBox(TPDFArray* box) {
   }
 }
 
-void TFontLoader::LoadType1Programs() {
-  auto* descriptor = GetAs<TPDFDictionary>("FontDescriptor");
-  TPDFObject* fontFile = descriptor->GetValue("FontFile", false);
-  auto* program = As<TPDFStream>(C.ResolveObject(fontFile));
-  if (program && C.LoadFontPrograms) {
-    auto decoder = std::make_unique<TPDFType1Decoder>();
-    decoder->OnResolveReference = C.OnResolveReference;
-    const bool read = Framed(fontFile, *program, [&] { return decoder->LoadFromFontFile(*program); }) &&
-                      decoder->LoadFontProgram() && decoder->PrepareCharStrings();
-    // A program that cannot be read has no encoding worth taking.
-    if (read) TakeProgramEncoding(*decoder);
-    SetProgram(read ? program : nullptr, TPDFFontCollectionData::TProgramFormat::Type1);
-    ProgramDecoder = read ? decoder.get() : nullptr;
-    Rasterizer = std::move(decoder);
+void TFontLoader::LoadEmbeddedProgram(const TPDFDictionary& descriptor) {
+  // FontFile3 first, as it wins beside a FontFile; the next key present is
+  // tried when one cannot be loaded.
+  for (const std::string_view key : {"FontFile3", "FontFile2", "FontFile"}) {
+    TPDFObject* value = descriptor.GetValue(key, false);
+    auto* stream = As<TPDFStream>(C.ResolveObject(value));
+    // A FontFile3 is read even where programs are not: its built-in
+    // encoding names the codes, which their text goes by.
+    if (!stream || (!C.LoadFontPrograms && key != "FontFile3")) continue;
+    if (LoadProgram(key, value, *stream)) return;
   }
-  TPDFObject* fontFile3 = descriptor->GetValue("FontFile3", false);
-  if (auto* cff = As<TPDFStream>(C.ResolveObject(fontFile3))) {
-    // Beside a FontFile, this decoder wins and the first one is freed.
-    auto decoder = std::make_unique<TPDFType1Decoder>();
-    decoder->OnResolveReference = C.OnResolveReference;
-    const bool read = Framed(fontFile3, *cff, [&] { return decoder->LoadCFF(*cff); });
-    if (read) TakeProgramEncoding(*decoder);
-    SetProgram(read ? cff : nullptr, TPDFFontCollectionData::TProgramFormat::CFF);
-    ProgramDecoder = read ? decoder.get() : nullptr;
-    Rasterizer = std::move(decoder);
+}
+
+bool TFontLoader::LoadProgram(std::string_view key, TPDFObject* value, TPDFStream& stream) {
+  std::string program;
+  Framed(value, stream, [&] {
+    program = stream.GetDecodedData();
+    return true;
+  });
+  TEmbeddedProgramKind kind = SniffFontProgram(program);
+  if (kind == TEmbeddedProgramKind::Unknown) {
+    const auto* dictionary = stream.Dictionary();
+    const auto* subtype = dictionary ? As<TPDFName>(C.ResolveObject(dictionary->GetValue("Subtype", false))) : nullptr;
+    kind = ProgramKindOfKey(key, subtype ? subtype->GetValue() : std::string());
   }
-  if (!Rasterizer && FontName.starts_with(kHeiseiKakuGo)) {
-    auto gothic = std::make_unique<TPDFSimpleTrueTypeRasterizer>();
-    TPDFRasterizerFont& font = gothic->GetFont();
-    font.Name = "MS UI Gothic";
-    font.Charset = kShiftJISCharset;
-    const std::string_view style = std::string_view(FontName).substr(kHeiseiKakuGo.size());
-    if (style.starts_with(",Bold")) font.Bold = true;
-    if (style.starts_with(",Italic")) font.Italic = true;
-    if (style.starts_with(",BoldItalic")) font.Bold = font.Italic = true;
-    Rasterizer = std::move(gothic);
+  switch (kind) {
+    case TEmbeddedProgramKind::Type1: return LoadType1Program(value, stream);
+    case TEmbeddedProgramKind::CFF: return LoadCFFProgram(stream, program);
+    case TEmbeddedProgramKind::OpenTypeCFF: return LoadCFFProgram(stream, OpenTypeCFFTable(program));
+    case TEmbeddedProgramKind::TrueType: return LoadTrueTypeProgram(stream, program);
+    case TEmbeddedProgramKind::Unknown: return false;
   }
+  return false;
+}
+
+bool TFontLoader::LoadType1Program(TPDFObject* value, TPDFStream& stream) {
+  auto decoder = std::make_unique<TPDFType1Decoder>();
+  decoder->OnResolveReference = C.OnResolveReference;
+  const bool read = Framed(value, stream, [&] { return decoder->LoadFromFontFile(stream); }) &&
+                    decoder->LoadFontProgram() && decoder->PrepareCharStrings();
+  if (!read || decoder->CharStrings.Count() == 0) return false;
+  UseDecoder(std::move(decoder), stream, TPDFFontCollectionData::TProgramFormat::Type1);
+  return true;
+}
+
+bool TFontLoader::LoadCFFProgram(TPDFStream& stream, std::string_view program) {
+  auto decoder = std::make_unique<TPDFType1Decoder>();
+  decoder->OnResolveReference = C.OnResolveReference;
+  if (!decoder->ParseTopDICT(program) || decoder->CharStrings.Count() == 0) return false;
+  UseDecoder(std::move(decoder), stream, TPDFFontCollectionData::TProgramFormat::CFF);
+  return true;
+}
+
+void TFontLoader::UseDecoder(std::unique_ptr<TPDFType1Decoder> decoder, TPDFStream& stream,
+                             TPDFFontCollectionData::TProgramFormat format) {
+  TakeProgramEncoding(*decoder);
+  SetProgram(&stream, format);
+  ProgramDecoder = decoder.get();
+  Rasterizer = std::move(decoder);
+}
+
+void TFontLoader::LoadHeiseiGothic() {
+  if (Rasterizer || !FontName.starts_with(kHeiseiKakuGo)) return;
+  auto gothic = std::make_unique<TPDFSimpleTrueTypeRasterizer>();
+  TPDFRasterizerFont& font = gothic->GetFont();
+  font.Name = "MS UI Gothic";
+  font.Charset = kShiftJISCharset;
+  const std::string_view style = std::string_view(FontName).substr(kHeiseiKakuGo.size());
+  if (style.starts_with(",Bold")) font.Bold = true;
+  if (style.starts_with(",Italic")) font.Italic = true;
+  if (style.starts_with(",BoldItalic")) font.Bold = font.Italic = true;
+  Rasterizer = std::move(gothic);
 }
 
 void TFontLoader::UseDingbatsNames() {
@@ -492,11 +547,7 @@ void TFontLoader::LoadStandardFont() {
 // it in a TrueType font): its codes go by Symbol's own encoding, not the
 // standard Latin one, and the standard font's stand-in draws them.
 void TFontLoader::LoadUnembeddedSymbol() {
-  if (Standard != 0) return;
-  if (auto* descriptor = GetAs<TPDFDictionary>("FontDescriptor")) {
-    for (const char* key : {"FontFile", "FontFile2", "FontFile3"})
-      if (descriptor->GetValue(key, false)) return;
-  }
+  if (Standard != 0 || !WithoutProgram(Program, GetAs<TPDFDictionary>("FontDescriptor"))) return;
   const std::string base = FontName.substr(0, FontName.find(','));
   if (base != "Symbol") return;
   FontName = base;
@@ -508,18 +559,8 @@ void TFontLoader::LoadUnembeddedSymbol() {
   if (EncodingName.empty()) Names = BuildEncodingGlyphMap(feSymbol);
 }
 
-void TFontLoader::LoadTrueTypeProgram() {
-  auto* descriptor = GetAs<TPDFDictionary>("FontDescriptor");
-  if (!descriptor || !C.LoadFontPrograms) return;
-  TPDFObject* fontFile2 = descriptor->GetValue("FontFile2", false);
-  auto* stream = As<TPDFStream>(C.ResolveObject(fontFile2));
-  if (!stream) return;
-  std::string program;
-  Framed(fontFile2, *stream, [&] {
-    program = stream->GetDecodedData();
-    return true;
-  });
-  if (program.empty()) return;
+bool TFontLoader::LoadTrueTypeProgram(TPDFStream& stream, std::string_view program) {
+  if (!SfntTablesUsable(program)) return false;
   auto rasterizer = std::make_unique<TPDFTrueTypeRasterizer2>();
   rasterizer->LoadFromString(program);
   rasterizer->SetFontFlags(Flags);
@@ -528,13 +569,14 @@ void TFontLoader::LoadTrueTypeProgram() {
     if (Differences) ApplyDifferences(encodingNames, Differences);
     rasterizer->SetEncodingNames(encodingNames);
   }
-  SetProgram(stream, TPDFFontCollectionData::TProgramFormat::TrueType);
+  SetProgram(&stream, TPDFFontCollectionData::TProgramFormat::TrueType);
   if (rasterizer->Symbolic()) {
     ToUnicode = true;
     for (int32_t i = 0; i < 256; ++i) Names[static_cast<size_t>(i)] = "CID:" + std::to_string(i);
     HoldDifferences = true;
   }
   Rasterizer = std::move(rasterizer);
+  return true;
 }
 
 void TFontLoader::LoadType3() {
@@ -648,8 +690,12 @@ TPDFDictionary* TFontLoader::DescendantDescriptor() const {
 
 bool TFontLoader::DrawsCharactersOfCIDs(const TPDFFontCollectionData& record) const {
   if (!PredefinedCollectionKnown(record.CIDSystemInfo) || !IsKnownCMapName(EncodingName)) return false;
-  TPDFDictionary* descriptor = DescendantDescriptor();
-  if (!descriptor) return true;
+  return WithoutProgram(record.Program, DescendantDescriptor());
+}
+
+bool TFontLoader::WithoutProgram(const TPDFStream* loaded, const TPDFDictionary* descriptor) const {
+  if (loaded) return false;
+  if (C.LoadFontPrograms || !descriptor) return true;
   for (const std::string_view key : {"FontFile", "FontFile2", "FontFile3"})
     if (As<TPDFStream>(C.ResolveObject(descriptor->GetValue(key, false)))) return false;
   return true;

@@ -19,9 +19,11 @@
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelCJKStandIn.h"
 #include "fonts/ZarvelFontList.h"
+#include "fonts/ZarvelTrueTypeParser.h"
 #include "fonts/ZarvelType1.h"
 #include "fonts/ZarvelType3Fonts.h"
 #include "platform/ZarvelPlatformFonts.h"
+#include "ZarvelType1TestSupport.h"
 #include "support/ZarvelTestSupport.h"
 
 namespace zarvel {
@@ -34,6 +36,46 @@ using testing::ShellQuote;
 using testing::TTempDir;
 
 const char* kLiberationSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+
+// A CFF font of two glyphs: .notdef and a box named "A".
+std::string SmallCFFProgram() {
+  using testing::T2Num, testing::T2Op;
+  testing::TCFFFontSpec spec;
+  const std::string box = T2Num(0) + T2Num(0) + T2Op(21) + T2Num(500) + T2Op(6) + T2Num(700) + T2Op(7) +
+                          T2Num(-500) + T2Op(6) + T2Op(14);
+  spec.Glyphs = {{".notdef", T2Op(14)}, {"A", box}};
+  return testing::MakeCFFFont(spec);
+}
+
+// A Type 1 font file of one glyph, .notdef.
+testing::TType1FontFile SmallType1File() {
+  using testing::T1Num, testing::T1Op;
+  testing::TType1FontSpec spec;
+  spec.CharStrings = {{".notdef", T1Num(0) + T1Num(500) + T1Op(13) + T1Op(14)}};
+  return testing::MakeType1Font(spec);
+}
+
+// An OpenType font with CFF outlines holding only its "CFF " table.
+std::string OpenTypeAround(const std::string& cff) {
+  const auto big = [](uint32_t value, int size) {
+    std::string bytes;
+    for (int shift = 8 * (size - 1); shift >= 0; shift -= 8) bytes.push_back(static_cast<char>(value >> shift));
+    return bytes;
+  };
+  return "OTTO" + big(1, 2) + big(16, 2) + big(0, 4) + "CFF " + big(0, 4) + big(28, 4) +
+         big(static_cast<uint32_t>(cff.size()), 4) + cff;
+}
+
+// A TrueType program whose "head" gives `unitsPerEm`.
+std::string WithUnitsPerEm(std::string font, uint16_t unitsPerEm) {
+  TPDFTrueTypeParser parser;
+  parser.SetDirectoryOnly(true);
+  parser.LoadFromString(font);
+  const size_t at = parser.Directory()[static_cast<size_t>(parser.FindTable("head"))].Offset + 18;
+  font[at] = static_cast<char>(unitsPerEm >> 8);
+  font[at + 1] = static_cast<char>(unitsPerEm);
+  return font;
+}
 
 // Font dictionaries in a store, reached through numbered references that the
 // collection's resolver answers.
@@ -142,6 +184,19 @@ TEST_F(FontCollection, MapBaseFontNameChoosesFamilyAndStyle) {
       {"ABCDEF+MS-Mincho", 0, "serif", false, false},
       {"GothicBBB-Medium,Bold", 2, "serif", true, false},
       {"SimHei", 0, "sans-serif", false, false},
+      // Names written with spaces or hyphens within the family, style
+      // suffixes and subset tags as above.
+      {"Times New Roman", 32, "Times New Roman", false, false},
+      {"ABCDEF+Times New Roman,Bold", 32, "Times New Roman", true, false},
+      {"Times New Roman,BoldItalic", 0, "Times New Roman", true, true},
+      {"Times New Roman-BoldItalic", 0, "Times New Roman", true, true},
+      {"Times-New-Roman", 0, "Times New Roman", false, false},
+      {"Courier New", 0, "Courier New", false, false},
+      {"ABCDEF+Courier New-Italic", 0, "Courier New", false, true},
+      {"DejaVu Sans,Bold", 0, "DejaVu Sans", true, false},
+      {"Liberation-Serif", 0, "Liberation Serif", false, false},
+      {"ABCDEF+DejaVu-Sans-Mono-Bold", 0, "DejaVu Sans Mono", true, false},
+      {"No Such Face", 2, "Times New Roman", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -164,12 +219,93 @@ TEST_F(FontCollection, SubsetTrueTypeWithoutProgramFallsBackToInstalledFamily) {
   EXPECT_NEAR(font.Widths['A'], 667, 1);  // from the installed face's advances
 }
 
+// A program stored under another kind's key is loaded as what its first
+// bytes say it is.
+TEST_F(FontCollection, ProgramUnderAnotherKindsKeyLoadsAsWhatItIs) {
+  using Format = TPDFFontCollectionData::TProgramFormat;
+  const std::string cff = SmallCFFProgram();
+  TPDFStream* openType = fStore.NewStream(OpenTypeAround(cff), true);
+  openType->Dictionary()->SetValue("Subtype", Name("OpenType"));
+  const struct {
+    const char* Subtype;
+    const char* Key;
+    TPDFStream* Program;
+    Format Expected;
+  } cases[] = {
+      {"CIDFontType0", "FontFile", fStore.NewStream(cff, true), Format::CFF},
+      {"CIDFontType0", "FontFile3", fStore.NewStream(ReadWholeFile(kLiberationSans), true), Format::TrueType},
+      {"TrueType", "FontFile2", fStore.NewStream(cff, false), Format::CFF},
+      {"Type1", "FontFile2", testing::MakeFontFileStream(fStore, SmallType1File()), Format::Type1},
+      {"TrueType", "FontFile3", openType, Format::CFF},
+  };
+  int32_t number = 200;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Subtype) + " " + c.Key);
+    TPDFFontCollectionData& font =
+        LoadOne(Dict({{"Subtype", Name(c.Subtype)}, {"BaseFont", Name("ABCDEF+Stored")},
+                      {"FontDescriptor", Dict({{"Flags", Num(32)}, {c.Key, Ref(++number, c.Program)}})}}));
+    EXPECT_EQ(font.Program, c.Program);
+    EXPECT_EQ(font.ProgramFormat, c.Expected);
+    if (c.Expected == Format::TrueType)
+      EXPECT_NE(dynamic_cast<TPDFTrueTypeRasterizer2*>(font.Rasterizer.get()), nullptr);
+    else
+      EXPECT_NE(dynamic_cast<TPDFType1Decoder*>(font.Rasterizer.get()), nullptr);
+  }
+}
+
+// A program that is empty or cannot be loaded is drawn as a missing one
+// is: by the installed face its name and flags choose.
+TEST_F(FontCollection, ProgramThatCannotBeLoadedFallsBackToTheInstalledFace) {
+  const std::string trueType = ReadWholeFile(kLiberationSans);
+  const struct {
+    const char* Name;
+    const char* Subtype;
+    const char* BaseFont;
+    int32_t Flags;
+    const char* Key;
+    std::string Program;
+    const char* Family;
+    bool Bold;
+  } cases[] = {
+      {"empty CFF", "Type1", "ABCDEF+Helvetica-Bold", 32, "FontFile3", "", "Arial", true},
+      {"CFF without glyphs", "Type1", "Helvetica", 32, "FontFile3", std::string("\x01\x00\x04\x01", 4), "Arial", false},
+      {"junk Type 1", "Type1", "Courier", 33, "FontFile", "junk", "Courier New", false},
+      {"empty TrueType", "TrueType", "ABCDEF+Arial,Bold", 32, "FontFile2", "", "Arial", true},
+      {"TrueType of 0 units per em", "TrueType", "ABCDEF+Times-Roman", 34, "FontFile2", WithUnitsPerEm(trueType, 0),
+       "Times New Roman", false},
+      {"junk under FontFile2", "TrueType", "NoSuchFace", 2, "FontFile2", "junk", "Times New Roman", false},
+  };
+  int32_t number = 300;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPDFFontCollectionData& font = LoadOne(
+        Dict({{"Subtype", Name(c.Subtype)}, {"BaseFont", Name(c.BaseFont)},
+              {"FontDescriptor",
+               Dict({{"Flags", Num(c.Flags)}, {c.Key, Ref(++number, fStore.NewStream(c.Program, true))}})}}));
+    auto* rasterizer = dynamic_cast<TPDFTrueTypeRasterizer2*>(font.Rasterizer.get());
+    ASSERT_NE(rasterizer, nullptr);
+    EXPECT_EQ(rasterizer->GetFont().Name, c.Family);
+    EXPECT_EQ(rasterizer->GetFont().Bold, c.Bold);
+    EXPECT_EQ(font.Program, nullptr);
+    EXPECT_EQ(font.ProgramFormat, TPDFFontCollectionData::TProgramFormat::None);
+  }
+  // Beside a FontFile3 that cannot be loaded, a FontFile that can draws.
+  TPDFStream* fontFile = testing::MakeFontFileStream(fStore, SmallType1File());
+  TPDFFontCollectionData& both = LoadOne(Dict(
+      {{"Subtype", Name("Type1")}, {"BaseFont", Name("Both")},
+       {"FontDescriptor", Dict({{"FontFile3", Ref(++number, fStore.NewStream("", false))},
+                                {"FontFile", Ref(++number, fontFile)}})}}));
+  EXPECT_EQ(both.Program, fontFile);
+  EXPECT_NE(dynamic_cast<TPDFType1Decoder*>(both.Rasterizer.get()), nullptr);
+}
+
 TEST_F(FontCollection, WidthsFromFirstCharClampedToLastChar255) {
   std::vector<TPDFObject*> widths;
   for (int32_t i = 0; i < 300; ++i) widths.push_back(Num(100 + i));
   widths[5] = Name("x");  // a width of the wrong kind counts 0
+  TPDFStream* program = testing::MakeFontFileStream(fStore, SmallType1File());
   const auto run = [&](TPDFObject* dw, TPDFObject* missingWidth) {
-    TPDFDictionary* descriptor = Dict({{"FontFile", Ref(7, fStore.NewStream("junk", false))}});
+    TPDFDictionary* descriptor = Dict({{"FontFile", Ref(7, program)}});
     if (missingWidth) descriptor->SetValue("MissingWidth", missingWidth);
     TPDFDictionary* font = Dict({{"Subtype", Name("Type1")}, {"BaseFont", Name("Embedded")},
                                  {"FirstChar", Num(32)}, {"LastChar", Num(300)}, {"Widths", Array(widths)},
@@ -178,7 +314,7 @@ TEST_F(FontCollection, WidthsFromFirstCharClampedToLastChar255) {
     return &LoadOne(font);
   };
   TPDFFontCollectionData* font = run(nullptr, nullptr);
-  EXPECT_NE(dynamic_cast<TPDFType1Decoder*>(font->Rasterizer.get()), nullptr);  // kept though unreadable
+  EXPECT_NE(dynamic_cast<TPDFType1Decoder*>(font->Rasterizer.get()), nullptr);
   EXPECT_EQ(font->FirstChar, 32);
   EXPECT_EQ(font->LastChar, 255);
   // Codes the list leaves out advance by MissingWidth, 0 without one; DW
@@ -738,10 +874,14 @@ TEST_F(FontCollection, WithoutFontProgramsNoRasterizerButCFFAndGothic) {
   EXPECT_EQ(LoadOne(Dict({{"Subtype", Name("TrueType")}, {"BaseFont", Name("Arial")}})).Rasterizer, nullptr);
   EXPECT_EQ(LoadOne(Dict({{"Subtype", Name("Type1")}, {"BaseFont", Name("Helvetica")}})).Rasterizer, nullptr);
   TPDFFontCollectionData& cff = LoadOne(Dict({{"Subtype", Name("Type1")},
-      {"FontDescriptor", Dict({{"FontFile3", Ref(5, fStore.NewStream("not cff", false))}})}}));
+      {"FontDescriptor", Dict({{"FontFile3", Ref(5, fStore.NewStream(SmallCFFProgram(), false))}})}}));
   EXPECT_NE(dynamic_cast<TPDFType1Decoder*>(cff.Rasterizer.get()), nullptr);
   EXPECT_EQ(cff.FontMatrixScale(), cff.FontMatrixScale());  // finite
   EXPECT_NE(cff.FontMatrixScale(), 0);
+  // One that cannot be read is none, and no installed face stands in here.
+  TPDFFontCollectionData& broken = LoadOne(Dict({{"Subtype", Name("Type1")},
+      {"FontDescriptor", Dict({{"FontFile3", Ref(6, fStore.NewStream("not cff", false))}})}}));
+  EXPECT_EQ(broken.Rasterizer, nullptr);
 }
 
 TEST_F(FontCollection, HeiseiKakuGoKeepsOneDefaultWidthAndDrawsFromTheGothicFace) {
@@ -774,37 +914,42 @@ TEST_F(FontCollection, CharacterCMapsNeverDrawThroughAnEmbeddedProgram) {
   EXPECT_EQ(font.Program, nullptr);
 }
 
-// A CID font without a program of its own, in a collection the library
-// knows, draws each code as the character its CID stands for, from an
-// installed face of the script; an embedded program, or a collection of no
-// known characters, keeps the glyphs it names.
+// A CID font without a program of its own (or with one that cannot be
+// read), in a collection the library knows, draws each code as the
+// character its CID stands for, from an installed face of the script; an
+// embedded program, or a collection of no known characters, keeps the
+// glyphs it names.
 TEST_F(FontCollection, CIDFontsWithoutProgramDrawTheCharactersOfTheirCIDs) {
   const std::string program = ReadWholeFile(kLiberationSans);
   const struct {
     const char* CMap;
     const char* Ordering;
     const char* Subtype;
-    bool Embedded;
+    const char* Program;  // "whole", "empty" or none
     std::string Shown;  // one character
     char32_t Character;  // what a stand-in draws; 0 for none
   } cases[] = {
-      {"UniJIS-UCS2-H", "Japan1", "CIDFontType0", false, std::string("\x65\xe5", 2), 0x65E5},
-      {"90ms-RKSJ-H", "Japan1", "CIDFontType0", false, "\x93\xfa", 0x65E5},
-      {"Identity-H", "Japan1", "CIDFontType2", false, std::string("\x0c\xd4", 2), 0x65E5},  // CID 3284
-      {"GBK-EUC-H", "GB1", "CIDFontType0", false, "\xd6\xd0", 0x4E2D},
-      {"UniGB-UCS2-H", "GB1", "CIDFontType0", false, std::string("\x4e\x2d", 2), 0x4E2D},
-      {"B5pc-H", "CNS1", "CIDFontType0", false, "\xa4\xa4", 0x4E2D},
-      {"UniCNS-UCS2-H", "CNS1", "CIDFontType0", false, std::string("\x4e\x2d", 2), 0x4E2D},
-      {"KSCms-UHC-H", "Korea1", "CIDFontType0", false, "\xc7\xd1", 0xD55C},
-      {"UniKS-UCS2-H", "Korea1", "CIDFontType0", false, std::string("\xd5\x5c", 2), 0xD55C},
-      {"Identity-H", "Identity", "CIDFontType2", false, std::string("\x00\x24", 2), 0},
-      {"Identity-H", "Japan1", "CIDFontType2", true, std::string("\x00\x24", 2), 0},
+      {"UniJIS-UCS2-H", "Japan1", "CIDFontType0", nullptr, std::string("\x65\xe5", 2), 0x65E5},
+      {"90ms-RKSJ-H", "Japan1", "CIDFontType0", nullptr, "\x93\xfa", 0x65E5},
+      {"Identity-H", "Japan1", "CIDFontType2", nullptr, std::string("\x0c\xd4", 2), 0x65E5},  // CID 3284
+      {"GBK-EUC-H", "GB1", "CIDFontType0", nullptr, "\xd6\xd0", 0x4E2D},
+      {"UniGB-UCS2-H", "GB1", "CIDFontType0", nullptr, std::string("\x4e\x2d", 2), 0x4E2D},
+      {"B5pc-H", "CNS1", "CIDFontType0", nullptr, "\xa4\xa4", 0x4E2D},
+      {"UniCNS-UCS2-H", "CNS1", "CIDFontType0", nullptr, std::string("\x4e\x2d", 2), 0x4E2D},
+      {"KSCms-UHC-H", "Korea1", "CIDFontType0", nullptr, "\xc7\xd1", 0xD55C},
+      {"UniKS-UCS2-H", "Korea1", "CIDFontType0", nullptr, std::string("\xd5\x5c", 2), 0xD55C},
+      {"Identity-H", "Identity", "CIDFontType2", nullptr, std::string("\x00\x24", 2), 0},
+      {"Identity-H", "Japan1", "CIDFontType2", "whole", std::string("\x00\x24", 2), 0},
+      {"Identity-H", "Japan1", "CIDFontType2", "empty", std::string("\x0c\xd4", 2), 0x65E5},
   };
   int32_t number = 100;
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.CMap) + " " + c.Ordering + (c.Embedded ? " embedded" : ""));
+    SCOPED_TRACE(std::string(c.CMap) + " " + c.Ordering + " " + (c.Program ? c.Program : ""));
     TPDFDictionary* descriptor = Dict({{"Flags", Num(6)}});
-    if (c.Embedded) descriptor->SetValue("FontFile2", Ref(++number, fStore.NewStream(program, true)));
+    if (c.Program) {
+      const std::string data = std::string_view(c.Program) == "whole" ? program : std::string();
+      descriptor->SetValue("FontFile2", Ref(++number, fStore.NewStream(data, true)));
+    }
     TPDFDictionary* cidFont =
         Dict({{"Subtype", Name(c.Subtype)}, {"BaseFont", Name("Ryumin-Light")}, {"FontDescriptor", descriptor},
               {"CIDSystemInfo", Dict({{"Registry", fStore.NewString("Adobe", false)},
