@@ -518,10 +518,10 @@ TEST_F(FontCollection, EmbeddedCIDTrueTypeWithoutAMapReadsTheProgramsUnicodeMap)
     if (std::string_view(toUnicode) == "stream") type0->SetValue("ToUnicode", Ref(++number, fStore.NewStream(map, false)));
     TPDFFontCollectionData& font = LoadOne(type0);
     fFonts.CurrentFont = &font;
-    const std::vector<uint16_t> codes = fFonts.DecodeCharCodes(std::string("\0\1\0\2\0\3\0\4", 8));
-    ASSERT_EQ(codes, (std::vector<uint16_t>{1, 2, 3, 4}));
+    const std::vector<uint32_t> codes = fFonts.DecodeCharCodes(std::string("\0\1\0\2\0\3\0\4", 8));
+    ASSERT_EQ(codes, (std::vector<uint32_t>{1, 2, 3, 4}));
     std::u16string text;
-    for (const uint16_t code : codes) text += fFonts.CharCodeToUnicode(code);
+    for (const uint32_t code : codes) text += fFonts.CharCodeToUnicode(code);
     EXPECT_EQ(text, std::string_view(toUnicode) == "stream" ? u"B" : u"A\u00E9\u2013");
   }
 }
