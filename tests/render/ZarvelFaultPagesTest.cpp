@@ -39,11 +39,41 @@ std::string FaultParamName(const ::testing::TestParamInfo<const char*>& info) {
   return name;
 }
 
-class FaultRenderPages : public ::testing::TestWithParam<const char*> {};
+struct TFaultRenderPage {
+  const char* Name;
+  // How far under the peers' agreement ours may score against each peer.
+  double Margin = kFaultPagesPeerMargin;
+};
+
+// A font drawn by an installed face instead of its program: both peers
+// take URW's Nimbus Sans for Helvetica, we take Arial's stand-in (Liberation
+// Sans), whose letters differ a little in shape though not in place.
+constexpr double kStandInFaceMargin = 4;
+
+const TFaultRenderPage kFaultRenderPages[] = {
+    {"tt-mac-cmaps"},
+    {"t1-two-subrs"},
+    {"t1-unknown-encoding-name"},
+    {"cff-empty-program", kStandInFaceMargin},
+    {"t1-lengths-beyond-data"},
+    {"type3-d1-stroke"},
+    {"width-below-firstchar"},
+    {"type1-without-widths"},
+    {"tt-one-byte-lost"},
+    {"embedded-cmap-cids"},
+    {"cff-under-fontfile"},
+    {"truetype-under-fontfile3"},
+    {"tt-lsb-not-xmin"},
+    {"path-across-text"},
+    {"times-new-roman-spaced"},
+};
+
+class FaultRenderPages : public ::testing::TestWithParam<TFaultRenderPage> {};
 
 TEST_P(FaultRenderPages, DrawAsBothPeersDraw) {
   if (!HasTool("mutool") || !HasTool("pdftoppm")) GTEST_SKIP() << "needs mutool and pdftoppm";
-  const std::string path = FaultFilePath("render", GetParam());
+  const std::string name = GetParam().Name;
+  const std::string path = FaultFilePath("render", name);
   TRenderedDocument document(ReadWholeFile(path));
   ASSERT_TRUE(document.Loaded) << path;
   std::string error;
@@ -52,29 +82,28 @@ TEST_P(FaultRenderPages, DrawAsBothPeersDraw) {
   TTempDir dir;
   const TRgbPicture mutool = MutoolPicture(dir, path, 1, kFaultPagesDpi);
   const TRgbPicture poppler = MutoolPicture(dir, path, 1, kFaultPagesDpi, "pdftoppm");
-  DumpPicture(std::string(GetParam()) + "-ours", ours);
-  DumpPicture(std::string(GetParam()) + "-mutool", mutool);
+  DumpPicture(name + "-ours", ours);
+  DumpPicture(name + "-mutool", mutool);
   const TBlurredPicture blurredOurs = Blurred(ours), blurredMutool = Blurred(mutool), blurredPoppler = Blurred(poppler);
   const TPsnrScore peers = BlurredPsnrScore(blurredPoppler, blurredMutool);
   const TPsnrScore againstMutool = BlurredPsnrScore(blurredOurs, blurredMutool);
   const TPsnrScore againstPoppler = BlurredPsnrScore(blurredOurs, blurredPoppler);
-  std::printf("%s: mutool %.2f dB (tile %.2f), pdftoppm %.2f dB (tile %.2f), peers %.2f dB (tile %.2f)\n", GetParam(),
+  std::printf("%s: mutool %.2f dB (tile %.2f), pdftoppm %.2f dB (tile %.2f), peers %.2f dB (tile %.2f)\n", name.c_str(),
               againstMutool.Page, againstMutool.WorstTile, againstPoppler.Page, againstPoppler.WorstTile, peers.Page,
               peers.WorstTile);
   ASSERT_GT(peers.Page, 0) << "the peers' pictures differ in size";
   for (const TPsnrScore& score : {againstMutool, againstPoppler}) {
-    EXPECT_GE(score.Page, std::min(peers.Page, kFaultPagesCeiling) - kFaultPagesPeerMargin);
-    EXPECT_GE(score.WorstTile, std::min(peers.WorstTile, kFaultPagesCeiling) - kFaultPagesPeerMargin);
+    EXPECT_GE(score.Page, std::min(peers.Page, kFaultPagesCeiling) - GetParam().Margin);
+    EXPECT_GE(score.WorstTile, std::min(peers.WorstTile, kFaultPagesCeiling) - GetParam().Margin);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FaultRenderPages,
-                         ::testing::Values("tt-mac-cmaps", "t1-two-subrs", "t1-unknown-encoding-name",
-                                           "cff-empty-program", "t1-lengths-beyond-data", "type3-d1-stroke",
-                                           "width-below-firstchar", "type1-without-widths", "tt-one-byte-lost",
-                                           "embedded-cmap-cids", "cff-under-fontfile", "truetype-under-fontfile3",
-                                           "tt-lsb-not-xmin", "path-across-text", "times-new-roman-spaced"),
-                         FaultParamName);
+INSTANTIATE_TEST_SUITE_P(Faults, FaultRenderPages, ::testing::ValuesIn(kFaultRenderPages),
+                         [](const ::testing::TestParamInfo<TFaultRenderPage>& info) {
+                           std::string name = info.param.Name;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 // The words of a text, split at white space.
 std::vector<std::string> FaultWords(const std::string& text) {
