@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +68,8 @@ const TFaultRenderPage kFaultRenderPages[] = {
     {"path-across-text"},
     {"times-new-roman-spaced"},
 };
+
+void PrintTo(const TFaultRenderPage& page, std::ostream* out) { *out << page.Name; }
 
 class FaultRenderPages : public ::testing::TestWithParam<TFaultRenderPage> {};
 
