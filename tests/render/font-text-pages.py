@@ -72,11 +72,13 @@ def bfchar(pairs):
     return "%d beginbfchar\n%s\nendbfchar" % (len(pairs), "\n".join("<%s> <%s>" % pair for pair in pairs))
 
 
-def dejavu_subset(text):
+def font_subset(path, text):
+    """The program of `path` cut to the characters of `text`, the cut face,
+    and the glyph index of each character."""
     options = subset.Options()
     options.notdef_outline = True
     options.layout_features = []
-    face = subset.load_font(DEJAVU, options)
+    face = subset.load_font(path, options)
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=[ord(c) for c in text])
     subsetter.subset(face)
@@ -84,7 +86,12 @@ def dejavu_subset(text):
     face.save(data)
     cmap = face.getBestCmap()
     order = face.getGlyphOrder()
-    return data.getvalue(), {c: order.index(cmap[ord(c)]) for c in text}
+    return data.getvalue(), face, {c: order.index(cmap[ord(c)]) for c in text}
+
+
+def dejavu_subset(text):
+    program, _, glyphs = font_subset(DEJAVU, text)
+    return program, glyphs
 
 
 def type0_page(out_dir, name, text, to_unicode, shown, cids=None, encoding="/Identity-H"):
@@ -237,29 +244,20 @@ def make_cid_cff_japan1(out_dir):
 
 def make_cid_truetype_pages(out_dir):
     text = "Grüße, naïve café – 1½ µm"
-    options = subset.Options()
-    options.notdef_outline = True
-    options.layout_features = []
-    face = subset.load_font(LIBERATION, options)
-    subsetter = subset.Subsetter(options)
-    subsetter.populate(unicodes=[ord(c) for c in text])
-    subsetter.subset(face)
-    data = io.BytesIO()
-    face.save(data)
+    program_bytes, face, glyphs = font_subset(LIBERATION, text)
     cmap = face.getBestCmap()
-    order = face.getGlyphOrder()
     upem = face["head"].unitsPerEm
     # CID = the character's Unicode value, not its glyph: only the map
     # leads from one to the other.
     table = bytearray(2 * (max(ord(c) for c in text) + 1))
     for c in text:
-        table[2 * ord(c):2 * ord(c) + 2] = order.index(cmap[ord(c)]).to_bytes(2, "big")
+        table[2 * ord(c):2 * ord(c) + 2] = glyphs[c].to_bytes(2, "big")
     widths = " ".join("%d [%d]" % (ord(c), round(face["hmtx"].metrics[cmap[ord(c)]][0] * 1000 / upem))
                       for c in sorted(set(text)))
     shown = "<" + "".join("%04X" % ord(c) for c in text) + ">"
     for name, to_unicode in (("cid-truetype-bare", ""), ("cid-truetype-named", " /ToUnicode /Identity-H")):
         pdf = pages.PdfWriter()
-        program = pdf.stream(data.getvalue())
+        program = pdf.stream(program_bytes)
         gid_map = pdf.stream(bytes(table))
         descriptor = pdf.add("<< /Type /FontDescriptor /FontName /ABCDEF+LiberationSans /Flags 32 "
                              "/FontBBox [-203 -303 1050 910] /ItalicAngle 0 /Ascent 905 /Descent -212 /CapHeight 688 "
