@@ -168,6 +168,9 @@ void TPDFContentRun::ShowText(int32_t count) {
   std::vector<std::string> shown(fOperands.end() - count, fOperands.end());
   fOperands.resize(fOperands.size() - size_t(count));
 
+  // A path begun before the text object is painted after it.
+  const bool holdPath = fPathStarted;
+  if (holdPath) fDevice.HoldPath();
   TPDFGenericCanvas* target = fDevice.GlyphCanvas();
   if (target) target->BeginPath();
   TPDFFontCollectionData* font = fRenderer.FontCollection ? fRenderer.FontCollection->CurrentFont : nullptr;
@@ -188,6 +191,7 @@ void TPDFContentRun::ShowText(int32_t count) {
   }
   fShowCount = 0;
   PaintText();
+  if (holdPath) fDevice.ResumePath();
 }
 
 // Settles the show's glyph matrix (left as the current matrix until the
@@ -370,7 +374,9 @@ void TPDFContentRun::RunType3Glyph(const std::string& glyphKey, double x, double
 void TPDFContentRun::ApplyTextClip() {
   if (!fTextClipPending) return;
   fTextClipPending = false;
+  if (fPathStarted) fDevice.HoldPath();
   fDevice.ClipToText(fTextClip);
+  if (fPathStarted) fDevice.ResumePath();
   fTextClip.Clear();
 }
 
