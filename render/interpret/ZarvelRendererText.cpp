@@ -219,8 +219,9 @@ TPDFContentRun::TTextShow TPDFContentRun::BeginShow(TPDFFontCollectionData& font
   show.GlyphMatrix = current;
   show.Rise = fState.Ts * show.K / show.Size;
   show.Vertical = font.IsType0 && font.Vertical && !type3;
-  // A device that collects the text hears it as runs, not as painting.
-  show.Collecting = fDevice.CollectsText();
+  // A device that collects the text hears it as runs, not as painting;
+  // text that hidden optional content keeps off the page is no page text.
+  show.Collecting = fDevice.CollectsText() && fVisible;
   if (show.Collecting) fDevice.BeginTextRuns(TextRunStyle(show));
   show.Drawing = !show.Collecting && fVisible && rasterizer != nullptr;
   show.Clipping = show.Drawing && !type3 && fState.Tr >= 4 && fState.Tr <= 7;
