@@ -38,6 +38,9 @@ class TPDFStructure;
 // A page box that is a single point (MediaBox [0 0 0 0]) sizes no page:
 // readers draw such a page on Letter, as they do one without a box.
 inline bool IsPointBox(double x1, double y1, double x2, double y2) { return x1 == x2 && y1 == y2; }
+// The Letter page drawn for a page whose box gives none.
+inline constexpr double kDefaultPageWidth = 612;
+inline constexpr double kDefaultPageHeight = 792;
 
 class TPDFRenderer {
 public:
