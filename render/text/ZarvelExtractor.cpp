@@ -929,9 +929,10 @@ void TPDFExtractor::BeginMarkedContent(TState& state, std::string_view tag, std:
     return;
   }
   const bool hiddenBefore = state.Hidden;
-  if (OptionalContent) {
-    const int32_t visibility =
-        OptionalContent->MarkedContentVisibility(Resources, tag, properties, TRenderUsage::View);
+  if (OptionalContent && properties.starts_with('/')) {
+    // The resource name as the dictionary holds it.
+    const std::string name = "/" + UnescapeName(properties.substr(1));
+    const int32_t visibility = OptionalContent->MarkedContentVisibility(Resources, tag, name, TRenderUsage::View);
     if (visibility >= 0) state.Hidden = visibility == 0;
   }
   std::optional<std::u16string> actual;

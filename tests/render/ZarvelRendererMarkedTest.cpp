@@ -100,6 +100,7 @@ TEST(RendererMarked, HiddenOptionalContentIsNoPageTextInAnyOption) {
       {"view state off", "/OC /ScreenOff BDC " + shown + " EMC", "", false},
       {"group without usage", "/OC /Plain BDC " + shown + " EMC", "", true},
       {"off in the default configuration", "/OC /Plain BDC " + shown + " EMC", "/D << /OFF [5 0 R] >>", false},
+      {"a group named with escapes", "/OC /Pl#61in BDC " + shown + " EMC", "/D << /OFF [5 0 R] >>", false},
       {"base state off, listed on", "/OC /Plain BDC " + shown + " EMC", "/D << /BaseState /OFF /ON [5 0 R] >>", true},
       {"membership all on, one off", "/OC /Both BDC " + shown + " EMC", "/D << /OFF [6 0 R] >>", false},
       {"usage overrides the configuration", "/OC /ScreenOn BDC " + shown + " EMC", "/D << /OFF [8 0 R] >>", true},
