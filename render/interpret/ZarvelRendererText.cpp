@@ -39,6 +39,23 @@ private:
   TPDFGenericShape& fShape;
 };
 
+// The path content was building, held aside by the device while text draws
+// its own and taken up again however the text's drawing ends.
+class TPathHold {
+public:
+  TPathHold(TPDFRenderDevice& device, bool hold) : fDevice(hold ? &device : nullptr) {
+    if (fDevice) fDevice->HoldPath();
+  }
+  ~TPathHold() {
+    if (fDevice) fDevice->ResumePath();
+  }
+  TPathHold(const TPathHold&) = delete;
+  TPathHold& operator=(const TPathHold&) = delete;
+
+private:
+  TPDFRenderDevice* fDevice;
+};
+
 double CIDWidth(const TPDFFontCollectionData& font, uint32_t cid, double k) {
   const std::optional<int32_t> width = font.CIDWidthEntry(cid);
   return width ? double(*width) : k;
@@ -169,8 +186,7 @@ void TPDFContentRun::ShowText(int32_t count) {
   fOperands.resize(fOperands.size() - size_t(count));
 
   // A path begun before the text object is painted after it.
-  const bool holdPath = fPathStarted;
-  if (holdPath) fDevice.HoldPath();
+  const TPathHold hold(fDevice, fPathStarted);
   TPDFGenericCanvas* target = fDevice.GlyphCanvas();
   if (target) target->BeginPath();
   TPDFFontCollectionData* font = fRenderer.FontCollection ? fRenderer.FontCollection->CurrentFont : nullptr;
@@ -191,7 +207,6 @@ void TPDFContentRun::ShowText(int32_t count) {
   }
   fShowCount = 0;
   PaintText();
-  if (holdPath) fDevice.ResumePath();
 }
 
 // Settles the show's glyph matrix (left as the current matrix until the
@@ -375,9 +390,10 @@ void TPDFContentRun::RunType3Glyph(const std::string& glyphKey, double x, double
 void TPDFContentRun::ApplyTextClip() {
   if (!fTextClipPending) return;
   fTextClipPending = false;
-  if (fPathStarted) fDevice.HoldPath();
-  fDevice.ClipToText(fTextClip);
-  if (fPathStarted) fDevice.ResumePath();
+  {
+    const TPathHold hold(fDevice, fPathStarted);
+    fDevice.ClipToText(fTextClip);
+  }
   fTextClip.Clear();
 }
 
