@@ -37,10 +37,7 @@ bool FlateOnly(const TPDFObject* filter) {
 
 bool DecodableFilterName(const TPDFObject* obj) {
   const auto* name = As<TPDFName>(obj);
-  if (!name) return false;
-  static constexpr std::string_view kDecodable[] = {"FlateDecode", "Fl", "ASCII85Decode", "A85", "LZWDecode",
-                                                    "LZW"};
-  return std::find(std::begin(kDecodable), std::end(kDecodable), name->GetValue()) != std::end(kDecodable);
+  return name && IsStreamDataFilter(name->GetValue());
 }
 
 // Whether GetDecodedData undoes every filter of the stream: only then may

@@ -23,13 +23,6 @@ constexpr bool IsOctalDigit(char c) { return c >= '0' && c <= '7'; }
 
 constexpr bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-int32_t HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Object numbers are 32-bit; a longer number in a reference is clamped
 // rather than wrapped, so that it can never alias a real object.
 int32_t TruncToInt32(double value) {
@@ -405,7 +398,7 @@ TPDFObject* TPDFParser::ParseHexString() {
   bytes.reserve(digits.size() / 2 + 1);
   int32_t high = -1;
   for (char c : digits) {
-    int32_t value = HexValue(c);
+    int32_t value = PDFHexDigitValue(c);
     if (value < 0) continue;
     if (high < 0) {
       high = value;
@@ -446,7 +439,7 @@ std::string UnescapeName(std::string_view raw) {
   name.reserve(raw.size());
   for (size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] == '#' && i + 2 < raw.size() && IsPDFHexDigit(raw[i + 1]) && IsPDFHexDigit(raw[i + 2])) {
-      name += static_cast<char>(HexValue(raw[i + 1]) * 16 + HexValue(raw[i + 2]));
+      name += static_cast<char>(PDFHexDigitValue(raw[i + 1]) * 16 + PDFHexDigitValue(raw[i + 2]));
       i += 2;
     } else {
       name += raw[i];
@@ -574,7 +567,7 @@ std::string HexStringToBytes(std::string_view text) {
   int32_t high = -2;  // -2: no digit pending; -1: a pending non-hex letter
   for (char c : inner) {
     if (!IsAsciiLetter(c) && !IsPDFDigit(c)) continue;
-    int32_t value = HexValue(c);
+    int32_t value = PDFHexDigitValue(c);
     if (high == -2) {
       high = value;
       continue;

@@ -79,6 +79,14 @@ constexpr bool IsPDFHexDigit(char c) {
   return IsPDFDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// The value of a hexadecimal digit, -1 for any other byte.
+constexpr int32_t PDFHexDigitValue(char c) {
+  if (IsPDFDigit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 // How many dictionaries and arrays may be open at once. A container that
 // would open deeper ends the parse there, as an unknown token would: every
 // open container keeps what it has read so far. Far beyond any real file,

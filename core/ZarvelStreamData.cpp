@@ -1,6 +1,7 @@
 // The data methods of TPDFStream: decoding the filter chain, and storing data
 // with Flate compression and the "Length" and "Filter" that go with it.
 #include "core/ZarvelASCII85.h"
+#include "core/ZarvelASCIIHex.h"
 #include "core/ZarvelFlate.h"
 #include "core/ZarvelLZW.h"
 #include "core/ZarvelPredictors.h"
@@ -47,27 +48,53 @@ std::vector<TFilterStage> ReadFilterChain(const TPDFDictionary& dictionary) {
   return stages;
 }
 
+std::string DecodeLZW(std::string data, const TPDFDictionary* parameters) {
+  const TPDFPredictorParams params = ReadPredictorParams(parameters);
+  TPDFLZWDecompressor decoder;
+  decoder.MsbFirst = true;
+  decoder.InitialWidth = 9;
+  decoder.EarlyChange = params.EarlyChange == 1;
+  return decoder.Decode(data, params);
+}
+
+std::string DecodeFlate(std::string data, const TPDFDictionary* parameters) {
+  const TPDFPredictorParams params = ReadPredictorParams(parameters);
+  std::string inflated = DecompressString(data);
+  return HasPredictor(params) ? UndoPredictor(inflated, params) : inflated;
+}
+
+std::string DecodeASCII85(std::string data, const TPDFDictionary*) { return ASCII85DecodeString(data); }
+std::string DecodeASCIIHex(std::string data, const TPDFDictionary*) { return ASCIIHexDecodeString(data); }
+
+// The filters stream data is decoded through, by full and abbreviated name.
+// The image codecs and anything unknown are left for their own decoders.
+struct TStreamDataFilter {
+  std::string_view Name;
+  std::string_view Abbreviation;
+  std::string (*Decode)(std::string data, const TPDFDictionary* parameters);
+};
+constexpr TStreamDataFilter kStreamDataFilters[] = {
+    {"FlateDecode", "Fl", DecodeFlate},
+    {"ASCII85Decode", "A85", DecodeASCII85},
+    {"ASCIIHexDecode", "AHx", DecodeASCIIHex},
+    {"LZWDecode", "LZW", DecodeLZW},
+};
+
+const TStreamDataFilter* FindStreamDataFilter(std::string_view name) {
+  for (const TStreamDataFilter& filter : kStreamDataFilters) {
+    if (name == filter.Name || name == filter.Abbreviation) return &filter;
+  }
+  return nullptr;
+}
+
 std::string DecodeStage(const TFilterStage& stage, std::string data) {
-  const std::string& name = stage.Name;
-  if (name == "FlateDecode" || name == "Fl") {
-    const TPDFPredictorParams params = ReadPredictorParams(stage.Params);
-    std::string inflated = DecompressString(data);
-    return HasPredictor(params) ? UndoPredictor(inflated, params) : inflated;
-  }
-  if (name == "ASCII85Decode" || name == "A85") return ASCII85DecodeString(data);
-  if (name == "LZWDecode" || name == "LZW") {
-    const TPDFPredictorParams params = ReadPredictorParams(stage.Params);
-    TPDFLZWDecompressor decoder;
-    decoder.MsbFirst = true;
-    decoder.InitialWidth = 9;
-    decoder.EarlyChange = params.EarlyChange == 1;
-    return decoder.Decode(data, params);
-  }
-  // The image codecs and anything unknown are left for their own decoders.
-  return data;
+  const TStreamDataFilter* filter = FindStreamDataFilter(stage.Name);
+  return filter ? filter->Decode(std::move(data), stage.Params) : data;
 }
 
 }  // namespace
+
+bool IsStreamDataFilter(std::string_view name) { return FindStreamDataFilter(name) != nullptr; }
 
 std::string TPDFStream::GetDecodedData() const {
   std::string data(Data());

@@ -365,8 +365,9 @@ public:
   // the data gives the stream bytes of its own.
   void SetFileData(std::string_view bytes);
   bool DataInFile() const { return fInFile; }
-  // The data with its FlateDecode, LZWDecode and ASCII85Decode stages undone;
-  // other filters (the image codecs) are left for their decoders.
+  // The data with its FlateDecode, LZWDecode, ASCII85Decode and
+  // ASCIIHexDecode stages undone; other filters (the image codecs) are left
+  // for their decoders.
   std::string GetDecodedData() const;
   // The decoded data read as a PDF text string.
   std::u16string GetDecodedText() const;
@@ -390,6 +391,9 @@ private:
   std::string_view fFileData;
   bool fInFile = false;
 };
+
+// Whether GetDecodedData undoes the filter of this name (full or abbreviated).
+bool IsStreamDataFilter(std::string_view name);
 
 // True when the two objects have the same PDF text, without writing both
 // where their classes already decide.

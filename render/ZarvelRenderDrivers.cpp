@@ -73,8 +73,8 @@ std::string BitmapAsMetafile(const TPDFRaster& bitmap, int32_t dpi) {
 // The page box as the renderer reads it: the first four items must be
 // direct numbers, else the default letter page.
 void PageBox(TPDFRenderer& renderer, TPDFDictionary* page, double& width, double& height) {
-  width = 612;
-  height = 792;
+  width = kDefaultPageWidth;
+  height = kDefaultPageHeight;
   TPDFObject* box = renderer.FindInheritedAttribute(page, "CropBox");
   if (box == nullptr) box = renderer.FindInheritedAttribute(page, "MediaBox");
   const auto* items = As<TPDFArray>(box);

@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "core/ZarvelASCII85.h"
+#include "core/ZarvelASCIIHex.h"
 #include "core/ZarvelFlate.h"
 #include "core/ZarvelLZW.h"
-#include "core/ZarvelParser.h"
 #include "core/ZarvelPredictors.h"
 #include "core/ZarvelStructure.h"
 #include "images/ZarvelBMP.h"
@@ -292,7 +292,7 @@ void TPDFImageDecoder::ApplyFilters(TPDFDictionary& dictionary) {
     } else if (name == "RunLengthDecode" || name == "RL") {
       Data = DecodeRunLength(Data, kMaxDecodedStreamSize);
     } else if (name == "ASCIIHexDecode" || name == "AHx") {
-      Data = HexStringToBytes("<" + Data + ">");
+      Data = ASCIIHexDecodeString(Data);
     } else if (name == "ASCII85Decode" || name == "A85") {
       Data = ASCII85DecodeString(Data);
     } else if (name == "DCTDecode" || name == "DCT" || name == "CCITTFaxDecode" || name == "CCF" ||

@@ -337,6 +337,25 @@ void TPDFDravin::EndPath() {
   fHasPath = false;
 }
 
+TPDFDravin::TPendingPath TPDFDravin::TakePath() {
+  TPendingPath pending{std::move(fPath), fPathPoints, fHasPath, fClipPending, fFillRule, fCurrentX, fCurrentY};
+  fPath.Clear();
+  fPathPoints = 0;
+  fHasPath = false;
+  fClipPending = false;
+  return pending;
+}
+
+void TPDFDravin::PutPath(TPendingPath path) {
+  fPath = std::move(path.Path);
+  fPathPoints = path.Points;
+  fHasPath = path.HasPath;
+  fClipPending = path.ClipPending;
+  fFillRule = path.Rule;
+  fCurrentX = path.CurrentX;
+  fCurrentY = path.CurrentY;
+}
+
 void TPDFDravin::FinishPath() {
   if (fMode == mdFull && fClipPending) {
     fClipPending = false;

@@ -123,6 +123,21 @@ public:
   void SetClip(uint8_t rule);
   // Ends the path without painting it.
   void EndPath();
+  // A path under construction, with the clip it is to set when it ends,
+  // put aside while another path is built and painted (text shown between
+  // a path's construction and its painting draws its own).
+  struct TPendingPath {
+    platform::TSurfacePath Path;
+    int32_t Points = 0;
+    bool HasPath = false;
+    bool ClipPending = false;
+    uint8_t Rule = 0;
+    double CurrentX = 0, CurrentY = 0;
+  };
+  // The pending path, taken out: the canvas is left with none.
+  TPendingPath TakePath();
+  // A path TakePath gave becomes the pending one again.
+  void PutPath(TPendingPath path);
   // A token for the current clip (0 in the plain mode), the same one until
   // the clip changes.
   uint32_t SaveClip();

@@ -543,6 +543,12 @@ void TPDFRasterDevice::ClipToText(const TPDFGenericShape& outlines) {
   fCanvas->EndPath();
 }
 
+void TPDFRasterDevice::ResumePath() {
+  if (fHeldPaths.empty()) return;
+  fCanvas->PutPath(std::move(fHeldPaths.back()));
+  fHeldPaths.pop_back();
+}
+
 void TPDFRasterDevice::BeginImage(const TPDFGraphicsState& state) { fCanvas->SetFillOpacity(state.FillAlpha); }
 
 TPDFMatrix TPDFRasterDevice::ImageMatrix(const TPDFMatrix& m) const {

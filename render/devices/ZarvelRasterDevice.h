@@ -125,6 +125,8 @@ public:
   bool ShowGlyphAsText(const TPDFShownGlyph& glyph) override;
   void PaintText(const TPDFGraphicsState& state, const TPDFMatrix& m) override;
   void ClipToText(const TPDFGenericShape& outlines) override;
+  void HoldPath() override { fHeldPaths.push_back(fCanvas->TakePath()); }
+  void ResumePath() override;
 
   // Images are painted with the state's fill alpha and, on a bitmap, an
   // upright or quarter-turned one thinner than two pixels (a rule) covers
@@ -163,6 +165,8 @@ private:
   TPDFPoint fCurrent{10, 700};
   std::vector<TPDFPoint> fSavedPoints;
   std::vector<uint32_t> fAnnotationClips;
+  // Paths content was building when text came, innermost last.
+  std::vector<TPDFDravin::TPendingPath> fHeldPaths;
   // The glyphs of the show being drawn that go to the surface as text, all
   // of one font and matrix.
   struct TTextRun {

@@ -227,6 +227,11 @@ public:
   // At the end of a text object: the outlines shown in the clipping modes,
   // in output space, become the clip.
   virtual void ClipToText(const TPDFGenericShape& /*outlines*/) {}
+  // Around a show or a text clip that comes while content builds a path
+  // (the path is painted after ET): the pending path, and the clip it is
+  // to set, wait aside so that the glyphs' outlines neither join nor end it.
+  virtual void HoldPath() {}
+  virtual void ResumePath() {}
   // True when the device collects the text runs of shows (the interpreter
   // then maps codes to text).
   virtual bool CollectsText() const { return false; }

@@ -62,7 +62,7 @@ void TPDFRenderer::RenderPage(TPDFRenderDevice& device, TRenderUsage usage) {
   fUndrawnImage.clear();
   ReadOptionalContentDefaults();
 
-  double x1 = 0, y1 = 0, x2 = 612, y2 = 792;
+  double x1 = 0, y1 = 0, x2 = kDefaultPageWidth, y2 = kDefaultPageHeight;
   PageBox(x1, y1, x2, y2);
   const double width = std::fabs(x2 - x1), height = std::fabs(y1 - y2);
   if (x1 > x2) std::swap(x1, x2);

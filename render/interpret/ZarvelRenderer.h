@@ -22,6 +22,7 @@
 #include "fonts/ZarvelFontRasterizer.h"
 #include "images/ZarvelColorManager.h"
 #include "render/devices/ZarvelRenderDevice.h"
+#include "render/interpret/ZarvelOptionalContentRule.h"
 
 namespace zarvel {
 
@@ -37,6 +38,9 @@ class TPDFStructure;
 // A page box that is a single point (MediaBox [0 0 0 0]) sizes no page:
 // readers draw such a page on Letter, as they do one without a box.
 inline bool IsPointBox(double x1, double y1, double x2, double y2) { return x1 == x2 && y1 == y2; }
+// The Letter page drawn for a page whose box gives none.
+inline constexpr double kDefaultPageWidth = 612;
+inline constexpr double kDefaultPageHeight = 792;
 
 class TPDFRenderer {
 public:
@@ -142,6 +146,8 @@ public:
   // What an optional-content group or membership dictionary (or a reference
   // to one) makes of its content: 1 visible, 0 hidden, -1 nothing said.
   int32_t GroupVisibility(TPDFObject* reference);
+  // The rule behind both, read from OCProperties when the page began.
+  const TPDFOptionalContentRule& OptionalContent() const { return fOptionalContent; }
   // The state nested content starts from (forms and glyph procedures take
   // their caller's); nullptr for a fresh one.
   const TPDFGraphicsState* InheritedState() const { return fInheritedState; }
@@ -180,8 +186,7 @@ private:
   std::string fUndrawnImage;
   int64_t fOperations = 0;
   int64_t fNestedRuns = 0;
-  std::vector<std::string> fGroupsOn, fGroupsOff;  // reference texts ("7 0 R")
-  bool fBaseStateOff = false;
+  TPDFOptionalContentRule fOptionalContent;
   const TPDFGraphicsState* fInheritedState = nullptr;
 };
 

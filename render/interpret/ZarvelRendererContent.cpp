@@ -319,7 +319,12 @@ void TPDFContentRun::SetDash() {
 
 bool TPDFContentRun::DispatchState(const std::string& t) {
   if (t == "d1") {
+    // The glyph is a stencil the text's fill paints: its strokes too.
     fColourFixed = true;
+    fState.StrokeColor = fState.FillColor;
+    fState.StrokeValue = fState.FillValue;
+    fState.StrokeColorSpace = fState.FillColorSpace;
+    fState.StrokeAlpha = fState.FillAlpha;
     return true;
   }
   if (fColourFixed && IsColourOperator(t)) return true;

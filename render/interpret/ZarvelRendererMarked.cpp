@@ -1,7 +1,11 @@
-// Marked content and the optional content it hides, and the annotations
-// whose appearances are drawn over the page.
+// Marked content and the optional content it hides (the rule of which
+// shows, ZarvelOptionalContentRule.h, is here too), and the annotations whose
+// appearances are drawn over the page.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/ZarvelContentTokens.h"
 #include "core/ZarvelStructure.h"
@@ -11,9 +15,6 @@
 namespace zarvel {
 
 namespace {
-
-// Groups of one membership dictionary at most; more are not looked at.
-constexpr int32_t kMaxMembershipGroups = 256;
 
 bool Lists(const std::vector<std::string>& texts, const std::string& text) {
   return std::find(texts.begin(), texts.end(), text) != texts.end();
@@ -33,17 +34,24 @@ bool FourNumbers(const TPDFRenderer& renderer, TPDFArray* array, double v[4]) {
 
 }  // namespace
 
-void TPDFRenderer::ReadOptionalContentDefaults() {
+TPDFObject* TPDFOptionalContentRule::Resolve(TPDFObject* value) const {
+  auto* reference = As<TPDFIndRef>(value);
+  if (reference == nullptr) return value;
+  return fResolve ? fResolve(value) : reference->Resolve();
+}
+
+void TPDFOptionalContentRule::ReadDefaults(TPDFObject* properties, TResolveReferenceEvent resolve) {
+  fResolve = std::move(resolve);
   fGroupsOn.clear();
   fGroupsOff.clear();
   fBaseStateOff = false;
-  auto* properties = As<TPDFDictionary>(ResolveRef(OCProperties));
-  auto* defaults = properties ? As<TPDFDictionary>(ResolveRef(properties->GetValue("D"))) : nullptr;
+  auto* dictionary = As<TPDFDictionary>(Resolve(properties));
+  auto* defaults = dictionary ? As<TPDFDictionary>(Resolve(dictionary->GetValue("D"))) : nullptr;
   if (defaults == nullptr) return;
-  if (auto* base = As<TPDFName>(ResolveRef(defaults->GetValue("BaseState"))))
+  if (auto* base = As<TPDFName>(Resolve(defaults->GetValue("BaseState"))))
     fBaseStateOff = base->GetValue() == "OFF";
   auto read = [&](std::string_view key, std::vector<std::string>& into) {
-    auto* list = As<TPDFArray>(ResolveRef(defaults->GetValue(key)));
+    auto* list = As<TPDFArray>(Resolve(defaults->GetValue(key)));
     if (list == nullptr) return;
     for (TPDFObject* item : list->Items())
       if (As<TPDFIndRef>(item)) into.push_back(item->Text());
@@ -52,20 +60,18 @@ void TPDFRenderer::ReadOptionalContentDefaults() {
   read("OFF", fGroupsOff);
 }
 
-bool TPDFRenderer::GroupOffByDefault(const TPDFObject* groupReference) const {
+bool TPDFOptionalContentRule::GroupOffByDefault(const TPDFObject* groupReference) const {
   if (As<TPDFIndRef>(groupReference) == nullptr) return false;
   const std::string text = groupReference->Text();
   if (fBaseStateOff) return !Lists(fGroupsOn, text);
   return Lists(fGroupsOff, text);
 }
 
-// The visibility a group (or membership dictionary) gives its content:
-// 1 visible, 0 hidden, -1 when it says nothing.
-static int32_t VisibilityOfGroup(TPDFRenderer& renderer, TPDFObject* reference) {
-  auto* group = As<TPDFDictionary>(renderer.ResolveRef(reference));
+int32_t TPDFOptionalContentRule::GroupVisibility(TPDFObject* reference, TRenderUsage usage) const {
+  auto* group = As<TPDFDictionary>(Resolve(reference));
   if (group == nullptr) return -1;
   if (group->GetTypeName() == "OCMD") {
-    TPDFObject* groups = renderer.ResolveRef(group->GetValue("OCGs"));
+    TPDFObject* groups = Resolve(group->GetValue("OCGs"));
     std::vector<TPDFObject*> members;
     if (auto* list = As<TPDFArray>(groups)) {
       for (int32_t i = 0; i < list->Count() && i < kMaxMembershipGroups; ++i) members.push_back(list->GetItem(i));
@@ -74,8 +80,8 @@ static int32_t VisibilityOfGroup(TPDFRenderer& renderer, TPDFObject* reference) 
     }
     if (members.empty()) return -1;
     int32_t on = 0;
-    for (TPDFObject* member : members) on += renderer.GroupOffByDefault(member) ? 0 : 1;
-    auto* policy = As<TPDFName>(renderer.ResolveRef(group->GetValue("P")));
+    for (TPDFObject* member : members) on += GroupOffByDefault(member) ? 0 : 1;
+    auto* policy = As<TPDFName>(Resolve(group->GetValue("P")));
     const std::string p = policy ? policy->GetValue() : "AnyOn";
     const int32_t all = static_cast<int32_t>(members.size());
     if (p == "AllOn") return on == all;
@@ -83,17 +89,33 @@ static int32_t VisibilityOfGroup(TPDFRenderer& renderer, TPDFObject* reference) 
     if (p == "AllOff") return on == 0;
     return on > 0;
   }
-  int32_t visibility = renderer.GroupOffByDefault(reference) ? 0 : -1;
+  int32_t visibility = GroupOffByDefault(reference) ? 0 : -1;
   // The usage of the page's purpose has the last word.
-  const std::string purpose = renderer.Usage() == TRenderUsage::Print ? "Print" : "View";
-  auto* usage = As<TPDFDictionary>(renderer.ResolveRef(group->GetValue("Usage")));
-  auto* entry = usage ? As<TPDFDictionary>(renderer.ResolveRef(usage->GetValue(purpose))) : nullptr;
-  auto* state = entry ? As<TPDFName>(renderer.ResolveRef(entry->GetValue(purpose + "State"))) : nullptr;
+  const std::string purpose = usage == TRenderUsage::Print ? "Print" : "View";
+  auto* usages = As<TPDFDictionary>(Resolve(group->GetValue("Usage")));
+  auto* entry = usages ? As<TPDFDictionary>(Resolve(usages->GetValue(purpose))) : nullptr;
+  auto* state = entry ? As<TPDFName>(Resolve(entry->GetValue(purpose + "State"))) : nullptr;
   if (state) visibility = state->GetValue() != "OFF";
   return visibility;
 }
 
-int32_t TPDFRenderer::GroupVisibility(TPDFObject* reference) { return VisibilityOfGroup(*this, reference); }
+int32_t TPDFOptionalContentRule::MarkedContentVisibility(TPDFDictionary* resources, std::string_view tag,
+                                                         std::string_view properties, TRenderUsage usage) const {
+  if (tag != "/OC" || resources == nullptr || properties.size() < 2 || properties[0] != '/') return -1;
+  auto* list = As<TPDFDictionary>(Resolve(resources->GetValue("Properties")));
+  if (list == nullptr) return -1;
+  return GroupVisibility(list->GetValue(properties.substr(1)), usage);
+}
+
+void TPDFRenderer::ReadOptionalContentDefaults() { fOptionalContent.ReadDefaults(OCProperties, OnResolveReference); }
+
+bool TPDFRenderer::GroupOffByDefault(const TPDFObject* groupReference) const {
+  return fOptionalContent.GroupOffByDefault(groupReference);
+}
+
+int32_t TPDFRenderer::GroupVisibility(TPDFObject* reference) {
+  return fOptionalContent.GroupVisibility(reference, fUsage);
+}
 
 void TPDFContentRun::BeginMarkedContent(const std::string& tag, const std::string& properties) {
   fMarked.push_back(fVisible);
@@ -103,10 +125,8 @@ void TPDFContentRun::BeginMarkedContent(const std::string& tag, const std::strin
       fActualDepth = static_cast<int64_t>(fMarked.size()) - 1;
     }
   }
-  if (tag != "/OC" || fResources == nullptr || properties.size() < 2 || properties[0] != '/') return;
-  auto* list = As<TPDFDictionary>(fRenderer.ResolveRef(fResources->GetValue("Properties")));
-  if (list == nullptr) return;
-  const int32_t visibility = fRenderer.GroupVisibility(list->GetValue(std::string_view(properties).substr(1)));
+  const int32_t visibility =
+      fRenderer.OptionalContent().MarkedContentVisibility(fResources, tag, properties, fRenderer.Usage());
   if (visibility >= 0) fVisible = visibility == 1;
 }
 

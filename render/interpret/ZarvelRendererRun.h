@@ -124,7 +124,8 @@ private:
   int32_t fShowCount = 0;
   bool fVisible = true;
   // The content is a Type 3 glyph that began with d1: a shape the text's
-  // fill colour paints, whose own colour operators count for nothing.
+  // fill colour paints, fills and strokes alike, whose own colour operators
+  // count for nothing.
   bool fColourFixed = false;
   bool fPathStarted = false;
   std::vector<bool> fMarked;  // visibility before each open sequence

@@ -39,6 +39,23 @@ private:
   TPDFGenericShape& fShape;
 };
 
+// The path content was building, held aside by the device while text draws
+// its own and taken up again however the text's drawing ends.
+class TPathHold {
+public:
+  TPathHold(TPDFRenderDevice& device, bool hold) : fDevice(hold ? &device : nullptr) {
+    if (fDevice) fDevice->HoldPath();
+  }
+  ~TPathHold() {
+    if (fDevice) fDevice->ResumePath();
+  }
+  TPathHold(const TPathHold&) = delete;
+  TPathHold& operator=(const TPathHold&) = delete;
+
+private:
+  TPDFRenderDevice* fDevice;
+};
+
 double CIDWidth(const TPDFFontCollectionData& font, uint32_t cid, double k) {
   const std::optional<int32_t> width = font.CIDWidthEntry(cid);
   return width ? double(*width) : k;
@@ -168,6 +185,8 @@ void TPDFContentRun::ShowText(int32_t count) {
   std::vector<std::string> shown(fOperands.end() - count, fOperands.end());
   fOperands.resize(fOperands.size() - size_t(count));
 
+  // A path begun before the text object is painted after it.
+  const TPathHold hold(fDevice, fPathStarted);
   TPDFGenericCanvas* target = fDevice.GlyphCanvas();
   if (target) target->BeginPath();
   TPDFFontCollectionData* font = fRenderer.FontCollection ? fRenderer.FontCollection->CurrentFont : nullptr;
@@ -215,8 +234,9 @@ TPDFContentRun::TTextShow TPDFContentRun::BeginShow(TPDFFontCollectionData& font
   show.GlyphMatrix = current;
   show.Rise = fState.Ts * show.K / show.Size;
   show.Vertical = font.IsType0 && font.Vertical && !type3;
-  // A device that collects the text hears it as runs, not as painting.
-  show.Collecting = fDevice.CollectsText();
+  // A device that collects the text hears it as runs, not as painting;
+  // text that hidden optional content keeps off the page is no page text.
+  show.Collecting = fDevice.CollectsText() && fVisible;
   if (show.Collecting) fDevice.BeginTextRuns(TextRunStyle(show));
   show.Drawing = !show.Collecting && fVisible && rasterizer != nullptr;
   show.Clipping = show.Drawing && !type3 && fState.Tr >= 4 && fState.Tr <= 7;
@@ -371,7 +391,10 @@ void TPDFContentRun::RunType3Glyph(const std::string& glyphKey, double x, double
 void TPDFContentRun::ApplyTextClip() {
   if (!fTextClipPending) return;
   fTextClipPending = false;
-  fDevice.ClipToText(fTextClip);
+  {
+    const TPathHold hold(fDevice, fPathStarted);
+    fDevice.ClipToText(fTextClip);
+  }
   fTextClip.Clear();
 }
 

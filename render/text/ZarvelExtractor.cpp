@@ -18,6 +18,7 @@
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelFontCollection.h"
 #include "fonts/ZarvelType3Fonts.h"
+#include "render/interpret/ZarvelOptionalContentRule.h"
 #include "render/text/ZarvelAccents.h"
 #include "render/text/ZarvelContentStreamProcessor.h"
 #include "render/text/ZarvelTextGaps.h"
@@ -186,9 +187,16 @@ struct TPDFExtractor::TState {
   // by glyph) part words and lines as those of level text do.
   TPDFPoint Direction{1, 0};
 
-  // Marked content: whether each open sequence began an ActualText span,
-  // and that span's text with where its first string went into Text.
-  std::vector<bool> Marked;
+  // Marked content: for each open sequence, whether it began an ActualText
+  // span and whether the text before it was hidden; the span's text with
+  // where its first string went into Text.
+  struct TMarked {
+    bool Actual = false;
+    bool HiddenBefore = false;
+  };
+  std::vector<TMarked> Marked;
+  // Inside optional content that is hidden: what shows there is no text.
+  bool Hidden = false;
   size_t MarkedUnkept = 0;  // sequences opened past the kept depth
   std::optional<std::u16string> Actual;
   size_t ActualStart = std::u16string::npos;
@@ -743,6 +751,11 @@ void TPDFExtractor::ShowForm(TState& state, std::string_view name, int32_t depth
   TPDFDictionary* dictionary = form ? form->Dictionary() : nullptr;
   auto* subtype = As<TPDFName>(Resolve(dictionary ? dictionary->GetValue("Subtype") : nullptr));
   if (!subtype || subtype->GetValue() != "Form") return;
+  // A form drawn inside hidden optional content, or hidden by its own, is
+  // not drawn at all.
+  if (state.Hidden ||
+      (OptionalContent && OptionalContent->GroupVisibility(dictionary->GetValue("OC"), TRenderUsage::View) == 0))
+    return;
   ++fFormCalls;
   const std::string content = form->GetDecodedData();
   TPDFDictionary* const pageResources = Resources;
@@ -766,6 +779,8 @@ void TPDFExtractor::ShowForm(TState& state, std::string_view name, int32_t depth
   state.Position = 0;
   RebasePen(state, outerState.Ctm);
   RunTokens(state, depth + 1);
+  // Optional content the form left open ends with it.
+  state.Hidden = false;
   state.Content = outerContent;
   state.Position = outerPosition;
   state.History = outerHistory;
@@ -837,7 +852,8 @@ bool TPDFExtractor::HandleTextOperator(TState& state, std::string_view token) {
 
 void TPDFExtractor::HandleGraphicsOperator(TState& state, std::string_view token, int32_t depth) {
   if (token == "BDC" || token == "BMC") {
-    BeginMarkedContent(state, token == "BDC" ? state.T(1) : std::string_view{});
+    if (token == "BDC") BeginMarkedContent(state, state.T(2), state.T(1));
+    else BeginMarkedContent(state, state.T(1), {});
   } else if (token == "EMC") {
     EndMarkedContent(state);
   } else if (token == "rg" || token == "g") {
@@ -894,7 +910,7 @@ void TPDFExtractor::ShowLastString(TState& state, std::string_view op) {
 }
 
 std::u16string TPDFExtractor::ShownText(TState& state, std::string_view bytes) const {
-  if (bytes.empty() || !ShowsNothing(state)) return DecodeSpacedText(state, bytes);
+  if (bytes.empty() || (!state.Hidden && !ShowsNothing(state))) return DecodeSpacedText(state, bytes);
   state.DroppedOffPage = true;
   return {};
 }
@@ -909,14 +925,22 @@ bool TPDFExtractor::ShowsNothing(const TState& state) {
   return !(std::fabs(area) >= kLeastGlyphArea);
 }
 
-void TPDFExtractor::BeginMarkedContent(TState& state, std::string_view properties) {
+void TPDFExtractor::BeginMarkedContent(TState& state, std::string_view tag, std::string_view properties) {
   if (state.Marked.size() >= kMaxSavedStates) {
     ++state.MarkedUnkept;
     return;
   }
+  const bool hiddenBefore = state.Hidden;
+  if (OptionalContent && properties.starts_with('/')) {
+    // The resource name as the dictionary holds it.
+    const std::string name = "/" + UnescapeName(properties.substr(1));
+    const int32_t visibility = OptionalContent->MarkedContentVisibility(Resources, tag, name, TRenderUsage::View);
+    if (visibility >= 0) state.Hidden = visibility == 0;
+  }
   std::optional<std::u16string> actual;
-  if (state.Mode == kPlainText && !state.Actual && properties.starts_with("<<")) actual = ActualTextOf(properties);
-  state.Marked.push_back(actual.has_value());
+  if (state.Mode == kPlainText && !state.Actual && !state.Hidden && properties.starts_with("<<"))
+    actual = ActualTextOf(properties);
+  state.Marked.push_back({actual.has_value(), hiddenBefore});
   if (!actual) return;
   state.Actual = std::move(actual);
   state.ActualStart = std::u16string::npos;
@@ -929,8 +953,13 @@ void TPDFExtractor::EndMarkedContent(TState& state) {
     --state.MarkedUnkept;
     return;
   }
-  if (state.Marked.empty()) return;
-  const bool spanEnds = state.Marked.back();
+  if (state.Marked.empty()) {
+    // An EMC with no sequence open shows what follows, as in drawing.
+    state.Hidden = false;
+    return;
+  }
+  const bool spanEnds = state.Marked.back().Actual;
+  state.Hidden = state.Marked.back().HiddenBefore;
   state.Marked.pop_back();
   if (!spanEnds) return;
   if (state.ActualStart != std::u16string::npos && state.ActualStart <= state.Text.size()) {

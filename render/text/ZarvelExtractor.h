@@ -22,6 +22,7 @@ class TPDFDictionary;
 class TPDFFontCollection;
 struct TPDFFontCollectionData;
 class TPDFObject;
+class TPDFOptionalContentRule;
 class TPDFStructure;
 
 class TPDFExtractor {
@@ -55,6 +56,9 @@ public:
   // and a string that shows none of its glyphs no record; none are
   // dropped without bounds.
   std::optional<TPageBounds> Bounds;
+  // Text in optional content this rule hides from view adds nothing, as
+  // the renderer leaves it out of the picture; none is hidden without one.
+  const TPDFOptionalContentRule* OptionalContent = nullptr;
 
 private:
   struct TState;
@@ -119,9 +123,10 @@ private:
   // T* and the line move of ' and ".
   static void NextLine(TState& state);
   void ShowLastString(TState& state, std::string_view op);
-  // BDC (with its property list) and BMC; EMC. An ActualText in an inline
-  // property list replaces the plain text its sequence shows.
-  void BeginMarkedContent(TState& state, std::string_view properties);
+  // BDC (with its tag and property list) and BMC; EMC. An ActualText in an
+  // inline property list replaces the plain text its sequence shows; an
+  // optional-content group the rule hides hides the text of its sequence.
+  void BeginMarkedContent(TState& state, std::string_view tag, std::string_view properties);
   void EndMarkedContent(TState& state);
   void MoveText(TState& state, std::string_view op);
   // The moves since the last text shown, judged when the next text shows.

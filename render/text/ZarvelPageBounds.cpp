@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/ZarvelStructure.h"
+#include "render/interpret/ZarvelRenderer.h"
 
 namespace zarvel {
 
@@ -41,6 +42,15 @@ bool FiniteNumber(const TResolveReferenceEvent& resolve, TPDFObject* item, doubl
   return std::isfinite(value);
 }
 
+// The nearest media box of `page` and its parents; nullptr for none.
+TPDFObject* InheritedMediaBox(TPDFDictionary* page, const TResolveReferenceEvent& resolve) {
+  for (int32_t depth = 0; page && depth < kMaxMediaBoxDepth; ++depth) {
+    if (TPDFObject* value = page->GetValue("MediaBox")) return ResolvedBy(resolve, value);
+    page = As<TPDFDictionary>(ResolvedBy(resolve, page->GetValue("Parent")));
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool TPageBounds::Misses(const TPDFMatrix& m, double x0, double y0, double x1, double y1) const {
@@ -53,19 +63,15 @@ bool TPageBounds::Holds(const TPDFMatrix& m, double x0, double y0, double x1, do
   return e.MinX >= Left && e.MaxX <= Right && e.MinY >= Bottom && e.MaxY <= Top;
 }
 
-std::optional<TPageBounds> PageTextBounds(TPDFDictionary* page, const TResolveReferenceEvent& resolve) {
-  for (int32_t depth = 0; page && depth < kMaxMediaBoxDepth; ++depth) {
-    if (TPDFObject* value = page->GetValue("MediaBox")) {
-      auto* box = As<TPDFArray>(ResolvedBy(resolve, value));
-      double v[4];
-      if (!box || box->Count() < 4) return std::nullopt;
-      for (int32_t i = 0; i < 4; ++i)
-        if (!FiniteNumber(resolve, box->GetItem(i), v[i])) return std::nullopt;
-      return TPageBounds{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
-    }
-    page = As<TPDFDictionary>(ResolvedBy(resolve, page->GetValue("Parent")));
-  }
-  return std::nullopt;
+TPageBounds PageTextBounds(TPDFDictionary* page, const TResolveReferenceEvent& resolve) {
+  const TPageBounds letter{0, 0, kDefaultPageWidth, kDefaultPageHeight};
+  auto* box = As<TPDFArray>(InheritedMediaBox(page, resolve));
+  double v[4];
+  if (!box || box->Count() < 4) return letter;
+  for (int32_t i = 0; i < 4; ++i)
+    if (!FiniteNumber(resolve, box->GetItem(i), v[i])) return letter;
+  if (IsPointBox(v[0], v[1], v[2], v[3])) return letter;
+  return TPageBounds{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
 }
 
 }  // namespace zarvel

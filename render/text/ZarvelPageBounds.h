@@ -3,8 +3,6 @@
 // and running heads there for other layouts; viewers never show it).
 #pragma once
 
-#include <optional>
-
 #include "core/ZarvelMatrix.h"
 #include "fonts/ZarvelFontRasterizer.h"
 
@@ -29,8 +27,9 @@ struct TPageBounds {
 };
 
 // The media box of `page`, inherited from its parents, references read by
-// `resolve` (by the object model when not set); none when the nearest box
-// found does not start with four numbers, or no ancestor has one.
-std::optional<TPageBounds> PageTextBounds(TPDFDictionary* page, const TResolveReferenceEvent& resolve);
+// `resolve` (by the object model when not set). Where the renderer draws a
+// Letter page instead (no ancestor has a box, the nearest does not start
+// with four numbers, or it is a single point), the bounds are that page's.
+TPageBounds PageTextBounds(TPDFDictionary* page, const TResolveReferenceEvent& resolve);
 
 }  // namespace zarvel

@@ -12,6 +12,7 @@
 #include "render/text/ZarvelContentStreamProcessor.h"
 #include "render/text/ZarvelExtractor.h"
 #include "render/text/ZarvelPageBounds.h"
+#include "render/interpret/ZarvelOptionalContentRule.h"
 #include "render/interpret/ZarvelRenderer.h"
 #include "render/text/ZarvelTextFunnel.h"
 #include "render/text/ZarvelTextDevice.h"
@@ -120,8 +121,11 @@ std::u16string GetPageDictionaryText(TPDFDictionary* page, TPDFDictionary* resou
     return device.Funnel().GetText();
   }
   const std::string content = JoinedPageContent(page);
+  TPDFOptionalContentRule optionalContent;
+  optionalContent.ReadDefaults(catalog ? catalog->GetValue("OCProperties") : nullptr, resolve);
   TPDFExtractor extractor(resources, &fonts);
   extractor.Bounds = PageTextBounds(page, resolve);
+  extractor.OptionalContent = &optionalContent;
   return extractor.Extract(content, mode == 2 ? TPDFExtractor::kRecords : TPDFExtractor::kPlainText);
 }
 

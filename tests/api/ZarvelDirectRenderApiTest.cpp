@@ -365,7 +365,7 @@ std::string LayerFile(const std::string& layer) {
   return pdf.Text();
 }
 
-TEST(DirectRenderApiTest, ALayerOffByDefaultIsHiddenButItsTextIsRead) {
+TEST(DirectRenderApiTest, ALayerOffByDefaultIsHiddenAndItsTextIsNotRead) {
   TTempDir dir;
   std::string renders[3];
   const char* layers[] = {"off", "on", "none"};
@@ -380,10 +380,14 @@ TEST(DirectRenderApiTest, ALayerOffByDefaultIsHiddenButItsTextIsRead) {
     ASSERT_FALSE(renders[i].empty()) << layers[i];
     EXPECT_TRUE(Result(id, ZarvelDARenderPageToString(id, files.Direct, page, 0, 36)) == renders[i]) << layers[i];
     if (i == 2) continue;
-    // The text pass reads text inside hidden content too.
-    for (const int32_t mode : {3, 4}) {
-      EXPECT_NE(Result(id, ZarvelGetPageText(id, mode)).find("Layered"), std::string::npos) << layers[i] << mode;
-      EXPECT_NE(Result(id, ZarvelDAExtractPageText(id, files.Direct, page, mode)).find("Layered"), std::string::npos)
+    // Text the layer keeps out of the picture is no page text either, read
+    // from the content or through the renderer.
+    const bool shown = i == 1;
+    for (const int32_t mode : {0, 2, 3, 4}) {
+      EXPECT_EQ(Result(id, ZarvelGetPageText(id, mode)).find("Layered") != std::string::npos, shown)
+          << layers[i] << mode;
+      EXPECT_EQ(Result(id, ZarvelDAExtractPageText(id, files.Direct, page, mode)).find("Layered") != std::string::npos,
+                shown)
           << layers[i] << mode;
     }
   }

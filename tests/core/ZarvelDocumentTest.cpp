@@ -1113,7 +1113,7 @@ TEST(DocumentDamage, OnlyOffsetsOfObjectHeadersEndTheObjectBefore) {
       {"before a real header", -1},
   };
   for (const TCase& c : cases) {
-    TPdfBuilder builder = BasicObjects();
+    TPdfBuilder builder = DocumentBasicObjects();
     builder.Object(5, "<< /Length " + Num(static_cast<int64_t>(data.size())) + " >>\nstream\n" + data + "\nendstream");
     builder.Raw("\n% a comment line\n");
     const int64_t early = static_cast<int64_t>(builder.Text().size()) - 19;

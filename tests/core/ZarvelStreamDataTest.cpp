@@ -36,6 +36,17 @@ std::string Bytes(std::initializer_list<int> values) {
   return bytes;
 }
 
+// Two upper-case hexadecimal digits per byte.
+std::string BytesToHex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (const char c : bytes) {
+    hex += kDigits[static_cast<uint8_t>(c) >> 4];
+    hex += kDigits[static_cast<uint8_t>(c) & 15];
+  }
+  return hex;
+}
+
 std::string Sample(size_t size, uint32_t seed) {
   std::mt19937 random(seed);
   std::string data(size, '\0');
@@ -85,6 +96,11 @@ TEST(TPDFStreamData, ReadsFiltersAndTheirParameters) {
       // A Flate stage that yields nothing empties the chain.
       {"<< /Filter [/Fl /A85] >>", "not zlib", ""},
       {"<< /Filter /A85 >>", "87cURD]i,\"Ebo80~>\r\n", "Hello World!"},
+      {"<< /Filter /ASCIIHexDecode >>", "48 65 6c 6C 6F>\n", "Hello"},
+      // Hexadecimal digits of Flate data, each stage with its own parameters.
+      {"<< /Filter [/AHx /Fl] /DecodeParms [null << /Predictor 12 /Columns 3 >>] >>",
+       BytesToHex(CompressString(rows)) + ">", undone},
+      {"<< /Filter [/FlateDecode /ASCIIHexDecode] >>", CompressString("616263>"), "abc"},
   };
   for (const TCase& c : cases) {
     TPDFStructure store;
@@ -252,6 +268,7 @@ TEST(TPDFStreamDataRealWriters, DecodesGhostscriptFilters) {
       {"<< /Predictor 2 /BitsPerComponent 16 /Colors 2 /Columns 3 >> /FlateEncode",
        "<< /Filter /FlateDecode /DecodeParms << /Predictor 2 /BitsPerComponent 16 /Colors 2 /Columns 3 >> >>"},
       {"/ASCII85Encode", "<< /Filter /ASCII85Decode >>"},
+      {"/ASCIIHexEncode", "<< /Filter /ASCIIHexDecode >>"},
   };
   // 8400 bytes: whole rows for every layout above, and enough LZW codes to
   // reach 12-bit codes and a clear.

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <optional>
 #include <vector>
 
 #include "core/ZarvelStructure.h"
@@ -70,37 +69,67 @@ TEST_F(PageText, ContentJoinsEveryStreamAndResourcesAreInherited) {
   EXPECT_EQ(JoinedPageContent(nullptr), "");
 }
 
+// The bounds of the Letter page the renderer draws where a page's box gives
+// none.
+void ExpectLetter(const TPageBounds& bounds, const char* why) {
+  EXPECT_EQ(bounds.Left, 0) << why;
+  EXPECT_EQ(bounds.Bottom, 0) << why;
+  EXPECT_EQ(bounds.Right, 612) << why;
+  EXPECT_EQ(bounds.Top, 792) << why;
+}
+
 TEST_F(PageText, TheMediaBoxBoundsTheTextInheritedAndInOrder) {
   TPDFDictionary* parent = fStore.NewDictionary();
   TPDFDictionary* page = fStore.NewDictionary();
   page->SetValue("Parent", Ref(2, parent));
-  EXPECT_FALSE(PageTextBounds(page, {}).has_value());
+  ExpectLetter(PageTextBounds(page, {}), "no box");
   // Corners in any order, a number read through a reference, a crop box
   // that does not count.
   const std::vector<TPDFObject*> corners = {fStore.NewNumeric(612), Ref(7, fStore.NewNumeric(792)),
                                             fStore.NewNumeric(-10), fStore.NewNumeric(20)};
   parent->SetValue("MediaBox", Ref(3, fStore.NewArrayOf(corners)));
   page->SetValue("CropBox", fStore.NewIntegerArray(std::vector<int32_t>{100, 100, 200, 200}));
-  const std::optional<TPageBounds> bounds = PageTextBounds(page, {});
-  ASSERT_TRUE(bounds.has_value());
-  EXPECT_EQ(bounds->Left, -10);
-  EXPECT_EQ(bounds->Bottom, 20);
-  EXPECT_EQ(bounds->Right, 612);
-  EXPECT_EQ(bounds->Top, 792);
+  const TPageBounds bounds = PageTextBounds(page, {});
+  EXPECT_EQ(bounds.Left, -10);
+  EXPECT_EQ(bounds.Bottom, 20);
+  EXPECT_EQ(bounds.Right, 612);
+  EXPECT_EQ(bounds.Top, 792);
   // The caller's reader resolves the references when given.
   int32_t resolved = 0;
   const TResolveReferenceEvent resolve = [&](TPDFObject* reference) {
     ++resolved;
     return Resolved(reference);
   };
-  EXPECT_TRUE(PageTextBounds(page, resolve).has_value());
+  EXPECT_EQ(PageTextBounds(page, resolve).Left, -10);
   EXPECT_EQ(resolved, 3);
-  // The page's own box, when it has one, even one that holds no rectangle.
-  page->SetValue("MediaBox", fStore.NewArrayOf(std::vector<TPDFObject*>{fStore.NewNumeric(0), fStore.NewName("x"),
-                                                                        fStore.NewNumeric(1), fStore.NewNumeric(1)}));
-  EXPECT_FALSE(PageTextBounds(page, {}).has_value());
-  page->SetValue("MediaBox", fStore.NewIntegerArray(std::vector<int32_t>{0, 0, 300}));
-  EXPECT_FALSE(PageTextBounds(page, {}).has_value());
+}
+
+// Where the renderer draws a Letter page in place of the page's own box,
+// the text is bounded by that page: the page's own box counts, even one
+// that holds no rectangle, and a single point sizes no page.
+TEST_F(PageText, ABoxThatGivesNoPageBoundsTheTextByLetter) {
+  TPDFDictionary* parent = fStore.NewDictionary();
+  parent->SetValue("MediaBox", fStore.NewIntegerArray(std::vector<int32_t>{0, 0, 100, 100}));
+  TPDFDictionary* page = fStore.NewDictionary();
+  page->SetValue("Parent", Ref(2, parent));
+  const struct {
+    const char* Why;
+    std::vector<TPDFObject*> Box;
+  } cases[] = {
+      {"a name among the numbers",
+       {fStore.NewNumeric(0), fStore.NewName("x"), fStore.NewNumeric(1), fStore.NewNumeric(1)}},
+      {"three numbers", {fStore.NewNumeric(0), fStore.NewNumeric(0), fStore.NewNumeric(300)}},
+      {"all zero", {fStore.NewNumeric(0), fStore.NewNumeric(0), fStore.NewNumeric(0), fStore.NewNumeric(0)}},
+      {"a point away from the origin",
+       {fStore.NewNumeric(100), fStore.NewNumeric(100), fStore.NewNumeric(100), fStore.NewNumeric(100)}},
+  };
+  for (const auto& c : cases) {
+    page->SetValue("MediaBox", fStore.NewArrayOf(c.Box));
+    ExpectLetter(PageTextBounds(page, {}), c.Why);
+  }
+  // A box flat on one side only is still the page's.
+  page->SetValue("MediaBox", fStore.NewIntegerArray(std::vector<int32_t>{0, 0, 612, 0}));
+  EXPECT_EQ(PageTextBounds(page, {}).Top, 0);
 }
 
 // A glyph box on a page of [0 0 600 800], mapped by a matrix: it misses the

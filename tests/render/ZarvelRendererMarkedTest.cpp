@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "core/ZarvelUnicode.h"
 #include "render/devices/ZarvelRasterDevice.h"
+#include "render/text/ZarvelPageText.h"
 #include "tests/render/ZarvelRendererTestSupport.h"
 
 namespace zarvel::testing {
@@ -73,6 +75,54 @@ TEST(RendererMarked, OptionalContentHidesByConfigurationAndUsage) {
       picture = document.Render(1, 72);
     }
     EXPECT_EQ(PixelAt(picture, 100, 100), c.Shown ? "255,0,0" : "255,255,255") << c.Name;
+  }
+}
+
+// Text that optional content keeps out of the picture is no page text,
+// read from the content (options 0 to 2) or through the renderer (3 and 4).
+TEST(RendererMarked, HiddenOptionalContentIsNoPageTextInAnyOption) {
+  std::vector<std::string> objects = kGroups;
+  objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  const std::string shown = "BT /F1 10 Tf 10 100 Td (Word) Tj ET";
+  for (const std::string& group : {std::string("/OC 6 0 R"), std::string()}) {
+    const std::string form = "BT /F1 10 Tf 10 100 Td (Word) Tj ET";
+    objects.push_back("<< /Type /XObject /Subtype /Form /BBox [0 0 200 200] " + group +
+                      " /Resources << /Font << /F1 10 0 R >> >> /Length " + std::to_string(form.size()) +
+                      " >>\nstream\n" + form + "\nendstream");
+  }
+  const std::string resources = std::string(kProperties) + " /Font << /F1 10 0 R >> /XObject << /Hid 11 0 R /Fm 12 0 R >>";
+  const struct {
+    const char* Name;
+    std::string Content;
+    std::string Catalog;
+    bool Shown;
+  } cases[] = {
+      {"view state off", "/OC /ScreenOff BDC " + shown + " EMC", "", false},
+      {"group without usage", "/OC /Plain BDC " + shown + " EMC", "", true},
+      {"off in the default configuration", "/OC /Plain BDC " + shown + " EMC", "/D << /OFF [5 0 R] >>", false},
+      {"a group named with escapes", "/OC /Pl#61in BDC " + shown + " EMC", "/D << /OFF [5 0 R] >>", false},
+      {"base state off, listed on", "/OC /Plain BDC " + shown + " EMC", "/D << /BaseState /OFF /ON [5 0 R] >>", true},
+      {"membership all on, one off", "/OC /Both BDC " + shown + " EMC", "/D << /OFF [6 0 R] >>", false},
+      {"usage overrides the configuration", "/OC /ScreenOn BDC " + shown + " EMC", "/D << /OFF [8 0 R] >>", true},
+      {"a shown group inside a hidden one", "/OC /ScreenOff BDC /OC /ScreenOn BDC " + shown + " EMC EMC", "", true},
+      {"nested tag keeps hiding", "/OC /ScreenOff BDC /Span BMC " + shown + " EMC EMC", "", false},
+      {"hidden ends at EMC", "/OC /ScreenOff BDC EMC " + shown, "", true},
+      {"unbalanced EMC shows", "/OC /ScreenOff BDC EMC EMC " + shown, "", true},
+      {"a form of a hidden group", "/Hid Do", "", false},
+      {"a form inside hidden content", "/OC /ScreenOff BDC /Fm Do EMC", "", false},
+      {"a form", "/Fm Do", "", true},
+  };
+  for (const auto& c : cases) {
+    const std::string catalog = c.Catalog.empty() ? "" : "/OCProperties << /OCGs [5 0 R 6 0 R 7 0 R 8 0 R] " + c.Catalog + " >>";
+    TRenderedDocument document(
+        PageWithContent(c.Content + " BT /F1 10 Tf 10 50 Td (Page) Tj ET", resources, objects, 200, 200, "", catalog));
+    auto* tree = static_cast<TPDFPageTree*>(document.Document().PageTree());
+    for (int32_t option = 0; option <= 4; ++option) {
+      tree->SelectPage(1);
+      const std::string text = UnicodeToUtf8(GetPageText(*tree, option, nullptr));
+      EXPECT_NE(text.find("Page"), std::string::npos) << c.Name << ", option " << option;
+      EXPECT_EQ(text.find("Word") != std::string::npos, c.Shown) << c.Name << ", option " << option;
+    }
   }
 }
 

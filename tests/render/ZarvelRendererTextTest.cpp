@@ -14,14 +14,16 @@ constexpr double kWidthA = 6.67;  // Helvetica "A" and "B" at 10 points
 
 // A Type 3 font whose glyph "sq" (code 65) is a square of its glyph space,
 // uncoloured (d1), and "me" (code 66) shows itself again; "gr" (67) is an
-// uncoloured square that sets green, which counts for nothing, and "co"
-// (68) a coloured (d0) one that paints itself green.
+// uncoloured square that sets green, which counts for nothing, "co" (68) a
+// coloured (d0) one that paints itself green, and "st" (69) an uncoloured
+// one stroked 150 units wide around (100, 100)-(650, 650), in green.
 std::string Type3Font() {
   const std::string square = "1000 0 0 0 750 750 d1 0 0 750 750 re f";
   const std::string itself = "1000 0 0 0 750 750 d1 BT /T3 1 Tf (B) Tj ET";
   return "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 750 750] /FontMatrix [0.001 0 0 0.001 0 0]"
-         " /CharProcs << /sq 7 0 R /me 8 0 R /gr 9 0 R /co 10 0 R >> /Encoding << /Differences [65 /sq /me /gr /co] >>"
-         " /FirstChar 65 /LastChar 68 /Widths [1000 1000 1000 1000] /Resources << /Font << /T3 6 0 R >> >> >>";
+         " /CharProcs << /sq 7 0 R /me 8 0 R /gr 9 0 R /co 10 0 R /st 11 0 R >>"
+         " /Encoding << /Differences [65 /sq /me /gr /co /st] >> /FirstChar 65 /LastChar 69"
+         " /Widths [1000 1000 1000 1000 1000] /Resources << /Font << /T3 6 0 R >> >> >>";
 }
 std::string ProcStream(const std::string& text) {
   return "<< /Length " + std::to_string(text.size()) + " >>\nstream\n" + text + "\nendstream";
@@ -31,7 +33,8 @@ std::vector<std::string> Fonts() {
           ProcStream("1000 0 0 0 750 750 d1 0 0 750 750 re f"),
           ProcStream("1000 0 0 0 750 750 d1 BT /T3 1 Tf (B) Tj ET"),
           ProcStream("1000 0 0 0 750 750 d1 0 1 0 rg 0 0 750 750 re f"),
-          ProcStream("1000 0 d0 0 1 0 rg 0 0 750 750 re f")};
+          ProcStream("1000 0 d0 0 1 0 rg 0 0 750 750 re f"),
+          ProcStream("1000 0 0 0 750 750 d1 0 1 0 RG 150 w 100 100 550 550 re S")};
 }
 
 std::vector<TPDFTextFunnelBlock> TextRuns(const std::string& content, bool wordMode) {
@@ -115,7 +118,7 @@ TEST(RendererText, GraphicsStateFontWaitsForTheNextSelection) {
   objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>");
   // The second A stands apart: a word going on would join the first.
   TRenderedDocument document(PageWithContent("BT /F1 10 Tf /GF gs (A) Tj q Q 40 0 Td (A) Tj ET",
-                                             std::string(kHelvetica) + " /ExtGState << /GF << /Font [11 0 R 20] >> >>",
+                                             std::string(kHelvetica) + " /ExtGState << /GF << /Font [12 0 R 20] >> >>",
                                              objects));
   auto renderer = document.Renderer(1, 72);
   TPDFTextFunnel textFunnel;
@@ -134,7 +137,7 @@ TEST(RendererText, Type3FontsGiveTheFunnelTheirOwnName) {
   named.insert(named.find("/FontBBox"), "/Name /Squares ");
   objects.push_back(named);
   TRenderedDocument document(PageWithContent("BT /T3 10 Tf 10 20 Td (A) Tj /N3 10 Tf 50 0 Td (A) Tj ET",
-                                             "/Font << /F1 5 0 R /T3 6 0 R /N3 11 0 R >>", objects));
+                                             "/Font << /F1 5 0 R /T3 6 0 R /N3 12 0 R >>", objects));
   auto renderer = document.Renderer(1, 72);
   TPDFTextFunnel textFunnel;
   TPDFTextDevice textDevice(textFunnel);
@@ -177,6 +180,22 @@ TEST(RendererText, RenderModesPaintAndClip) {
       {"an uncoloured glyph's own colour counts for nothing", "1 0 0 rg BT /T3 100 Tf 20 20 Td (C) Tj ET", 50, 150,
        "255,0,0"},
       {"a coloured glyph paints its own colour", "1 0 0 rg BT /T3 100 Tf 20 20 Td (D) Tj ET", 50, 150, "0,255,0"},
+      {"an uncoloured glyph strokes in the fill colour", "1 0 0 rg 0 0 1 RG BT /T3 100 Tf 20 20 Td (E) Tj ET", 30,
+       150, "255,0,0"},
+      {"an uncoloured glyph's stroke is no fill", "1 0 0 rg 0 0 1 RG BT /T3 100 Tf 20 20 Td (E) Tj ET", 57, 150,
+       "255,255,255"},
+      {"the page's stroke colour stays after the glyph",
+       "1 0 0 rg 0 0 1 RG BT /T3 100 Tf 20 20 Td (E) Tj ET 10 w 0 10 m 200 10 l S", 150, 190, "0,0,255"},
+      {"a path built before text is painted after it",
+       "10 w 5 5 190 190 re BT /F1 100 Tf 20 20 Td (I) Tj ET 1 0 0 RG S", 5, 100, "255,0,0"},
+      {"the text shown meanwhile is painted too",
+       "10 w 5 5 190 190 re BT /F1 100 Tf 20 20 Td (I) Tj ET 1 0 0 RG S", 34, 150, "0,0,0"},
+      {"a path built before clipping text is painted after it, clipped",
+       "10 w 30 5 140 190 re BT 7 Tr /F1 100 Tf 20 20 Td (I) Tj ET 1 0 0 RG S", 32, 150, "255,0,0"},
+      {"a clip set before text clips after it",
+       "0 0 100 200 re W BT /F1 100 Tf 120 20 Td (I) Tj ET n 1 0 0 rg 0 0 200 200 re f", 150, 100, "255,255,255"},
+      {"the clip keeps what it holds",
+       "0 0 100 200 re W BT /F1 100 Tf 120 20 Td (I) Tj ET n 1 0 0 rg 0 0 200 200 re f", 50, 100, "255,0,0"},
       {"mode 3 paints nothing", "1 0 0 rg BT 3 Tr /T3 100 Tf 20 20 Td (A) Tj ET", 50, 150, "255,255,255"},
       {"mode 7 clips what follows", "BT 7 Tr /F1 100 Tf 20 20 Td (I) Tj ET 1 0 0 rg 0 0 200 200 re f", 150, 30,
        "255,255,255"},
