@@ -17,12 +17,6 @@ constexpr uint16_t kMinUnitsPerEm = 16;
 constexpr uint16_t kMaxUnitsPerEm = 16384;
 constexpr uint32_t kHeadSize = 54;
 
-constexpr uint32_t TagOf(std::string_view text) {
-  uint32_t tag = 0;
-  for (char c : text) tag = tag << 8 | static_cast<unsigned char>(c);
-  return tag;
-}
-
 struct TTableSpan {
   uint64_t Offset = 0;
   uint64_t Length = 0;

@@ -11,6 +11,13 @@
 
 namespace zarvel {
 
+// A four-letter table tag ("head", "OTTO") as the number a directory holds.
+constexpr uint32_t TagOf(std::string_view text) {
+  uint32_t tag = 0;
+  for (char c : text) tag = tag << 8 | static_cast<unsigned char>(c);
+  return tag;
+}
+
 class TSfntReader {
 public:
   TSfntReader() = default;

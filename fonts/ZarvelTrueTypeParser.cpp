@@ -22,12 +22,6 @@ constexpr size_t kMaxSubtableCodes = 0x10000;
 // gigabytes (each entry is read into codes of its own).
 constexpr uint64_t kMaxCmapSubtables = 32;
 
-constexpr uint32_t TagOf(std::string_view text) {
-  uint32_t tag = 0;
-  for (char c : text) tag = tag << 8 | static_cast<unsigned char>(c);
-  return tag;
-}
-
 std::string TagText(uint32_t tag) {
   return {static_cast<char>(tag >> 24), static_cast<char>(tag >> 16), static_cast<char>(tag >> 8),
           static_cast<char>(tag)};

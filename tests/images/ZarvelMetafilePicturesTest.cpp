@@ -28,6 +28,7 @@
 #include "images/ZarvelImage.h"
 #include "render/ZarvelMetafileRaster.h"
 #include "render/ZarvelRenderDrivers.h"
+#include "tests/images/ZarvelMetafileTestSupport.h"
 #include "tests/support/ZarvelObjectTestSupport.h"
 #include "tests/support/ZarvelTestSupport.h"
 
@@ -38,7 +39,10 @@ namespace {
 namespace metafile_pictures_test {
 
 using testing::HasTool;
+using testing::kWhite;
+using testing::Near;
 using testing::ReadWholeFile;
+using testing::Rgb;
 using testing::RunTool;
 using testing::ShellQuote;
 using testing::TPixmap;
@@ -54,19 +58,6 @@ std::string FixturePath(const std::string& name) {
   return std::string(data ? data : "tests/data") + "/faults/metafile/" + name;
 }
 
-std::string Rgb(uint8_t r, uint8_t g, uint8_t b) {
-  return std::string{static_cast<char>(r), static_cast<char>(g), static_cast<char>(b)};
-}
-
-const std::string kWhite = Rgb(255, 255, 255);
-
-::testing::AssertionResult Near(const std::string& got, const std::string& want, int slack = 24) {
-  if (got.size() != 3) return ::testing::AssertionFailure() << "no pixel";
-  for (size_t i = 0; i < 3; ++i)
-    if (std::abs(static_cast<uint8_t>(got[i]) - static_cast<uint8_t>(want[i])) > slack)
-      return ::testing::AssertionFailure() << "got " << testing::Hex(got) << " want " << testing::Hex(want);
-  return ::testing::AssertionSuccess();
-}
 
 TPixmap FromRaster(const TPDFRaster& raster) {
   TPixmap pixmap;

@@ -35,6 +35,8 @@ namespace metafile_test {
 
 using testing::At;
 using testing::HasTool;
+using testing::kWhite;
+using testing::Near;
 using testing::PdfFontsRows;
 using testing::ReadWholeFile;
 using testing::Rendered;
@@ -67,16 +69,6 @@ void RenderScene(TScene& scene, const std::string& name, const TTempDir& out) {
   scene.Pixels = Rendered(scene.File);
 }
 
-const std::string kWhite = Rgb(255, 255, 255);
-
-// Close enough to a colour: every channel within `slack`.
-::testing::AssertionResult Near(const std::string& got, const std::string& want, int slack = 24) {
-  if (got.size() != 3) return ::testing::AssertionFailure() << "no pixel";
-  for (size_t i = 0; i < 3; ++i)
-    if (std::abs(static_cast<uint8_t>(got[i]) - static_cast<uint8_t>(want[i])) > slack)
-      return ::testing::AssertionFailure() << "got " << testing::Hex(got) << " want " << testing::Hex(want);
-  return ::testing::AssertionSuccess();
-}
 
 class MetafileScenes : public ::testing::TestWithParam<const char*> {};
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,17 @@ inline std::string At(const TPixmap& pixmap, int32_t x, int32_t y) { return pixm
 
 inline std::string Rgb(uint8_t r, uint8_t g, uint8_t b) {
   return std::string{static_cast<char>(r), static_cast<char>(g), static_cast<char>(b)};
+}
+
+inline const std::string kWhite = Rgb(255, 255, 255);
+
+// Close enough to a colour: every channel within `slack`.
+inline ::testing::AssertionResult Near(const std::string& got, const std::string& want, int slack = 24) {
+  if (got.size() != 3) return ::testing::AssertionFailure() << "no pixel";
+  for (size_t i = 0; i < 3; ++i)
+    if (std::abs(static_cast<uint8_t>(got[i]) - static_cast<uint8_t>(want[i])) > slack)
+      return ::testing::AssertionFailure() << "got " << Hex(got) << " want " << Hex(want);
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace zarvel::testing
