@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -198,56 +197,20 @@ std::vector<TPDFCodeSpaceRange> TPDFEmbeddedCMap::CodeSpace() const {
 bool TPDFEmbeddedCMap::MapsCodes() const { return !fEntries.empty() || (fUsedStream && fUsedStream->MapsCodes()); }
 
 void TPDFEmbeddedCMap::BuildIndex() {
-  fIndex.clear();
-  // Writers list disjoint lines in ascending order: each is its own run.
-  bool ordered = true;
-  for (size_t i = 1; i < fEntries.size() && ordered; ++i) ordered = fEntries[i].Low > fEntries[i - 1].High;
-  if (ordered) {
-    fIndex.reserve(fEntries.size());
-    for (size_t i = 0; i < fEntries.size(); ++i)
-      fIndex.push_back({fEntries[i].Low, fEntries[i].High, static_cast<uint32_t>(i)});
-    return;
-  }
-  // A sweep over the lines' ends: between two ends the same lines hold the
-  // codes, and the last of them answers, as a later line overrides.
-  struct TEvent {
-    uint64_t At;
-    uint32_t Entry;
-    bool Start;
-  };
-  std::vector<TEvent> events;
-  events.reserve(2 * fEntries.size());
-  for (size_t i = 0; i < fEntries.size(); ++i) {
-    events.push_back({fEntries[i].Low, static_cast<uint32_t>(i), true});
-    events.push_back({uint64_t{fEntries[i].High} + 1, static_cast<uint32_t>(i), false});
-  }
-  std::sort(events.begin(), events.end(), [](const TEvent& a, const TEvent& b) { return a.At < b.At; });
-  std::set<uint32_t> active;
-  size_t k = 0;
-  while (k < events.size()) {
-    const uint64_t at = events[k].At;
-    for (; k < events.size() && events[k].At == at; ++k) {
-      if (events[k].Start)
-        active.insert(events[k].Entry);
-      else
-        active.erase(events[k].Entry);
-    }
-    if (active.empty() || k == events.size()) continue;
-    const auto last = static_cast<uint32_t>(events[k].At - 1);
-    const uint32_t winner = *active.rbegin();
-    if (!fIndex.empty() && fIndex.back().Entry == winner && uint64_t{fIndex.back().Last} + 1 == at)
-      fIndex.back().Last = last;
-    else
-      fIndex.push_back({static_cast<uint32_t>(at), last, winner});
-  }
+  // Of the lines that hold a code, the last answers, as a later line
+  // overrides.
+  std::vector<std::pair<uint32_t, uint32_t>> bounds;
+  bounds.reserve(fEntries.size());
+  for (const TPDFCIDRange& entry : fEntries) bounds.emplace_back(entry.Low, entry.High);
+  fIndex = CodeSegments(bounds, true);
 }
 
 const TPDFCIDRange* TPDFEmbeddedCMap::Find(uint32_t code) const {
   const auto after = std::upper_bound(fIndex.begin(), fIndex.end(), code,
-                                      [](uint32_t c, const TSegment& segment) { return c < segment.First; });
+                                      [](uint32_t c, const TCodeSegment& segment) { return c < segment.First; });
   if (after == fIndex.begin()) return nullptr;
-  const TSegment& segment = *(after - 1);
-  return code <= segment.Last ? &fEntries[segment.Entry] : nullptr;
+  const TCodeSegment& segment = *(after - 1);
+  return code <= segment.Last ? &fEntries[segment.Range] : nullptr;
 }
 
 uint32_t TPDFEmbeddedCMap::CIDOf(uint32_t code) const {

@@ -62,15 +62,9 @@ private:
   // entry in reading order that holds it.
   void BuildIndex();
 
-  struct TSegment {
-    uint32_t First = 0;
-    uint32_t Last = 0;
-    uint32_t Entry = 0;
-  };
-
   std::vector<TPDFCodeSpaceRange> fCodeSpace;
   std::vector<TPDFCIDRange> fEntries;
-  std::vector<TSegment> fIndex;
+  std::vector<TCodeSegment> fIndex;
   std::string fUsedName;
   std::shared_ptr<const TPDFEmbeddedCMap> fUsedStream;
 };

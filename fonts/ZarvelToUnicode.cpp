@@ -320,36 +320,36 @@ std::u16string TPDFCMap::TextOf(const TPDFCMapRange& range, uint32_t code) const
   return text;
 }
 
-std::vector<TPDFCMap::TSegment> TPDFCMap::Segments(bool lastWins) const {
-  std::vector<TSegment> segments;
-  // Maps as writers make them list disjoint entries in ascending order:
-  // then every entry is its own segment.
+std::vector<TCodeSegment> CodeSegments(const std::vector<std::pair<uint32_t, uint32_t>>& ranges, bool lastWins) {
+  std::vector<TCodeSegment> segments;
+  // Maps as writers make them list disjoint ranges in ascending order:
+  // then every range is its own segment.
   bool ordered = true;
-  for (size_t i = 1; i < fRanges.size() && ordered; ++i) ordered = fRanges[i].First > fRanges[i - 1].Last;
+  for (size_t i = 1; i < ranges.size() && ordered; ++i) ordered = ranges[i].first > ranges[i - 1].second;
   if (ordered) {
-    segments.reserve(fRanges.size());
-    for (size_t i = 0; i < fRanges.size(); ++i)
-      segments.push_back({fRanges[i].First, fRanges[i].Last, static_cast<uint32_t>(i)});
+    segments.reserve(ranges.size());
+    for (size_t i = 0; i < ranges.size(); ++i)
+      segments.push_back({ranges[i].first, ranges[i].second, static_cast<uint32_t>(i)});
     return segments;
   }
-  // A sweep over the entries' ends: between two ends the same entries hold
+  // A sweep over the ranges' ends: between two ends the same ranges hold
   // the codes, and the first (or last) of them answers.
   struct TEvent {
-    uint32_t At;
+    uint64_t At;
     uint32_t Range;
     bool Start;
   };
   std::vector<TEvent> events;
-  events.reserve(2 * fRanges.size());
-  for (size_t i = 0; i < fRanges.size(); ++i) {
-    events.push_back({fRanges[i].First, static_cast<uint32_t>(i), true});
-    events.push_back({static_cast<uint32_t>(fRanges[i].Last) + 1, static_cast<uint32_t>(i), false});
+  events.reserve(2 * ranges.size());
+  for (size_t i = 0; i < ranges.size(); ++i) {
+    events.push_back({ranges[i].first, static_cast<uint32_t>(i), true});
+    events.push_back({uint64_t{ranges[i].second} + 1, static_cast<uint32_t>(i), false});
   }
   std::sort(events.begin(), events.end(), [](const TEvent& a, const TEvent& b) { return a.At < b.At; });
   std::set<uint32_t> active;
   size_t k = 0;
   while (k < events.size()) {
-    const uint32_t at = events[k].At;
+    const uint64_t at = events[k].At;
     for (; k < events.size() && events[k].At == at; ++k) {
       if (events[k].Start)
         active.insert(events[k].Range);
@@ -357,14 +357,21 @@ std::vector<TPDFCMap::TSegment> TPDFCMap::Segments(bool lastWins) const {
         active.erase(events[k].Range);
     }
     if (active.empty() || k == events.size()) continue;
-    const uint32_t last = events[k].At - 1;
+    const auto last = static_cast<uint32_t>(events[k].At - 1);
     const uint32_t winner = lastWins ? *active.rbegin() : *active.begin();
-    if (!segments.empty() && segments.back().Range == winner && segments.back().Last + 1 == at)
+    if (!segments.empty() && segments.back().Range == winner && uint64_t{segments.back().Last} + 1 == at)
       segments.back().Last = last;
     else
-      segments.push_back({at, last, winner});
+      segments.push_back({static_cast<uint32_t>(at), last, winner});
   }
   return segments;
+}
+
+std::vector<TPDFCMap::TSegment> TPDFCMap::Segments(bool lastWins) const {
+  std::vector<std::pair<uint32_t, uint32_t>> bounds;
+  bounds.reserve(fRanges.size());
+  for (const TPDFCMapRange& range : fRanges) bounds.emplace_back(range.First, range.Last);
+  return CodeSegments(bounds, lastWins);
 }
 
 void TPDFCMap::BuildIndex() {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fonts/ZarvelCMap.h"
@@ -25,6 +26,18 @@ class TPDFEmbeddedCMap;
 // A destination of more than one unit (a ligature, a surrogate pair) is kept
 // whole in the map's texts; then the last unit of that text steps with the
 // code, and Value is that last unit.
+// A run of codes whose answer comes from one range of a list.
+struct TCodeSegment {
+  uint32_t First = 0;
+  uint32_t Last = 0;
+  uint32_t Range = 0;
+};
+
+// Disjoint runs in ascending code order covering every code some range of
+// `ranges` (first and last code each) holds, each naming the first (or with
+// `lastWins` the last) range in list order that holds its codes.
+std::vector<TCodeSegment> CodeSegments(const std::vector<std::pair<uint32_t, uint32_t>>& ranges, bool lastWins);
+
 struct TPDFCMapRange {
   uint16_t First = 0;
   uint16_t Last = 0;
@@ -55,11 +68,7 @@ public:
   void BuildIndex();
 
   // A run of codes whose answer comes from one entry.
-  struct TSegment {
-    uint32_t First = 0;
-    uint32_t Last = 0;
-    uint32_t Range = 0;
-  };
+  using TSegment = TCodeSegment;
   // Disjoint runs in ascending code order covering every code some entry
   // holds, each naming the first (or with `lastWins` the last) entry in
   // reading order that holds its codes.

@@ -585,7 +585,9 @@ TEST_F(FontCollection, Type3CodesOfUnlistedNamesReadAsThemselves) {
     for (const auto& c : kCases) {
       const std::u16string& expected = type3 ? c.Type3Text : c.Type1Text;
       EXPECT_EQ(record.UnicodeText[static_cast<size_t>(c.Code)], expected) << c.Code;
-      if (type3 && !expected.empty() && c.Code == 65) EXPECT_EQ(record.AnsiText[65], "A");
+      if (type3 && !expected.empty() && c.Code == 65) {
+        EXPECT_EQ(record.AnsiText[65], "A");
+      }
     }
   }
 }
