@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/ZarvelUnicode.h"
@@ -34,16 +36,29 @@ std::string FaultFilePath(const std::string& kind, const std::string& name) {
   return std::string(data ? data : "tests/data") + "/faults/" + kind + "/" + name + ".pdf";
 }
 
-std::string FaultParamName(const ::testing::TestParamInfo<const char*>& info) {
+std::string FaultParamName(const ::testing::TestParamInfo<std::string>& info) {
   std::string name = info.param;
   std::replace(name.begin(), name.end(), '-', '_');
   return name;
 }
 
+// Every page of a fault folder, by its file name without ".pdf", in name
+// order: a file copied in is judged without a line of its own here.
+std::vector<std::string> FaultPageNames(const std::string& kind) {
+  std::vector<std::string> names;
+  std::error_code error;
+  const std::string folder = std::filesystem::path(FaultFilePath(kind, "x")).parent_path();
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.path().extension() == ".pdf") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 struct TFaultRenderPage {
-  const char* Name;
+  std::string Name;
   // How far under the peers' agreement ours may score against each peer.
-  double Margin = kFaultPagesPeerMargin;
+  double Margin;
 };
 
 // A font drawn by an installed face instead of its program: both peers
@@ -51,23 +66,27 @@ struct TFaultRenderPage {
 // Sans), whose letters differ a little in shape though not in place.
 constexpr double kStandInFaceMargin = 4;
 
-const TFaultRenderPage kFaultRenderPages[] = {
-    {"tt-mac-cmaps"},
-    {"t1-two-subrs"},
-    {"t1-unknown-encoding-name"},
-    {"cff-empty-program", kStandInFaceMargin},
-    {"t1-lengths-beyond-data"},
-    {"type3-d1-stroke"},
-    {"width-below-firstchar"},
-    {"type1-without-widths"},
-    {"tt-one-byte-lost"},
-    {"embedded-cmap-cids"},
-    {"cff-under-fontfile"},
-    {"truetype-under-fontfile3"},
-    {"tt-lsb-not-xmin"},
-    {"path-across-text"},
-    {"times-new-roman-spaced"},
+struct TFaultPageMargin {
+  const char* Name;
+  double Margin;
 };
+
+// The pages that may score further under the peers than the rest.
+const TFaultPageMargin kFaultPageMargins[] = {
+    {"cff-empty-program", kStandInFaceMargin},
+};
+
+std::vector<TFaultRenderPage> FaultRenderPageList() {
+  std::vector<TFaultRenderPage> pages;
+  for (const std::string& name : FaultPageNames("render")) {
+    double margin = kFaultPagesPeerMargin;
+    for (const TFaultPageMargin& wider : kFaultPageMargins) {
+      if (name == wider.Name) margin = wider.Margin;
+    }
+    pages.push_back({name, margin});
+  }
+  return pages;
+}
 
 void PrintTo(const TFaultRenderPage& page, std::ostream* out) { *out << page.Name; }
 
@@ -101,7 +120,7 @@ TEST_P(FaultRenderPages, DrawAsBothPeersDraw) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FaultRenderPages, ::testing::ValuesIn(kFaultRenderPages),
+INSTANTIATE_TEST_SUITE_P(Faults, FaultRenderPages, ::testing::ValuesIn(FaultRenderPageList()),
                          [](const ::testing::TestParamInfo<TFaultRenderPage>& info) {
                            std::string name = info.param.Name;
                            std::replace(name.begin(), name.end(), '-', '_');
@@ -144,28 +163,25 @@ std::string WithoutReplacementCharacters(std::string text) {
   return text;
 }
 
-class FaultTextPages : public ::testing::TestWithParam<const char*> {};
+class FaultTextPages : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FaultTextPages, ReadAsBothPeersRead) {
   if (!HasTool("mutool") || !HasTool("pdftotext")) GTEST_SKIP() << "needs mutool and pdftotext";
   const std::string path = FaultFilePath("text", GetParam());
-  std::string poppler, mutool;
+  // Characters in content order (-raw), words as pdftotext lays them out.
+  std::string popplerRaw, poppler, mutool;
+  ASSERT_EQ(RunTool("pdftotext -raw -enc UTF-8 " + ShellQuote(path) + " -", &popplerRaw), 0);
   ASSERT_EQ(RunTool("pdftotext -enc UTF-8 " + ShellQuote(path) + " -", &poppler), 0);
   ASSERT_EQ(RunTool("mutool draw -q -F txt " + ShellQuote(path) + " 1", &mutool), 0);
-  ASSERT_NE(Letters(poppler), "");
-  ASSERT_EQ(Letters(WithoutReplacementCharacters(mutool)), Letters(poppler)) << "the peers read differently";
+  ASSERT_NE(Letters(popplerRaw), "");
+  ASSERT_EQ(Letters(WithoutReplacementCharacters(mutool)), Letters(popplerRaw)) << "the peers read differently";
   TRenderedDocument document(ReadWholeFile(path));
   ASSERT_TRUE(document.Loaded) << path;
-  EXPECT_EQ(Letters(FaultPageText(document, 0)), Letters(poppler));
+  EXPECT_EQ(Letters(FaultPageText(document, 0)), Letters(popplerRaw));
   EXPECT_EQ(FaultWords(FaultRecordTexts(FaultPageText(document, 4))), FaultWords(poppler));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FaultTextPages,
-                         ::testing::Values("symbolic-truetype-c1", "symbolic-truetype-winansi", "symbolic-truetype-c0",
-                                           "type3-unlisted-names", "optional-content-off", "cmap-cidrange-narrow",
-                                           "zero-mediabox", "symbolic-type1-unknown-encoding",
-                                           "tounicode-short-array", "asciihex-content"),
-                         FaultParamName);
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTextPages, ::testing::ValuesIn(FaultPageNames("text")), FaultParamName);
 
 }  // namespace
 }  // namespace zarvel::testing
