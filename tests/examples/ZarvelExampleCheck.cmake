@@ -1,24 +1,10 @@
 # Runs one example client on the fixture PDF and judges its output.
 #   cmake -DEXAMPLE=render_pages|extract_text|fill_form -DCLIENT=... -DFIXTURE=...
 #         -DWORK_DIR=... -P ZarvelExampleCheck.cmake
-# Prints "SKIPPED:" and ends when a judge is missing.
+# Prints "SKIPPED:" and ends when a judge is missing (fails instead where
+# ZARVEL_REQUIRE_JUDGES=1).
 
-# A macro, so that its return() ends the script; CTest reports the skip.
-macro(need_tool variable name)
-  find_program(${variable} ${name})
-  if(NOT ${variable})
-    message("SKIPPED: ${name} is missing")
-    return()
-  endif()
-endmacro()
-
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${ARGN} failed (${status}):\n${out}\n${err}")
-  endif()
-  set(output "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/ZarvelExampleJudges.cmake)
 
 function(expect_contains text piece what)
   string(FIND "${text}" "${piece}" at)
@@ -33,8 +19,8 @@ set(pdf ${WORK_DIR}/fixture.pdf)
 run(${FIXTURE} ${pdf})
 
 if(EXAMPLE STREQUAL "render_pages")
-  need_tool(PDFTOPPM pdftoppm)
-  need_tool(IDENTIFY identify)
+  need_tool(PDFTOPPM pdftoppm poppler-utils)
+  need_tool(IDENTIFY identify imagemagick)
   run(${CLIENT} ${pdf} ${WORK_DIR}/page 50)
   run(${PDFTOPPM} -r 50 -png ${pdf} ${WORK_DIR}/reference)
   foreach(page 1 2)
@@ -61,7 +47,7 @@ if(EXAMPLE STREQUAL "render_pages")
     message(FATAL_ERROR "a picture for a page the file does not have")
   endif()
 elseif(EXAMPLE STREQUAL "extract_text")
-  need_tool(PDFTOTEXT pdftotext)
+  need_tool(PDFTOTEXT pdftotext poppler-utils)
   run(${CLIENT} ${pdf})
   set(text "${output}")
   run(${PDFTOTEXT} ${pdf} -)
@@ -88,8 +74,8 @@ elseif(EXAMPLE STREQUAL "extract_text")
     message(FATAL_ERROR "a missing file reads as success")
   endif()
 elseif(EXAMPLE STREQUAL "fill_form")
-  need_tool(PDFTOTEXT pdftotext)
-  need_tool(QPDF qpdf)
+  need_tool(PDFTOTEXT pdftotext poppler-utils)
+  need_tool(QPDF qpdf qpdf)
   set(filled ${WORK_DIR}/filled.pdf)
   run(${CLIENT} ${pdf} ${filled} "name=Ada Lovelace")
   run(${QPDF} --check ${filled})
