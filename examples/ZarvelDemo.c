@@ -1,11 +1,13 @@
-/* A client of libzarvel.so in plain C, as an application would use it: it
- * draws shapes in colour and text in several standard fonts and in embedded
- * TrueType fonts of the machine's installed faces on the default
- * instance's new document, places the pictures OUTPUT_DIR/picture.png and
- * OUTPUT_DIR/picture.jpg when they are there (scripts/demo makes them), then
- * a table that continues on a second page, saves it, loads the file back,
- * reports what it reads, renders its first page to a PNG picture, prints the
- * start of that page's text and saves a copy.
+/* A client of libzarvel.so in plain C, as an application would use it. On
+ * the default instance's new document it draws, each group under a caption:
+ * on page 1 shapes in colour, text in several standard fonts and in
+ * embedded TrueType fonts of the machine's installed faces, two filled form
+ * fields and the pictures OUTPUT_DIR/picture.png and OUTPUT_DIR/picture.jpg
+ * when they are there (scripts/demo-pictures makes them); on page 2 one
+ * barcode of each kind; from page 3 a table too long for one page. It saves
+ * the document, loads the file back, reports what it reads, renders its
+ * first page to a PNG picture, prints the start of that page's text and
+ * saves a copy.
  *
  *   zarvel_demo OUTPUT_DIR
  */
@@ -15,6 +17,34 @@
 #include <string.h>
 
 enum { kPathSize = 4096 };
+/* The standard fonts used, by the numbers the library gives them. */
+enum {
+  kCourierBoldOblique = 2,
+  kHelvetica = 4,
+  kHelveticaBold = 5,
+  kTimesBold = 9,
+  kSymbol = 12,
+  kStandardFontCount = 14
+};
+/* The table's header row and its items: more than one page holds. */
+enum { kTableRows = 56 };
+
+/* The layout, in millimetres from the top-left corner of the page (US
+ * Letter, 215.9 x 279.4). Each group is a caption with what it shows below
+ * it, kGroupGap above the next group. Text stands on its baseline, so a
+ * line needs room above it for its ascent and below it for its descent. */
+static const double kMargin = 20;         /* all round the page */
+static const double kRightColumn = 110;   /* the second of two things side by side */
+static const double kGroupGap = 10;
+static const double kCaptionSize = 12;    /* points */
+static const double kCaptionBaseline = 5; /* below the group's top */
+static const double kCaptionHeight = 8;   /* from the group's top to what it shows */
+static const double kFirstBaseline = 7;   /* below that, for 16-point text */
+static const double kLinePitch = 9;       /* baseline to baseline of 16-point text */
+static const double kDescent = 3;         /* room below the last baseline */
+static const double kArcCentreX = 160;    /* right of the longest standard-font line */
+static const double kArcRadius = 30;
+static const double kBarcodeLeft = 25;    /* EAN-13's first digit stands left of its bars */
 
 /* OUTPUT_DIR/name into `path`; 0 when it does not fit. */
 static int JoinPath(char* path, const char* folder, const char* name) {
@@ -65,44 +95,85 @@ static int RenderAndReadPage(int32_t id, const char* folder) {
   return 1;
 }
 
+/* Selects standard font `number`, adding it to the document the first time
+ * only: each AddStandardFont call adds a font resource of its own. The
+ * demo makes one document, so one table of ids serves. */
+static void UseStandardFont(int32_t id, int32_t number) {
+  static int32_t added[kStandardFontCount];
+  if (added[number] == 0) {
+    added[number] = ZarvelAddStandardFont(id, number);
+  } else {
+    ZarvelSelectFont(id, added[number]);
+  }
+}
+
+/* A group's caption at `top`, bold and dark grey, one size for every
+ * group; returns where what it shows begins. */
+static double BeginGroup(int32_t id, double top, const char* caption) {
+  UseStandardFont(id, kHelveticaBold);
+  ZarvelSetTextSize(id, kCaptionSize);
+  ZarvelSetTextColor(id, 0.25, 0.25, 0.25);
+  ZarvelDrawText(id, kMargin, top + kCaptionBaseline, caption);
+  return top + kCaptionHeight;
+}
+
+/* Three shapes side by side; returns the bottom of the group. */
+static double DrawShapes(int32_t id, double top) {
+  const double height = 30;
+  top = BeginGroup(id, top, "Shapes, filled and outlined");
+  ZarvelSetFillColor(id, 0.85, 0.1, 0.1);
+  ZarvelDrawBox(id, kMargin, top, 55, height, 1);
+  ZarvelSetFillColor(id, 0.1, 0.3, 0.8);
+  ZarvelSetLineColor(id, 0, 0, 0);
+  ZarvelSetLineWidth(id, 1);
+  ZarvelDrawCircle(id, 107.5, top + height / 2, height / 2, 2);
+  ZarvelSetFillColorCMYK(id, 0, 0, 1, 0);
+  ZarvelDrawRoundedBox(id, 140, top, 55, height, 8, 1);
+  return top + height;
+}
+
 /* One line in each of a few standard fonts (numbers as the library counts
- * them, 0 Courier ... 13 ZapfDingbats), below the shapes. Text is UTF-8. */
-static void DrawTextSamples(int32_t id) {
+ * them, 0 Courier ... 13 ZapfDingbats), and beside them text on an arc.
+ * Text is UTF-8. Returns the bottom of the group. */
+static double DrawTextSamples(int32_t id, double top) {
   static const struct {
     int32_t Font;
     double Size;
     const char* Text;
   } samples[] = {
-      {4, 16, "Helvetica: Gr\xC3\xBC\xC3\x9F Gott, \xE2\x82\xAC 12,50"},
-      {9, 16, "Times-Bold: \xE2\x80\x9CQuoted\xE2\x80\x9D text"},
-      {2, 14, "Courier-BoldOblique: fixed pitch"},
-      {12, 16, "\xCE\xB1\xCE\xB2\xCE\xB3 \xCE\xB4 \xE2\x88\x91"},
+      {kHelvetica, 16, "Helvetica: Gr\xC3\xBC\xC3\x9F Gott, \xE2\x82\xAC 12,50"},
+      {kTimesBold, 16, "Times-Bold: \xE2\x80\x9CQuoted\xE2\x80\x9D text"},
+      {kCourierBoldOblique, 14, "Courier-BoldOblique: fixed pitch"},
+      {kSymbol, 16, "\xCE\xB1\xCE\xB2\xCE\xB3 \xCE\xB4 \xE2\x88\x91"},
   };
   size_t i;
-  double top = 130;
-  int32_t helvetica = 0;
+  double baseline;
+  top = BeginGroup(id, top, "Standard fonts, not embedded, and text on an arc");
+  baseline = top + kFirstBaseline;
   for (i = 0; i < sizeof samples / sizeof samples[0]; ++i) {
-    const int32_t font = ZarvelAddStandardFont(id, samples[i].Font);
-    if (i == 0) helvetica = font;
+    UseStandardFont(id, samples[i].Font);
     ZarvelSetTextSize(id, samples[i].Size);
     ZarvelSetTextColor(id, 0.1, 0.1, 0.3 + 0.2 * (double)i);
-    ZarvelDrawText(id, 20, top, samples[i].Text);
+    ZarvelDrawText(id, kMargin, baseline, samples[i].Text);
     printf("Drew %s, ", ZarvelFontName(id));
     PrintPoints(ZarvelGetTextWidth(id, samples[i].Text));
     printf(" mm wide\n");
-    top += 12;
+    baseline += kLinePitch;
   }
-  ZarvelSelectFont(id, helvetica);
+  UseStandardFont(id, kHelvetica);
   ZarvelSetTextSize(id, 14);
   ZarvelSetTextColor(id, 0.6, 0.1, 0.1);
-  /* Left-aligned from 60 degrees left of the top, clockwise. */
-  ZarvelDrawTextArc(id, 105, 230, 30, -60, "Zarvel text on an arc", 0);
+  /* Right of the lines, round the top of a circle: left-aligned from 45
+   * degrees left of the top, clockwise, so that it ends as far right of the
+   * top; the circle's top lies a line's ascent below the group's top. */
+  ZarvelDrawTextArc(id, kArcCentreX, top + kFirstBaseline + kArcRadius, kArcRadius, -45, "Zarvel text on an arc", 0);
+  return baseline - kLinePitch + kDescent;
 }
 
 /* Text in installed TrueType faces, their programs embedded and compressed:
  * Arial (or the face the machine has in its place) and the same face with
- * the Cyrillic code page 1251. */
-static void DrawTrueTypeSamples(int32_t id) {
+ * the Cyrillic code page 1251. Returns the bottom of the group. */
+static double DrawTrueTypeSamples(int32_t id, double top) {
   static const struct {
     const char* Face;
     const char* Text;
@@ -111,7 +182,7 @@ static void DrawTrueTypeSamples(int32_t id) {
       {"Arial {1251}", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80"},
   };
   size_t i;
-  double top = 250;
+  double baseline = BeginGroup(id, top, "TrueType fonts of the machine, embedded") + kFirstBaseline;
   ZarvelCompressFonts(id, 1);
   for (i = 0; i < sizeof samples / sizeof samples[0]; ++i) {
     if (ZarvelAddTrueTypeFont(id, samples[i].Face, 1) == 0) {
@@ -120,103 +191,33 @@ static void DrawTrueTypeSamples(int32_t id) {
     }
     ZarvelSetTextSize(id, 16);
     ZarvelSetTextColor(id, 0.1, 0.4, 0.1);
-    ZarvelDrawText(id, 20, top, samples[i].Text);
+    ZarvelDrawText(id, kMargin, baseline, samples[i].Text);
     printf("Drew %s, embedded (%d bytes of program)\n", ZarvelFontName(id), (int)ZarvelFontSize(id));
-    top += 10;
+    baseline += kLinePitch;
   }
+  return baseline - kLinePitch + kDescent;
 }
 
-/* A PNG fitted into a box and a JPEG turned a quarter, side by side, in
- * millimetres from the top left. */
-static void DrawPictures(int32_t id, const char* folder) {
-  char path[kPathSize];
-  if (JoinPath(path, folder, "picture.png") && ZarvelAddImageFromFile(id, path, 0) != 0) {
-    ZarvelFitImage(id, 20, 200, 80, 50, 1, 1, 0);
-    printf("Drew picture.png, %d x %d pixels\n", (int)ZarvelImageWidth(id), (int)ZarvelImageHeight(id));
-  }
-  if (JoinPath(path, folder, "picture.jpg") && ZarvelAddImageFromFile(id, path, 0) != 0) {
-    ZarvelFitImage(id, 110, 200, 80, 50, 1, 1, 1);
-    printf("Drew picture.jpg, %d x %d pixels\n", (int)ZarvelImageWidth(id), (int)ZarvelImageHeight(id));
-  }
+/* A thin grey frame, so that a field shows where it is. */
+static void FrameField(int32_t id, int32_t field) {
+  ZarvelSetFormFieldBorderColor(id, field, 0.5, 0.5, 0.5);
+  ZarvelSetFormFieldBorderStyle(id, field, 0.3, 0, 0, 0);
 }
 
-/* One symbol of each kind on a page of their own, in black: Code 39, EAN-13
- * with its digits, Code 128, POSTNET, Interleaved 2 of 5 with a check digit
- * and bearer bars, each as wide as a 0.35 mm narrow bar makes it, and a Data
- * Matrix symbol of 1 mm modules. */
-static void DrawBarcodeSamples(int32_t id) {
-  static const struct {
-    const char* Text;
-    int32_t Type;
-    int32_t Options;
-  } samples[] = {
-      {"ZARVEL-39", 1, 0}, {"4006381333931", 2, 3}, {"Zarvel 128", 3, 0}, {"12345-6789", 4, 0}, {"1234567", 5, 3},
-  };
-  size_t i;
-  double top = 20;
-  ZarvelNewPage(id);
-  ZarvelSetFillColor(id, 0, 0, 0);
-  for (i = 0; i < sizeof samples / sizeof samples[0]; ++i) {
-    double width = ZarvelGetBarcodeWidth(id, 0.35, samples[i].Text, samples[i].Type);
-    if (samples[i].Type == 4) width = 70; /* POSTNET bars have a fixed size: the box only centres them */
-    if (ZarvelDrawBarcode(id, 25, top, width, 15, samples[i].Text, samples[i].Type, samples[i].Options) == 1) {
-      printf("Drew barcode type %d for \"%s\", ", (int)samples[i].Type, samples[i].Text);
-      PrintPoints(width);
-      printf(" mm wide\n");
-    }
-    top += 30;
-  }
-  if (ZarvelDrawDataMatrixSymbol(id, 25, top, 1, "Zarvel Data Matrix", 1, 0, 0) == 1)
-    printf("Drew a Data Matrix symbol\n");
-}
-
-/* A table with a merged, coloured header and bordered cells, started below
- * the text and continued on a new page with the rows that did not fit. */
-static void DrawTableSample(int32_t id) {
-  const int32_t rows = 12;
-  const int32_t table = ZarvelCreateTable(id, rows, 3);
-  int32_t row;
-  int32_t next = 1;
-  ZarvelSetTableColumnWidth(id, table, 1, 1, 30);
-  ZarvelSetTableColumnWidth(id, table, 2, 3, 60);
-  ZarvelMergeTableCells(id, table, 1, 1, 1, 3);
-  ZarvelSetTableCellContent(id, table, 1, 1, "<b>Inventory</b>, continued across pages");
-  ZarvelSetTableCellAlignment(id, table, 1, 1, 1, 1, 4);
-  ZarvelSetTableCellBackgroundColor(id, table, 1, 1, 1, 1, 0.2, 0.3, 0.6);
-  ZarvelSetTableCellTextColor(id, table, 1, 1, 1, 1, 1, 1, 1);
-  ZarvelSetTableCellTextSize(id, table, 1, 1, 1, 1, 12);
-  for (row = 2; row <= rows; ++row) {
-    char text[64];
-    snprintf(text, sizeof text, "Item %d", (int)row - 1);
-    ZarvelSetTableCellContent(id, table, row, 1, text);
-    ZarvelSetTableCellContent(id, table, row, 2, row % 3 == 0 ? "in stock, on the shelf by the door" : "in stock");
-    ZarvelSetTableCellContent(id, table, row, 3, row % 2 == 0 ? "ordered" : "shipped");
-    if (row % 2 == 0) ZarvelSetTableCellBackgroundColorCMYK(id, table, row, 1, row, 3, 0.05, 0, 0.1, 0);
-  }
-  ZarvelSetTableCellBorderColor(id, table, 2, 1, rows, 3, 4, 0.1, 0.5, 0.1);
-  ZarvelSetTableCellBorderWidth(id, table, 2, 1, rows, 3, 4, 0.5);
-  ZarvelSetTableBorderWidth(id, table, 0, 0.8);
-  ZarvelSetTableBorderColor(id, table, 0, 0.2, 0.3, 0.6);
-  /* 20 mm are left on page 1; the next page takes the rest. */
-  ZarvelDrawTableRows(id, table, 20, 262, 15, next, 0);
-  next = ZarvelGetTableLastDrawnRow(id, table) + 1;
-  while (next <= rows && ZarvelNewPage(id) != 0) {
-    if (ZarvelDrawTableRows(id, table, 20, 20, 240, next, 0) <= 0) break;
-    next = ZarvelGetTableLastDrawnRow(id, table) + 1;
-  }
-  printf("Drew a table of %d rows on %d pages\n", (int)rows, (int)ZarvelPageCount(id));
-}
-
-/* A text field and a check box on page 1, filled and read back. */
-static void AddFormFields(int32_t id) {
+/* A text field and a check box, filled and read back. Returns the bottom of
+ * the group. */
+static double AddFormFields(int32_t id, double top) {
+  const double height = 8;
   int32_t name, agree;
-  ZarvelSelectPage(id, 1);
+  top = BeginGroup(id, top, "Form fields, filled in: a text field and a check box");
   name = ZarvelNewFormField(id, "name", 1);
-  ZarvelSetFormFieldBounds(id, name, 20, 130, 80, 8);
+  ZarvelSetFormFieldBounds(id, name, kMargin, top, 80, height);
   ZarvelSetFormFieldValue(id, name, "Zarvel");
+  FrameField(id, name);
   agree = ZarvelNewFormField(id, "agree", 3);
-  ZarvelSetFormFieldBounds(id, agree, 110, 130, 8, 8);
+  ZarvelSetFormFieldBounds(id, agree, kRightColumn, top, height, height);
   ZarvelSetFormFieldValue(id, agree, "Yes");
+  FrameField(id, agree);
   /* Appearances drawn by the library, so that every reader shows the same
    * fields: the text in its box, a check mark (style 1) on the left. */
   ZarvelUpdateAppearanceStream(id, name);
@@ -226,6 +227,129 @@ static void AddFormFields(int32_t id) {
   printf("\"%s\", ", ZarvelGetFormFieldValue(id, name));
   printf("%s = ", ZarvelGetFormFieldTitle(id, agree));
   printf("%s\n", ZarvelGetFormFieldValue(id, agree));
+  return top + height;
+}
+
+/* A PNG fitted into a box and a JPEG turned a quarter, side by side.
+ * Returns the bottom of the group. */
+static double DrawPictures(int32_t id, const char* folder, double top) {
+  const double width = 80, height = 50;
+  char path[kPathSize];
+  top = BeginGroup(id, top, "Pictures: a PNG fitted to its box, a JPEG turned");
+  if (JoinPath(path, folder, "picture.png") && ZarvelAddImageFromFile(id, path, 0) != 0) {
+    ZarvelFitImage(id, kMargin, top, width, height, 1, 1, 0);
+    printf("Drew picture.png, %d x %d pixels\n", (int)ZarvelImageWidth(id), (int)ZarvelImageHeight(id));
+  }
+  if (JoinPath(path, folder, "picture.jpg") && ZarvelAddImageFromFile(id, path, 0) != 0) {
+    ZarvelFitImage(id, kRightColumn, top, width, height, 1, 1, 1);
+    printf("Drew picture.jpg, %d x %d pixels\n", (int)ZarvelImageWidth(id), (int)ZarvelImageHeight(id));
+  }
+  return top + height;
+}
+
+/* Page 1: each group under its caption, one below the other. */
+static void DrawFirstPage(int32_t id, const char* folder) {
+  double top = kMargin;
+  top = DrawShapes(id, top) + kGroupGap;
+  top = DrawTextSamples(id, top) + kGroupGap;
+  top = DrawTrueTypeSamples(id, top) + kGroupGap;
+  top = AddFormFields(id, top) + kGroupGap;
+  DrawPictures(id, folder, top);
+}
+
+/* A barcode's name, right of it, level with its middle. */
+static void DrawSymbolName(int32_t id, double middle, const char* name) {
+  UseStandardFont(id, kHelvetica);
+  ZarvelSetTextSize(id, 11);
+  ZarvelSetTextColor(id, 0.25, 0.25, 0.25);
+  ZarvelDrawText(id, kRightColumn, middle + 1.5, name);
+}
+
+/* One symbol of each kind on a page of their own, in black, each named on
+ * its right: Code 39, EAN-13 with its digits, Code 128, POSTNET,
+ * Interleaved 2 of 5 with a check digit and bearer bars, each as wide as a
+ * 0.35 mm narrow bar makes it, and a Data Matrix symbol of 1 mm modules. */
+static void DrawBarcodeSamples(int32_t id) {
+  static const struct {
+    const char* Text;
+    int32_t Type;
+    int32_t Options;
+    const char* Name;
+  } samples[] = {
+      {"ZARVEL-39", 1, 0, "Code 39"},
+      {"4006381333931", 2, 3, "EAN-13, with its digits"},
+      {"Zarvel 128", 3, 0, "Code 128"},
+      {"12345-6789", 4, 0, "POSTNET"},
+      {"1234567", 5, 3, "Interleaved 2 of 5, bearer bars"},
+  };
+  const double height = 15, pitch = 30;
+  size_t i;
+  double top;
+  ZarvelNewPage(id);
+  top = BeginGroup(id, kMargin, "Barcodes, one of each kind");
+  for (i = 0; i < sizeof samples / sizeof samples[0]; ++i) {
+    double width = ZarvelGetBarcodeWidth(id, 0.35, samples[i].Text, samples[i].Type);
+    if (samples[i].Type == 4) width = 70; /* POSTNET bars have a fixed size: the box only centres them */
+    ZarvelSetFillColor(id, 0, 0, 0);
+    if (ZarvelDrawBarcode(id, kBarcodeLeft, top, width, height, samples[i].Text, samples[i].Type,
+                          samples[i].Options) == 1) {
+      printf("Drew barcode type %d for \"%s\", ", (int)samples[i].Type, samples[i].Text);
+      PrintPoints(width);
+      printf(" mm wide\n");
+    }
+    DrawSymbolName(id, top + height / 2, samples[i].Name);
+    top += pitch;
+  }
+  if (ZarvelDrawDataMatrixSymbol(id, kBarcodeLeft, top, 1, "Zarvel Data Matrix", 1, 0, 0) == 1)
+    printf("Drew a Data Matrix symbol\n");
+  DrawSymbolName(id, top + height / 2, "Data Matrix");
+}
+
+/* The inventory: a merged, coloured header row above bordered item rows. */
+static int32_t MakeInventoryTable(int32_t id) {
+  const int32_t table = ZarvelCreateTable(id, kTableRows, 3);
+  int32_t row;
+  ZarvelSetTableColumnWidth(id, table, 1, 1, 30);
+  ZarvelSetTableColumnWidth(id, table, 2, 3, 60);
+  ZarvelMergeTableCells(id, table, 1, 1, 1, 3);
+  ZarvelSetTableCellContent(id, table, 1, 1, "<b>Inventory</b>, continued across pages");
+  ZarvelSetTableCellAlignment(id, table, 1, 1, 1, 1, 4);
+  ZarvelSetTableCellBackgroundColor(id, table, 1, 1, 1, 1, 0.2, 0.3, 0.6);
+  ZarvelSetTableCellTextColor(id, table, 1, 1, 1, 1, 1, 1, 1);
+  ZarvelSetTableCellTextSize(id, table, 1, 1, 1, 1, 12);
+  for (row = 2; row <= kTableRows; ++row) {
+    char text[64];
+    snprintf(text, sizeof text, "Item %d", (int)row - 1);
+    ZarvelSetTableCellContent(id, table, row, 1, text);
+    ZarvelSetTableCellContent(id, table, row, 2, row % 3 == 0 ? "in stock, on the shelf by the door" : "in stock");
+    ZarvelSetTableCellContent(id, table, row, 3, row % 2 == 0 ? "ordered" : "shipped");
+    if (row % 2 == 0) ZarvelSetTableCellBackgroundColorCMYK(id, table, row, 1, row, 3, 0.05, 0, 0.1, 0);
+  }
+  ZarvelSetTableCellBorderColor(id, table, 2, 1, kTableRows, 3, 4, 0.1, 0.5, 0.1);
+  ZarvelSetTableCellBorderWidth(id, table, 2, 1, kTableRows, 3, 4, 0.5);
+  ZarvelSetTableBorderWidth(id, table, 0, 0.8);
+  ZarvelSetTableBorderColor(id, table, 0, 0.2, 0.3, 0.6);
+  return table;
+}
+
+/* The table on pages of its own, one after another: each page takes the
+ * header row and then as many of the remaining rows as fit above the
+ * bottom margin. */
+static void DrawTableSample(int32_t id) {
+  const int32_t table = MakeInventoryTable(id);
+  const char* caption = "A table too long for one page";
+  int32_t next = 2;
+  int32_t pages = 0;
+  while (next <= kTableRows && ZarvelNewPage(id) != 0) {
+    const double bottom = ZarvelPageHeight(id) - kMargin;
+    double top = BeginGroup(id, kMargin, caption);
+    top += ZarvelDrawTableRows(id, table, kMargin, top, bottom - top, 1, 1);
+    if (ZarvelDrawTableRows(id, table, kMargin, top, bottom - top, next, 0) <= 0) break;
+    next = ZarvelGetTableLastDrawnRow(id, table) + 1;
+    caption = "The table, continued";
+    ++pages;
+  }
+  printf("Drew a table of %d rows on %d pages\n", (int)kTableRows, (int)pages);
 }
 
 int main(int argc, char** argv) {
@@ -244,20 +368,8 @@ int main(int argc, char** argv) {
    * Draw in millimetres from the top-left corner. */
   ZarvelSetMeasurementUnits(id, 1);
   ZarvelSetOrigin(id, 1);
-  ZarvelSetFillColor(id, 0.85, 0.1, 0.1);
-  ZarvelDrawBox(id, 20, 20, 80, 40, 1);
-  ZarvelSetFillColor(id, 0.1, 0.3, 0.8);
-  ZarvelSetLineColor(id, 0, 0, 0);
-  ZarvelSetLineWidth(id, 1);
-  ZarvelDrawCircle(id, 150, 40, 20, 2);
-  ZarvelSetFillColorCMYK(id, 0, 0, 1, 0);
-  ZarvelDrawRoundedBox(id, 20, 80, 170, 30, 8, 1);
-  DrawTextSamples(id);
-  DrawTrueTypeSamples(id);
-  DrawPictures(id, folder);
+  DrawFirstPage(id, folder);
   DrawBarcodeSamples(id);
-  AddFormFields(id);
-
   DrawTableSample(id);
 
   if (ZarvelSaveToFile(id, demoPath) != 1) {
