@@ -2,6 +2,7 @@
 #include "images/ZarvelWmfToEmf.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "fonts/ZarvelCodePages.h"
@@ -17,6 +18,13 @@ constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 // Object tables larger than this are refused: a WMF names objects by 16-bit
 // slots, and a hostile header must not make us allocate more.
 constexpr uint32_t kMaxObjects = 65535;
+// EXTTEXTOUT options: the rectangle is filled in the background colour
+// (ETO_OPAQUE) or clips the text (ETO_CLIPPED); either puts it in the record.
+constexpr uint16_t kOpaqueRectangle = 0x2;
+constexpr uint16_t kClippedRectangle = 0x4;
+
+// A text record's rectangle: left, top, right, bottom.
+using TTextRectangle = std::array<int32_t, 4>;
 
 // One WMF record: size in 16-bit words at 0, function at 4, parameters from 6.
 class TWmfRecord {
@@ -109,7 +117,8 @@ private:
   void HoldSlot(size_t number, uint16_t function);
   void SelectObject(const TWmfRecord& r);
   void DeleteObject(const TWmfRecord& r);
-  void Text(int32_t x, int32_t y, std::string_view bytes, std::string_view dx, uint32_t options);
+  void Text(int32_t x, int32_t y, std::string_view bytes, std::string_view dx, uint32_t options,
+            const TTextRectangle& rectangle);
   void TextOut(const TWmfRecord& r, size_t number);
   void ExtTextOut(const TWmfRecord& r, size_t number);
   void Blit(const TWmfRecord& r, size_t number, uint16_t function);
@@ -198,7 +207,8 @@ void TTranslator::DeleteObject(const TWmfRecord& r) {
 }
 
 // An EXTTEXTOUTW with the characters widened from Windows-1252.
-void TTranslator::Text(int32_t x, int32_t y, std::string_view bytes, std::string_view dx, uint32_t options) {
+void TTranslator::Text(int32_t x, int32_t y, std::string_view bytes, std::string_view dx, uint32_t options,
+                       const TTextRectangle& rectangle) {
   std::string payload;
   PutBounds(payload);
   W::Put32(payload, 1);  // graphics mode
@@ -212,11 +222,12 @@ void TTranslator::Text(int32_t x, int32_t y, std::string_view bytes, std::string
   W::Put32(payload, static_cast<uint32_t>(count));
   W::Put32(payload, static_cast<uint32_t>(stringAt));
   W::Put32(payload, options & ~0x10u);
-  for (int i = 0; i < 4; ++i) W::Put32(payload, 0);
-  W::Put32(payload, dx.size() >= count * 2 ? static_cast<uint32_t>(dxAt) : 0);
+  for (int32_t side : rectangle) W::Put32(payload, static_cast<uint32_t>(side));
+  const bool hasAdvances = count > 0 && dx.size() >= count * 2;
+  W::Put32(payload, hasAdvances ? static_cast<uint32_t>(dxAt) : 0);
   for (char c : bytes) W::Put16(payload, FromCodePage1252(static_cast<uint8_t>(c)));
   payload.append(dxAt - stringAt - count * 2, '\0');
-  if (dx.size() >= count * 2) {
+  if (hasAdvances) {
     const TEmfRecord advances(dx);
     for (size_t i = 0; i < count; ++i) W::Put32(payload, static_cast<uint32_t>(static_cast<int32_t>(advances.I16(2 * i))));
   }
@@ -227,18 +238,26 @@ void TTranslator::TextOut(const TWmfRecord& r, size_t number) {
   const int16_t length = r.Word(0);
   const size_t words = (static_cast<size_t>(std::max<int16_t>(length, 0)) + 1) / 2;
   if (length <= 0 || !r.HasWords(1 + words + 2)) return Log(number, r.Function());
-  Text(r.Word(1 + words + 1), r.Word(1 + words), r.From(1).substr(0, static_cast<size_t>(length)), {}, 0);
+  Text(r.Word(1 + words + 1), r.Word(1 + words), r.From(1).substr(0, static_cast<size_t>(length)), {}, 0, {});
 }
 
+// EXTTEXTOUT: y, x, count, options, the rectangle (left, top, right,
+// bottom, in that order, unlike the shape records) when an option asks for
+// it, the string padded to a word, then the advances. A record of no
+// characters still paints its opaque rectangle: programs fill cells and
+// backgrounds that way.
 void TTranslator::ExtTextOut(const TWmfRecord& r, size_t number) {
   const int16_t length = r.Word(2);
   const uint16_t options = r.UWord(3);
-  const size_t rectWords = (options & 0x6) != 0 ? 4 : 0;
-  const size_t start = 4 + rectWords;
-  if (length <= 0 || !r.HasWords(start + (static_cast<size_t>(length) + 1) / 2)) return Log(number, r.Function());
+  const bool hasRectangle = (options & (kOpaqueRectangle | kClippedRectangle)) != 0;
+  const size_t start = 4 + (hasRectangle ? 4 : 0);
+  const bool paints = length > 0 || (length == 0 && (options & kOpaqueRectangle) != 0);
+  if (!paints || !r.HasWords(start + (static_cast<size_t>(length) + 1) / 2)) return Log(number, r.Function());
+  TTextRectangle rectangle{};
+  if (hasRectangle) rectangle = {r.Word(4), r.Word(5), r.Word(6), r.Word(7)};
   const std::string_view text = r.From(start).substr(0, static_cast<size_t>(length));
   const std::string_view dx = r.From(start + (static_cast<size_t>(length) + 1) / 2);
-  Text(r.Word(1), r.Word(0), text, dx, options);
+  Text(r.Word(1), r.Word(0), text, dx, options, rectangle);
 }
 
 // DIBBITBLT, DIBSTRETCHBLT and STRETCHDIB as EMR_STRETCHBLT (source y from

@@ -131,6 +131,9 @@ struct TProbe {
 struct TPictureCase {
   const char* File;
   std::vector<TProbe> Probes;
+  // The picture's own size at 96 dpi: its frame of 60 x 40 mm, rounded in
+  // an EMF's header, cut to whole pixels from a placeable WMF's box.
+  int32_t Width = 227, Height = 151;
 };
 
 // The colour at a point of the picture, scaled onto the rendering.
@@ -165,9 +168,8 @@ TEST_P(MetafilePictures, PaintWhereGdiPaints) {
   TTempDir dir;
   if (HasTool("pdftoppm")) renderings.emplace_back("pdftoppm", page.Poppler(dir));
   for (const auto& [who, pixmap] : renderings) {
-    // The picture's own size at 96 dpi: its frame of 60 x 40 mm.
-    EXPECT_EQ(pixmap.Width, 227) << who;
-    EXPECT_EQ(pixmap.Height, 151) << who;
+    EXPECT_EQ(pixmap.Width, c.Width) << who;
+    EXPECT_EQ(pixmap.Height, c.Height) << who;
     for (const TProbe& probe : c.Probes)
       EXPECT_TRUE(Near(ColorAt(pixmap, probe), probe.Color))
           << c.File << " by " << who << " at (" << probe.X << ", " << probe.Y << ")";
@@ -206,6 +208,23 @@ INSTANTIATE_TEST_SUITE_P(
                       {1, 20, kWhite},
                       {190, 60, kWhite},
                       {100, 125, kWhite}}},
+        // The same three runs as META_EXTTEXTOUT records of a placeable WMF
+        // whose box is 600 x 400 units of 0.1 mm: the rectangles are
+        // (12, 12 + 125 i)-(588, 128 + 125 i) units, (3.84, 3.84 + 40 i)-
+        // (188.16, 40.96 + 40 i) pixels.
+        TPictureCase{"opaque-text-rect-wmf.wmf",
+                     {{150, 22, kNavy},
+                      {150, 62, kDarkRed},
+                      {150, 102, kDarkGreen},
+                      {5, 5, kNavy},
+                      {187, 40, kNavy},
+                      {100, 42.4, kWhite},
+                      {100, 82.4, kWhite},
+                      {1.5, 20, kWhite},
+                      {190, 60, kWhite},
+                      {100, 125, kWhite}},
+                     226,
+                     151},
         // The frame runs from (64, 32) to (256, 160) device pixels and the
         // rectangle from (112, 64) to (208, 128): the frame's middle half
         // either way, (48, 32)-(144, 96) from its corner. The corner of the
@@ -228,19 +247,24 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The text is drawn over its rectangle, in the text colour, where the
-// record's reference point puts it: left on x = 10, the baseline on y = 33.
+// record's reference point puts it: left on x = 10, the baseline 29 pixels
+// below the rectangle's top; the EMF and the WMF twin alike.
 TEST(MetafilePictureText, ShowsOverItsOpaqueRectangle) {
-  TPicturePage page(ReadWholeFile(FixturePath("opaque-text-rect.emf")));
-  ASSERT_TRUE(page.Placed());
-  std::vector<std::pair<std::string, TPixmap>> renderings{{"ours", page.Ours()}};
-  TTempDir dir;
-  if (HasTool("pdftoppm")) renderings.emplace_back("pdftoppm", page.Poppler(dir));
-  for (const auto& [who, pixmap] : renderings) {
-    for (double top : {4.0, 44.0, 84.0}) {
-      EXPECT_GT(CountNear(pixmap, kTextYellow, 10, top + 8, 95, top + 30), 20) << who << " run at " << top;
-      EXPECT_EQ(CountNear(pixmap, kTextYellow, 100, top, 188, top + 37), 0) << who << " past the run at " << top;
+  for (const char* file : {"opaque-text-rect.emf", "opaque-text-rect-wmf.wmf"}) {
+    TPicturePage page(ReadWholeFile(FixturePath(file)));
+    ASSERT_TRUE(page.Placed()) << file;
+    std::vector<std::pair<std::string, TPixmap>> renderings{{"ours", page.Ours()}};
+    TTempDir dir;
+    if (HasTool("pdftoppm")) renderings.emplace_back("pdftoppm", page.Poppler(dir));
+    for (const auto& [who, pixmap] : renderings) {
+      for (double top : {4.0, 44.0, 84.0}) {
+        EXPECT_GT(CountNear(pixmap, kTextYellow, 10, top + 8, 95, top + 30), 20) << file << " by " << who
+                                                                                  << ": run at " << top;
+        EXPECT_EQ(CountNear(pixmap, kTextYellow, 100, top, 188, top + 37), 0) << file << " by " << who
+                                                                               << ": past the run at " << top;
+      }
+      EXPECT_EQ(CountNear(pixmap, kTextYellow, 0, 0, 8, 128), 0) << file << " by " << who << ": left of the runs";
     }
-    EXPECT_EQ(CountNear(pixmap, kTextYellow, 0, 0, 8, 128), 0) << who << " left of the runs";
   }
 }
 

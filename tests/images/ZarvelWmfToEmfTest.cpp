@@ -175,12 +175,19 @@ TEST(WmfToEmf, EachRecordKindBecomesItsEmfRecord) {
        {{84, {0, 0, 0, 0, 1, kOne, kOne, 10, 20, 3, 76, 0, 0, 0, 0, 0, 0, 0x004120AC, 0x00000062}}}, false},
       {"TEXTOUT of no text", 0x0521, {0, 20, 10}, {}, true},
       {"TEXTOUT short of its place", 0x0521, Join({3}, Words("Abc")), {}, true},
-      // Clipped (with its rectangle) and a 0x10 option that is not passed on;
-      // one advance per character.
+      // Clipped (with its rectangle, left, top, right, bottom as they come)
+      // and a 0x10 option that is not passed on; one advance per character.
       {"EXTTEXTOUT", 0x0A32, Join(Join({7, 9, 1, 0x14, 1, 2, 3, 4}, Words("A")), {10}),
-       {{84, {0, 0, 0, 0, 1, kOne, kOne, 9, 7, 1, 76, 4, 0, 0, 0, 0, 80, 0x41, 10}}}, false},
+       {{84, {0, 0, 0, 0, 1, kOne, kOne, 9, 7, 1, 76, 4, 1, 2, 3, 4, 80, 0x41, 10}}}, false},
+      {"EXTTEXTOUT opaque", 0x0A32, Join(Join({7, 9, 3, 0x2, minus10, 2, 30, 40}, Words("Abc")), {5, 6, 7}),
+       {{84, {0, 0, 0, 0, 1, kOne, kOne, 9, 7, 3, 76, 2, -10, 2, 30, 40, 84, 0x00620041, 0x63, 5, 6, 7}}}, false},
       {"EXTTEXTOUT without advances", 0x0A32, Join({7, 9, 2, 0}, Words("Ab")),
        {{84, {0, 0, 0, 0, 1, kOne, kOne, 9, 7, 2, 76, 0, 0, 0, 0, 0, 0, 0x00620041}}}, false},
+      // An opaque rectangle without characters is painted all the same.
+      {"EXTTEXTOUT opaque of no text", 0x0A32, {7, 9, 0, 0x2, minus10, 2, 30, 40},
+       {{84, {0, 0, 0, 0, 1, kOne, kOne, 9, 7, 0, 76, 2, -10, 2, 30, 40, 0}}}, false},
+      {"EXTTEXTOUT opaque short of its rectangle", 0x0A32, {7, 9, 0, 0x2, 1, 2}, {}, true},
+      {"EXTTEXTOUT clipped of no text", 0x0A32, {7, 9, 0, 0x4, 1, 2, 3, 4}, {}, true},
       {"EXTTEXTOUT of no text", 0x0A32, {7, 9, 0, 0}, {}, true},
       // rop, ySrc, xSrc, height, width, yDest, xDest, DIB
       {"DIBBITBLT", 0x0940, Join(Join(DWordWords(kRop), {2, 3, 1, 1, 20, 10}), Words(DibBytes())),
