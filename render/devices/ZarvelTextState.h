@@ -5,7 +5,6 @@
 // read where it is drawn.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -26,14 +25,20 @@ struct TPDFTextState {
   TPDFIndRef* FontReference = nullptr;
 
   double HorizontalScale() const { return Tz / 100; }
+  // One em along the line, in text space: the size times the scaling, each
+  // with its sign. A negative size turns the glyphs half a turn and a
+  // negative scaling mirrors them; either sets the line running back, and
+  // the two together cancel (writers pair -100 Tz with a negative size under
+  // a matrix flipped upside down, and the text stands upright, reading on).
+  double EmAlong() const { return Tfs * HorizontalScale(); }
   // How far, in text space, a glyph `width` thousandths of an em wide moves
-  // the text matrix with the spacings that follow it. The size's sign flips
-  // the glyphs, not the direction they advance in.
+  // the text matrix with the spacings that follow it. The spacings are
+  // text-space lengths of their own: the size's sign does not turn them.
   double Advance(double width, bool wordSpace) const {
-    return (width / 1000 * std::fabs(Tfs) + Tc + (wordSpace ? Tw : 0)) * HorizontalScale();
+    return width / 1000 * EmAlong() + (Tc + (wordSpace ? Tw : 0)) * HorizontalScale();
   }
   // The move, in text space, of a number of a TJ array.
-  double Adjustment(double number) const { return -number / 1000 * std::fabs(Tfs) * HorizontalScale(); }
+  double Adjustment(double number) const { return -number / 1000 * EmAlong(); }
 };
 
 }  // namespace zarvel

@@ -168,7 +168,9 @@ struct TPDFContentRun::TTextShow {
   // programs, whatever the font matrix makes of one for Type 3 fonts.
   // Spacing and moves are in text space; only glyph widths are not.
   double K = 1000;
-  double Size = 0;
+  // The font size with its sign: spacings, TJ numbers and the rise are
+  // text-space lengths, which reach glyph space through it.
+  double Tfs = 0;
   double Rise = 0;
   bool Collecting = false;
   bool Drawing = false;
@@ -198,9 +200,11 @@ void TPDFContentRun::ShowText(int32_t count) {
       if (Failed()) break;
       ShowOperand(show, operand);
     }
-    // Horizontal scaling narrows what goes across, not what goes down.
-    const double advance = show.Size * show.X / show.K * fState.HorizontalScale();
-    const double down = show.Size * show.Y / show.K;
+    // The pen is in glyph space: the matrix moves by its image in text
+    // space, where the glyphs were placed. Horizontal scaling narrows what
+    // goes across, not what goes down.
+    const double advance = show.X / show.K * fState.EmAlong();
+    const double down = show.Y / show.K * show.Tfs;
     if (std::isfinite(advance) && std::isfinite(down))
       fState.Tm = MatrixMultiply(TPDFMatrix{1, 0, 0, 1, advance, down}, fState.Tm);
     fRenderer.CurrentMatrix = saved;
@@ -229,10 +233,10 @@ TPDFContentRun::TTextShow TPDFContentRun::BeginShow(TPDFFontCollectionData& font
     current = MatrixMultiply(type3->FontMatrix, current);
     type3->FillColor = fState.FillColor;
   }
-  show.Size = std::fabs(fState.Tfs);
-  current = MatrixMultiply(TPDFMatrix{fState.Tfs / em * fState.Tz / 100, 0, 0, fState.Tfs / em, 0, 0}, current);
+  show.Tfs = fState.Tfs;
+  current = MatrixMultiply(TPDFMatrix{fState.EmAlong() / em, 0, 0, fState.Tfs / em, 0, 0}, current);
   show.GlyphMatrix = current;
-  show.Rise = fState.Ts * show.K / show.Size;
+  show.Rise = fState.Ts * show.K / show.Tfs;
   show.Vertical = font.IsType0 && font.Vertical && !type3;
   // A device that collects the text hears it as runs, not as painting;
   // text that hidden optional content keeps off the page is no page text.
@@ -250,7 +254,7 @@ TPDFTextRunStyle TPDFContentRun::TextRunStyle(const TTextShow& show) const {
   TPDFTextRunStyle style;
   style.FillColor = fState.FillColor;
   style.FontName = font.FontName;
-  style.CharSpacing = fState.Tc * show.K / show.Size;
+  style.CharSpacing = fState.Tc * show.K / show.Tfs;
   if (show.Vertical) {
     // A column is a line running down: its glyphs, an em wide and centred
     // on the pen, are measured along it from the show's start, and the
@@ -290,8 +294,8 @@ void TPDFContentRun::ShowOperand(TTextShow& show, const std::string& operand) {
     const double scale = show.Rasterizer ? font.FontMatrixScale() : 1;
     for (unsigned char c : bytes) {
       if (Failed()) break;
-      double w = font.Widths[c] / scale + fState.Tc * show.K / show.Size;
-      if (c == 32) w += fState.Tw * show.K / show.Size;
+      double w = font.Widths[c] / scale + fState.Tc * show.K / show.Tfs;
+      if (c == 32) w += fState.Tw * show.K / show.Tfs;
       ShowGlyph(show, c, font.GlyphKeys[c], w, font.Narrowing[c]);
     }
   } else {
@@ -303,10 +307,10 @@ void TPDFContentRun::ShowOperand(TTextShow& show, const std::string& operand) {
         ShowVerticalGlyph(show, code, key, CIDWidth(font, code, show.K));
         continue;
       }
-      double w = CIDWidth(font, code, show.K) + fState.Tc * show.K / show.Size;
+      double w = CIDWidth(font, code, show.K) + fState.Tc * show.K / show.Tfs;
       // Word spacing belongs to the one-byte code 32, never to a
       // two-byte code that happens to be 32.
-      if (code == 32 && spaceIsOneByte) w += fState.Tw * show.K / show.Size;
+      if (code == 32 && spaceIsOneByte) w += fState.Tw * show.K / show.Tfs;
       ShowGlyph(show, static_cast<int32_t>(code), key, w, 1);
     }
   }
@@ -324,8 +328,8 @@ void TPDFContentRun::ShowGlyph(TTextShow& show, int32_t code, const std::string&
 // spacings, which take it back up as they widen a line.
 void TPDFContentRun::ShowVerticalGlyph(TTextShow& show, uint32_t code, const std::string& key, double width) {
   const TVerticalMetric metric = show.Font.VerticalMetrics.Of(show.Font.CIDOfCode(code), width);
-  double advance = metric.Advance + fState.Tc * show.K / show.Size;
-  if (code == 32 && show.Font.SpaceIsOneByte()) advance += fState.Tw * show.K / show.Size;
+  double advance = metric.Advance + fState.Tc * show.K / show.Tfs;
+  if (code == 32 && show.Font.SpaceIsOneByte()) advance += fState.Tw * show.K / show.Tfs;
   const auto bits = static_cast<int32_t>(code);
   if (show.Drawing) DrawShownGlyph(show, bits, key, -metric.OriginX, show.Y - metric.OriginY + show.Rise, 1);
   if (show.Collecting) fDevice.TextGlyph(fRenderer.FontCollection->CharCodeToUnicode(bits), -show.Y, -advance);

@@ -173,8 +173,13 @@ struct TPDFExtractor::TState {
   // One unit of text space along the line, in the units of x: horizontal
   // scaling narrows the glyphs, the spacings and the array's moves alike.
   double Along() const { return S * TextState.HorizontalScale(); }
-  // A thousandth of an em along the line, in the units of x.
-  double GlyphUnit() const { return std::fabs(TextState.Tfs) / 1000 * Along(); }
+  // A thousandth of an em along the line, in the units of x; negative
+  // where the glyphs advance toward smaller x.
+  double GlyphUnit() const { return TextState.EmAlong() / 1000 * S; }
+  // The way the text reads along x: 1, or -1 where a negative size, a
+  // negative scaling or a Tm turned back sets it running toward smaller x.
+  // Gaps and moves are measured the way it reads.
+  double Forward() const { return GlyphUnit() < 0 ? -1 : 1; }
   double CharSpacing() const { return TextState.Tc * Along(); }
   double WordSpacing() const { return TextState.Tw * Along(); }
   double Leading() const { return TextState.TL * S; }
@@ -274,18 +279,16 @@ double TPDFExtractor::TextWidth(const TState& state, std::string_view bytes) con
     const TPDFFontCollectionData& font = *FontCollection->CurrentFont;
     const bool spaced = font.SpaceIsOneByte();
     for (const uint32_t code : FontCollection->DecodeCharCodes(bytes))
-      width += font.CIDAdvance(code) * state.GlyphUnit() + state.CharSpacing() +
-               (spaced && code == 32 ? state.WordSpacing() : 0);
-    return width;
+      width += state.TextState.Advance(font.CIDAdvance(code), spaced && code == 32);
+    return width * state.S;
   }
+  // Word spacing widens the single byte 32, whatever glyph the font puts
+  // there, as the renderer draws it.
   for (const char byte : bytes) {
     const auto code = static_cast<unsigned char>(byte);
-    width += state.Widths[code] * state.GlyphUnit() + state.CharSpacing();
-    // Word spacing widens the single byte 32, whatever glyph the font puts
-    // there, as the renderer draws it.
-    if (code == 32) width += state.WordSpacing();
+    width += state.TextState.Advance(state.Widths[code], code == 32);
   }
-  return width;
+  return width * state.S;
 }
 
 double TPDFExtractor::LastGlyphAdvance(const TState& state, std::string_view bytes) const {
@@ -404,7 +407,9 @@ void TPDFExtractor::ShowString(TState& state, std::u16string text, double x) {
     AppendAscii(state.Text, Colour);
     state.Text.push_back(u',');
     const double scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
-    AppendAscii(state.Text, PDFFloatToStr(0, 2, state.TextState.Tfs * scale));
+    // The size the text stands on the page at: a negative one turns the
+    // glyphs, it does not shrink them.
+    AppendAscii(state.Text, PDFFloatToStr(0, 2, std::fabs(state.TextState.Tfs) * scale));
     state.Text += u",\"";
     std::u16string baseFont;
     AppendAscii(baseFont, state.BaseFont);
@@ -423,7 +428,7 @@ void TPDFExtractor::ShowString(TState& state, std::u16string text, double x) {
 // between them reads as a plain space (the font's own text for its space
 // code may be a visible-space sign).
 bool TPDFExtractor::LetterSpaced(const TState& state) const {
-  return !Composite() && state.CharSpacing() > state.SpaceWidth * state.GlyphUnit() / 2;
+  return !Composite() && state.CharSpacing() * state.Forward() > HalfSpace(state);
 }
 
 std::u16string TPDFExtractor::DecodeSpacedText(TState& state, std::string_view bytes) const {
@@ -515,8 +520,9 @@ void TPDFExtractor::PlaceWaitingAccent(TState& state, std::string_view bytes, st
   if (!accent.InArray && !state.ArrayText.empty()) return;
   const std::u16string letter = DecodeText(bytes.substr(0, 1));
   const double width = state.Widths[static_cast<unsigned char>(bytes[0])] * state.GlyphUnit();
+  const double f = state.Forward();
   if (!text.starts_with(letter) || std::fabs(state.Y - accent.Y) > state.Em() ||
-      !LiesUnderAccent(state.X, width, accent.X, accent.Width))
+      !LiesUnderAccent(f * state.X, f * width, f * accent.X, f * accent.Width))
     return;
   const std::u16string accented = PlaceAccent(letter, accent.Accent);
   if (accented.empty()) return;
@@ -546,7 +552,7 @@ void TPDFExtractor::ReadArray(TState& state) {
     if (token[0] == '(' || token[0] == '<') {
       const std::string bytes = token[0] == '(' ? UnescapeLiteralString(token) : DecodeHexString(token);
       if (LetterSpaced(state) && !state.ArrayText.empty() && state.ArrayText.back() != u' ' &&
-          gap > state.SpaceWidth * unit / 2)
+          gap * state.Forward() > HalfSpace(state))
         state.ArrayText += space;
       gap = state.CharSpacing();
       std::u16string text = ShownText(state, bytes);
@@ -598,9 +604,11 @@ void TPDFExtractor::SetColour(const TState& state, std::string_view op) {
 bool TPDFExtractor::MovesUnderAccent(const TState& state) const {
   const TWaitingAccent& accent = state.Accent;
   const double em = state.Em();
-  const double middle = accent.X + accent.Width / 2;
-  return accent.Accent != 0 && !accent.InArray && state.Text.size() == accent.At + 1 && state.X <= middle &&
-         state.X > middle - em && std::fabs(state.Y - accent.Y) < em;
+  // Measured the way the text reads.
+  const double f = state.Forward();
+  const double x = f * state.X, middle = f * (accent.X + accent.Width / 2);
+  return accent.Accent != 0 && !accent.InArray && state.Text.size() == accent.At + 1 && x <= middle &&
+         x > middle - em && std::fabs(state.Y - accent.Y) < em;
 }
 
 double TPDFExtractor::HalfSpace(const TState& state) {
@@ -714,14 +722,17 @@ TPDFExtractor::TMoveLimits TPDFExtractor::MoveLimits(const TState& state, double
 }
 
 void TPDFExtractor::BreakForMove(TState& state, bool byTm, double spacing) {
-  const double dx = state.X - state.PreviousX + spacing;
+  // Along the way the text reads.
+  const double forward = state.Forward();
+  const double dx = (state.X - state.PreviousX + spacing) * forward;
+  const double glyphAdvance = state.ShownGlyphAdvance * forward;
   const double dy = state.Y - state.PreviousY;
   const TMoveLimits limits = MoveLimits(state, dy);
   const double lineStep = kLineBreakRise * state.Em();
   // A move back over the last glyph and off its baseline stacks the next
   // one over or under it (vertical dots): a line of its own, however
   // little it rises and however narrow the font's space.
-  const bool stacked = state.ShownGlyphAdvance > 0 && dx <= -kStackedBack * state.ShownGlyphAdvance &&
+  const bool stacked = glyphAdvance > 0 && dx <= -kStackedBack * glyphAdvance &&
                        std::fabs(dy) >= kStackedRise * limits.Size;
   // A move that goes on from where the last text ends, up or down by less
   // than half the larger size, raises or lowers a part of the word: a

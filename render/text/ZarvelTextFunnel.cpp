@@ -267,6 +267,9 @@ void TPDFTextFunnel::AddTextRun(const TPDFMatrix& matrix, const std::u16string& 
   const bool mayJoin = JoinAllowed;
   const bool underAccent = std::exchange(StartsUnderAccent, false);
   JoinAllowed = true;
+  // A size with a sign (a negative font size, which turns the glyphs) is
+  // as large: it joins and measures as its size without the sign.
+  size = std::fabs(size);
   if (fTextLength + text.size() + 1 > MaxTextLength) return;
   fTextLength += text.size() + 1;
 

@@ -279,6 +279,46 @@ TEST(Extractor, TurnedLinesPartWordsAndLinesAlongTheirOwnDirection) {
   for (const auto& c : kCases) EXPECT_EQ(Extract(c.Content), c.Text) << c.Content;
 }
 
+// On a page 200 units square: glyphs that lie off it are dropped.
+std::u16string ExtractOnPage(std::string_view content, int32_t mode = TPDFExtractor::kPlainText) {
+  TPDFFontCollection fonts;
+  TPDFExtractor extractor(nullptr, &fonts);
+  extractor.Bounds = TPageBounds{0, 0, 200, 200};
+  return extractor.Extract(content, mode);
+}
+
+// The glyphs advance by the size times the scaling, each with its sign:
+// under -100 Tz a negative size on a flipped matrix reads on to the right,
+// and a negative size alone, or a Tm turned half a turn, reads to the left.
+// Either way every glyph lies on the page, and gaps, moves and letter
+// spacing part words the way the line reads (the character spacing is a
+// text-space length: under a negative size it takes the glyphs back).
+// Records stand where each string starts, at the size without its sign.
+TEST(Extractor, NegativeSizesAndScalingsReadTheWayTheLineRuns) {
+  const struct {
+    const char* Content;
+    int32_t Mode;
+    const char16_t* Text;
+  } kCases[] = {
+      {"BT /F1 -12 Tf -100 Tz 1 0 0 -1 10 100 Tm (abcdefghijklmnop) Tj ET", TPDFExtractor::kPlainText,
+       u"\r\n\r\nabcdefghijklmnop"},
+      {"BT /F1 -12 Tf 1 0 0 1 190 100 Tm (abcdefghijklmnop) Tj ET", TPDFExtractor::kPlainText,
+       u"\r\n\r\nabcdefghijklmnop"},
+      {"BT /F1 -12 Tf 1 0 0 1 190 100 Tm (ab) Tj 1 0 0 1 172 100 Tm (cd) Tj 1 0 0 1 150 100 Tm (ef) Tj ET",
+       TPDFExtractor::kPlainText, u"\r\n\r\nabcd ef"},
+      {"BT /F1 -12 Tf 1 0 0 1 190 100 Tm [(ab) -300 (cd) 100 (ef)] TJ ET", TPDFExtractor::kPlainText,
+       u"\r\n\r\nab cdef"},
+      {"BT /F1 12 Tf -1 0 0 -1 190 100 Tm (ab) Tj ET", TPDFExtractor::kPlainText, u"\r\n\r\nab"},
+      {"BT /F1 -12 Tf 3 Tc 1 0 0 1 190 100 Tm (ab) Tj ET", TPDFExtractor::kPlainText, u"\r\n\r\nab"},
+      {"BT /F1 -12 Tf -3 Tc 1 0 0 1 190 100 Tm (ab) Tj ET", TPDFExtractor::kPlainText, u"\r\n\r\na b"},
+      {"BT /F1 -12 Tf -100 Tz 1 0 0 -1 10 100 Tm (ab) Tj (cd) Tj ET", TPDFExtractor::kRecords,
+       u"10.00,100.00,#000000,12.00,\"\",\"ab\"\r\n28.00,100.00,#000000,12.00,\"\",\"cd\"\r\n"},
+      {"BT /F1 -12 Tf 1 0 0 1 190 100 Tm (ab) Tj (cd) Tj ET", TPDFExtractor::kRecords,
+       u"190.00,100.00,#000000,12.00,\"\",\"ab\"\r\n172.00,100.00,#000000,12.00,\"\",\"cd\"\r\n"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(ExtractOnPage(c.Content, c.Mode), c.Text) << c.Content;
+}
+
 // The old reading stopped at the first "EI" bytes inside the data and read
 // the rest of the data as operators.
 TEST(Extractor, InlineImageDataIsNeverReadAsOperators) {

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelFontCollection.h"
 #include "render/text/ZarvelPageBounds.h"
+#include "render/text/ZarvelTextFunnel.h"
 #include "tests/support/ZarvelObjectTestSupport.h"
 
 namespace zarvel {
@@ -67,6 +70,57 @@ TEST_F(PageText, ContentJoinsEveryStreamAndResourcesAreInherited) {
   parent->Remove("Resources");
   EXPECT_EQ(FindPageResources(page), nullptr);
   EXPECT_EQ(JoinedPageContent(nullptr), "");
+}
+
+// The words of a page text: plain text (options 0 and 1) split at white
+// space; records and lines (2 to 4) by the words of their text fields.
+std::vector<std::string> PageTextWords(const std::u16string& text, int32_t option) {
+  std::string narrow(text.begin(), text.end());
+  if (option >= 2) {
+    std::string fields;
+    std::istringstream lines(narrow);
+    for (std::string line; std::getline(lines, line);) {
+      const size_t open = line.rfind(",\"");
+      const size_t close = line.rfind('"');
+      if (open != std::string::npos && close > open + 1) fields += line.substr(open + 2, close - open - 2) + " ";
+    }
+    narrow = fields;
+  }
+  std::vector<std::string> words;
+  std::istringstream in(narrow);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// Text under a negative size stands on the page wherever it runs: every
+// option reads all of it, in the order it is shown. Under -100 Tz on a
+// matrix flipped upside down it reads on to the right from near the left
+// edge; under a negative size alone it runs left from near the right edge.
+TEST_F(PageText, EveryOptionReadsTextUnderANegativeSizeWhole) {
+  const struct {
+    const char* Content;
+    std::vector<std::string> Words;
+  } cases[] = {
+      {"q 1 0 0 -1 0 200 cm BT -100 Tz /F1 -12 Tf 20 100 Td (Check this box) Tj ( if Item K) Tj "
+       "0 20 Td (Department) Tj ET Q",
+       {"Check", "this", "box", "if", "Item", "K", "Department"}},
+      {"BT /F1 -12 Tf 190 100 Td (Upside down line) Tj ( read on) Tj ET",
+       {"Upside", "down", "line", "read", "on"}},
+  };
+  for (const auto& c : cases) {
+    TPDFDictionary* page = fStore.NewDictionary();
+    page->SetValue("MediaBox", fStore.NewIntegerArray(std::vector<int32_t>{0, 0, 200, 200}));
+    page->SetValue("Contents", Ref(4, fStore.NewStream(c.Content, false)));
+    TPDFDictionary* resources = FontResources(5, Font("Helvetica"));
+    page->SetValue("Resources", resources);
+    for (int32_t option = 0; option <= 4; ++option) {
+      TPDFFontCollection fonts;
+      TPDFTextFunnel funnel;
+      funnel.WordMode = option == 4;
+      const std::u16string text = GetPageDictionaryText(page, resources, option, &funnel, fonts, {}, nullptr);
+      EXPECT_EQ(PageTextWords(text, option), c.Words) << c.Content << " option " << option;
+    }
+  }
 }
 
 // The bounds of the Letter page the renderer draws where a page's box gives

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "render/text/ZarvelTextFunnel.h"
 #include "render/text/ZarvelTextDevice.h"
@@ -88,6 +90,53 @@ TEST(RendererText, TextPassPlacesRuns) {
     ASSERT_GT(runs.size(), c.Run) << c.Name;
     EXPECT_EQ(runs[c.Run].Text, c.Text) << c.Name;
     EXPECT_NEAR(runs[c.Run].P1.x, c.X, 0.02) << c.Name;
+  }
+}
+
+// The pen moves by the size times the scaling, each with its sign, as the
+// glyphs are placed: under -100 Tz a negative size stands upright on a
+// matrix flipped upside down and reads on to the right; either sign alone
+// sets the line running left. The spacings and the rise are text-space
+// lengths the size's sign does not turn. Word mode; each word's baseline
+// from its left end, and where the last one ends.
+TEST(RendererText, TheSignsOfSizeAndScalingSetTheWayTheLineRuns) {
+  const struct {
+    const char* Name;
+    const char* Content;
+    std::vector<std::u16string> Words;
+    std::vector<double> Lefts;
+    double Right;
+    double Baseline;
+  } cases[] = {
+      {"upright", "BT /F1 10 Tf 1 0 0 1 10 20 Tm (A ) Tj (B) Tj ET", {u"A", u"B"}, {10, 19.45}, 26.12, 20},
+      {"both signs on a flipped matrix", "BT /F1 -10 Tf -100 Tz 1 0 0 -1 10 20 Tm (A ) Tj (B) Tj ET", {u"A", u"B"},
+       {10, 19.45}, 26.12, 20},
+      {"a negative size turns the line", "BT /F1 -10 Tf 1 0 0 1 190 20 Tm (A ) Tj (B) Tj ET", {u"A", u"B"},
+       {183.33, 173.88}, 180.55, 20},
+      {"a negative scaling mirrors it", "BT /F1 10 Tf -100 Tz 1 0 0 1 190 20 Tm (A ) Tj (B) Tj ET", {u"A", u"B"},
+       {183.33, 173.88}, 180.55, 20},
+      {"a negative size on a flipped matrix", "BT /F1 -10 Tf 1 0 0 -1 190 20 Tm (A ) Tj (B) Tj ET", {u"A", u"B"},
+       {183.33, 173.88}, 180.55, 20},
+      // As both peers place them: the spacing takes B back by 2, the number
+      // moves it on by 5, the rise lowers the baseline the matrix flips.
+      {"character spacing", "BT /F1 -10 Tf -100 Tz 2 Tc 1 0 0 -1 10 20 Tm (A) Tj (B) Tj ET", {u"AB"}, {10}, 21.34,
+       20},
+      {"a TJ number", "BT /F1 -10 Tf -100 Tz 1 0 0 -1 10 20 Tm [(A) -500 (B)] TJ ET", {u"A", u"B"}, {10, 21.67},
+       28.34, 20},
+      {"the rise", "BT /F1 -10 Tf -100 Tz 3 Ts 1 0 0 -1 10 20 Tm (A) Tj ET", {u"A"}, {10}, 16.67, 17},
+  };
+  for (const auto& c : cases) {
+    const auto runs = TextRuns(c.Content, true);
+    std::vector<std::u16string> words;
+    for (const auto& run : runs) words.push_back(run.Text);
+    ASSERT_EQ(words, c.Words) << c.Name;
+    for (size_t i = 0; i < runs.size(); ++i) {
+      EXPECT_NEAR(std::fmin(runs[i].B1.x, runs[i].B2.x), c.Lefts[i], 0.02) << c.Name << " " << i;
+      EXPECT_NEAR(runs[i].B1.y, c.Baseline, 0.02) << c.Name << " " << i;
+      // The box stands on the baseline's side the glyphs stand on.
+      EXPECT_GT(std::fabs(runs[i].P4.y - runs[i].P1.y), 5) << c.Name << " " << i;
+    }
+    EXPECT_NEAR(std::fmax(runs.back().B1.x, runs.back().B2.x), c.Right, 0.02) << c.Name;
   }
 }
 
@@ -215,6 +264,34 @@ TEST(RendererText, RenderModesPaintAndClip) {
                                                std::string(kHelvetica) +
                                                    " /Properties << /Off << /Type /OCG /Usage << /View << /ViewState /OFF >> >> >> >>",
                                                Fonts()));
+    std::string error;
+    const TRgbPicture picture = document.Render(1, 72, &error);
+    EXPECT_EQ(PixelAt(picture, c.X, c.Y), c.Colour) << c.Name;
+    EXPECT_EQ(error, "") << c.Name;
+  }
+}
+
+// A show moves the text matrix on by what it drew, with the signs of the
+// size and the scaling: the next show's square (15 wide, advancing 20)
+// stands beside the first, not over it or off the page.
+TEST(RendererText, NegativeSizesDrawEachShowBesideTheLast) {
+  const struct {
+    const char* Name;
+    const char* Content;
+    int32_t X, Y;  // pixel, top-left origin
+    const char* Colour;
+  } cases[] = {
+      {"upright on a flipped matrix, first", "BT /T3 -20 Tf -100 Tz 1 0 0 -1 10 100 Tm (A) Tj (A) Tj ET", 17, 93,
+       "0,0,0"},
+      {"upright on a flipped matrix, between", "BT /T3 -20 Tf -100 Tz 1 0 0 -1 10 100 Tm (A) Tj (A) Tj ET", 27, 93,
+       "255,255,255"},
+      {"upright on a flipped matrix, second", "BT /T3 -20 Tf -100 Tz 1 0 0 -1 10 100 Tm (A) Tj (A) Tj ET", 37, 93,
+       "0,0,0"},
+      {"turned half a turn, first", "BT /T3 -20 Tf 1 0 0 1 190 100 Tm (A) Tj (A) Tj ET", 182, 108, "0,0,0"},
+      {"turned half a turn, second", "BT /T3 -20 Tf 1 0 0 1 190 100 Tm (A) Tj (A) Tj ET", 162, 108, "0,0,0"},
+  };
+  for (const auto& c : cases) {
+    TRenderedDocument document(PageWithContent(c.Content, kHelvetica, Fonts()));
     std::string error;
     const TRgbPicture picture = document.Render(1, 72, &error);
     EXPECT_EQ(PixelAt(picture, c.X, c.Y), c.Colour) << c.Name;

@@ -45,6 +45,25 @@ TEST(TextFunnel, GapsUnderAFifthJoinTightUnderSevenTenthsWithASpace) {
   }
 }
 
+// A size with a sign (a negative font size turns the glyphs, it does not
+// shrink them) joins, and is written, as its size without the sign.
+TEST(TextFunnel, ASizeWithASignJoinsAsItsSize) {
+  const struct {
+    double Gap;
+    std::vector<std::u16string> Blocks;
+  } kCases[] = {{1.99, {u"ab"}}, {6.99, {u"a b"}}, {7, {u"a", u"b"}}};
+  for (const auto& c : kCases) {
+    TPDFTextFunnel funnel;
+    AddRun(funnel, 0, u"a", -10);
+    AddRun(funnel, 50 + c.Gap, u"b", -10);
+    EXPECT_EQ(Texts(funnel), c.Blocks) << c.Gap;
+    EXPECT_EQ(funnel.Blocks[0].Size, 10) << c.Gap;
+  }
+  TPDFTextFunnel funnel;
+  AddRun(funnel, 0, u"a", -10);
+  EXPECT_EQ(funnel.GetText().substr(0, 18), u"\"F\",#000000,10.00,");
+}
+
 TEST(TextFunnel, AJoinedRunMovesTheEndAndKeepsTheStart) {
   TPDFTextFunnel funnel;
   AddRun(funnel, 10, u"a");
