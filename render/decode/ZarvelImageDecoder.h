@@ -85,6 +85,9 @@ public:
   // red + green x 256 + blue x 65536 of the pixel at the centre.
   uint32_t GetCentrePixel() const;
 
+  // A fax decoder's raster (black runs are 1 bits) as 1-bit samples of
+  // whole-byte rows, black 0 unless `blackIs1`.
+  static std::string FaxSamples(const TPDFRaster& raster, bool blackIs1);
   // PackBits-style run-length data, decoded; bounded by `maxOutput`.
   static std::string DecodeRunLength(std::string_view input, size_t maxOutput);
 
@@ -195,8 +198,8 @@ private:
   void DecodeCCITT(const TPDFDictionary* parms);
   // The fax data as the bytes of a TIFF file, in EncodedData.
   void KeepFaxAsTIFF(const TCCITTParams& params);
-  // The decoded fax as the image, or as the mask of a stencil, with the
-  // Decode array and BlackIs1 applied to its palette.
+  // The decoded fax as the image's samples, unpacked through its colour
+  // space, or as the mask of a stencil.
   void TakeFaxRaster(TPDFRaster raster, bool blackIs1);
   TPDFObject* Resolve(TPDFObject* value);
   uint32_t PackRGB(double red, double green, double blue) const;
