@@ -147,7 +147,9 @@ void TPDFImageDecoder::ReadImageDictionary(TPDFDictionary& dictionary, std::stri
   }
   const auto* decode = As<TPDFArray>(Resolve(dictionary.GetValue("Decode")));
   DecodeText = decode ? decode->Text() : std::string();
-  ColorSpaceName = ResolveColorSpace(colorSpace ? colorSpace : dictionary.GetValue("ColorSpace"));
+  if (!colorSpace) colorSpace = dictionary.GetValue("ColorSpace");
+  fColorSpaceGiven = colorSpace != nullptr;
+  ColorSpaceName = ResolveColorSpace(colorSpace);
   BitsPerComponent = IntegerOf(Resolve(dictionary.GetValue("BitsPerComponent")), 0);
   const auto* imageMask = As<TPDFBoolean>(Resolve(dictionary.GetValue("ImageMask")));
   // PDF lets a stencil omit its depth, which is always 1.
@@ -209,7 +211,11 @@ std::string TPDFImageDecoder::ResolveColorSpace(TPDFObject* value) {
   const std::string family = NameOf(Resolve(array->GetItem(0)));
   if (family == "CalRGB" || family == "DeviceRGB") return "DeviceRGB";
   if (family == "CalGray" || family == "DeviceGray") return "DeviceGray";
-  if (family == "Separation") return "Separation";
+  if (family == "Separation") {
+    std::vector<TRasterColor> tints;
+    if (OnSeparationTints && OnSeparationTints(*array, tints) && tints.size() == 256) SeparationTints = std::move(tints);
+    return "Separation";
+  }
   if (family == "Indexed") {
     // An Indexed base is a device or calibrated space, never Indexed again:
     // a base that names itself would recurse without end.

@@ -1,7 +1,7 @@
-// Plain samples to rasters: grey, RGB, CMYK and Indexed at 1, 2, 4, 8 and
-// 16 bits (16-bit samples by their high byte) through their Decode arrays,
-// stencils, colour keys turned into masks, Decode arrays of decoded JPEGs and
-// ICC correction.
+// Plain samples to rasters: grey, RGB, CMYK, Indexed and Separation at 1,
+// 2, 4, 8 and 16 bits (16-bit samples by their high byte) through their
+// Decode arrays, stencils, colour keys turned into masks, Decode arrays of
+// decoded JPEGs and ICC correction.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -111,10 +111,14 @@ TDecodeLevels DecodeLevels(const std::vector<double>& decode, int32_t components
 }
 
 // The colour spaces UnpackPixels tells apart, named once per image.
-enum class TUnpackSpace : uint8_t { Gray, RGB, CMYKProfiled, CMYK, IndexedRGB, IndexedGray, IndexedCMYK, IndexedOther, Other };
+enum class TUnpackSpace : uint8_t {
+  Gray, RGB, CMYKProfiled, CMYK, IndexedRGB, IndexedGray, IndexedCMYK, IndexedOther, Tints, Other
+};
 
-TUnpackSpace UnpackSpaceOf(const std::string& colorSpace, const std::string& indexedBase, bool cmykProfiled) {
+TUnpackSpace UnpackSpaceOf(const std::string& colorSpace, const std::string& indexedBase, bool cmykProfiled,
+                           bool tinted) {
   if (colorSpace == "DeviceGray") return TUnpackSpace::Gray;
+  if (colorSpace == "Separation") return tinted ? TUnpackSpace::Tints : TUnpackSpace::Other;
   if (colorSpace == "DeviceRGB") return TUnpackSpace::RGB;
   if (colorSpace == "DeviceCMYK") return cmykProfiled ? TUnpackSpace::CMYKProfiled : TUnpackSpace::CMYK;
   if (colorSpace != "Indexed") return TUnpackSpace::Other;
@@ -181,10 +185,12 @@ private:
   std::vector<uint8_t> fPadded;
 };
 
-// The colour table of an Indexed image: base colour components per entry.
+// The colour table of an Indexed image (base colour components per entry),
+// and the colours of a Separation space's 256 tints.
 struct TPalette {
   const std::string& Lookup;
   int32_t Hival;
+  const std::vector<TRasterColor>& Tints;
 };
 
 // The samples of one pixel as blue, green and red, through the image's
@@ -196,7 +202,7 @@ public:
                   const TPDFColorManager& device, const TPDFColorManager& indexed, TPalette palette)
       : fSpace(space), fLevels(levels), fIndexes(indexes), fDevice(device), fIndexed(indexed),
         fLookup(reinterpret_cast<const uint8_t*>(palette.Lookup.data())),
-        fLookupSize(static_cast<int64_t>(palette.Lookup.size())) {}
+        fLookupSize(static_cast<int64_t>(palette.Lookup.size())), fTints(palette.Tints) {}
 
   TUnpackSpace Space() const { return fSpace; }
   const TDecodeLevels& Levels() const { return fLevels; }
@@ -220,6 +226,12 @@ public:
       case TUnpackSpace::IndexedGray:
       case TUnpackSpace::IndexedCMYK:
       case TUnpackSpace::IndexedOther: ConvertIndexed(fIndexes[samples[0] & 0xFF], out); break;
+      case TUnpackSpace::Tints: {
+        // The Decode array gives the tint, a level of 0..255.
+        const TRasterColor& tint = fTints[fLevels[0][samples[0] & 0xFF]];
+        out[0] = tint.Blue, out[1] = tint.Green, out[2] = tint.Red;
+        break;
+      }
       case TUnpackSpace::Other: break;
     }
   }
@@ -253,6 +265,7 @@ private:
   const TPDFColorManager& fIndexed;
   const uint8_t* fLookup;
   int64_t fLookupSize;
+  const std::vector<TRasterColor>& fTints;
 };
 
 // A 1-bit image of one component has two colours whatever its colour space
@@ -356,6 +369,9 @@ void TPDFImageDecoder::UnpackPixels() {
   const int32_t components = MaskKind == 1 ? 1 : ComponentsOf(ColorSpaceName);
   const uint64_t rowLength = (uint64_t(Width) * uint64_t(components) * uint64_t(bits) + 7) / 8;
   if (rowLength * uint64_t(Height) > kMaxSampleBytes || !TPDFRaster::SizeFits(Width, Height, 24)) return;
+  // An image that names no colour space has no colours to show: it is left
+  // out, not drawn black.
+  if (!fColorSpaceGiven && MaskKind != 1 && !IsMask) return;
   const TColorKeyTest colorKey(MaskKind == 4 ? ColorKey : std::vector<double>{}, components, bits);
   // A key that does not fit the image keys nothing.
   if (MaskKind == 4 && !colorKey.Active()) MaskKind = 0;
@@ -370,10 +386,10 @@ void TPDFImageDecoder::UnpackPixels() {
   std::unique_ptr<TPDFColorManager> indexedProfile;
   if (ColorSpaceName == "Indexed" && IndexedBase == "DeviceCMYK" && !ICCProfile.empty())
     indexedProfile = TPDFProfileColorManager::Create(ICCProfile, *fColorManager);
-  const TPixelConverter pixels(UnpackSpaceOf(ColorSpaceName, IndexedBase, cmykProfile != nullptr),
-                               DecodeLevels(decode, components, bits), IndexTable(decode, bits, IndexedHival),
-                               *fColorManager, indexedProfile ? *indexedProfile : *fColorManager,
-                               TPalette{IndexedLookup, IndexedHival});
+  const TPixelConverter pixels(
+      UnpackSpaceOf(ColorSpaceName, IndexedBase, cmykProfile != nullptr, SeparationTints.size() == 256),
+      DecodeLevels(decode, components, bits), IndexTable(decode, bits, IndexedHival), *fColorManager,
+      indexedProfile ? *indexedProfile : *fColorManager, TPalette{IndexedLookup, IndexedHival, SeparationTints});
   if (bits == 1 && components == 1 && MaskKind != 1 && MaskKind != 4) {
     UnpackTwoColourRows(rows, pixels, Width, Height, Bitmap);
     FinishUnpacking();

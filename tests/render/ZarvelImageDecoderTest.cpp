@@ -239,6 +239,22 @@ TEST(ImageDecoder, FaxDataIsKeptAsATIFFAndDecodedWithItsPolarity) {
   }
 }
 
+// An image that names no colour space has no colours: it is not decoded
+// (rather than drawn black), unless it is a stencil, which needs none.
+TEST(ImageDecoder, ImagesWithoutAColourSpaceAreNotDecoded) {
+  TImageDecoderImages images;
+  {
+    TPDFImageDecoder decoder;
+    decoder.SetImage(images.Image("<< /Width 2 /Height 1 /BitsPerComponent 8 >>", "\x10\xF0"));
+    EXPECT_FALSE(decoder.Decoded);
+  }
+  {
+    TPDFImageDecoder decoder;
+    decoder.SetImage(images.Image("<< /Width 2 /Height 1 /ImageMask true >>", "\x80"));
+    EXPECT_TRUE(decoder.Decoded);
+  }
+}
+
 // Three byte-aligned Group 4 rows of 8 pixels: white, black, white.
 const std::string kWhiteBlackWhiteFax("\x80\x26\xA2\x80\x33\x0D\xC0", 7);
 

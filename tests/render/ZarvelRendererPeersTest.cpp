@@ -169,7 +169,8 @@ std::string HexDigits(const std::string& bytes) {
 
 // A fax image's samples are coloured as plain 1-bit samples are: a black
 // fax pixel is sample 0 (1 with BlackIs1), the Decode array maps it, and the
-// colour space gives its colour, a palette's entries among them. Drawing
+// colour space gives its colour, a palette's entries and a Separation
+// space's tints among them. Drawing
 // every fax black on white showed a palette of white over black as a
 // negative, and a coloured one as black and white.
 TEST(RendererPeers, FaxImagesAreColouredThroughTheirColourSpace) {
@@ -179,6 +180,8 @@ TEST(RendererPeers, FaxImagesAreColouredThroughTheirColourSpace) {
   const std::string fax = FaxDiscAndBox(dir);
   ASSERT_FALSE(fax.empty());
   const std::string redYellow = "[/Indexed /DeviceRGB 1 <ff0000ffff00>]";
+  const std::string spot =
+      "[/Separation /Spot /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 1 1] /C1 [0.9 0.1 0.1] /N 1 >>]";
   const struct {
     const char* Name;
     std::string Entries;  // colour space, Decode and the like
@@ -199,6 +202,12 @@ TEST(RendererPeers, FaxImagesAreColouredThroughTheirColourSpace) {
        false},
       {"indexed-gray", "/ColorSpace [/Indexed /DeviceGray 1 <d040>]", false, false},
       {"indexed-cmyk", "/ColorSpace [/Indexed /DeviceCMYK 1 <00ff000000ffff00>]", false, false},
+      {"separation", "/ColorSpace " + spot, false, false},
+      {"separation-decode", "/ColorSpace " + spot + " /Decode [1 0]", false, false},
+      {"separation-gray", "/ColorSpace [/Separation /Ink /DeviceGray << /FunctionType 2 /Domain [0 1] /C0 [1] "
+                          "/C1 [0.25] /N 1 >>]", true, false},
+      // No colour space, no colours: neither peer draws such an image.
+      {"no-colour-space", "", false, false},
       {"inline-indexed", "/CS " + redYellow, false, true},
       {"inline-gray-blackis1", "/CS /G", true, true},
   };
