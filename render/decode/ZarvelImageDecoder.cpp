@@ -509,8 +509,9 @@ void TPDFImageDecoder::TakeFaxRaster(TPDFRaster raster, bool blackIs1) {
   // A stencil: the fax is the mask, the image is the fill colour. Both stay
   // 1 bit a pixel, a page-sized fax stencil being the largest image there
   // is: white mask pixels are opaque, and both colours of the image are the
-  // fill colour. Black pixels (1 bits, white in the palette) paint, unless
-  // BlackIs1 or Decode [1 0], not both, turns the stencil over.
+  // fill colour. Black pixels paint, so the palette that shows them black
+  // is swapped to make them opaque, unless BlackIs1 or Decode [1 0], not
+  // both, turns the stencil over.
   const bool whitePaints = blackIs1 != DecodeText.starts_with("[ 1 0");
   if (!whitePaints && raster.BitsPerPixel() == 1 && raster.Palette().size() >= 2)
     std::swap(raster.Palette()[0], raster.Palette()[1]);

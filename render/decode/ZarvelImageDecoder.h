@@ -86,9 +86,6 @@ public:
   // red + green x 256 + blue x 65536 of the pixel at the centre.
   uint32_t GetCentrePixel() const;
 
-  // A fax decoder's raster (black runs are 1 bits) as 1-bit samples of
-  // whole-byte rows, black 0 unless `blackIs1`.
-  static std::string FaxSamples(const TPDFRaster& raster, bool blackIs1);
   // PackBits-style run-length data, decoded; bounded by `maxOutput`.
   static std::string DecodeRunLength(std::string_view input, size_t maxOutput);
 
@@ -210,6 +207,9 @@ private:
   // The decoded fax as the image's samples, unpacked through its colour
   // space, or as the mask of a stencil.
   void TakeFaxRaster(TPDFRaster raster, bool blackIs1);
+  // A fax decoder's raster (black runs are 1 bits) as 1-bit samples of
+  // whole-byte rows, black 0 unless `blackIs1`.
+  static std::string FaxSamples(const TPDFRaster& raster, bool blackIs1);
   TPDFObject* Resolve(TPDFObject* value);
   uint32_t PackRGB(double red, double green, double blue) const;
   // The dictionary names a colour space (a stencil and a mask need none).

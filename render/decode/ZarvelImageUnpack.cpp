@@ -150,13 +150,17 @@ using TIndexTable = std::array<int32_t, 256>;
 
 TIndexTable IndexTable(const std::vector<double>& decode, int32_t bits, int32_t hival) {
   TIndexTable indexes{};
+  // A table without entries makes every pixel black.
+  if (hival < 0) {
+    indexes.fill(-1);
+    return indexes;
+  }
   // 16-bit samples are read by their high byte.
   const double top = bits >= 8 ? 255 : double((1u << bits) - 1);
   for (uint32_t v = 0; v < indexes.size(); ++v) {
     double index = v;
     if (decode.size() == 2) index = decode[0] + std::min<double>(v, top) * (decode[1] - decode[0]) / top;
-    indexes[v] = static_cast<int32_t>(std::clamp(std::nearbyint(index), 0.0, std::max(0.0, double(hival))));
-    if (hival < 0) indexes[v] = -1;
+    indexes[v] = static_cast<int32_t>(std::clamp(std::nearbyint(index), 0.0, double(hival)));
   }
   return indexes;
 }
