@@ -206,6 +206,12 @@ TEST(ImageDecoder, HostileDictionariesStayInsideTheirBounds) {
       "<< /Width 1 /Height 1 /ColorSpace [ /Indexed [ /Indexed /DeviceRGB 0 <00> ] 0 <00> ] /BitsPerComponent 8 >>",
       "<< /Width 40000 /Height 40000 /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /CCITTFaxDecode "
       "/DecodeParms << /K -1 /Columns 40000 >> >>",
+      // Fax lines are one sample a pixel, whatever the space says; the
+      // columns need not be the width.
+      "<< /Width 8 /Height 3 /ColorSpace /DeviceCMYK /BitsPerComponent 1 /Filter /CCITTFaxDecode "
+      "/DecodeParms << /K -1 /Columns 8 >> >>",
+      "<< /Width 2 /Height 3 /ColorSpace [ /Indexed /DeviceRGB -1 <> ] /BitsPerComponent 1 /Decode [ 9 -9 ] "
+      "/Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 4000 /BlackIs1 true >> >>",
       "<< /Width 100000 /Height 100000 /Filter /DCTDecode /ColorSpace /DeviceRGB >>",
       "<< /Width 4 /Height 4 /Filter /JPXDecode >>",
       "<< /Width 4 /Height 4 /Filter /JBIG2Decode >>",
