@@ -147,7 +147,9 @@ void TPDFImageDecoder::ReadImageDictionary(TPDFDictionary& dictionary, std::stri
   }
   const auto* decode = As<TPDFArray>(Resolve(dictionary.GetValue("Decode")));
   DecodeText = decode ? decode->Text() : std::string();
-  ColorSpaceName = ResolveColorSpace(colorSpace ? colorSpace : dictionary.GetValue("ColorSpace"));
+  if (!colorSpace) colorSpace = dictionary.GetValue("ColorSpace");
+  fColorSpaceGiven = colorSpace != nullptr;
+  ColorSpaceName = ResolveColorSpace(colorSpace);
   BitsPerComponent = IntegerOf(Resolve(dictionary.GetValue("BitsPerComponent")), 0);
   const auto* imageMask = As<TPDFBoolean>(Resolve(dictionary.GetValue("ImageMask")));
   // PDF lets a stencil omit its depth, which is always 1.
@@ -209,7 +211,11 @@ std::string TPDFImageDecoder::ResolveColorSpace(TPDFObject* value) {
   const std::string family = NameOf(Resolve(array->GetItem(0)));
   if (family == "CalRGB" || family == "DeviceRGB") return "DeviceRGB";
   if (family == "CalGray" || family == "DeviceGray") return "DeviceGray";
-  if (family == "Separation") return "Separation";
+  if (family == "Separation") {
+    std::vector<TRasterColor> tints;
+    if (OnSeparationTints && OnSeparationTints(*array, tints) && tints.size() == 256) SeparationTints = std::move(tints);
+    return "Separation";
+  }
   if (family == "Indexed") {
     // An Indexed base is a device or calibrated space, never Indexed again:
     // a base that names itself would recurse without end.
@@ -456,6 +462,19 @@ void TPDFImageDecoder::DecodeCCITT(const TPDFDictionary* parms) {
   TakeFaxRaster(std::move(raster), blackIs1 && blackIs1->GetValue());
 }
 
+// The fax decoder's rows, where black is a 1 bit, as an image's samples:
+// a black pixel is 0 unless BlackIs1 says it is 1.
+std::string TPDFImageDecoder::FaxSamples(const TPDFRaster& raster, bool blackIs1) {
+  const size_t rowLength = (size_t(raster.Width()) + 7) / 8;
+  std::string samples(rowLength * size_t(raster.Height()), '\0');
+  for (int32_t row = 0; row < raster.Height(); ++row) {
+    const uint8_t* in = raster.ScanLine(row);
+    char* out = samples.data() + size_t(row) * rowLength;
+    for (size_t i = 0; i < rowLength; ++i) out[i] = static_cast<char>(blackIs1 ? in[i] : ~in[i]);
+  }
+  return samples;
+}
+
 // Extraction hands the fax on as a TIFF; a TIFF cannot say that the lines
 // are byte-aligned, so such Group 4 data stands as blank rows.
 void TPDFImageDecoder::KeepFaxAsTIFF(const TCCITTParams& params) {
@@ -476,24 +495,27 @@ void TPDFImageDecoder::KeepFaxAsTIFF(const TCCITTParams& params) {
 }
 
 void TPDFImageDecoder::TakeFaxRaster(TPDFRaster raster, bool blackIs1) {
-  // Black shows black; each of these turns the picture over once.
-  bool invert = blackIs1;
-  if (DecodeText.starts_with("[ 1 0")) invert = !invert;
-  if (MaskKind == 1) invert = !invert;
-  if (invert && raster.BitsPerPixel() == 1 && raster.Palette().size() >= 2)
-    std::swap(raster.Palette()[0], raster.Palette()[1]);
-  Decoded = true;
   if (MaskKind != 1) {
-    Bitmap = std::move(raster);
-    // The Decode array is in the palette now: a mask read from this must
-    // not turn it over a second time.
-    DecodeText = "[ 0 1 ]";
+    // The fax lines are the image's samples, coloured as plain 1-bit
+    // samples are: through the Decode array and the colour space.
+    Data = FaxSamples(raster, blackIs1);
+    Width = raster.Width();
+    Height = raster.Height();
+    BitsPerComponent = 1;
+    raster.Clear();
+    UnpackPixels();
     return;
   }
   // A stencil: the fax is the mask, the image is the fill colour. Both stay
   // 1 bit a pixel, a page-sized fax stencil being the largest image there
   // is: white mask pixels are opaque, and both colours of the image are the
-  // fill colour.
+  // fill colour. Black pixels paint, so the palette that shows them black
+  // is swapped to make them opaque, unless BlackIs1 or Decode [1 0], not
+  // both, turns the stencil over.
+  const bool whitePaints = blackIs1 != DecodeText.starts_with("[ 1 0");
+  if (!whitePaints && raster.BitsPerPixel() == 1 && raster.Palette().size() >= 2)
+    std::swap(raster.Palette()[0], raster.Palette()[1]);
+  Decoded = true;
   MaskBitmap = std::make_unique<TPDFRaster>(std::move(raster));
   MaskDecodeText.clear();
   DecodeText.clear();

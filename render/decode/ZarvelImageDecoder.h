@@ -22,6 +22,7 @@
 namespace zarvel {
 
 struct TCCITTParams;
+class TPDFArray;
 class TPDFDictionary;
 class TPDFIndRef;
 class TPDFObject;
@@ -92,6 +93,12 @@ public:
   // unassigned.
   std::function<TPDFObject*(TPDFIndRef& ref)> OnResolveReference;
 
+  // The colours of a Separation space's tints 0, 1/255, ... 1 (256 of
+  // them), through its tint transform; false when it gives none. The
+  // renderer, which evaluates tint transforms, assigns it; without it a
+  // Separation image draws black.
+  std::function<bool(const TPDFArray& space, std::vector<TRasterColor>& tints)> OnSeparationTints;
+
   TPDFStream* Image = nullptr;
   int32_t Width = 0;
   int32_t Height = 0;
@@ -101,6 +108,8 @@ public:
   std::string IndexedBase;
   std::string IndexedLookup;
   int32_t IndexedHival = -1;
+  // For "Separation": the colours of its 256 tints, empty when unknown.
+  std::vector<TRasterColor> SeparationTints;
   std::string Data;
   std::string DecodeText;
   bool Decoded = false;
@@ -195,11 +204,16 @@ private:
   void DecodeCCITT(const TPDFDictionary* parms);
   // The fax data as the bytes of a TIFF file, in EncodedData.
   void KeepFaxAsTIFF(const TCCITTParams& params);
-  // The decoded fax as the image, or as the mask of a stencil, with the
-  // Decode array and BlackIs1 applied to its palette.
+  // The decoded fax as the image's samples, unpacked through its colour
+  // space, or as the mask of a stencil.
   void TakeFaxRaster(TPDFRaster raster, bool blackIs1);
+  // A fax decoder's raster (black runs are 1 bits) as 1-bit samples of
+  // whole-byte rows, black 0 unless `blackIs1`.
+  static std::string FaxSamples(const TPDFRaster& raster, bool blackIs1);
   TPDFObject* Resolve(TPDFObject* value);
   uint32_t PackRGB(double red, double green, double blue) const;
+  // The dictionary names a colour space (a stencil and a mask need none).
+  bool fColorSpaceGiven = false;
   // Above 1: a mask with more pixels than an image may have, read at every
   // so many samples each way.
   int32_t fMaskStep = 1;

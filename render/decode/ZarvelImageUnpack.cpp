@@ -1,7 +1,7 @@
-// Plain samples to rasters: grey, RGB, CMYK and Indexed at 1, 2, 4, 8 and
-// 16 bits (16-bit samples by their high byte) through their Decode arrays,
-// stencils, colour keys turned into masks, Decode arrays of decoded JPEGs and
-// ICC correction.
+// Plain samples to rasters: grey, RGB, CMYK, Indexed and Separation at 1,
+// 2, 4, 8 and 16 bits (16-bit samples by their high byte) through their
+// Decode arrays, stencils, colour keys turned into masks, Decode arrays of
+// decoded JPEGs and ICC correction.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -111,10 +111,14 @@ TDecodeLevels DecodeLevels(const std::vector<double>& decode, int32_t components
 }
 
 // The colour spaces UnpackPixels tells apart, named once per image.
-enum class TUnpackSpace : uint8_t { Gray, RGB, CMYKProfiled, CMYK, IndexedRGB, IndexedGray, IndexedCMYK, IndexedOther, Other };
+enum class TUnpackSpace : uint8_t {
+  Gray, RGB, CMYKProfiled, CMYK, IndexedRGB, IndexedGray, IndexedCMYK, IndexedOther, Tints, Other
+};
 
-TUnpackSpace UnpackSpaceOf(const std::string& colorSpace, const std::string& indexedBase, bool cmykProfiled) {
+TUnpackSpace UnpackSpaceOf(const std::string& colorSpace, const std::string& indexedBase, bool cmykProfiled,
+                           bool tinted) {
   if (colorSpace == "DeviceGray") return TUnpackSpace::Gray;
+  if (colorSpace == "Separation") return tinted ? TUnpackSpace::Tints : TUnpackSpace::Other;
   if (colorSpace == "DeviceRGB") return TUnpackSpace::RGB;
   if (colorSpace == "DeviceCMYK") return cmykProfiled ? TUnpackSpace::CMYKProfiled : TUnpackSpace::CMYK;
   if (colorSpace != "Indexed") return TUnpackSpace::Other;
@@ -138,9 +142,27 @@ void UnpackRGBBytes(const uint8_t* in, uint8_t* out, int32_t width, const TDecod
   }
 }
 
-bool IsIdentityOrInverse(const std::vector<double>& decode) {
-  return decode.empty() || (decode.size() == 2 && ((decode[0] == 0 && decode[1] == 1) ||
-                                                   (decode[0] == 1 && decode[1] == 0)));
+// The palette index of every sample value of an Indexed image: the Decode
+// array maps the samples' range onto indexes (Decode [1 0] swaps the two
+// entries of a 1-bit image), rounded to the nearest and kept within
+// 0..hival. Without a Decode array of two numbers a sample is its index.
+using TIndexTable = std::array<int32_t, 256>;
+
+TIndexTable IndexTable(const std::vector<double>& decode, int32_t bits, int32_t hival) {
+  TIndexTable indexes{};
+  // A table without entries makes every pixel black.
+  if (hival < 0) {
+    indexes.fill(-1);
+    return indexes;
+  }
+  // 16-bit samples are read by their high byte.
+  const double top = bits >= 8 ? 255 : double((1u << bits) - 1);
+  for (uint32_t v = 0; v < indexes.size(); ++v) {
+    double index = v;
+    if (decode.size() == 2) index = decode[0] + std::min<double>(v, top) * (decode[1] - decode[0]) / top;
+    indexes[v] = static_cast<int32_t>(std::clamp(std::nearbyint(index), 0.0, double(hival)));
+  }
+  return indexes;
 }
 
 // The rows of an image's sample data. Short data reads as zero samples; the
@@ -167,21 +189,12 @@ private:
   std::vector<uint8_t> fPadded;
 };
 
-// Black-and-white grey images keep their bits, a palette of black and white.
-void UnpackBilevelRows(TSampleRows& rows, bool invert, int32_t width, int32_t height, TPDFRaster& bitmap) {
-  bitmap.Resize(width, height, 1);
-  bitmap.Palette() = {{0, 0, 0}, {255, 255, 255}};
-  for (int32_t row = 0; row < height; ++row) {
-    const uint8_t* in = rows.Row(row);
-    uint8_t* out = bitmap.ScanLine(row);
-    for (size_t i = 0; i < rows.RowLength(); ++i) out[i] = static_cast<uint8_t>(invert ? ~in[i] : in[i]);
-  }
-}
-
-// The colour table of an Indexed image: base colour components per entry.
+// The colour table of an Indexed image (base colour components per entry),
+// and the colours of a Separation space's 256 tints.
 struct TPalette {
   const std::string& Lookup;
   int32_t Hival;
+  const std::vector<TRasterColor>& Tints;
 };
 
 // The samples of one pixel as blue, green and red, through the image's
@@ -189,11 +202,11 @@ struct TPalette {
 // inks instead, converted a row at a time.
 class TPixelConverter {
 public:
-  TPixelConverter(TUnpackSpace space, const TDecodeLevels& levels, const TPDFColorManager& device,
-                  const TPDFColorManager& indexed, TPalette palette)
-      : fSpace(space), fLevels(levels), fDevice(device), fIndexed(indexed),
+  TPixelConverter(TUnpackSpace space, const TDecodeLevels& levels, const TIndexTable& indexes,
+                  const TPDFColorManager& device, const TPDFColorManager& indexed, TPalette palette)
+      : fSpace(space), fLevels(levels), fIndexes(indexes), fDevice(device), fIndexed(indexed),
         fLookup(reinterpret_cast<const uint8_t*>(palette.Lookup.data())),
-        fLookupSize(static_cast<int64_t>(palette.Lookup.size())), fHival(palette.Hival) {}
+        fLookupSize(static_cast<int64_t>(palette.Lookup.size())), fTints(palette.Tints) {}
 
   TUnpackSpace Space() const { return fSpace; }
   const TDecodeLevels& Levels() const { return fLevels; }
@@ -216,7 +229,13 @@ public:
       case TUnpackSpace::IndexedRGB:
       case TUnpackSpace::IndexedGray:
       case TUnpackSpace::IndexedCMYK:
-      case TUnpackSpace::IndexedOther: ConvertIndexed(std::min<int64_t>(samples[0], fHival), out); break;
+      case TUnpackSpace::IndexedOther: ConvertIndexed(fIndexes[samples[0] & 0xFF], out); break;
+      case TUnpackSpace::Tints: {
+        // The Decode array gives the tint, a level of 0..255.
+        const TRasterColor& tint = fTints[fLevels[0][samples[0] & 0xFF]];
+        out[0] = tint.Blue, out[1] = tint.Green, out[2] = tint.Red;
+        break;
+      }
       case TUnpackSpace::Other: break;
     }
   }
@@ -245,12 +264,28 @@ private:
 
   TUnpackSpace fSpace;
   TDecodeLevels fLevels;
+  TIndexTable fIndexes;
   const TPDFColorManager& fDevice;
   const TPDFColorManager& fIndexed;
   const uint8_t* fLookup;
   int64_t fLookupSize;
-  int32_t fHival;
+  const std::vector<TRasterColor>& fTints;
 };
+
+// A 1-bit image of one component has two colours whatever its colour space
+// or Decode array: it keeps its bits, and the colours of samples 0 and 1 are
+// its palette (a page-sized scan stays an eighth of a byte a pixel).
+void UnpackTwoColourRows(TSampleRows& rows, const TPixelConverter& pixels, int32_t width, int32_t height,
+                         TPDFRaster& bitmap) {
+  if (!bitmap.Resize(width, height, 1)) return;
+  for (uint32_t sample = 0; sample < 2; ++sample) {
+    // A space the unpacker does not colour gives black, as in 24 bits.
+    uint8_t colour[3] = {};
+    pixels.Convert(&sample, colour, nullptr);
+    bitmap.Palette()[sample] = {colour[2], colour[1], colour[0]};
+  }
+  for (int32_t row = 0; row < height; ++row) std::copy_n(rows.Row(row), rows.RowLength(), bitmap.ScanLine(row));
+}
 
 // One row of samples into the image's raster (blue, green, red) and, for a
 // stencil or colour key, its mask.
@@ -338,18 +373,15 @@ void TPDFImageDecoder::UnpackPixels() {
   const int32_t components = MaskKind == 1 ? 1 : ComponentsOf(ColorSpaceName);
   const uint64_t rowLength = (uint64_t(Width) * uint64_t(components) * uint64_t(bits) + 7) / 8;
   if (rowLength * uint64_t(Height) > kMaxSampleBytes || !TPDFRaster::SizeFits(Width, Height, 24)) return;
+  // An image that names no colour space has no colours to show: it is left
+  // out, not drawn black.
+  if (!fColorSpaceGiven && MaskKind != 1 && !IsMask) return;
   const TColorKeyTest colorKey(MaskKind == 4 ? ColorKey : std::vector<double>{}, components, bits);
   // A key that does not fit the image keys nothing.
   if (MaskKind == 4 && !colorKey.Active()) MaskKind = 0;
   TSampleRows rows(Data, static_cast<size_t>(rowLength));
   const std::vector<double> decode = NumbersOf(DecodeText);
   Decoded = true;
-  if (ColorSpaceName == "DeviceGray" && bits == 1 && MaskKind != 1 && MaskKind != 4 && IsIdentityOrInverse(decode)) {
-    UnpackBilevelRows(rows, DecodeText.starts_with("[ 1 0"), Width, Height, Bitmap);
-    DecodeText = "[ 0 1 ]";
-    return;
-  }
-  PrepareUnpackedRasters();
   std::shared_ptr<const platform::TColorProfileTransform> cmykProfile;
   if (ColorSpaceName == "DeviceCMYK" && !ICCProfile.empty())
     cmykProfile = platform::TColorProfileTransform::Shared(ICCProfile, platform::TProfileInput::CMYK);
@@ -358,10 +390,16 @@ void TPDFImageDecoder::UnpackPixels() {
   std::unique_ptr<TPDFColorManager> indexedProfile;
   if (ColorSpaceName == "Indexed" && IndexedBase == "DeviceCMYK" && !ICCProfile.empty())
     indexedProfile = TPDFProfileColorManager::Create(ICCProfile, *fColorManager);
-  const TPixelConverter pixels(UnpackSpaceOf(ColorSpaceName, IndexedBase, cmykProfile != nullptr),
-                               DecodeLevels(decode, components, bits), *fColorManager,
-                               indexedProfile ? *indexedProfile : *fColorManager,
-                               TPalette{IndexedLookup, IndexedHival});
+  const TPixelConverter pixels(
+      UnpackSpaceOf(ColorSpaceName, IndexedBase, cmykProfile != nullptr, SeparationTints.size() == 256),
+      DecodeLevels(decode, components, bits), IndexTable(decode, bits, IndexedHival), *fColorManager,
+      indexedProfile ? *indexedProfile : *fColorManager, TPalette{IndexedLookup, IndexedHival, SeparationTints});
+  if (bits == 1 && components == 1 && MaskKind != 1 && MaskKind != 4) {
+    UnpackTwoColourRows(rows, pixels, Width, Height, Bitmap);
+    FinishUnpacking();
+    return;
+  }
+  PrepareUnpackedRasters();
   TRowUnpacker unpacker(pixels, colorKey, Width, components, bits, MaskKind, cmykProfile.get());
   for (int32_t row = 0; row < Height; ++row)
     unpacker.Unpack(rows.Row(row), MaskKind == 1 ? nullptr : Bitmap.ScanLine(row),
@@ -419,22 +457,30 @@ void TPDFImageDecoder::ApplyDecodeToRaster() {
 }
 
 void TPDFImageDecoder::DrawBitmapAsPNG() {
-  if (Bitmap.BitsPerPixel() != 24 || Bitmap.Empty()) return;
+  if (Bitmap.Empty() || (Bitmap.BitsPerPixel() != 24 && Bitmap.BitsPerPixel() != 1)) return;
   const bool gray = ColorSpaceName == "DeviceGray" ||
                     (ColorSpaceName == "Indexed" && IndexedBase == "DeviceGray");
   const auto transform = platform::TColorProfileTransform::Shared(
       ICCProfile, gray ? platform::TProfileInput::Gray : platform::TProfileInput::BGR);
   if (!transform) return;
-  std::vector<uint8_t> levels(gray ? size_t(Bitmap.Width()) : 0);
-  for (int32_t row = 0; row < Bitmap.Height(); ++row) {
-    uint8_t* pixels = Bitmap.ScanLine(row);
+  // A two-colour image has its palette corrected, as a row of two pixels.
+  TPDFRaster palette;
+  if (Bitmap.BitsPerPixel() == 1) {
+    palette.Resize(2, 1, 24);
+    for (int32_t x = 0; x < 2; ++x) palette.SetPixelColor(x, 0, Bitmap.Palette()[size_t(x)]);
+  }
+  TPDFRaster& corrected = palette.Empty() ? Bitmap : palette;
+  std::vector<uint8_t> levels(gray ? size_t(corrected.Width()) : 0);
+  for (int32_t row = 0; row < corrected.Height(); ++row) {
+    uint8_t* pixels = corrected.ScanLine(row);
     if (!gray) {
-      transform->Convert(pixels, pixels, size_t(Bitmap.Width()));
+      transform->Convert(pixels, pixels, size_t(corrected.Width()));
       continue;
     }
     for (size_t x = 0; x < levels.size(); ++x) levels[x] = pixels[3 * x];
     transform->Convert(levels.data(), pixels, levels.size());
   }
+  for (int32_t x = 0; x < palette.Width(); ++x) Bitmap.Palette()[size_t(x)] = palette.PixelColor(x, 0);
 }
 
 }  // namespace zarvel

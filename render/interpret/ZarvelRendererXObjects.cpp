@@ -5,12 +5,14 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/ZarvelStructure.h"
 #include "fonts/ZarvelType3Fonts.h"
 #include "render/decode/ZarvelImageDecoder.h"
 #include "render/interpret/ZarvelRenderer.h"
 #include "render/interpret/ZarvelRendererRun.h"
+#include "render/interpret/ZarvelSeparation.h"
 
 namespace zarvel {
 
@@ -42,6 +44,17 @@ void ConfigureDecoder(TPDFRenderer& renderer, TPDFImageDecoder& decoder, uint32_
     decoder.OnResolveReference = [resolve](TPDFIndRef& reference) { return resolve(&reference); };
   }
   decoder.SetFillColor(fillColor);
+  decoder.OnSeparationTints = [](const TPDFArray& space, std::vector<TRasterColor>& tints) {
+    TPDFSeparationSpace separation(space, {});
+    if (separation.TintTransform() == nullptr) return false;
+    tints.resize(256);
+    for (size_t level = 0; level < tints.size(); ++level) {
+      separation.TintToColor(double(level) / 255);
+      const uint32_t color = separation.CurrentColor;
+      tints[level] = {uint8_t(color & 0xFF), uint8_t(color >> 8 & 0xFF), uint8_t(color >> 16 & 0xFF)};
+    }
+    return true;
+  };
 }
 
 bool IsTransparencyGroup(TPDFRenderer& renderer, TPDFDictionary& form) {

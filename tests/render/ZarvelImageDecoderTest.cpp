@@ -69,6 +69,23 @@ TEST(ImageDecoder, SamplesOfEachColourSpaceUnpack) {
        std::string("\x09\x00", 2), "0,0,0", "255,0,0"},
       {"indexed grey", "<< /Width 2 /Height 1 /ColorSpace [ /Indexed /DeviceGray 255 <0080> ] /BitsPerComponent 8 >>",
        "\x01\xFF", "128,128,128", "0,0,0"},
+      // A Decode array maps samples to indexes first: [1 0] swaps a 1-bit
+      // image's two entries, [1 3] takes entries 1 and 3.
+      {"indexed 1 inverted",
+       "<< /Width 2 /Height 1 /ColorSpace [ /Indexed /DeviceRGB 1 <FF000000FF00> ] /BitsPerComponent 1 "
+       "/Decode [1 0] >>",
+       "\x80", "255,0,0", "0,255,0"},
+      {"indexed 1 decoded to a range",
+       "<< /Width 2 /Height 1 /ColorSpace [ /Indexed /DeviceRGB 3 <FF000000FF000000FFFFFFFF> ] /BitsPerComponent 1 "
+       "/Decode [1 3] >>",
+       "\x80", "255,255,255", "0,255,0"},
+      {"indexed 2 inverted",
+       "<< /Width 2 /Height 1 /ColorSpace [ /Indexed /DeviceGray 3 <00405080> ] /BitsPerComponent 2 "
+       "/Decode [3 0] >>",
+       "\x40", "80,80,80", "128,128,128"},
+      {"grey 1 through a Decode range",
+       "<< /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 1 /Decode [0.2 0.6] >>", "\x80",
+       "153,153,153", "51,51,51"},
       {"short data", "<< /Width 2 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 >>", "\xFF", "255,0,0",
        "0,0,0"},
       {"ascii hex", "<< /Width 1 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /ASCIIHexDecode >>",
@@ -189,6 +206,12 @@ TEST(ImageDecoder, HostileDictionariesStayInsideTheirBounds) {
       "<< /Width 1 /Height 1 /ColorSpace [ /Indexed [ /Indexed /DeviceRGB 0 <00> ] 0 <00> ] /BitsPerComponent 8 >>",
       "<< /Width 40000 /Height 40000 /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /CCITTFaxDecode "
       "/DecodeParms << /K -1 /Columns 40000 >> >>",
+      // Fax lines are one sample a pixel, whatever the space says; the
+      // columns need not be the width.
+      "<< /Width 8 /Height 3 /ColorSpace /DeviceCMYK /BitsPerComponent 1 /Filter /CCITTFaxDecode "
+      "/DecodeParms << /K -1 /Columns 8 >> >>",
+      "<< /Width 2 /Height 3 /ColorSpace [ /Indexed /DeviceRGB -1 <> ] /BitsPerComponent 1 /Decode [ 9 -9 ] "
+      "/Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 4000 /BlackIs1 true >> >>",
       "<< /Width 100000 /Height 100000 /Filter /DCTDecode /ColorSpace /DeviceRGB >>",
       "<< /Width 4 /Height 4 /Filter /JPXDecode >>",
       "<< /Width 4 /Height 4 /Filter /JBIG2Decode >>",
@@ -219,6 +242,97 @@ TEST(ImageDecoder, FaxDataIsKeptAsATIFFAndDecodedWithItsPolarity) {
     EXPECT_TRUE(decoder.EncodedData.starts_with("II*"));
     ASSERT_TRUE(decoder.Decoded);
     EXPECT_EQ(TImageDecoderImages::At(decoder.Bitmap, 3, 0), blackIs1 ? "0,0,0" : "255,255,255");
+  }
+}
+
+// An image that names no colour space has no colours: it is not decoded
+// (rather than drawn black), unless it is a stencil, which needs none.
+TEST(ImageDecoder, ImagesWithoutAColourSpaceAreNotDecoded) {
+  TImageDecoderImages images;
+  {
+    TPDFImageDecoder decoder;
+    decoder.SetImage(images.Image("<< /Width 2 /Height 1 /BitsPerComponent 8 >>", "\x10\xF0"));
+    EXPECT_FALSE(decoder.Decoded);
+  }
+  {
+    TPDFImageDecoder decoder;
+    decoder.SetImage(images.Image("<< /Width 2 /Height 1 /ImageMask true >>", "\x80"));
+    EXPECT_TRUE(decoder.Decoded);
+  }
+}
+
+// Three byte-aligned Group 4 rows of 8 pixels: white, black, white.
+const std::string kWhiteBlackWhiteFax("\x80\x26\xA2\x80\x33\x0D\xC0", 7);
+
+// A fax pixel is a 1-bit sample, black 0 unless BlackIs1: the Decode array
+// maps it and the colour space colours it, as any 1-bit sample.
+TEST(ImageDecoder, FaxSamplesAreColouredThroughTheirColourSpace) {
+  const std::string redYellow = "/ColorSpace [ /Indexed /DeviceRGB 1 <FF0000FFFF00> ]";
+  const struct {
+    const char* Name;
+    std::string Entries;
+    bool BlackIs1;
+    const char* Black;
+    const char* White;
+  } cases[] = {
+      {"grey", "/ColorSpace /DeviceGray", false, "0,0,0", "255,255,255"},
+      {"grey BlackIs1", "/ColorSpace /DeviceGray", true, "255,255,255", "0,0,0"},
+      {"grey inverted", "/ColorSpace /DeviceGray /Decode [1 0]", false, "255,255,255", "0,0,0"},
+      {"grey BlackIs1 inverted", "/ColorSpace /DeviceGray /Decode [1 0]", true, "0,0,0", "255,255,255"},
+      {"grey through a Decode range", "/ColorSpace /DeviceGray /Decode [0.2 0.6]", false, "51,51,51",
+       "153,153,153"},
+      {"calibrated grey", "/ColorSpace [ /CalGray << /WhitePoint [ 1 1 1 ] >> ]", false, "0,0,0", "255,255,255"},
+      {"palette", redYellow, false, "255,0,0", "255,255,0"},
+      {"palette BlackIs1", redYellow, true, "255,255,0", "255,0,0"},
+      {"palette inverted", redYellow + " /Decode [1 0]", false, "255,255,0", "255,0,0"},
+      {"palette BlackIs1 inverted", redYellow + " /Decode [1 0]", true, "255,0,0", "255,255,0"},
+      {"white-black palette", "/ColorSpace [ /Indexed /DeviceRGB 1 <FFFFFF000000> ]", false, "255,255,255",
+       "0,0,0"},
+      {"grey palette", "/ColorSpace [ /Indexed /DeviceGray 1 <D040> ]", false, "208,208,208", "64,64,64"},
+  };
+  for (const auto& item : cases) {
+    TImageDecoderImages images;
+    TPDFImageDecoder decoder;
+    decoder.SetImage(images.Image("<< /Width 8 /Height 3 /BitsPerComponent 1 " + item.Entries +
+                                      " /Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 8 "
+                                      "/EncodedByteAlign true /BlackIs1 " +
+                                      (item.BlackIs1 ? "true" : "false") + " >> >>",
+                                  kWhiteBlackWhiteFax));
+    ASSERT_TRUE(decoder.Decoded) << item.Name;
+    EXPECT_EQ(TImageDecoderImages::At(decoder.Bitmap, 3, 1), item.Black) << item.Name;
+    EXPECT_EQ(TImageDecoderImages::At(decoder.Bitmap, 3, 0), item.White) << item.Name;
+    EXPECT_EQ(TImageDecoderImages::At(decoder.Bitmap, 5, 2), item.White) << item.Name;
+    // A scanned page stays a bit a pixel, whatever its two colours.
+    EXPECT_EQ(decoder.Bitmap.BitsPerPixel(), 1) << item.Name;
+  }
+}
+
+// A stencil fax paints its black pixels in the fill colour; BlackIs1 and
+// Decode [1 0] each turn it over, and both together do not.
+TEST(ImageDecoder, FaxStencilsPaintTheirBlackPixels) {
+  const struct {
+    bool BlackIs1;
+    const char* Decode;
+    bool BlackPaints;
+  } cases[] = {{false, "", true}, {true, "", false}, {false, "/Decode [1 0]", false}, {true, "/Decode [1 0]", true}};
+  for (const auto& item : cases) {
+    TImageDecoderImages images;
+    TPDFImageDecoder decoder;
+    decoder.SetFillColor(0x0000FF);
+    decoder.SetImage(images.Image(std::string("<< /Width 8 /Height 3 /ImageMask true ") + item.Decode +
+                                      " /Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 8 "
+                                      "/EncodedByteAlign true /BlackIs1 " +
+                                      (item.BlackIs1 ? "true" : "false") + " >> >>",
+                                  kWhiteBlackWhiteFax));
+    const std::string name = std::string(item.BlackIs1 ? "BlackIs1 " : "") + item.Decode;
+    ASSERT_TRUE(decoder.Decoded) << name;
+    ASSERT_NE(decoder.MaskBitmap, nullptr) << name;
+    EXPECT_EQ(TImageDecoderImages::At(decoder.Bitmap, 3, 1), "255,0,0") << name;
+    // The mask's white is opaque.
+    const char* painted = "255,255,255";
+    const char* clear = "0,0,0";
+    EXPECT_EQ(TImageDecoderImages::At(*decoder.MaskBitmap, 3, 1), item.BlackPaints ? painted : clear) << name;
+    EXPECT_EQ(TImageDecoderImages::At(*decoder.MaskBitmap, 3, 0), item.BlackPaints ? clear : painted) << name;
   }
 }
 

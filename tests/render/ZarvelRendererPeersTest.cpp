@@ -157,6 +157,81 @@ TEST(RendererPeers, FaxStencilMasksKeepTheirPolarity) {
   }
 }
 
+std::string HexDigits(const std::string& bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (const char byte : bytes) {
+    hex += kDigits[uint8_t(byte) >> 4];
+    hex += kDigits[uint8_t(byte) & 15];
+  }
+  return hex + ">";
+}
+
+// A fax image's samples are coloured as plain 1-bit samples are: a black
+// fax pixel is sample 0 (1 with BlackIs1), the Decode array maps it, and the
+// colour space gives its colour, a palette's entries and a Separation
+// space's tints among them. Drawing
+// every fax black on white showed a palette of white over black as a
+// negative, and a coloured one as black and white.
+TEST(RendererPeers, FaxImagesAreColouredThroughTheirColourSpace) {
+  for (const char* tool : {"convert", "tiffcp", "mutool", "pdftoppm"})
+    if (!HasTool(tool)) GTEST_SKIP() << tool << " missing";
+  TTempDir dir;
+  const std::string fax = FaxDiscAndBox(dir);
+  ASSERT_FALSE(fax.empty());
+  const std::string redYellow = "[/Indexed /DeviceRGB 1 <ff0000ffff00>]";
+  const std::string spot =
+      "[/Separation /Spot /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 1 1] /C1 [0.9 0.1 0.1] /N 1 >>]";
+  const struct {
+    const char* Name;
+    std::string Entries;  // colour space, Decode and the like
+    bool BlackIs1;
+    bool Inline;
+  } cases[] = {
+      {"gray", "/ColorSpace /DeviceGray", false, false},
+      {"gray-blackis1", "/ColorSpace /DeviceGray", true, false},
+      {"gray-decode", "/ColorSpace /DeviceGray /Decode [1 0]", false, false},
+      {"gray-blackis1-decode", "/ColorSpace /DeviceGray /Decode [1 0]", true, false},
+      {"gray-half-decode", "/ColorSpace /DeviceGray /Decode [0.3 0.7]", false, false},
+      {"calgray", "/ColorSpace [/CalGray << /WhitePoint [0.9505 1 1.089] >>]", false, false},
+      {"indexed-white-black", "/ColorSpace [/Indexed /DeviceRGB 1 <ffffff000000>]", false, false},
+      {"indexed", "/ColorSpace " + redYellow, false, false},
+      {"indexed-blackis1", "/ColorSpace " + redYellow, true, false},
+      {"indexed-decode", "/ColorSpace " + redYellow + " /Decode [1 0]", false, false},
+      {"indexed-decode-range", "/ColorSpace [/Indexed /DeviceRGB 3 <ff0000ffff000000ff00ff00>] /Decode [1 3]", false,
+       false},
+      {"indexed-gray", "/ColorSpace [/Indexed /DeviceGray 1 <d040>]", false, false},
+      {"indexed-cmyk", "/ColorSpace [/Indexed /DeviceCMYK 1 <00ff000000ffff00>]", false, false},
+      {"separation", "/ColorSpace " + spot, false, false},
+      {"separation-decode", "/ColorSpace " + spot + " /Decode [1 0]", false, false},
+      {"separation-gray", "/ColorSpace [/Separation /Ink /DeviceGray << /FunctionType 2 /Domain [0 1] /C0 [1] "
+                          "/C1 [0.25] /N 1 >>]", true, false},
+      // No colour space, no colours: neither peer draws such an image.
+      {"no-colour-space", "", false, false},
+      {"inline-indexed", "/CS " + redYellow, false, true},
+      {"inline-gray-blackis1", "/CS /G", true, true},
+  };
+  for (const auto& item : cases) {
+    const std::string parms =
+        "<< /K -1 /Columns 240 /Rows 160 " + std::string(item.BlackIs1 ? "/BlackIs1 true " : "") + ">>";
+    const std::string background = "0.85 0.9 1 rg 0 0 300 216 re f ";
+    std::string pdf;
+    if (item.Inline) {
+      // Hexadecimal, so that no "EI" inside the fax data ends the image.
+      pdf = PageWithContent(background + "q 240 0 0 168 36 24 cm BI /W 240 /H 160 /BPC 1 " + item.Entries +
+                                " /F [/AHx /CCF] /DP [null " + parms + "] ID\n" + HexDigits(fax) + "\nEI Q",
+                            "", {}, 300, 216);
+    } else {
+      pdf = PageWithContent(background + "q 240 0 0 168 36 24 cm /Fax Do Q", "/XObject << /Fax 5 0 R >>",
+                            {Stream("/Type /XObject /Subtype /Image /Width 240 /Height 160 /BitsPerComponent 1 " +
+                                        item.Entries + " /Filter /CCITTFaxDecode /DecodeParms " + parms,
+                                    fax)},
+                            300, 216);
+    }
+    ExpectLikePeers(dir, std::string("fax-") + item.Name, pdf);
+  }
+}
+
 // ---- JPEG wider than a drawing surface may be
 
 // A 40000 x 512 picture as a binary PPM: a yellow-to-blue ramp along the
