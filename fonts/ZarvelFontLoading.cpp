@@ -228,8 +228,8 @@ private:
   std::unique_ptr<TPDFFontRasterizer> CharacterStandIn(const TPDFFontCollectionData& record) const;
   void FallBackToSystemFont();
   void ReadWidths();
-  // Without a width list, an embedded Type 1 or TrueType program's own
-  // advances; nothing changes for other fonts.
+  // Without a width list, an embedded Type 1, CFF or TrueType program's
+  // own advances; nothing changes for other fonts.
   void TakeProgramWidths();
   void ReadCIDWidths(bool heiseiTable);
   void NarrowStandIn(TPDFFontCollectionData& record) const;
@@ -790,13 +790,16 @@ void TFontLoader::TakeProgramWidths() {
                        : nullptr;
   if (trueType && (trueType->Parser().MaxpNumGlyphs() == 0 || trueType->Parser().AdvanceWidths().empty()))
     trueType = nullptr;
-  const bool type1 = ProgramDecoder && ProgramFormat == TPDFFontCollectionData::TProgramFormat::Type1;
-  if (!type1 && !trueType) return;
+  // A Type 1 program's glyphs carry their widths, and so do a CFF
+  // program's, or take its Private DICT's default.
+  const bool charstrings = ProgramDecoder && (ProgramFormat == TPDFFontCollectionData::TProgramFormat::Type1 ||
+                                              ProgramFormat == TPDFFontCollectionData::TProgramFormat::CFF);
+  if (!charstrings && !trueType) return;
   // A code whose glyph the program lacks draws its ".notdef", or nothing,
   // and moves on by MissingWidth.
   const auto advanceOf = [&](const std::string& name) -> std::optional<double> {
     if (name.empty() || name == ".notdef") return std::nullopt;
-    if (type1) return ProgramDecoder->GlyphAdvance(name);
+    if (charstrings) return ProgramDecoder->GlyphAdvance(name);
     const int32_t glyph = trueType->GlyphIndexOfKey(name);
     return glyph > 0 ? std::optional<double>(trueType->Parser().GlyphAdvance(glyph)) : std::nullopt;
   };

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -388,30 +389,51 @@ TEST_F(FontCollection, Type1ProgramEncodingUnderNamesThatAreNoEncoding) {
 }
 
 // Without a width list an embedded program's glyphs advance by their own
-// widths (through its FontMatrix); a code whose glyph it lacks by
-// MissingWidth, 0 without one.
+// widths (through its FontMatrix): a Type 1 glyph by its hsbw or sbw, a CFF
+// glyph by its charstring's width plus nominalWidthX or by defaultWidthX; a
+// code whose glyph it lacks by MissingWidth, 0 without one.
 TEST_F(FontCollection, ProgramsWithoutWidthsAdvanceByTheirOwn) {
   struct TCase {
     const char* Matrix;
-    TPDFObject* MissingWidth;
+    std::string CFFScale;  // the matrix's first entry as a CFF DICT operand
+    std::optional<double> MissingWidth;
     double A, B, C, Space;  // codes 65, 66, 67, 32
   };
   const TCase cases[] = {
-      {"[0.001 0 0 0.001 0 0]", nullptr, 500, 612, 0, 0},
-      {"[0.002 0 0 0.002 0 0]", Num(250), 1000, 1224, 250, 250},
+      {"[0.001 0 0 0.001 0 0]", std::string("\x1E\xA0\x01\xFF", 4), std::nullopt, 500, 612, 0, 0},
+      {"[0.002 0 0 0.002 0 0]", std::string("\x1E\xA0\x02\xFF", 4), 250, 1000, 1224, 250, 250},
   };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Matrix);
-    const testing::TType1FontFile file = testing::MakeType1Font(BuiltInEncodingProgram(c.Matrix));
-    TPDFDictionary* descriptor =
-        Dict({{"Flags", Num(4)}, {"FontFile", Ref(5, testing::MakeFontFileStream(fStore, file))}});
-    if (c.MissingWidth) descriptor->SetValue("MissingWidth", c.MissingWidth);
-    const TPDFFontCollectionData& record = LoadOne(
-        Dict({{"Subtype", Name("Type1")}, {"BaseFont", Name("Builtin")}, {"FontDescriptor", descriptor}}));
-    EXPECT_DOUBLE_EQ(record.Widths[65], c.A);
-    EXPECT_DOUBLE_EQ(record.Widths[66], c.B);
-    EXPECT_DOUBLE_EQ(record.Widths[67], c.C);
-    EXPECT_DOUBLE_EQ(record.Widths[32], c.Space);
+  // A CFF program of the standard encoding: "A" with a width operand of 400
+  // over a nominalWidthX of 100, "B" without one under a defaultWidthX of
+  // 612, no "C" and no "space".
+  const auto cffProgram = [](const std::string& scale) {
+    using testing::T2Num, testing::T2Op;
+    const std::string box = T2Num(0) + T2Num(0) + T2Op(21) + T2Num(500) + T2Op(6) + T2Num(700) + T2Op(7) + T2Op(14);
+    testing::TCFFFontSpec spec;
+    spec.Glyphs = {{".notdef", T2Op(14)}, {"A", T2Num(400) + box}, {"B", box}};
+    spec.TopExtra = scale + T2Num(0) + T2Num(0) + scale + T2Num(0) + T2Num(0) + std::string("\x0C\x07", 2);
+    spec.PrivateExtra = testing::CFFInt(612) + std::string(1, 20) + testing::CFFInt(100) + std::string(1, 21);
+    return testing::MakeCFFFont(spec);
+  };
+  for (const bool cff : {false, true}) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(cff ? "CFF " : "Type 1 ") + c.Matrix);
+      TPDFDictionary* descriptor = Dict({{"Flags", Num(4)}});
+      if (cff) {
+        descriptor->SetValue("FontFile3", Ref(5, fStore.NewStream(cffProgram(c.CFFScale), true)));
+      } else {
+        const testing::TType1FontFile file = testing::MakeType1Font(BuiltInEncodingProgram(c.Matrix));
+        descriptor->SetValue("FontFile", Ref(5, testing::MakeFontFileStream(fStore, file)));
+      }
+      if (c.MissingWidth) descriptor->SetValue("MissingWidth", Num(*c.MissingWidth));
+      const TPDFFontCollectionData& record = LoadOne(
+          Dict({{"Subtype", Name("Type1")}, {"BaseFont", Name("Builtin")}, {"FontDescriptor", descriptor}}));
+      ASSERT_NE(record.Program, nullptr);
+      EXPECT_DOUBLE_EQ(record.Widths[65], c.A);
+      EXPECT_DOUBLE_EQ(record.Widths[66], c.B);
+      EXPECT_DOUBLE_EQ(record.Widths[67], c.C);
+      EXPECT_DOUBLE_EQ(record.Widths[32], c.Space);
+    }
   }
   TPDFStream* program = fStore.NewStream(ReadWholeFile(kLiberationSans), true);
   const TPDFFontCollectionData& trueType =
