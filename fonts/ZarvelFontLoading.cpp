@@ -674,6 +674,15 @@ void TFontLoader::LoadType0() {
   const bool embedded = record.ProgramFormat == TPDFFontCollectionData::TProgramFormat::TrueType;
   if (record.ToUnicodeRanges.Empty() && program && embedded)
     record.ProgramCharacters = program->Parser().CharactersOfGlyphs();
+  // With none of these to go by (no map, or a map of no text, such as the
+  // Identity-H CMap itself where the ToUnicode map belongs; a collection
+  // of no known characters; a program without a character map), the codes
+  // of an identity CMap read as the characters they are: writers that leave
+  // everything else out number their glyphs by Unicode.
+  const bool programMap = program && embedded && program->Parser().CmapSubtableCount() > 0;
+  const bool identity = (EncodingName == "Identity-H" || EncodingName == "Identity-V") && !record.EmbeddedCMap;
+  record.CodesAreCharacters = identity && record.ToUnicodeRanges.Empty() && !programMap &&
+                              !PredefinedCollectionKnown(record.CIDSystemInfo);
   // Codes go through the predefined CMap only without a ToUnicode map, as
   // DecodeCharCodes splits them.
   if (record.ToUnicodeRanges.Empty() && !record.CIDSystemInfo.empty())

@@ -548,6 +548,88 @@ TEST_F(FontCollection, EmbeddedCIDTrueTypeWithoutAMapReadsTheProgramsUnicodeMap)
   }
 }
 
+// A TrueType program whose table directory lists no "cmap".
+std::string WithoutCmap(std::string font) {
+  const size_t tables = (static_cast<uint8_t>(font[4]) << 8) | static_cast<uint8_t>(font[5]);
+  for (size_t entry = 12; entry < 12 + 16 * tables && entry + 4 <= font.size(); entry += 16)
+    if (font.compare(entry, 4, "cmap") == 0) font[entry + 3] = 'X';
+  return font;
+}
+
+// A Type 0 font under an identity CMap that nothing else gives text (no
+// ToUnicode map, or the Identity-H CMap or its name where the map belongs;
+// no known collection; no character map in its program, or no program)
+// reads each code as the character of its value, as pdftotext does; control
+// codes, halves of surrogate pairs and noncharacters read as nothing. A map
+// of some codes, a program's character map or a known collection speaks for
+// every code, and no code reads as itself.
+TEST_F(FontCollection, IdentityCodesReadAsCharactersWhereNothingElseGivesText) {
+  const std::string liberation = ReadWholeFile(kLiberationSans);
+  const std::string withoutCmap = WithoutCmap(liberation);
+  const std::string identityCMap =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Identity-H def\n"
+      "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+      "1 begincidrange <0000> <FFFF> 0 endcidrange\nendcmap end end\n";
+  const std::string someCodes = "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+                                "1 beginbfchar <0041> <0042> endbfchar\n";
+  // A, é, en dash, tab, NEL, a lone high surrogate, a noncharacter, soft hyphen.
+  const std::string shown("\0\x41\0\xE9\x20\x13\0\x09\0\x85\xD8\0\xFF\xFE\0\xAD", 16);
+  const std::u16string characters = u"A\u00E9\u2013\u00AD";
+  enum class TMap { None, Name, IdentityCMap, SomeCodes };
+  const struct {
+    const char* Name;
+    const std::string* Program;  // none when null
+    TMap ToUnicode;
+    const char* Encoding;
+    const char* Ordering;
+    std::u16string Text;
+  } cases[] = {
+      {"no map", &withoutCmap, TMap::None, "Identity-H", "Identity", characters},
+      {"the CMap's name as the map", &withoutCmap, TMap::Name, "Identity-H", "Identity", characters},
+      {"the Identity-H CMap as the map", &withoutCmap, TMap::IdentityCMap, "Identity-H", "Identity", characters},
+      {"no program", nullptr, TMap::None, "Identity-H", "Identity", characters},
+      {"columns", &withoutCmap, TMap::None, "Identity-V", "Identity", characters},
+      {"a map of some codes", &withoutCmap, TMap::SomeCodes, "Identity-H", "Identity", u"B"},
+      // Every CID is glyph 0, which the program's map gives no character.
+      {"a program with a character map", &liberation, TMap::Name, "Identity-H", "Identity", u""},
+  };
+  int32_t number = 100;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPDFDictionary* descriptor = Dict({{"Flags", Num(32)}});
+    if (c.Program) descriptor->SetValue("FontFile2", Ref(++number, fStore.NewStream(*c.Program, true)));
+    TPDFDictionary* cidFont =
+        Dict({{"Subtype", Name("CIDFontType2")}, {"BaseFont", Name("ZFIdent")},
+              {"CIDSystemInfo", Dict({{"Registry", fStore.NewString("Adobe", false)},
+                                      {"Ordering", fStore.NewString(c.Ordering, false)}, {"Supplement", Num(0)}})},
+              {"CIDToGIDMap", Ref(++number, fStore.NewStream(std::string(2, '\0'), true))},
+              {"FontDescriptor", descriptor}});
+    TPDFDictionary* type0 = Dict({{"Subtype", Name("Type0")}, {"Encoding", Name(c.Encoding)},
+                                  {"DescendantFonts", Array({cidFont})}});
+    if (c.ToUnicode == TMap::Name) type0->SetValue("ToUnicode", Name("Identity-H"));
+    if (c.ToUnicode == TMap::IdentityCMap)
+      type0->SetValue("ToUnicode", Ref(++number, fStore.NewStream(identityCMap, false)));
+    if (c.ToUnicode == TMap::SomeCodes) type0->SetValue("ToUnicode", Ref(++number, fStore.NewStream(someCodes, false)));
+    fFonts.CurrentFont = &LoadOne(type0);
+    std::u16string text;
+    for (const uint32_t code : fFonts.DecodeCharCodes(shown))
+      text += fFonts.CharCodeToUnicode(static_cast<int32_t>(code));
+    EXPECT_EQ(text, c.Text);
+  }
+  // A collection whose characters are known gives each CID its own: code
+  // 0041 is Japan1's CID 65, a grave accent.
+  TPDFStream* program = fStore.NewStream(withoutCmap, true);
+  TPDFDictionary* japanese =
+      Dict({{"Subtype", Name("CIDFontType2")}, {"BaseFont", Name("ZFIdent")},
+            {"CIDSystemInfo", Dict({{"Registry", fStore.NewString("Adobe", false)},
+                                    {"Ordering", fStore.NewString("Japan1", false)}, {"Supplement", Num(6)}})},
+            {"FontDescriptor", Dict({{"Flags", Num(32)}, {"FontFile2", Ref(++number, program)}})}});
+  fFonts.CurrentFont = &LoadOne(Dict({{"Subtype", Name("Type0")}, {"Encoding", Name("Identity-H")},
+                                      {"DescendantFonts", Array({japanese})}}));
+  EXPECT_EQ(fFonts.CharCodeToUnicode(0x41), u"`");
+  EXPECT_EQ(fFonts.CharCodeToUnicode(0xFFFD), u"");
+}
+
 // The text of a simple font's codes: its own ToUnicode map first (TeX names
 // ligatures and quotes only there), then the glyph list for names past the
 // Latin set, then numbered Type 3 names ("a96" is code 96, and so is
