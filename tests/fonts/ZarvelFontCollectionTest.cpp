@@ -661,8 +661,10 @@ TEST_F(FontCollection, SimpleFontTextFromToUnicodeGlyphListAndNumberedNames) {
 // A Type 3 glyph's name is its writer's choice: a printable ASCII code whose
 // name no glyph list knows (/BT, /g66, /cid65, /.notdef) reads as itself,
 // as pdftotext and mutool read it; outside that range the two differ, and
-// such a code reads as nothing. Names the lists know keep their text, and
-// other simple fonts read unknown names as nothing.
+// such a code reads as nothing, unless its name is its own number (/233):
+// then both read the Latin-1 character. Control codes read as nothing
+// whatever their names. Names the lists know keep their text, and other
+// simple fonts read unknown names as nothing.
 TEST_F(FontCollection, Type3CodesOfUnlistedNamesReadAsThemselves) {
   const struct {
     int32_t Code;
@@ -673,6 +675,10 @@ TEST_F(FontCollection, Type3CodesOfUnlistedNamesReadAsThemselves) {
       {65, "BT", u"A", u""},      {66, "g67", u"B", u""},     {67, "cid65", u"C", u""}, {68, ".notdef", u"D", u""},
       {69, "B", u"B", u"B"},      {70, "uni0041", u"A", u"A"}, {71, "space", u" ", u" "}, {126, "Z9", u"~", u""},
       {31, "BT", u"", u""},       {127, "BT", u"", u""},      {200, "BT", u"", u""},
+      {72, "72", u"H", u""},      {160, "160", u"\u00A0", u""}, {233, "233", u"\u00E9", u""},
+      {255, "255", u"\u00FF", u""}, {201, "202", u"", u""},
+      {30, "30", u"", u""},       {150, "150", u"", u""},     {151, "g151", u"", u""},
+      {159, "x9F", u"", u""},     {232, "g232", u"\u00E8", u"\u00E8"},
   };
   for (const char* subtype : {"Type3", "Type1"}) {
     SCOPED_TRACE(subtype);
@@ -689,8 +695,8 @@ TEST_F(FontCollection, Type3CodesOfUnlistedNamesReadAsThemselves) {
     for (const auto& c : kCases) {
       const std::u16string& expected = type3 ? c.Type3Text : c.Type1Text;
       EXPECT_EQ(record.UnicodeText[static_cast<size_t>(c.Code)], expected) << c.Code;
-      if (type3 && !expected.empty() && c.Code == 65) {
-        EXPECT_EQ(record.AnsiText[65], "A");
+      if (type3 && !expected.empty() && (c.Code == 65 || c.Code == 233)) {
+        EXPECT_EQ(record.AnsiText[static_cast<size_t>(c.Code)], std::string(1, static_cast<char>(c.Code)));
       }
     }
   }
