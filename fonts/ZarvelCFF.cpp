@@ -6,6 +6,7 @@
 // before it is used: an INDEX whose offsets do not start at 1, go backwards
 // or point past the data reads as empty, and so do tables out of range.
 #include <algorithm>
+#include <cmath>
 #include <span>
 
 #include "core/ZarvelMatrix.h"
@@ -46,7 +47,9 @@ private:
     return As<TPDFDictionary>(fD.Structure->ParseObject(fD.BuildType1Font(data, mode)));
   }
   TPDFDictionary* ParsePrivateDICT(TPDFDictionary* dict, size_t& offset);
-  void ReadSubrsOf(TPDFDictionary* dict, TZarvelStringList& list);
+  // The local subroutines and glyph widths of a Top DICT's or Font DICT's
+  // Private DICT; a DICT without one leaves both as they were.
+  void ReadPrivateOf(TPDFDictionary* dict, TZarvelStringList& subrs, TPDFType1Decoder::TPrivateWidths& widths);
   void ReadTopDict(std::string_view topData);
   void ReadCharset(size_t at);
   void SetPredefinedCharset(int64_t id);
@@ -143,7 +146,7 @@ void TCFFReader::ReadTopDict(std::string_view topData) {
     if (const int64_t at = OffsetValue(dict, "FDSelect"); at >= 0) ReadFDSelect(static_cast<size_t>(at));
     if (const int64_t at = OffsetValue(dict, "FDArray"); at >= 0) ReadFDArray(static_cast<size_t>(at), outer);
   }
-  ReadSubrsOf(dict, fD.Subrs);
+  ReadPrivateOf(dict, fD.Subrs, fD.PrivateWidths);
 }
 
 TPDFDictionary* TCFFReader::ParsePrivateDICT(TPDFDictionary* dict, size_t& offset) {
@@ -161,17 +164,23 @@ TPDFDictionary* TCFFReader::ParsePrivateDICT(TPDFDictionary* dict, size_t& offse
   return ParseDict(fData.substr(offset, static_cast<size_t>(length)), 1);
 }
 
-void TCFFReader::ReadSubrsOf(TPDFDictionary* dict, TZarvelStringList& list) {
+void TCFFReader::ReadPrivateOf(TPDFDictionary* dict, TZarvelStringList& subrs,
+                               TPDFType1Decoder::TPrivateWidths& widths) {
   size_t privateAt = 0;
   TPDFDictionary* priv = ParsePrivateDICT(dict, privateAt);
   if (!priv) return;
-  auto* subrs = priv->GetValueAs<TPDFNumeric>("Subrs", false);
-  if (!subrs) return;
-  const int64_t relative = subrs->GetInteger();
+  const auto width = [priv](std::string_view key) {
+    const auto* number = priv->GetValueAs<TPDFNumeric>(key, false);
+    return number && std::isfinite(number->GetValue()) ? number->GetValue() : 0.0;
+  };
+  widths = {width("defaultWidthX"), width("nominalWidthX")};
+  auto* subrsAt = priv->GetValueAs<TPDFNumeric>("Subrs", false);
+  if (!subrsAt) return;
+  const int64_t relative = subrsAt->GetInteger();
   if (relative < 0 || static_cast<uint64_t>(relative) >= fData.size() - privateAt) return;
   size_t at = privateAt + static_cast<size_t>(relative);
-  list.Clear();
-  for (std::string_view s : ReadIndex(at)) list.Add(s);
+  subrs.Clear();
+  for (std::string_view s : ReadIndex(at)) subrs.Add(s);
 }
 
 void TCFFReader::ReadFDArray(size_t at, const TPDFMatrix& outer) {
@@ -179,10 +188,11 @@ void TCFFReader::ReadFDArray(size_t at, const TPDFMatrix& outer) {
   fD.FDSubrs.clear();
   fD.FDSubrs.resize(fontDicts.size());
   fD.FDMatrices.assign(fontDicts.size(), std::nullopt);
+  fD.FDPrivateWidths.assign(fontDicts.size(), {});
   for (size_t i = 0; i < fontDicts.size(); ++i) {
     TPDFDictionary* dict = ParseDict(fontDicts[i], 0);
     if (!dict) continue;
-    ReadSubrsOf(dict, fD.FDSubrs[i]);
+    ReadPrivateOf(dict, fD.FDSubrs[i], fD.FDPrivateWidths[i]);
     // A Font DICT's glyphs go through its matrix, then through the Top
     // DICT's: writers put [0.001 0 0 0.001 0 0] in either one and the
     // identity in the other, and a glyph is drawn at the product's size.

@@ -50,6 +50,16 @@ int32_t StandardAliasIndex(std::string_view name) {
   return found;
 }
 
+// A code read as the character of its value is text only where it is a
+// character of a single UTF-16 unit: no control code, no half of a
+// surrogate pair, no noncharacter.
+bool ReadableCharacter(int32_t code) {
+  if (code < 0x20 || code > 0xFFFF) return false;
+  if (code >= 0x7F && code <= 0x9F) return false;
+  if (code >= 0xD800 && code <= 0xDFFF) return false;
+  return !(code >= 0xFDD0 && code <= 0xFDEF) && code != 0xFFFE && code != 0xFFFF;
+}
+
 // The families a name can select: the Windows faces the standard fonts are
 // named by (fontconfig answers them with their metric-compatible stand-ins),
 // then what is installed.
@@ -300,9 +310,12 @@ std::vector<uint32_t> TPDFFontCollection::DecodeCharCodes(std::string_view shown
 std::u16string TPDFFontCollection::CharCodeToUnicode(int32_t code) const {
   if (!CurrentFont) return {};
   std::u16string text = zarvel::CharCodeToUnicode(*CurrentFont, code);
-  if (text.empty() && code >= 0)
-    if (const char16_t character = CurrentFont->ProgramCharacterOf(static_cast<uint32_t>(code)))
-      text.assign(1, character);
+  if (!text.empty() || code < 0) return text;
+  if (const char16_t character = CurrentFont->ProgramCharacterOf(static_cast<uint32_t>(code))) {
+    text.assign(1, character);
+  } else if (CurrentFont->CodesAreCharacters && ReadableCharacter(code)) {
+    text.assign(1, static_cast<char16_t>(code));
+  }
   return text;
 }
 

@@ -89,6 +89,10 @@ struct TPDFFontCollectionData : TPDFFontCodes {
   // map: the character the program's own Unicode map gives each glyph (0
   // for none), the text of codes nothing else gives any.
   std::vector<char16_t> ProgramCharacters;
+  // Of a Type 0 font under an identity CMap that nothing else gives text
+  // (no ToUnicode map, no known collection, no character map in its
+  // program): each code reads as the character of its value.
+  bool CodesAreCharacters = false;
 
   // The predefined CMap that turns the codes DecodeCharCodes gives into
   // CIDs (90ms-RKSJ-H, GBK-EUC-H...); null where the codes are the CIDs (or

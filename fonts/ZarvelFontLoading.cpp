@@ -94,11 +94,15 @@ bool HexNumberedGlyphName(std::string_view name, size_t code) {
   return std::stoul(std::string(name.substr(1)), nullptr, 16) == code;
 }
 
+// Latin-1's printable characters: ASCII's, and those after its second
+// block of control codes (128-159).
+bool PrintableLatin1(size_t code) { return (code >= 32 && code <= 126) || (code >= 160 && code <= 255); }
+
 // Names such as "a96" or "g65" that writers of Type 3 fonts give each code:
 // one or two letters and the code itself in decimal (or hexadecimal), a
 // printable character.
 bool NumberedGlyphName(std::string_view name, size_t code) {
-  if (code < 32 || code == 127) return false;
+  if (!PrintableLatin1(code)) return false;
   if (HexNumberedGlyphName(name, code)) return true;
   size_t letters = 0;
   while (letters < name.size() && std::isalpha(static_cast<unsigned char>(name[letters]))) ++letters;
@@ -117,8 +121,13 @@ struct TNamesText {
 
 // A Type 3 glyph is a picture its writer names at will (/BT, /g12,
 // /cid65): a printable ASCII code whose name the glyph lists do not know
-// reads as that character, as other readers read it.
-bool ReadsAsItsCode(size_t code) { return code >= 32 && code <= 126; }
+// reads as that character, as other readers read it. Past ASCII they read
+// such codes apart, except where the name is the code's own number (/233):
+// then the code is the Latin-1 character.
+bool Type3ReadsAsItsCode(std::string_view name, size_t code) {
+  if (code >= 32 && code <= 126) return true;
+  return PrintableLatin1(code) && name == std::to_string(code);
+}
 
 TNamesText ReadNamesText(const TGlyphNameMap& names, const TGlyphNameMap& textNames, bool dingbats, bool type3) {
   TNamesText text{GlyphNamesToWinAnsi(names), GlyphNamesToUnicodeChars(names)};
@@ -128,7 +137,7 @@ TNamesText ReadNamesText(const TGlyphNameMap& names, const TGlyphNameMap& textNa
     if (std::u16string unicode = GlyphNameText(textNames[code], dingbats); !unicode.empty()) {
       text.UnicodeText[code] = std::move(unicode);
     } else if (text.UnicodeText[code].empty() &&
-               (NumberedGlyphName(textNames[code], code) || (type3 && ReadsAsItsCode(code)))) {
+               (NumberedGlyphName(textNames[code], code) || (type3 && Type3ReadsAsItsCode(textNames[code], code)))) {
       text.UnicodeText[code].assign(1, static_cast<char16_t>(code));
       if (type3 && text.AnsiText[code].empty()) text.AnsiText[code].assign(1, static_cast<char>(code));
     }
@@ -228,8 +237,8 @@ private:
   std::unique_ptr<TPDFFontRasterizer> CharacterStandIn(const TPDFFontCollectionData& record) const;
   void FallBackToSystemFont();
   void ReadWidths();
-  // Without a width list, an embedded Type 1 or TrueType program's own
-  // advances; nothing changes for other fonts.
+  // Without a width list, an embedded Type 1, CFF or TrueType program's
+  // own advances; nothing changes for other fonts.
   void TakeProgramWidths();
   void ReadCIDWidths(bool heiseiTable);
   void NarrowStandIn(TPDFFontCollectionData& record) const;
@@ -674,6 +683,15 @@ void TFontLoader::LoadType0() {
   const bool embedded = record.ProgramFormat == TPDFFontCollectionData::TProgramFormat::TrueType;
   if (record.ToUnicodeRanges.Empty() && program && embedded)
     record.ProgramCharacters = program->Parser().CharactersOfGlyphs();
+  // With none of these to go by (no map, or a map of no text, such as the
+  // Identity-H CMap itself where the ToUnicode map belongs; a collection
+  // of no known characters; a program without a character map), the codes
+  // of an identity CMap read as the characters they are: writers that leave
+  // everything else out number their glyphs by Unicode.
+  const bool programMap = program && embedded && program->Parser().CmapSubtableCount() > 0;
+  const bool identity = (EncodingName == "Identity-H" || EncodingName == "Identity-V") && !record.EmbeddedCMap;
+  record.CodesAreCharacters = identity && record.ToUnicodeRanges.Empty() && !programMap &&
+                              !PredefinedCollectionKnown(record.CIDSystemInfo);
   // Codes go through the predefined CMap only without a ToUnicode map, as
   // DecodeCharCodes splits them.
   if (record.ToUnicodeRanges.Empty() && !record.CIDSystemInfo.empty())
@@ -790,13 +808,16 @@ void TFontLoader::TakeProgramWidths() {
                        : nullptr;
   if (trueType && (trueType->Parser().MaxpNumGlyphs() == 0 || trueType->Parser().AdvanceWidths().empty()))
     trueType = nullptr;
-  const bool type1 = ProgramDecoder && ProgramFormat == TPDFFontCollectionData::TProgramFormat::Type1;
-  if (!type1 && !trueType) return;
+  // A Type 1 program's glyphs carry their widths, and so do a CFF
+  // program's, or take its Private DICT's default.
+  const bool charstrings = ProgramDecoder && (ProgramFormat == TPDFFontCollectionData::TProgramFormat::Type1 ||
+                                              ProgramFormat == TPDFFontCollectionData::TProgramFormat::CFF);
+  if (!charstrings && !trueType) return;
   // A code whose glyph the program lacks draws its ".notdef", or nothing,
   // and moves on by MissingWidth.
   const auto advanceOf = [&](const std::string& name) -> std::optional<double> {
     if (name.empty() || name == ".notdef") return std::nullopt;
-    if (type1) return ProgramDecoder->GlyphAdvance(name);
+    if (charstrings) return ProgramDecoder->GlyphAdvance(name);
     const int32_t glyph = trueType->GlyphIndexOfKey(name);
     return glyph > 0 ? std::optional<double>(trueType->Parser().GlyphAdvance(glyph)) : std::nullopt;
   };

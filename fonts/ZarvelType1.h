@@ -118,12 +118,21 @@ public:
   // (the result is then cached, also when decoding failed).
   bool DecodeGlyph(std::string_view key);
   bool DecodeType1Glyph(std::string_view key);
-  // Type 1: the advance its hsbw or sbw gives a glyph, in thousandths of
-  // text space; none for a glyph the program lacks, or a Type 2 program.
+  // The advance of a glyph in thousandths of text space, through its
+  // FontMatrix: Type 1 the width its hsbw or sbw gives; Type 2 its
+  // charstring's width plus the Private DICT's nominalWidthX, or the
+  // defaultWidthX when the charstring gives none. None for a glyph the
+  // program lacks.
   std::optional<double> GlyphAdvance(std::string_view key);
   bool DecodeType2Glyph(std::string_view key);
-  // The same into op text kept as one string, each line ended by "\n".
-  bool DecodeType2Text(std::string_view key, std::string& text);
+  // The same into op text kept as one string, each line ended by "\n";
+  // `advance`, when given, receives the glyph's advance as GlyphAdvance
+  // has it.
+  bool DecodeType2Text(std::string_view key, std::string& text, std::optional<double>* advance = nullptr);
+  // A Type 2 glyph's advance in Font DICT `fd` (-1 for none), `width`
+  // being its charstring's width operand (none where the charstring has
+  // none); none for an advance that is no finite number.
+  std::optional<double> Type2Advance(std::optional<double> width, int32_t fd) const;
   // The Subrs entry a charstring calls as number n, decrypted; empty when none.
   std::string GetSubr(int32_t n) const;
   // Type 1: the still encrypted Subrs entry that its "dup" put at index n
@@ -163,6 +172,17 @@ public:
   TPDFMatrix FontMatrix{};
   // Per Font DICT of a CID-keyed CFF, the same when that DICT has one.
   std::vector<std::optional<TPDFMatrix>> FDMatrices;
+  // The matrix of the glyphs of Font DICT `fd`: that DICT's own, else
+  // FontMatrix (also for -1, a font without Font DICTs).
+  const TPDFMatrix& MatrixOfFD(int32_t fd) const;
+  // The widths a CFF Private DICT gives Type 2 glyphs, in glyph units: of
+  // the Top DICT's, and of each Font DICT's of a CID-keyed font.
+  struct TPrivateWidths {
+    double Default = 0;  // defaultWidthX: a glyph without a width operand
+    double Nominal = 0;  // nominalWidthX: added to a width operand
+  };
+  TPrivateWidths PrivateWidths;
+  std::vector<TPrivateWidths> FDPrivateWidths;
   // `values` (six numbers) as FontMatrix times 1000; nothing for a matrix
   // that is not six finite numbers, flattens glyphs or magnifies them
   // beyond any real program's.
@@ -193,6 +213,8 @@ private:
   const std::string& GlyphOpText(std::string_view key, bool& decoded);
 
   std::unordered_map<std::string, int32_t, TKeyHash, std::equal_to<>> fGlyphIndex;  // the first index of each name
+  // Type 2: the advance of each glyph decoded, found while its op text is.
+  std::map<std::string, std::optional<double>, std::less<>> fType2Advances;
   // Type 1: the place in Subrs of each index "dup" names. Subset writers
   // keep only the entries their glyphs call, under their old numbers
   // (cairo's "dup 9" after "dup 4"), so file order is no index.

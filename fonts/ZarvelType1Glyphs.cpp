@@ -209,7 +209,9 @@ const std::string& TPDFType1Decoder::GlyphOpText(std::string_view key, bool& dec
   LimitReached = false;
   std::string text;
   if (CharstringType == 2) {
-    decoded = DecodeType2Text(key, text);
+    std::optional<double> advance;
+    decoded = DecodeType2Text(key, text, &advance);
+    if (decoded) fType2Advances.emplace(std::string(key), advance);
   } else {
     decoded = DecodeType1Glyph(key);
     charstring::JoinOpText(Ops, text);
@@ -219,10 +221,13 @@ const std::string& TPDFType1Decoder::GlyphOpText(std::string_view key, bool& dec
 }
 
 std::optional<double> TPDFType1Decoder::GlyphAdvance(std::string_view key) {
-  // Type 2 charstrings drop their width while they are decoded.
-  if (CharstringType != 1 || FindCharString(key).empty()) return std::nullopt;
+  if (FindCharString(key).empty()) return std::nullopt;
   bool decoded = false;
   const std::string_view text = GlyphOpText(key, decoded);
+  if (CharstringType == 2) {
+    const auto found = fType2Advances.find(key);
+    return found != fType2Advances.end() ? found->second : std::nullopt;
+  }
   // The glyph's own hsbw or sbw comes first; a seac's base repeats one later.
   for (size_t at = 0; at < text.size();) {
     size_t end = text.find('\n', at);
@@ -257,12 +262,15 @@ bool TPDFType1Decoder::DrawGlyph(TPDFGenericCanvas& canvas, const TPDFMatrix& ma
   // FindCharString has set CurrentFD when the glyph was decoded now; a
   // glyph decoded before is looked up again for its Font DICT.
   if (!FDMatrices.empty()) FindCharString(glyphKey);
-  shape.Matrix = FontMatrix;
-  if (CurrentFD >= 0 && static_cast<size_t>(CurrentFD) < FDMatrices.size() && FDMatrices[static_cast<size_t>(CurrentFD)])
-    shape.Matrix = *FDMatrices[static_cast<size_t>(CurrentFD)];
+  shape.Matrix = MatrixOfFD(CurrentFD);
   const bool endChar = TOpTextExecutor(shape.Outline).Run(text);
   shape.Outline.DrawTo(canvas, MatrixMultiply(shape.Matrix, moved));
   return endChar && decoded;
+}
+
+const TPDFMatrix& TPDFType1Decoder::MatrixOfFD(int32_t fd) const {
+  if (fd < 0 || static_cast<size_t>(fd) >= FDMatrices.size() || !FDMatrices[static_cast<size_t>(fd)]) return FontMatrix;
+  return *FDMatrices[static_cast<size_t>(fd)];
 }
 
 std::optional<TPDFMatrix> TPDFType1Decoder::ProgramMatrix(const TPDFArray* values) {

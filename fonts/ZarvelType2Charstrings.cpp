@@ -8,6 +8,7 @@
 // are glyphs of their own, each with its width and stems.
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "fonts/ZarvelCharstringText.h"
 #include "fonts/ZarvelFontConst.h"
@@ -93,6 +94,10 @@ public:
     return Run(bytes, depth);
   }
 
+  // The width operand of the glyph run first (not of an accented
+  // character's parts); none when its count showed none.
+  std::optional<double> Width() const { return fWidth; }
+
 private:
   // False when a limit stopped the glyph.
   bool Run(std::string_view bytes, int32_t depth) {
@@ -171,6 +176,7 @@ private:
   size_t TakeWidth(bool widthWhenOdd) {
     const bool has = fWidthPending && (fStack.size() % 2 == 1) == widthWhenOdd && !fStack.empty();
     fWidthPending = false;
+    if (has && !fComposing) fWidth = fStack.front().Value;
     return has ? 1 : 0;
   }
 
@@ -254,6 +260,8 @@ private:
   // glyphs; inside either of those, four arguments are dropped, so
   // composites never nest.
   bool EndChar(int32_t depth) {
+    // One operand or five: the first is the width.
+    if (TakeWidth(true) == 1) fStack.erase(fStack.begin());
     while (fStack.size() > 4) fStack.erase(fStack.begin());
     bool ok = true;
     if (fStack.size() == 4 && fComposing) fStack.clear();
@@ -453,6 +461,7 @@ private:
   std::vector<TOperand> fStack;
   std::array<TOperand, 33> fTransient{};
   bool fWidthPending = true;
+  std::optional<double> fWidth;
   bool fComposing = false;  // inside the base or the accent of an endchar composite
   int64_t fStems = 0;
   int64_t fBudget = kMaxInterpretedBytes;
@@ -461,13 +470,24 @@ private:
 
 }  // namespace
 
-bool TPDFType1Decoder::DecodeType2Text(std::string_view key, std::string& text) {
+bool TPDFType1Decoder::DecodeType2Text(std::string_view key, std::string& text, std::optional<double>* advance) {
   text = "hsbw(0,0)\n";
+  if (advance) advance->reset();
   const std::string_view bytes = FindCharString(key);
   if (bytes.empty()) return false;
+  const int32_t fd = CurrentFD;
   TType2Interpreter interpreter(*this, text);
   if (!interpreter.RunGlyph(bytes, 0)) LimitReached = true;
+  if (advance) *advance = Type2Advance(interpreter.Width(), fd);
   return true;
+}
+
+std::optional<double> TPDFType1Decoder::Type2Advance(std::optional<double> width, int32_t fd) const {
+  const bool ownDict = fd >= 0 && static_cast<size_t>(fd) < FDPrivateWidths.size();
+  const TPrivateWidths& widths = ownDict ? FDPrivateWidths[static_cast<size_t>(fd)] : PrivateWidths;
+  const double units = width ? widths.Nominal + *width : widths.Default;
+  const double advance = units * MatrixOfFD(fd).a;
+  return std::isfinite(advance) ? std::optional<double>(advance) : std::nullopt;
 }
 
 bool TPDFType1Decoder::DecodeType2Glyph(std::string_view key) {

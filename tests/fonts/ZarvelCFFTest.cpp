@@ -1,10 +1,15 @@
 // CFF loading: the FontFile3 programs Ghostscript writes for the URW fonts
-// and the CID-keyed CFF of Noto Sans CJK drawn as FreeType reads them, and
-// hand-made fonts for the header, DICT operands, charsets, encodings,
-// FDSelect and damaged INDEXes.
+// and the CID-keyed CFF of Noto Sans CJK drawn as FreeType reads them, the
+// glyph advances of a URW font against its metrics, and hand-made fonts for
+// the header, DICT operands, charsets, encodings, FDSelect, widths and
+// damaged INDEXes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "ZarvelGlyphOutlineSupport.h"
 #include "ZarvelType1TestSupport.h"
@@ -87,6 +92,40 @@ const std::string kBox = N(0) + N(0) + Op(21) + N(100) + N(0) + Op(5) + N(0) + N
 // FontMatrix [0.0005 0 0 0.0005 0 0]: the real 0.0005 is the nibbles a 0 0 0 5 f.
 const std::string kHalfMatrix = std::string("\x1E\xA0\x00\x5F", 4) + N(0) + N(0) + std::string("\x1E\xA0\x00\x5F", 4) +
                                 N(0) + N(0) + std::string("\x0C\x07", 2);
+
+// Every glyph of NimbusSans-Regular (URW's OpenType font, whose CFF has a
+// defaultWidthX of 1000 and a nominalWidthX of 615) advances by its
+// horizontal metrics as fontTools reads them.
+TEST(CFF, GlyphAdvancesOfARealFontAreItsMetrics) {
+  const char* const kNimbusSans = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+  if (!HasPackageFile(kNimbusSans, "fonts-urw-base35") || !HasPythonModule("fontTools"))
+    GTEST_SKIP() << "NimbusSans-Regular.otf or fontTools is missing";
+  TTempDir dir;
+  const std::string script = "import sys\nfrom fontTools.ttLib import TTFont\n"
+                             "f = TTFont(sys.argv[1])\n"
+                             "open(sys.argv[2], 'wb').write(f.reader['CFF '])\n"
+                             "for name in f.getGlyphOrder(): print(name, f['hmtx'][name][0])\n";
+  WriteWholeFile(dir.File("metrics.py"), script);
+  std::string metrics;
+  ASSERT_EQ(RunTool("/usr/bin/python3 " + ShellQuote(dir.File("metrics.py")) + " " + ShellQuote(kNimbusSans) + " " +
+                        ShellQuote(dir.File("nimbus.cff")),
+                    &metrics),
+            0);
+  TPDFType1Decoder decoder;
+  ASSERT_TRUE(decoder.ParseTopDICT(ReadWholeFile(dir.File("nimbus.cff"))));
+  std::istringstream lines(metrics);
+  std::string name;
+  double advance = 0;
+  int32_t glyphs = 0;
+  std::vector<std::string> differing;
+  while (lines >> name >> advance) {
+    ++glyphs;
+    const std::optional<double> own = decoder.GlyphAdvance(name);
+    if (own != advance) differing.push_back(name + " " + (own ? std::to_string(*own) : "none"));
+  }
+  EXPECT_GT(glyphs, 800);
+  EXPECT_TRUE(differing.empty()) << ::testing::PrintToString(differing);
+}
 
 TEST(CFF, DictOperandsBecomeDictionaryText) {
   TPDFType1Decoder decoder;
@@ -195,6 +234,30 @@ TEST(CFF, FontDictMatricesGoThroughAnExplicitTopDictMatrix) {
     EXPECT_TRUE(decoder.DrawGlyph(canvas, TPDFMatrix{}, 0, 0, "CID:19"));
     EXPECT_NE(std::find(canvas.Calls.begin(), canvas.Calls.end(), c.Corner), canvas.Calls.end()) << c.Corner;
   }
+}
+
+// A glyph's advance goes through its FontMatrix: the Top DICT's, or in a
+// CID-keyed font the one of its Font DICT, whose Private DICT gives the
+// widths. A glyph the font lacks has none.
+TEST(CFF, GlyphAdvancesGoThroughTheirFontMatrix) {
+  const std::string widths = CFFInt(600) + std::string(1, 20) + CFFInt(100) + std::string(1, 21);
+  TCFFFontSpec named;
+  named.Glyphs = {{".notdef", kEndChar}, {"A", N(400) + kBox}, {"B", kBox}};
+  named.TopExtra = kHalfMatrix;
+  named.PrivateExtra = widths;
+  TPDFType1Decoder half;
+  ASSERT_TRUE(half.ParseTopDICT(MakeCFFFont(named)));
+  EXPECT_EQ(half.GlyphAdvance("A"), 250);
+  EXPECT_EQ(half.GlyphAdvance("B"), 300);
+  EXPECT_EQ(half.GlyphAdvance("C"), std::nullopt);
+
+  TCFFFontSpec cid = CIDFont();
+  cid.FontDictExtra = {kHalfMatrix};
+  cid.PrivateExtra = widths;
+  TPDFType1Decoder keyed;
+  ASSERT_TRUE(keyed.ParseTopDICT(MakeCFFFont(cid)));
+  EXPECT_EQ(keyed.GlyphAdvance("CID:19"), 300);  // Font DICT 0, half
+  EXPECT_EQ(keyed.GlyphAdvance("CID:9"), 600);   // Font DICT 1, no matrix of its own
 }
 
 // The predefined Expert charsets name glyphs by their own lists, and the

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -388,30 +389,51 @@ TEST_F(FontCollection, Type1ProgramEncodingUnderNamesThatAreNoEncoding) {
 }
 
 // Without a width list an embedded program's glyphs advance by their own
-// widths (through its FontMatrix); a code whose glyph it lacks by
-// MissingWidth, 0 without one.
+// widths (through its FontMatrix): a Type 1 glyph by its hsbw or sbw, a CFF
+// glyph by its charstring's width plus nominalWidthX or by defaultWidthX; a
+// code whose glyph it lacks by MissingWidth, 0 without one.
 TEST_F(FontCollection, ProgramsWithoutWidthsAdvanceByTheirOwn) {
   struct TCase {
     const char* Matrix;
-    TPDFObject* MissingWidth;
+    std::string CFFScale;  // the matrix's first entry as a CFF DICT operand
+    std::optional<double> MissingWidth;
     double A, B, C, Space;  // codes 65, 66, 67, 32
   };
   const TCase cases[] = {
-      {"[0.001 0 0 0.001 0 0]", nullptr, 500, 612, 0, 0},
-      {"[0.002 0 0 0.002 0 0]", Num(250), 1000, 1224, 250, 250},
+      {"[0.001 0 0 0.001 0 0]", std::string("\x1E\xA0\x01\xFF", 4), std::nullopt, 500, 612, 0, 0},
+      {"[0.002 0 0 0.002 0 0]", std::string("\x1E\xA0\x02\xFF", 4), 250, 1000, 1224, 250, 250},
   };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Matrix);
-    const testing::TType1FontFile file = testing::MakeType1Font(BuiltInEncodingProgram(c.Matrix));
-    TPDFDictionary* descriptor =
-        Dict({{"Flags", Num(4)}, {"FontFile", Ref(5, testing::MakeFontFileStream(fStore, file))}});
-    if (c.MissingWidth) descriptor->SetValue("MissingWidth", c.MissingWidth);
-    const TPDFFontCollectionData& record = LoadOne(
-        Dict({{"Subtype", Name("Type1")}, {"BaseFont", Name("Builtin")}, {"FontDescriptor", descriptor}}));
-    EXPECT_DOUBLE_EQ(record.Widths[65], c.A);
-    EXPECT_DOUBLE_EQ(record.Widths[66], c.B);
-    EXPECT_DOUBLE_EQ(record.Widths[67], c.C);
-    EXPECT_DOUBLE_EQ(record.Widths[32], c.Space);
+  // A CFF program of the standard encoding: "A" with a width operand of 400
+  // over a nominalWidthX of 100, "B" without one under a defaultWidthX of
+  // 612, no "C" and no "space".
+  const auto cffProgram = [](const std::string& scale) {
+    using testing::T2Num, testing::T2Op;
+    const std::string box = T2Num(0) + T2Num(0) + T2Op(21) + T2Num(500) + T2Op(6) + T2Num(700) + T2Op(7) + T2Op(14);
+    testing::TCFFFontSpec spec;
+    spec.Glyphs = {{".notdef", T2Op(14)}, {"A", T2Num(400) + box}, {"B", box}};
+    spec.TopExtra = scale + T2Num(0) + T2Num(0) + scale + T2Num(0) + T2Num(0) + std::string("\x0C\x07", 2);
+    spec.PrivateExtra = testing::CFFInt(612) + std::string(1, 20) + testing::CFFInt(100) + std::string(1, 21);
+    return testing::MakeCFFFont(spec);
+  };
+  for (const bool cff : {false, true}) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(cff ? "CFF " : "Type 1 ") + c.Matrix);
+      TPDFDictionary* descriptor = Dict({{"Flags", Num(4)}});
+      if (cff) {
+        descriptor->SetValue("FontFile3", Ref(5, fStore.NewStream(cffProgram(c.CFFScale), true)));
+      } else {
+        const testing::TType1FontFile file = testing::MakeType1Font(BuiltInEncodingProgram(c.Matrix));
+        descriptor->SetValue("FontFile", Ref(5, testing::MakeFontFileStream(fStore, file)));
+      }
+      if (c.MissingWidth) descriptor->SetValue("MissingWidth", Num(*c.MissingWidth));
+      const TPDFFontCollectionData& record = LoadOne(
+          Dict({{"Subtype", Name("Type1")}, {"BaseFont", Name("Builtin")}, {"FontDescriptor", descriptor}}));
+      ASSERT_NE(record.Program, nullptr);
+      EXPECT_DOUBLE_EQ(record.Widths[65], c.A);
+      EXPECT_DOUBLE_EQ(record.Widths[66], c.B);
+      EXPECT_DOUBLE_EQ(record.Widths[67], c.C);
+      EXPECT_DOUBLE_EQ(record.Widths[32], c.Space);
+    }
   }
   TPDFStream* program = fStore.NewStream(ReadWholeFile(kLiberationSans), true);
   const TPDFFontCollectionData& trueType =
@@ -526,6 +548,88 @@ TEST_F(FontCollection, EmbeddedCIDTrueTypeWithoutAMapReadsTheProgramsUnicodeMap)
   }
 }
 
+// A TrueType program whose table directory lists no "cmap".
+std::string WithoutCmap(std::string font) {
+  const size_t tables = (static_cast<uint8_t>(font[4]) << 8) | static_cast<uint8_t>(font[5]);
+  for (size_t entry = 12; entry < 12 + 16 * tables && entry + 4 <= font.size(); entry += 16)
+    if (font.compare(entry, 4, "cmap") == 0) font[entry + 3] = 'X';
+  return font;
+}
+
+// A Type 0 font under an identity CMap that nothing else gives text (no
+// ToUnicode map, or the Identity-H CMap or its name where the map belongs;
+// no known collection; no character map in its program, or no program)
+// reads each code as the character of its value, as pdftotext does; control
+// codes, halves of surrogate pairs and noncharacters read as nothing. A map
+// of some codes, a program's character map or a known collection speaks for
+// every code, and no code reads as itself.
+TEST_F(FontCollection, IdentityCodesReadAsCharactersWhereNothingElseGivesText) {
+  const std::string liberation = ReadWholeFile(kLiberationSans);
+  const std::string withoutCmap = WithoutCmap(liberation);
+  const std::string identityCMap =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Identity-H def\n"
+      "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+      "1 begincidrange <0000> <FFFF> 0 endcidrange\nendcmap end end\n";
+  const std::string someCodes = "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+                                "1 beginbfchar <0041> <0042> endbfchar\n";
+  // A, é, en dash, tab, NEL, a lone high surrogate, a noncharacter, soft hyphen.
+  const std::string shown("\0\x41\0\xE9\x20\x13\0\x09\0\x85\xD8\0\xFF\xFE\0\xAD", 16);
+  const std::u16string characters = u"A\u00E9\u2013\u00AD";
+  enum class TMap { None, Name, IdentityCMap, SomeCodes };
+  const struct {
+    const char* Name;
+    const std::string* Program;  // none when null
+    TMap ToUnicode;
+    const char* Encoding;
+    const char* Ordering;
+    std::u16string Text;
+  } cases[] = {
+      {"no map", &withoutCmap, TMap::None, "Identity-H", "Identity", characters},
+      {"the CMap's name as the map", &withoutCmap, TMap::Name, "Identity-H", "Identity", characters},
+      {"the Identity-H CMap as the map", &withoutCmap, TMap::IdentityCMap, "Identity-H", "Identity", characters},
+      {"no program", nullptr, TMap::None, "Identity-H", "Identity", characters},
+      {"columns", &withoutCmap, TMap::None, "Identity-V", "Identity", characters},
+      {"a map of some codes", &withoutCmap, TMap::SomeCodes, "Identity-H", "Identity", u"B"},
+      // Every CID is glyph 0, which the program's map gives no character.
+      {"a program with a character map", &liberation, TMap::Name, "Identity-H", "Identity", u""},
+  };
+  int32_t number = 100;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPDFDictionary* descriptor = Dict({{"Flags", Num(32)}});
+    if (c.Program) descriptor->SetValue("FontFile2", Ref(++number, fStore.NewStream(*c.Program, true)));
+    TPDFDictionary* cidFont =
+        Dict({{"Subtype", Name("CIDFontType2")}, {"BaseFont", Name("ZFIdent")},
+              {"CIDSystemInfo", Dict({{"Registry", fStore.NewString("Adobe", false)},
+                                      {"Ordering", fStore.NewString(c.Ordering, false)}, {"Supplement", Num(0)}})},
+              {"CIDToGIDMap", Ref(++number, fStore.NewStream(std::string(2, '\0'), true))},
+              {"FontDescriptor", descriptor}});
+    TPDFDictionary* type0 = Dict({{"Subtype", Name("Type0")}, {"Encoding", Name(c.Encoding)},
+                                  {"DescendantFonts", Array({cidFont})}});
+    if (c.ToUnicode == TMap::Name) type0->SetValue("ToUnicode", Name("Identity-H"));
+    if (c.ToUnicode == TMap::IdentityCMap)
+      type0->SetValue("ToUnicode", Ref(++number, fStore.NewStream(identityCMap, false)));
+    if (c.ToUnicode == TMap::SomeCodes) type0->SetValue("ToUnicode", Ref(++number, fStore.NewStream(someCodes, false)));
+    fFonts.CurrentFont = &LoadOne(type0);
+    std::u16string text;
+    for (const uint32_t code : fFonts.DecodeCharCodes(shown))
+      text += fFonts.CharCodeToUnicode(static_cast<int32_t>(code));
+    EXPECT_EQ(text, c.Text);
+  }
+  // A collection whose characters are known gives each CID its own: code
+  // 0041 is Japan1's CID 65, a grave accent.
+  TPDFStream* program = fStore.NewStream(withoutCmap, true);
+  TPDFDictionary* japanese =
+      Dict({{"Subtype", Name("CIDFontType2")}, {"BaseFont", Name("ZFIdent")},
+            {"CIDSystemInfo", Dict({{"Registry", fStore.NewString("Adobe", false)},
+                                    {"Ordering", fStore.NewString("Japan1", false)}, {"Supplement", Num(6)}})},
+            {"FontDescriptor", Dict({{"Flags", Num(32)}, {"FontFile2", Ref(++number, program)}})}});
+  fFonts.CurrentFont = &LoadOne(Dict({{"Subtype", Name("Type0")}, {"Encoding", Name("Identity-H")},
+                                      {"DescendantFonts", Array({japanese})}}));
+  EXPECT_EQ(fFonts.CharCodeToUnicode(0x41), u"`");
+  EXPECT_EQ(fFonts.CharCodeToUnicode(0xFFFD), u"");
+}
+
 // The text of a simple font's codes: its own ToUnicode map first (TeX names
 // ligatures and quotes only there), then the glyph list for names past the
 // Latin set, then numbered Type 3 names ("a96" is code 96, and so is
@@ -557,8 +661,10 @@ TEST_F(FontCollection, SimpleFontTextFromToUnicodeGlyphListAndNumberedNames) {
 // A Type 3 glyph's name is its writer's choice: a printable ASCII code whose
 // name no glyph list knows (/BT, /g66, /cid65, /.notdef) reads as itself,
 // as pdftotext and mutool read it; outside that range the two differ, and
-// such a code reads as nothing. Names the lists know keep their text, and
-// other simple fonts read unknown names as nothing.
+// such a code reads as nothing, unless its name is its own number (/233):
+// then both read the Latin-1 character. Control codes read as nothing
+// whatever their names. Names the lists know keep their text, and other
+// simple fonts read unknown names as nothing.
 TEST_F(FontCollection, Type3CodesOfUnlistedNamesReadAsThemselves) {
   const struct {
     int32_t Code;
@@ -569,6 +675,10 @@ TEST_F(FontCollection, Type3CodesOfUnlistedNamesReadAsThemselves) {
       {65, "BT", u"A", u""},      {66, "g67", u"B", u""},     {67, "cid65", u"C", u""}, {68, ".notdef", u"D", u""},
       {69, "B", u"B", u"B"},      {70, "uni0041", u"A", u"A"}, {71, "space", u" ", u" "}, {126, "Z9", u"~", u""},
       {31, "BT", u"", u""},       {127, "BT", u"", u""},      {200, "BT", u"", u""},
+      {72, "72", u"H", u""},      {160, "160", u"\u00A0", u""}, {233, "233", u"\u00E9", u""},
+      {255, "255", u"\u00FF", u""}, {201, "202", u"", u""},
+      {30, "30", u"", u""},       {150, "150", u"", u""},     {151, "g151", u"", u""},
+      {159, "x9F", u"", u""},     {232, "g232", u"\u00E8", u"\u00E8"},
   };
   for (const char* subtype : {"Type3", "Type1"}) {
     SCOPED_TRACE(subtype);
@@ -585,8 +695,8 @@ TEST_F(FontCollection, Type3CodesOfUnlistedNamesReadAsThemselves) {
     for (const auto& c : kCases) {
       const std::u16string& expected = type3 ? c.Type3Text : c.Type1Text;
       EXPECT_EQ(record.UnicodeText[static_cast<size_t>(c.Code)], expected) << c.Code;
-      if (type3 && !expected.empty() && c.Code == 65) {
-        EXPECT_EQ(record.AnsiText[65], "A");
+      if (type3 && !expected.empty() && (c.Code == 65 || c.Code == 233)) {
+        EXPECT_EQ(record.AnsiText[static_cast<size_t>(c.Code)], std::string(1, static_cast<char>(c.Code)));
       }
     }
   }

@@ -206,7 +206,9 @@ std::string MakeCFFFont(const TCFFFontSpec& spec) {
     allStrings = {"Adobe", "Identity"};
   }
   const std::string stringIndexFinal = CFFIndex(allStrings);
-  const std::string privateDict = CFFInt(static_cast<int32_t>(CFFInt(0).size() + 1)) + std::string(1, 19);  // Subrs right after
+  // Subrs right after the Private DICT, whose offset counts from its start.
+  const auto subrsAt = static_cast<int32_t>(spec.PrivateExtra.size() + CFFInt(0).size() + 1);
+  const std::string privateDict = spec.PrivateExtra + CFFInt(subrsAt) + std::string(1, 19);
   const std::string localSubrs = CFFIndex(spec.LocalSubrs);
   const size_t topSize = topDict(0, 0, 0, 0, 0, 0).size();
   const size_t base = header.size() + names.size() + CFFIndex({std::string(topSize, 'x')}).size() +

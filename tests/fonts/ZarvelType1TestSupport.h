@@ -62,6 +62,8 @@ struct TCFFFontSpec {
   std::vector<std::pair<std::string, std::string>> Glyphs;  // name, charstring ("" for .notdef first)
   std::vector<std::string> LocalSubrs, GlobalSubrs;
   std::string TopExtra;
+  // DICT data put in front of every Private DICT (defaultWidthX...).
+  std::string PrivateExtra;
   int32_t HeaderSize = 4;
   int32_t Charset = -1;  // a predefined charset (0..2) in place of the custom one
   // CID-keyed: ROS, FDArray of `FontDicts` Font DICTs (each with these local

@@ -45,21 +45,46 @@ std::vector<std::string> Decode(const std::string& charString, std::vector<std::
   return font->Ops;
 }
 
+// The width leaves the op text; the glyph advances by it plus nominalWidthX
+// (100 here), or by defaultWidthX (300) when the count shows none.
 TEST(Type2Charstrings, TheWidthIsTheExtraBottomOperandOfTheFirstOperator) {
   struct TCase {
     std::string CharString;
     std::vector<std::string> Ops;
+    double Advance;
   } cases[] = {
-      {Nums({500, 10, 20}) + Op(21), {"hsbw(0,0)", "rmoveto(10,20)"}},
-      {Nums({10, 20}) + Op(21), {"hsbw(0,0)", "rmoveto(10,20)"}},
-      {Nums({500, 10}) + Op(22), {"hsbw(0,0)", "rmoveto(10,0)"}},
-      {Nums({500, 10}) + Op(4), {"hsbw(0,0)", "rmoveto(0, 10)"}},
-      {Nums({500, 1, 2, 3, 4}) + Op(1) + Nums({7, 8}) + Op(21), {"hsbw(0,0)", "hstem(1,2,3,4)", "rmoveto(7,8)"}},
-      {N(500) + kEndChar, {"hsbw(0,0)", "endchar"}},
+      {Nums({500, 10, 20}) + Op(21), {"hsbw(0,0)", "rmoveto(10,20)"}, 600},
+      {Nums({10, 20}) + Op(21), {"hsbw(0,0)", "rmoveto(10,20)"}, 300},
+      {Nums({500, 10}) + Op(22), {"hsbw(0,0)", "rmoveto(10,0)"}, 600},
+      {Nums({500, 10}) + Op(4), {"hsbw(0,0)", "rmoveto(0, 10)"}, 600},
+      {N(10) + Op(22), {"hsbw(0,0)", "rmoveto(10,0)"}, 300},
+      {Nums({-150, 10, 20}) + Op(21), {"hsbw(0,0)", "rmoveto(10,20)"}, -50},
+      {Nums({500, 1, 2, 3, 4}) + Op(1) + Nums({7, 8}) + Op(21), {"hsbw(0,0)", "hstem(1,2,3,4)", "rmoveto(7,8)"}, 600},
+      {N(500) + kEndChar, {"hsbw(0,0)", "endchar"}, 600},
+      {kEndChar, {"hsbw(0,0)", "endchar"}, 300},
+      // An accented character of glyphs the font lacks: only its width is read.
+      {Nums({400, 0, 0, 65, 194}) + kEndChar, {"hsbw(0,0)", "endchar"}, 500},
+      {Nums({250, 1, 2}) + Op(19) + "\x80" + kEndChar, {"hsbw(0,0)", "vstem(1,2)", "hintmask(1)", "endchar"}, 350},
+      // The stem operator that takes the width inside a subroutine.
+      {Nums({250, 1, 2}) + N(-107) + Op(10) + kEndChar, {"hsbw(0,0)", "hstem(1,2)", "endchar"}, 350},
+      // Widths after the first stack-clearing operator are no widths.
       {Nums({1, 2, 3, 4, 5, 6}) + Op(18) + Nums({7, 8}) + Op(23) + N(5) + Op(22),
-       {"hsbw(0,0)", "hstem(1,2,3,4,5,6)", "vstem(7,8)", "rmoveto(5,0)"}},
+       {"hsbw(0,0)", "hstem(1,2,3,4,5,6)", "vstem(7,8)", "rmoveto(5,0)"}, 300},
+      {Nums({1, 2}) + Op(1) + Nums({500, 10, 20}) + Op(21) + N(9) + kEndChar,
+       {"hsbw(0,0)", "hstem(1,2)", "rmoveto(500,10)", "endchar"}, 300},
   };
-  for (const TCase& c : cases) EXPECT_EQ(Decode(c.CharString), c.Ops) << ::testing::PrintToString(c.Ops);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.Ops));
+    TCFFFontSpec spec;
+    spec.Glyphs = {{".notdef", kEndChar}, {"g", c.CharString}};
+    spec.LocalSubrs = {Op(1) + Op(11)};
+    spec.PrivateExtra = CFFInt(300) + std::string(1, 20) + CFFInt(100) + std::string(1, 21);
+    TPDFType1Decoder decoder;
+    ASSERT_TRUE(decoder.ParseTopDICT(MakeCFFFont(spec)));
+    EXPECT_EQ(decoder.GlyphAdvance("g"), c.Advance);
+    decoder.DecodeGlyph("g");
+    EXPECT_EQ(decoder.Ops, c.Ops);
+  }
 }
 
 TEST(Type2Charstrings, HintmasksReadOneBitPerStemOfTheGlyph) {
