@@ -99,10 +99,10 @@ bool HexNumberedGlyphName(std::string_view name, size_t code) {
 bool PrintableLatin1(size_t code) { return (code >= 32 && code <= 126) || (code >= 160 && code <= 255); }
 
 // Names such as "a96" or "g65" that writers of Type 3 fonts give each code:
-// one or two letters and the code itself in decimal (or hexadecimal), a
-// printable character.
+// one or two letters and the code itself in decimal (or hexadecimal). Codes
+// 128-159 keep their C1 characters, as both pdftotext and mutool give them.
 bool NumberedGlyphName(std::string_view name, size_t code) {
-  if (!PrintableLatin1(code)) return false;
+  if (code < 32 || code == 127) return false;
   if (HexNumberedGlyphName(name, code)) return true;
   size_t letters = 0;
   while (letters < name.size() && std::isalpha(static_cast<unsigned char>(name[letters]))) ++letters;

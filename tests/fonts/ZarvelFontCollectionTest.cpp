@@ -662,8 +662,9 @@ TEST_F(FontCollection, SimpleFontTextFromToUnicodeGlyphListAndNumberedNames) {
 // name no glyph list knows (/BT, /g66, /cid65, /.notdef) reads as itself,
 // as pdftotext and mutool read it; outside that range the two differ, and
 // such a code reads as nothing, unless its name is its own number (/233):
-// then both read the Latin-1 character. Control codes read as nothing
-// whatever their names. Names the lists know keep their text, and other
+// then both read the Latin-1 character. A control code named by its bare
+// number reads as nothing; a lettered number (/g151) keeps its C1 character,
+// as both peers give it. Names the lists know keep their text, and other
 // simple fonts read unknown names as nothing.
 TEST_F(FontCollection, Type3CodesOfUnlistedNamesReadAsThemselves) {
   const struct {
@@ -677,8 +678,8 @@ TEST_F(FontCollection, Type3CodesOfUnlistedNamesReadAsThemselves) {
       {31, "BT", u"", u""},       {127, "BT", u"", u""},      {200, "BT", u"", u""},
       {72, "72", u"H", u""},      {160, "160", u"\u00A0", u""}, {233, "233", u"\u00E9", u""},
       {255, "255", u"\u00FF", u""}, {201, "202", u"", u""},
-      {30, "30", u"", u""},       {150, "150", u"", u""},     {151, "g151", u"", u""},
-      {159, "x9F", u"", u""},     {232, "g232", u"\u00E8", u"\u00E8"},
+      {30, "30", u"", u""},       {150, "150", u"", u""},     {151, "g151", u"\u0097", u"\u0097"},
+      {159, "x9F", u"\u009F", u"\u009F"}, {232, "g232", u"\u00E8", u"\u00E8"},
   };
   for (const char* subtype : {"Type3", "Type1"}) {
     SCOPED_TRACE(subtype);
