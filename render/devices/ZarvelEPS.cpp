@@ -228,7 +228,6 @@ void TPDFEPSExport::WriteImage(const TPDFRaster& image, const TPDFRaster* mask, 
     WriteLine("/ReusableStreamDecode filter");
     WriteEncodedData(RGBRows(rgb));
     WriteLine("/datastreamfor" + id + " exch def");
-    WriteLine("/DeviceRGB setcolorspace");
     WriteImageDictionary("ImageDataDictionaryfor" + id, rgb.Width(), rgb.Height(), "datastreamfor" + id, 8,
                          "0 1 0 1 0 1");
     if (maskWritten) {
@@ -244,6 +243,11 @@ void TPDFEPSExport::WriteImage(const TPDFRaster& image, const TPDFRaster* mask, 
       fWithoutMask.insert(id);
     }
   }
+  // The data are RGB wherever the image is painted again, and the colour
+  // space set for it must not stay for the colours after it, which this
+  // writer does not write again while they are unchanged.
+  SaveState();
+  WriteLine("/DeviceRGB setcolorspace");
   if (masked && !fWithoutMask.contains(id)) {
     WriteLine("maskstreamfor" + id + " resetfile");
     WriteLine("datastreamfor" + id + " resetfile");

@@ -259,5 +259,38 @@ TEST(RendererXObjects, EPSWritesImagesAndFormMatrices) {
   EXPECT_NE(eps.find("5.0.R"), std::string::npos) << eps;
 }
 
+// An image drawn again where a grey was set, and a colour painted again
+// after an inline image, come out the same through EPS as on the bitmap:
+// each image is painted in its own colour space, which a restore does not
+// keep and which must not outlast the image.
+TEST(RendererXObjects, EPSImagesRepaintAndLeaveTheColourAsItWas) {
+  if (!HasTool("gs")) GTEST_SKIP() << "gs missing";
+  const std::string green("\x00\xFF\x00", 3);
+  TRenderedDocument document(PageWithContent(
+      "1 0 0 rg 0 190 10 10 re f q 100 0 0 100 0 0 cm /I0 Do Q q 0 g 190 190 10 10 re f 100 0 0 100 100 100 cm /I0 Do Q"
+      " BI /W 1 /H 1 /CS /RGB /BPC 8 ID " + green + " EI 100 0 100 100 re f",
+      "/XObject << /I0 5 0 R >>", {Image()}));
+  std::string error;
+  const TRgbPicture bitmap = document.Render(1, 72, &error);
+  EXPECT_EQ(error, "");
+  TTempDir dir;
+  const TRgbPicture printed = GhostscriptEPSPicture(dir, document.RenderEPS(1), 72);
+  const struct {
+    const char* Name;
+    int32_t X, Y;  // pixel, top-left origin
+    const char* Colour;
+  } cases[] = {
+      {"the image, red half", 25, 150, "255,0,0"},
+      {"the image, blue half", 75, 150, "0,0,255"},
+      {"the image again, red half", 125, 50, "255,0,0"},
+      {"the image again, blue half", 175, 50, "0,0,255"},
+      {"the colour before the inline image, after it", 150, 150, "255,0,0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PixelAt(bitmap, c.X, c.Y), c.Colour) << c.Name;
+    EXPECT_EQ(PixelAt(printed, c.X, c.Y), c.Colour) << c.Name << ", through EPS";
+  }
+}
+
 }  // namespace
 }  // namespace zarvel::testing
