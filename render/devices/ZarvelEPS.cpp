@@ -12,12 +12,14 @@ namespace zarvel {
 
 namespace {
 
+// "M" too, which SetMiterLimit writes: without it a page that sets a miter
+// limit stopped at an undefined name.
 constexpr std::string_view kProcedureSet[] = {
     "/c { curveto } def",   "/cm { concat } def",   "/cp { currentpoint } def", "/f { fill } def",
     "/f* { eofill } def",   "/h { closepath } def", "/j { setlinejoin } def",  "/J { setlinecap } def",
-    "/l { lineto } def",    "/m { moveto } def",    "/n { newpath } def",      "/q { gsave } def",
-    "/Q { grestore } def",  "/s { stroke } def",    "/w { setlinewidth } def", "/W { clip } def",
-    "/W* { eoclip } def",
+    "/l { lineto } def",    "/m { moveto } def",    "/M { setmiterlimit } def", "/n { newpath } def",
+    "/q { gsave } def",     "/Q { grestore } def",  "/s { stroke } def",       "/w { setlinewidth } def",
+    "/W { clip } def",      "/W* { eoclip } def",
 };
 
 std::string Numbers(std::initializer_list<double> values) {
@@ -256,6 +258,7 @@ void TPDFEPSExport::WriteImage(const TPDFRaster& image, const TPDFRaster* mask, 
     WriteLine("datastreamfor" + id + " resetfile");
     WriteLine("ImageDataDictionaryfor" + id + " image");
   }
+  RestoreState();
 }
 
 std::string TPDFEPSExport::SaveToString() const {

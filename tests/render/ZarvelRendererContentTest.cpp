@@ -44,6 +44,7 @@ TEST(RendererContent, TokensAndOperators) {
       {"curves", "0 0 1 rg 0 0 m 0 200 200 200 200 0 c f", 100, 100, "0,0,255"},
       {"shading paints nothing", "0 0 200 200 re W n /Sh1 sh", 100, 100, "255,255,255"},
       {"stroke width", "1 0 0 RG 20 w 0 100 m 200 100 l S", 100, 95, "255,0,0"},
+      {"line caps, joins and miter limit", "1 J 1 j 5 M 1 0 0 RG 20 w 0 100 m 200 100 l S", 100, 95, "255,0,0"},
       {"unknown operators pass", "BX 1 2 foo EX 0 0 1 rg 0 0 200 200 re f", 100, 100, "0,0,255"},
   };
   // The EPS device's page too, as Ghostscript prints it.
