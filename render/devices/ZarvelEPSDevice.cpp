@@ -206,8 +206,8 @@ void TPDFEPSDevice::DrawImage(TPDFImageDecoder* image, const TPDFImagePlacement&
   if (image && image->Decoded) fWriter.WriteImage(image->Bitmap, image->MaskBitmap.get(), placement.Reference);
 }
 
-void TPDFEPSDevice::DrawInlineImage(TPDFImageDecoder& image, const TPDFMatrix&, size_t position) {
-  if (image.Decoded) fWriter.WriteImage(image.Bitmap, image.MaskBitmap.get(), "Inline" + std::to_string(position));
+void TPDFEPSDevice::DrawInlineImage(TPDFImageDecoder& image, const TPDFMatrix&, uint64_t serial) {
+  if (image.Decoded) fWriter.WriteImage(image.Bitmap, image.MaskBitmap.get(), "Inline" + std::to_string(serial));
 }
 
 }  // namespace zarvel

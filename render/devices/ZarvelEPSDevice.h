@@ -74,7 +74,8 @@ public:
   void ResumePath() override;
 
   void DrawImage(TPDFImageDecoder* image, const TPDFImagePlacement& placement) override;
-  void DrawInlineImage(TPDFImageDecoder& image, const TPDFMatrix& m, size_t position) override;
+  // Named "Inline" and the renderer's serial of the decoded image.
+  void DrawInlineImage(TPDFImageDecoder& image, const TPDFMatrix& m, uint64_t serial) override;
 
   // Lines of held paths written again per page, at most: content that
   // holds a long path across many clipping text objects would otherwise

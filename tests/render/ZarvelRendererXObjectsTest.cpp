@@ -202,17 +202,28 @@ TEST(RendererXObjects, RepeatedInlineImagesTakeEachPlacementsColourAndResources)
        "255,0,0", "0,0,255"},
       {"colour space of the page, then of a form", "q 200 0 0 100 0 100 cm " + named + " Q /F0 Do", "255,0,0",
        "0,255,0"},
+      {"one form's stencil in two colours", "1 0 0 rg /S Do 0 0 1 rg q 1 0 0 1 0 100 cm /S Do Q", "0,0,255",
+       "255,0,0"},
   };
+  // The EPS device's page too, as Ghostscript prints it: an image it has
+  // written is painted again by its name.
+  const bool printing = HasTool("gs");
   for (const auto& c : cases) {
     TRenderedDocument document(PageWithContent(
-        c.Content, "/ColorSpace << /C [/Indexed /DeviceRGB 0 <FF0000>] >> /XObject << /F0 5 0 R >>",
+        c.Content, "/ColorSpace << /C [/Indexed /DeviceRGB 0 <FF0000>] >> /XObject << /F0 5 0 R /S 6 0 R >>",
         {Form("/BBox [0 0 200 200] /Resources << /ColorSpace << /C [/Indexed /DeviceRGB 0 <00FF00>] >> >>",
-              "q 200 0 0 100 0 0 cm " + named + " Q")}));
+              "q 200 0 0 100 0 0 cm " + named + " Q"),
+         Form("/BBox [0 0 200 200]", "q 200 0 0 100 0 0 cm " + stencil + " Q")}));
     std::string error;
     const TRgbPicture picture = document.Render(1, 72, &error);
     EXPECT_EQ(PixelAt(picture, 100, 50), c.Top) << c.Name;
     EXPECT_EQ(PixelAt(picture, 100, 150), c.Bottom) << c.Name;
     EXPECT_EQ(error, "") << c.Name;
+    if (!printing) continue;
+    TTempDir dir;
+    const TRgbPicture printed = GhostscriptEPSPicture(dir, document.RenderEPS(1), 72);
+    EXPECT_EQ(PixelAt(printed, 100, 50), c.Top) << c.Name << ", through EPS";
+    EXPECT_EQ(PixelAt(printed, 100, 150), c.Bottom) << c.Name << ", through EPS";
   }
 }
 
