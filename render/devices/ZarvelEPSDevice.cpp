@@ -2,6 +2,7 @@
 #include "render/devices/ZarvelEPSDevice.h"
 
 #include "render/decode/ZarvelImageDecoder.h"
+#include "render/devices/ZarvelImageDraw.h"
 #include "render/devices/ZarvelPSFormat.h"
 
 namespace zarvel {
@@ -203,11 +204,23 @@ void TPDFEPSDevice::Rewrite() {
 }
 
 void TPDFEPSDevice::DrawImage(TPDFImageDecoder* image, const TPDFImagePlacement& placement) {
-  if (image && image->Decoded) fWriter.WriteImage(image->Bitmap, image->MaskBitmap.get(), placement.Reference);
+  if (image && image->Decoded) WriteImage(*image, placement.Reference);
 }
 
 void TPDFEPSDevice::DrawInlineImage(TPDFImageDecoder& image, const TPDFMatrix&, uint64_t serial) {
-  if (image.Decoded) fWriter.WriteImage(image.Bitmap, image.MaskBitmap.get(), "Inline" + std::to_string(serial));
+  if (image.Decoded) WriteImage(image, "Inline" + std::to_string(serial));
+}
+
+// The mask as the raster canvas reads it: a stencil or mask image with the
+// Decode array [1 0] is turned over first.
+void TPDFEPSDevice::WriteImage(const TPDFImageDecoder& image, std::string_view id) {
+  const TPDFRaster* mask = image.MaskBitmap.get();
+  TPDFRaster inverted;
+  if (mask != nullptr && ImageMaskInverted(image)) {
+    inverted = MaskForCanvas(*mask, true);
+    mask = &inverted;
+  }
+  fWriter.WriteImage(image.Bitmap, mask, id);
 }
 
 }  // namespace zarvel

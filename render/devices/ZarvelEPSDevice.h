@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "render/devices/ZarvelEPS.h"
@@ -104,6 +105,7 @@ private:
 
   // The line just written belongs to content's path.
   void KeepPathLine();
+  void WriteImage(const TPDFImageDecoder& image, std::string_view id);
   void SetPendingClip();
   void Rewrite();
 

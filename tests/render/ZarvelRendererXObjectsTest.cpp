@@ -192,6 +192,8 @@ TEST(RendererXObjects, RepeatedInlineImagesTakeEachPlacementsColourAndResources)
   const std::string zero(1, '\0');
   const std::string stencil = "BI /W 1 /H 1 /IM true ID " + zero + " EI";
   const std::string named = "BI /W 1 /H 1 /CS /C /BPC 8 ID " + zero + " EI";
+  // A one that paints where a zero would by default.
+  const std::string turned = "BI /W 1 /H 1 /IM true /D [1 0] ID " + std::string(1, '\xFF') + " EI";
   const struct {
     const char* Name;
     std::string Content;
@@ -204,6 +206,8 @@ TEST(RendererXObjects, RepeatedInlineImagesTakeEachPlacementsColourAndResources)
        "0,255,0"},
       {"one form's stencil in two colours", "1 0 0 rg /S Do 0 0 1 rg q 1 0 0 1 0 100 cm /S Do Q", "0,0,255",
        "255,0,0"},
+      {"a stencil's Decode array turns it over", "1 0 0 rg q 200 0 0 100 0 100 cm " + turned + " Q", "255,0,0",
+       "255,255,255"},
   };
   // The EPS device's page too, as Ghostscript prints it: an image it has
   // written is painted again by its name.
