@@ -12,12 +12,14 @@ namespace zarvel {
 
 namespace {
 
+// "M" too, which SetMiterLimit writes: without it a page that sets a miter
+// limit stopped at an undefined name.
 constexpr std::string_view kProcedureSet[] = {
     "/c { curveto } def",   "/cm { concat } def",   "/cp { currentpoint } def", "/f { fill } def",
     "/f* { eofill } def",   "/h { closepath } def", "/j { setlinejoin } def",  "/J { setlinecap } def",
-    "/l { lineto } def",    "/m { moveto } def",    "/n { newpath } def",      "/q { gsave } def",
-    "/Q { grestore } def",  "/s { stroke } def",    "/w { setlinewidth } def", "/W { clip } def",
-    "/W* { eoclip } def",
+    "/l { lineto } def",    "/m { moveto } def",    "/M { setmiterlimit } def", "/n { newpath } def",
+    "/q { gsave } def",     "/Q { grestore } def",  "/s { stroke } def",       "/w { setlinewidth } def",
+    "/W { clip } def",      "/W* { eoclip } def",
 };
 
 std::string Numbers(std::initializer_list<double> values) {
@@ -228,7 +230,6 @@ void TPDFEPSExport::WriteImage(const TPDFRaster& image, const TPDFRaster* mask, 
     WriteLine("/ReusableStreamDecode filter");
     WriteEncodedData(RGBRows(rgb));
     WriteLine("/datastreamfor" + id + " exch def");
-    WriteLine("/DeviceRGB setcolorspace");
     WriteImageDictionary("ImageDataDictionaryfor" + id, rgb.Width(), rgb.Height(), "datastreamfor" + id, 8,
                          "0 1 0 1 0 1");
     if (maskWritten) {
@@ -244,6 +245,11 @@ void TPDFEPSExport::WriteImage(const TPDFRaster& image, const TPDFRaster* mask, 
       fWithoutMask.insert(id);
     }
   }
+  // The data are RGB wherever the image is painted again, and the colour
+  // space set for it must not stay for the colours after it, which this
+  // writer does not write again while they are unchanged.
+  SaveState();
+  WriteLine("/DeviceRGB setcolorspace");
   if (masked && !fWithoutMask.contains(id)) {
     WriteLine("maskstreamfor" + id + " resetfile");
     WriteLine("datastreamfor" + id + " resetfile");
@@ -252,6 +258,7 @@ void TPDFEPSExport::WriteImage(const TPDFRaster& image, const TPDFRaster* mask, 
     WriteLine("datastreamfor" + id + " resetfile");
     WriteLine("ImageDataDictionaryfor" + id + " image");
   }
+  RestoreState();
 }
 
 std::string TPDFEPSExport::SaveToString() const {

@@ -60,7 +60,8 @@ public:
   void SetColor(std::string_view command);
   // The 24-bit image fills the unit square of the current coordinates; the
   // mask (its blue channel, white opaque) is dithered to one bit at twice
-  // its size. An id already written only repaints.
+  // its size. An id already written only repaints. Each painting sets
+  // DeviceRGB inside a save of its own.
   void WriteImage(const TPDFRaster& image, const TPDFRaster* mask, std::string_view id);
 
   // Every line followed by CR LF.

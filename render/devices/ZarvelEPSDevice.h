@@ -2,9 +2,19 @@
 // (ZarvelEPS.*). Points go out in user space and every matrix as the
 // content gives it, so the EPS reads much as the PDF did; colours become
 // PostScript colour commands when they are painted.
+//
+// PostScript has one current path, which text shares: glyph outlines are
+// built and painted in it. Content's own path, when text comes between its
+// construction and its painting, is kept across the text (below), and a
+// "W" waits for the path's end as PDF's does, where PostScript's clip would
+// act at once.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "render/devices/ZarvelEPS.h"
 #include "render/devices/ZarvelRenderDevice.h"
@@ -33,23 +43,18 @@ public:
   void SetLineJoin(int32_t join) override { fWriter.SetLineJoin(join); }
   void SetMiterLimit(double limit) override { fWriter.SetMiterLimit(limit); }
 
-  void BeginPath() override { fWriter.NewPath(); }
-  void MoveTo(double x, double y, const TPDFMatrix&) override { fWriter.WriteMoveTo(x, y); }
-  void LineTo(double x, double y, const TPDFMatrix&) override { fWriter.WriteLineTo(x, y); }
-  void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3, const TPDFMatrix&) override {
-    fWriter.WriteCurveTo(x1, y1, x2, y2, x3, y3);
-  }
-  void CurveToV(double x2, double y2, double x3, double y3, const TPDFMatrix&) override {
-    fWriter.CurveToV(x2, y2, x3, y3);
-  }
-  void CurveToY(double x1, double y1, double x3, double y3, const TPDFMatrix&) override {
-    fWriter.CurveToY(x1, y1, x3, y3);
-  }
+  void BeginPath() override;
+  void MoveTo(double x, double y, const TPDFMatrix&) override;
+  void LineTo(double x, double y, const TPDFMatrix&) override;
+  void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3, const TPDFMatrix&) override;
+  void CurveToV(double x2, double y2, double x3, double y3, const TPDFMatrix&) override;
+  void CurveToY(double x1, double y1, double x3, double y3, const TPDFMatrix&) override;
   void Rectangle(double x, double y, double w, double h, const TPDFMatrix&) override;
-  void ClosePath() override { fWriter.WriteClosePath(); }
-  // PostScript's clip keeps the path: nothing to end.
-  void EndPath() override {}
-  void Clip(bool evenOdd) override { fWriter.Clip(evenOdd); }
+  void ClosePath() override;
+  // The clip waiting for the path is set; PostScript keeps the path until
+  // the next one begins with newpath.
+  void EndPath() override;
+  void Clip(bool evenOdd) override;
   void PaintPath(const TPDFPathPaint& paint, const TPDFGraphicsState& state, const TPDFMatrix& m) override;
 
   // Each XObject gets a save of its own around the interpreter's.
@@ -61,15 +66,54 @@ public:
   void BeginAnnotation(const TPDFMatrix& boxToPage, const TPDFMatrix& placed, const double* box) override;
   void EndAnnotation() override { fWriter.RestoreState(); }
 
-  TPDFGenericCanvas* GlyphCanvas() override { return &fWriter; }
+  // The writer; a show that comes while content's path is held draws
+  // inside a gsave from here on.
+  TPDFGenericCanvas* GlyphCanvas() override;
   void PaintText(const TPDFGraphicsState& state, const TPDFMatrix& m) override;
   void ClipToText(const TPDFGenericShape& outlines) override;
+  void HoldPath() override;
+  void ResumePath() override;
 
   void DrawImage(TPDFImageDecoder* image, const TPDFImagePlacement& placement) override;
-  void DrawInlineImage(TPDFImageDecoder& image, const TPDFMatrix& m, size_t position) override;
+  // Named "Inline" and the renderer's serial of the decoded image.
+  void DrawInlineImage(TPDFImageDecoder& image, const TPDFMatrix& m, uint64_t serial) override;
+
+  // Lines of held paths written again per page, at most: content that
+  // holds a long path across many clipping text objects would otherwise
+  // write it once for each. Past the bound a held path is lost.
+  static constexpr size_t kMaxRewrittenLines = size_t{1} << 20;
+  size_t MaxRewrittenLines = kMaxRewrittenLines;
 
 private:
+  // The path content is building: its lines as written, kept in case it
+  // must be written again (up to the bound), and the clip "W" asked for.
+  struct TContentPath {
+    std::vector<std::string> Lines;
+    bool Overlong = false;
+    bool ClipPending = false;
+    bool EvenOdd = false;
+  };
+  // How a held path survives the text. A show draws its glyphs inside a
+  // gsave, whose grestore brings the path back with its current point; a
+  // clip set at ET must outlast any grestore, so the path is written again
+  // after it.
+  enum class THold : uint8_t { Undecided, Saved, Rewritten };
+  struct THeldPath {
+    TContentPath Path;
+    THold How = THold::Undecided;
+  };
+
+  // The line just written belongs to content's path.
+  void KeepPathLine();
+  void WriteImage(const TPDFImageDecoder& image, std::string_view id);
+  void SetPendingClip();
+  void Rewrite();
+
   TPDFEPSExport fWriter;
+  TContentPath fPath;
+  // Paths held while text draws, innermost last.
+  std::vector<THeldPath> fHeldPaths;
+  size_t fRewrittenLines = 0;
 };
 
 }  // namespace zarvel

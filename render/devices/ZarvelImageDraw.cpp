@@ -12,15 +12,10 @@
 
 namespace zarvel {
 
-namespace {
-
-uint8_t KeyByte(double value) { return static_cast<uint8_t>(std::clamp(std::nearbyint(value), 0.0, 255.0)); }
-
-uint32_t PackedRGB(uint8_t red, uint8_t green, uint8_t blue) {
-  return uint32_t{red} << 16 | uint32_t{green} << 8 | uint32_t{blue};
+bool ImageMaskInverted(const TPDFImageDecoder& image) {
+  return image.MaskKind >= 1 && image.MaskKind <= 3 && image.MaskDecodeText.starts_with("[ 1 0");
 }
 
-// The mask as the canvas reads it: its blue byte is the opacity.
 TPDFRaster MaskForCanvas(const TPDFRaster& mask, bool invert) {
   TPDFRaster copy = mask;
   if (!invert || !copy.ConvertTo24()) return copy;
@@ -29,6 +24,14 @@ TPDFRaster MaskForCanvas(const TPDFRaster& mask, bool invert) {
     for (size_t i = 0; i < size_t(copy.Width()) * 3; ++i) pixel[i] = static_cast<uint8_t>(255 - pixel[i]);
   }
   return copy;
+}
+
+namespace {
+
+uint8_t KeyByte(double value) { return static_cast<uint8_t>(std::clamp(std::nearbyint(value), 0.0, 255.0)); }
+
+uint32_t PackedRGB(uint8_t red, uint8_t green, uint8_t blue) {
+  return uint32_t{red} << 16 | uint32_t{green} << 8 | uint32_t{blue};
 }
 
 struct TGridSize {
@@ -62,9 +65,7 @@ std::unique_ptr<TPDFDravinImage> ImageOnDrawableGrid(const TPDFImageDecoder& dec
     // not scaled by its decoder): drawn from a coarser copy, not left out.
     return drawnAt(DrawableGrid(bitmap.Width(), bitmap.Height()));
   }
-  const uint8_t maskKind = decoder.MaskKind;
-  const bool invert = maskKind >= 1 && maskKind <= 3 && decoder.MaskDecodeText.starts_with("[ 1 0");
-  TPDFRaster mask = MaskForCanvas(*decoder.MaskBitmap, invert);
+  TPDFRaster mask = MaskForCanvas(*decoder.MaskBitmap, ImageMaskInverted(decoder));
   // A mask finer than the image would lose its edges in the image's grid:
   // the image is brought up to the mask's size instead, as far as a
   // drawable image goes; a mask finer still comes down to that grid.

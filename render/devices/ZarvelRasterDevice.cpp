@@ -559,7 +559,7 @@ void TPDFRasterDevice::DrawImage(TPDFImageDecoder* image, const TPDFImagePlaceme
   if (image != nullptr) DrawDecodedImage(*image, *fCanvas, ImageMatrix(placement.Matrix));
 }
 
-void TPDFRasterDevice::DrawInlineImage(TPDFImageDecoder& image, const TPDFMatrix& m, size_t) {
+void TPDFRasterDevice::DrawInlineImage(TPDFImageDecoder& image, const TPDFMatrix& m, uint64_t) {
   DrawDecodedImage(image, *fCanvas, ImageMatrix(m));
 }
 

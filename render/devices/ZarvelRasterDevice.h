@@ -133,7 +133,7 @@ public:
   // every pixel it touches.
   void BeginImage(const TPDFGraphicsState& state) override;
   void DrawImage(TPDFImageDecoder* image, const TPDFImagePlacement& placement) override;
-  void DrawInlineImage(TPDFImageDecoder& image, const TPDFMatrix& m, size_t position) override;
+  void DrawInlineImage(TPDFImageDecoder& image, const TPDFMatrix& m, uint64_t serial) override;
 
 private:
   TPDFMatrix ImageMatrix(const TPDFMatrix& m) const;

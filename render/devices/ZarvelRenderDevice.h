@@ -253,9 +253,12 @@ public:
   // An image XObject; `image` is nullptr when the device asked for the
   // placement only.
   virtual void DrawImage(TPDFImageDecoder* /*image*/, const TPDFImagePlacement& /*placement*/) {}
-  // An inline image, decoded; `position` is the 1-based offset in its
-  // content just after it.
-  virtual void DrawInlineImage(TPDFImageDecoder& /*image*/, const TPDFMatrix& /*m*/, size_t /*position*/) {}
+  // An inline image, decoded. `serial` names the decoded image: each
+  // painting of one the renderer keeps decoded (the same bytes, resources
+  // and fill colour) has the same one, any other image another. Not its
+  // place in its content: one glyph procedure or form drawn in two colours
+  // has the same places, and so do two glyph procedures.
+  virtual void DrawInlineImage(TPDFImageDecoder& /*image*/, const TPDFMatrix& /*m*/, uint64_t /*serial*/) {}
 };
 
 }  // namespace zarvel

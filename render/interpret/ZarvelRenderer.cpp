@@ -140,12 +140,14 @@ TPDFImageDecoder* TPDFRenderer::CacheImage(uint64_t key, TPDFIndRef* reference,
   return fImageCache.back().Decoder.get();
 }
 
-TPDFImageDecoder* TPDFRenderer::CachedInlineImage(const std::string& key) const {
+TPDFRenderer::TInlineImage TPDFRenderer::CachedInlineImage(const std::string& key) const {
   const auto found = fInlineImages.find(key);
-  return found == fInlineImages.end() ? nullptr : found->second.get();
+  if (found == fInlineImages.end()) return {};
+  return {found->second.Decoder.get(), found->second.Serial};
 }
 
-TPDFImageDecoder* TPDFRenderer::CacheInlineImage(std::string key, std::unique_ptr<TPDFImageDecoder> decoder) {
+TPDFRenderer::TInlineImage TPDFRenderer::CacheInlineImage(std::string key,
+                                                          std::unique_ptr<TPDFImageDecoder> decoder) {
   const int64_t bytes = BitmapBytes(*decoder) + int64_t(key.size());
   if (fInlineImageBytes + bytes > kInlineImageCacheLimit) {
     fInlineImages.clear();
@@ -153,8 +155,9 @@ TPDFImageDecoder* TPDFRenderer::CacheInlineImage(std::string key, std::unique_pt
   }
   fInlineImageBytes += bytes;
   auto& entry = fInlineImages[std::move(key)];
-  entry = std::move(decoder);
-  return entry.get();
+  entry.Decoder = std::move(decoder);
+  entry.Serial = NewInlineImageSerial();
+  return {entry.Decoder.get(), entry.Serial};
 }
 
 void TPDFRenderer::FlushImageCache() {

@@ -131,8 +131,18 @@ public:
   // The same for small inline images, by the bytes they are read from and
   // what else decides their pixels (see TPDFContentRun::InlineImage): the
   // bitmap glyphs of a Type 3 font show the same few thousands of times.
-  TPDFImageDecoder* CachedInlineImage(const std::string& key) const;
-  TPDFImageDecoder* CacheInlineImage(std::string key, std::unique_ptr<TPDFImageDecoder> decoder);
+  // Each decoded inline image has a serial number of its own, which it
+  // keeps while it is cached and which no other image of the renderer
+  // takes: devices that write an image once and paint it again by name
+  // name it by this.
+  struct TInlineImage {
+    TPDFImageDecoder* Decoder = nullptr;
+    uint64_t Serial = 0;
+  };
+  TInlineImage CachedInlineImage(const std::string& key) const;
+  TInlineImage CacheInlineImage(std::string key, std::unique_ptr<TPDFImageDecoder> decoder);
+  // The serial of an inline image that is not cached.
+  uint64_t NewInlineImageSerial() { return ++fInlineImageSerials; }
   // Nested content: false, saying why, when the chain is too deep or
   // `content` is already being interpreted on it.
   bool EnterNested(const TPDFObject* content, std::string& refusal);
@@ -178,8 +188,13 @@ private:
 
   std::vector<TImageCacheEntry> fImageCache;
   int64_t fImageCacheBytes = 0;
-  std::unordered_map<std::string, std::unique_ptr<TPDFImageDecoder>> fInlineImages;
+  struct TInlineCacheEntry {
+    std::unique_ptr<TPDFImageDecoder> Decoder;
+    uint64_t Serial = 0;
+  };
+  std::unordered_map<std::string, TInlineCacheEntry> fInlineImages;
   int64_t fInlineImageBytes = 0;
+  uint64_t fInlineImageSerials = 0;
   TRenderUsage fUsage = TRenderUsage::View;
   TPDFMatrix fPageMatrix;
   std::vector<const TPDFObject*> fNestedChain;

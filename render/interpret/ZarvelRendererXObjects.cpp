@@ -197,22 +197,23 @@ void TPDFContentRun::InlineImage() {
   // colour space is named in, and the fill colour a stencil mask paints in.
   const std::string_view source = std::string_view(fContent).substr(start, fPosition - start);
   std::string key;
-  TPDFImageDecoder* decoder = nullptr;
+  TPDFRenderer::TInlineImage image;
   if (source.size() <= TPDFRenderer::kMaxCachedInlineImage) {
     key = std::to_string(reinterpret_cast<uintptr_t>(fResources)) + ' ' + std::to_string(fState.FillColor) + ' ';
     key += source;
-    decoder = fRenderer.CachedInlineImage(key);
+    image = fRenderer.CachedInlineImage(key);
   }
   std::unique_ptr<TPDFImageDecoder> fresh;
-  if (decoder == nullptr) {
+  if (image.Decoder == nullptr) {
     record.ColorSpaceObject = LookupInlineColorSpace(record.ColorSpace);
     fresh = std::make_unique<TPDFImageDecoder>();
     ConfigureDecoder(fRenderer, *fresh, fState.FillColor);
     fresh->SetInlineImage(record);
-    decoder = key.empty() ? fresh.get() : fRenderer.CacheInlineImage(std::move(key), std::move(fresh));
+    image = key.empty() ? TPDFRenderer::TInlineImage{fresh.get(), fRenderer.NewInlineImageSerial()}
+                        : fRenderer.CacheInlineImage(std::move(key), std::move(fresh));
   }
   fDevice.BeginImage(fState);
-  fDevice.DrawInlineImage(*decoder, fRenderer.CurrentMatrix, fPosition + 1);
+  fDevice.DrawInlineImage(*image.Decoder, fRenderer.CurrentMatrix, image.Serial);
 }
 
 void TPDFContentRun::PaintShading(const std::string& /*operand*/) {

@@ -136,7 +136,8 @@ TEST(EPSExport, ImagesAreWrittenOnceWithDitheredMasksAndShortLines) {
     EXPECT_NE(std::find(written.begin(), written.end(), line), written.end()) << line;
   eps.WriteImage(EPSNoise(3, 2), &mask, "A");
   EXPECT_EQ(Lines(eps.Lines().begin() + long(written.size()), eps.Lines().end()),
-            (Lines{"maskstreamforA resetfile", "datastreamforA resetfile", "MaskedImageDictionaryforA image"}));
+            (Lines{"q", "/DeviceRGB setcolorspace", "maskstreamforA resetfile", "datastreamforA resetfile",
+                   "MaskedImageDictionaryforA image", "Q"}));
 
   eps.WriteImage(EPSNoise(300, 200), nullptr, "B");
   for (const std::string& line : eps.Lines()) {

@@ -1,6 +1,7 @@
 // Small pages that break the way real files break (tests/data/faults): fonts
 // stored in odd but legal ways, content and text rules the peers agree on.
-// A page of render/ must draw as both mutool and pdftoppm draw it at 72 dpi;
+// A page of render/ must draw as both mutool and pdftoppm draw it at 72 dpi,
+// and so must Ghostscript's print of the page written as EPS;
 // a page of text/ must read, in plain text, the characters pdftotext and
 // mutool read, and in words the words pdftotext reads.
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "core/ZarvelUnicode.h"
+#include "render/ZarvelRenderDrivers.h"
 #include "render/text/ZarvelPageText.h"
 #include "tests/render/ZarvelFontPagesSupport.h"
 #include "tests/render/ZarvelRendererTestSupport.h"
@@ -90,6 +92,38 @@ std::vector<TFaultRenderPage> FaultRenderPageList() {
 
 void PrintTo(const TFaultRenderPage& page, std::ostream* out) { *out << page.Name; }
 
+// Ours, drawn one way or another, scored as the raster table scores: within
+// the page's margin under what the peers reach between themselves, page-wide
+// and on the worst tile, against each of them.
+void ExpectLikeBothPeers(const std::string& label, const TRgbPicture& ours, const std::string& path,
+                         double margin) {
+  TTempDir dir;
+  const TRgbPicture mutool = MutoolPicture(dir, path, 1, kFaultPagesDpi);
+  const TRgbPicture poppler = MutoolPicture(dir, path, 1, kFaultPagesDpi, "pdftoppm");
+  DumpPicture(label + "-ours", ours);
+  DumpPicture(label + "-mutool", mutool);
+  ASSERT_EQ(ours.Width, mutool.Width) << label << ": ours is not the size of the page";
+  ASSERT_EQ(ours.Height, mutool.Height) << label << ": ours is not the size of the page";
+  const TBlurredPicture blurredOurs = Blurred(ours), blurredMutool = Blurred(mutool), blurredPoppler = Blurred(poppler);
+  const TPsnrScore peers = BlurredPsnrScore(blurredPoppler, blurredMutool);
+  const TPsnrScore againstMutool = BlurredPsnrScore(blurredOurs, blurredMutool);
+  const TPsnrScore againstPoppler = BlurredPsnrScore(blurredOurs, blurredPoppler);
+  std::printf("%s: mutool %.2f dB (tile %.2f), pdftoppm %.2f dB (tile %.2f), peers %.2f dB (tile %.2f)\n",
+              label.c_str(), againstMutool.Page, againstMutool.WorstTile, againstPoppler.Page,
+              againstPoppler.WorstTile, peers.Page, peers.WorstTile);
+  ASSERT_GT(peers.Page, 0) << "the peers' pictures differ in size";
+  for (const TPsnrScore& score : {againstMutool, againstPoppler}) {
+    EXPECT_GE(score.Page, std::min(peers.Page, kFaultPagesCeiling) - margin);
+    EXPECT_GE(score.WorstTile, std::min(peers.WorstTile, kFaultPagesCeiling) - margin);
+  }
+}
+
+std::string FaultRenderParamName(const ::testing::TestParamInfo<TFaultRenderPage>& info) {
+  std::string name = info.param.Name;
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
+
 class FaultRenderPages : public ::testing::TestWithParam<TFaultRenderPage> {};
 
 TEST_P(FaultRenderPages, DrawAsBothPeersDraw) {
@@ -101,31 +135,39 @@ TEST_P(FaultRenderPages, DrawAsBothPeersDraw) {
   std::string error;
   const TRgbPicture ours = document.Render(1, kFaultPagesDpi, &error);
   EXPECT_EQ(error, "");
-  TTempDir dir;
-  const TRgbPicture mutool = MutoolPicture(dir, path, 1, kFaultPagesDpi);
-  const TRgbPicture poppler = MutoolPicture(dir, path, 1, kFaultPagesDpi, "pdftoppm");
-  DumpPicture(name + "-ours", ours);
-  DumpPicture(name + "-mutool", mutool);
-  const TBlurredPicture blurredOurs = Blurred(ours), blurredMutool = Blurred(mutool), blurredPoppler = Blurred(poppler);
-  const TPsnrScore peers = BlurredPsnrScore(blurredPoppler, blurredMutool);
-  const TPsnrScore againstMutool = BlurredPsnrScore(blurredOurs, blurredMutool);
-  const TPsnrScore againstPoppler = BlurredPsnrScore(blurredOurs, blurredPoppler);
-  std::printf("%s: mutool %.2f dB (tile %.2f), pdftoppm %.2f dB (tile %.2f), peers %.2f dB (tile %.2f)\n", name.c_str(),
-              againstMutool.Page, againstMutool.WorstTile, againstPoppler.Page, againstPoppler.WorstTile, peers.Page,
-              peers.WorstTile);
-  ASSERT_GT(peers.Page, 0) << "the peers' pictures differ in size";
-  for (const TPsnrScore& score : {againstMutool, againstPoppler}) {
-    EXPECT_GE(score.Page, std::min(peers.Page, kFaultPagesCeiling) - GetParam().Margin);
-    EXPECT_GE(score.WorstTile, std::min(peers.WorstTile, kFaultPagesCeiling) - GetParam().Margin);
-  }
+  ExpectLikeBothPeers(name, ours, path, GetParam().Margin);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FaultRenderPages, ::testing::ValuesIn(FaultRenderPageList()),
-                         [](const ::testing::TestParamInfo<TFaultRenderPage>& info) {
-                           std::string name = info.param.Name;
-                           std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Faults, FaultRenderPages, ::testing::ValuesIn(FaultRenderPageList()), FaultRenderParamName);
+
+// The same pages written as EPS (the output of format 4) and printed by
+// Ghostscript: the page as the peers draw the PDF. The EPS bounding box is
+// the page box, which -dEPSCrop makes the picture; EPS output does not turn
+// a page, so a page with /Rotate would fail here on its size.
+class FaultEPSPages : public ::testing::TestWithParam<TFaultRenderPage> {};
+
+TEST_P(FaultEPSPages, PrintAsBothPeersDraw) {
+  if (!HasTool("gs") || !HasTool("mutool") || !HasTool("pdftoppm")) GTEST_SKIP() << "needs gs, mutool and pdftoppm";
+  const std::string name = GetParam().Name;
+  const std::string path = FaultFilePath("render", name);
+  TRenderedDocument document(ReadWholeFile(path));
+  ASSERT_TRUE(document.Loaded) << path;
+  auto renderer = document.Renderer(1, kFaultPagesDpi);
+  TRenderSettings settings;
+  settings.Format = int32_t(TRenderFormat::EPS);
+  std::string eps, error;
+  ASSERT_TRUE(RenderPageWith(*renderer, document.Page(1), settings, eps, error));
+  EXPECT_EQ(error, "");
+  // With ZARVEL_RENDER_DUMP set, the EPS beside the pictures.
+  if (const char* folder = std::getenv("ZARVEL_RENDER_DUMP"); folder && *folder)
+    WriteWholeFile(std::string(folder) + "/" + name + ".eps", eps);
+  TTempDir dir;
+  const TRgbPicture printed = GhostscriptEPSPicture(dir, eps, kFaultPagesDpi);
+  ASSERT_GT(printed.Width, 0) << name << ": Ghostscript did not print our EPS";
+  ExpectLikeBothPeers(name + "-eps", printed, path, GetParam().Margin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultEPSPages, ::testing::ValuesIn(FaultRenderPageList()), FaultRenderParamName);
 
 // The words of a text, split at white space.
 std::vector<std::string> FaultWords(const std::string& text) {

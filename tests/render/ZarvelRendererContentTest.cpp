@@ -34,20 +34,31 @@ TEST(RendererContent, TokensAndOperators) {
       {"clip narrows the fill", "0 0 50 50 re W n 1 0 0 rg 0 0 200 200 re f", 100, 100, "255,255,255"},
       {"inside the clip", "0 0 50 50 re W n 1 0 0 rg 0 0 200 200 re f", 25, 25, "255,0,0"},
       {"Q lifts the clip", "q 0 0 50 50 re W n Q 1 0 0 rg 0 0 200 200 re f", 100, 100, "255,0,0"},
+      {"a clip waits for its paint: the stroke reaches outside it", "0 0 1 RG 10 w 50 50 100 100 re W S", 47, 100,
+       "0,0,255"},
+      {"a clip set by a stroke narrows what follows",
+       "0 0 1 RG 10 w 50 50 100 100 re W S 1 0 0 rg 0 0 200 200 re f", 25, 100, "255,255,255"},
       {"even-odd leaves the hole", "0 0 200 200 re 50 50 100 100 re f*", 100, 100, "255,255,255"},
       {"nonzero fills the hole", "0 0 200 200 re 50 50 100 100 re f", 100, 100, "0,0,0"},
       {"a last byte is a token", "0 0 1 rg 0 0 200 200 re f q 1 0 0 rg Q", 100, 100, "0,0,255"},
       {"curves", "0 0 1 rg 0 0 m 0 200 200 200 200 0 c f", 100, 100, "0,0,255"},
       {"shading paints nothing", "0 0 200 200 re W n /Sh1 sh", 100, 100, "255,255,255"},
       {"stroke width", "1 0 0 RG 20 w 0 100 m 200 100 l S", 100, 95, "255,0,0"},
+      {"line caps, joins and miter limit", "1 J 1 j 5 M 1 0 0 RG 20 w 0 100 m 200 100 l S", 100, 95, "255,0,0"},
       {"unknown operators pass", "BX 1 2 foo EX 0 0 1 rg 0 0 200 200 re f", 100, 100, "0,0,255"},
   };
+  // The EPS device's page too, as Ghostscript prints it.
+  const bool printing = HasTool("gs");
   for (const auto& c : cases) {
     TRenderedDocument document(PageWithContent(c.Content));
     std::string error;
     const TRgbPicture picture = document.Render(1, 72, &error);
     EXPECT_EQ(RendererContentColourAt(picture, c.X, c.Y), c.Colour) << c.Name;
     EXPECT_EQ(error, "") << c.Name;
+    if (!printing) continue;
+    TTempDir dir;
+    const TRgbPicture printed = GhostscriptEPSPicture(dir, document.RenderEPS(1), 72);
+    EXPECT_EQ(RendererContentColourAt(printed, c.X, c.Y), c.Colour) << c.Name << ", through EPS";
   }
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "content/ZarvelPageTree.h"
@@ -125,6 +126,27 @@ inline TRgbPicture MutoolPicture(const TTempDir& dir, const std::string& pdfPath
   picture.Width = pixmap.Width;
   picture.Height = pixmap.Height;
   picture.Pixels = pixmap.Pixels;
+  return picture;
+}
+
+// Ghostscript's picture of EPS text at `dpi`, cropped to its bounding box
+// and smoothed; empty on failure. Ghostscript widens fills to every pixel a
+// path touches (its fill adjust, a printer's habit), which costs a page of
+// glyph outlines some 12 dB against mutool and pdftoppm, who cover pixels
+// by area: set to none, its edges are theirs.
+inline TRgbPicture GhostscriptEPSPicture(const TTempDir& dir, const std::string& eps, int32_t dpi) {
+  const std::string epsPath = dir.File("page.eps"), ppmPath = dir.File("page-eps.ppm");
+  WriteWholeFile(epsPath, eps);
+  TRgbPicture picture;
+  if (RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -dTextAlphaBits=4 -dGraphicsAlphaBits=4 -r" +
+              std::to_string(dpi) + " -sDEVICE=ppmraw -sOutputFile=" + ShellQuote(ppmPath) +
+              " -c '0 0 .setfilladjust2' -f " + ShellQuote(epsPath)) != 0)
+    return picture;
+  TPixmap pixmap;
+  if (!pixmap.Read(ReadWholeFile(ppmPath))) return picture;
+  picture.Width = pixmap.Width;
+  picture.Height = pixmap.Height;
+  picture.Pixels = std::move(pixmap.Pixels);
   return picture;
 }
 

@@ -245,6 +245,14 @@ TEST(RendererText, RenderModesPaintAndClip) {
        "0 0 100 200 re W BT /F1 100 Tf 120 20 Td (I) Tj ET n 1 0 0 rg 0 0 200 200 re f", 150, 100, "255,255,255"},
       {"the clip keeps what it holds",
        "0 0 100 200 re W BT /F1 100 Tf 120 20 Td (I) Tj ET n 1 0 0 rg 0 0 200 200 re f", 50, 100, "255,0,0"},
+      {"text shown while a clip waits is not clipped by it",
+       "0 0 100 200 re W BT /F1 100 Tf 120 20 Td (I) Tj ET n", 134, 150, "0,0,0"},
+      {"a clip waiting across clipping text joins the text's clip, inside both",
+       "0 0 100 200 re W BT 7 Tr /F1 100 Tf 20 20 Td (I) Tj 100 0 Td (I) Tj ET n 1 0 0 rg 0 0 200 200 re f", 34, 150,
+       "255,0,0"},
+      {"a clip waiting across clipping text joins the text's clip, in the text only",
+       "0 0 100 200 re W BT 7 Tr /F1 100 Tf 20 20 Td (I) Tj 100 0 Td (I) Tj ET n 1 0 0 rg 0 0 200 200 re f", 134, 150,
+       "255,255,255"},
       {"mode 3 paints nothing", "1 0 0 rg BT 3 Tr /T3 100 Tf 20 20 Td (A) Tj ET", 50, 150, "255,255,255"},
       {"mode 7 clips what follows", "BT 7 Tr /F1 100 Tf 20 20 Td (I) Tj ET 1 0 0 rg 0 0 200 200 re f", 150, 30,
        "255,255,255"},
@@ -259,6 +267,8 @@ TEST(RendererText, RenderModesPaintAndClip) {
       {"Helvetica fills", "BT /F1 150 Tf 10 20 Td (I) Tj ET", 27, 100, "0,0,0"},
       {"invisible text draws nothing", "/OC /Off BDC BT /F1 150 Tf 10 20 Td (I) Tj ET EMC", 27, 100, "255,255,255"},
   };
+  // The EPS device's page too, as Ghostscript prints it.
+  const bool printing = HasTool("gs");
   for (const auto& c : cases) {
     TRenderedDocument document(PageWithContent(c.Content,
                                                std::string(kHelvetica) +
@@ -268,6 +278,10 @@ TEST(RendererText, RenderModesPaintAndClip) {
     const TRgbPicture picture = document.Render(1, 72, &error);
     EXPECT_EQ(PixelAt(picture, c.X, c.Y), c.Colour) << c.Name;
     EXPECT_EQ(error, "") << c.Name;
+    if (!printing) continue;
+    TTempDir dir;
+    const TRgbPicture printed = GhostscriptEPSPicture(dir, document.RenderEPS(1), 72);
+    EXPECT_EQ(PixelAt(printed, c.X, c.Y), c.Colour) << c.Name << ", through EPS";
   }
 }
 

@@ -192,6 +192,8 @@ TEST(RendererXObjects, RepeatedInlineImagesTakeEachPlacementsColourAndResources)
   const std::string zero(1, '\0');
   const std::string stencil = "BI /W 1 /H 1 /IM true ID " + zero + " EI";
   const std::string named = "BI /W 1 /H 1 /CS /C /BPC 8 ID " + zero + " EI";
+  // A one that paints where a zero would by default.
+  const std::string turned = "BI /W 1 /H 1 /IM true /D [1 0] ID " + std::string(1, '\xFF') + " EI";
   const struct {
     const char* Name;
     std::string Content;
@@ -202,17 +204,30 @@ TEST(RendererXObjects, RepeatedInlineImagesTakeEachPlacementsColourAndResources)
        "255,0,0", "0,0,255"},
       {"colour space of the page, then of a form", "q 200 0 0 100 0 100 cm " + named + " Q /F0 Do", "255,0,0",
        "0,255,0"},
+      {"one form's stencil in two colours", "1 0 0 rg /S Do 0 0 1 rg q 1 0 0 1 0 100 cm /S Do Q", "0,0,255",
+       "255,0,0"},
+      {"a stencil's Decode array turns it over", "1 0 0 rg q 200 0 0 100 0 100 cm " + turned + " Q", "255,0,0",
+       "255,255,255"},
   };
+  // The EPS device's page too, as Ghostscript prints it: an image it has
+  // written is painted again by its name.
+  const bool printing = HasTool("gs");
   for (const auto& c : cases) {
     TRenderedDocument document(PageWithContent(
-        c.Content, "/ColorSpace << /C [/Indexed /DeviceRGB 0 <FF0000>] >> /XObject << /F0 5 0 R >>",
+        c.Content, "/ColorSpace << /C [/Indexed /DeviceRGB 0 <FF0000>] >> /XObject << /F0 5 0 R /S 6 0 R >>",
         {Form("/BBox [0 0 200 200] /Resources << /ColorSpace << /C [/Indexed /DeviceRGB 0 <00FF00>] >> >>",
-              "q 200 0 0 100 0 0 cm " + named + " Q")}));
+              "q 200 0 0 100 0 0 cm " + named + " Q"),
+         Form("/BBox [0 0 200 200]", "q 200 0 0 100 0 0 cm " + stencil + " Q")}));
     std::string error;
     const TRgbPicture picture = document.Render(1, 72, &error);
     EXPECT_EQ(PixelAt(picture, 100, 50), c.Top) << c.Name;
     EXPECT_EQ(PixelAt(picture, 100, 150), c.Bottom) << c.Name;
     EXPECT_EQ(error, "") << c.Name;
+    if (!printing) continue;
+    TTempDir dir;
+    const TRgbPicture printed = GhostscriptEPSPicture(dir, document.RenderEPS(1), 72);
+    EXPECT_EQ(PixelAt(printed, 100, 50), c.Top) << c.Name << ", through EPS";
+    EXPECT_EQ(PixelAt(printed, 100, 150), c.Bottom) << c.Name << ", through EPS";
   }
 }
 
@@ -257,6 +272,39 @@ TEST(RendererXObjects, EPSWritesImagesAndFormMatrices) {
   const std::string eps = epsDevice.SaveToString();
   EXPECT_NE(eps.find("[ 1 0 0 1 7 8 ] cm"), std::string::npos) << eps;
   EXPECT_NE(eps.find("5.0.R"), std::string::npos) << eps;
+}
+
+// An image drawn again where a grey was set, and a colour painted again
+// after an inline image, come out the same through EPS as on the bitmap:
+// each image is painted in its own colour space, which a restore does not
+// keep and which must not outlast the image.
+TEST(RendererXObjects, EPSImagesRepaintAndLeaveTheColourAsItWas) {
+  if (!HasTool("gs")) GTEST_SKIP() << "gs missing";
+  const std::string green("\x00\xFF\x00", 3);
+  TRenderedDocument document(PageWithContent(
+      "1 0 0 rg 0 190 10 10 re f q 100 0 0 100 0 0 cm /I0 Do Q q 0 g 190 190 10 10 re f 100 0 0 100 100 100 cm /I0 Do Q"
+      " BI /W 1 /H 1 /CS /RGB /BPC 8 ID " + green + " EI 100 0 100 100 re f",
+      "/XObject << /I0 5 0 R >>", {Image()}));
+  std::string error;
+  const TRgbPicture bitmap = document.Render(1, 72, &error);
+  EXPECT_EQ(error, "");
+  TTempDir dir;
+  const TRgbPicture printed = GhostscriptEPSPicture(dir, document.RenderEPS(1), 72);
+  const struct {
+    const char* Name;
+    int32_t X, Y;  // pixel, top-left origin
+    const char* Colour;
+  } cases[] = {
+      {"the image, red half", 25, 150, "255,0,0"},
+      {"the image, blue half", 75, 150, "0,0,255"},
+      {"the image again, red half", 125, 50, "255,0,0"},
+      {"the image again, blue half", 175, 50, "0,0,255"},
+      {"the colour before the inline image, after it", 150, 150, "255,0,0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PixelAt(bitmap, c.X, c.Y), c.Colour) << c.Name;
+    EXPECT_EQ(PixelAt(printed, c.X, c.Y), c.Colour) << c.Name << ", through EPS";
+  }
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ public:
     Add("image " + std::string(p.Name) + " " + std::string(p.Reference) + (image ? " pixels" : " placement") +
         Points(kIdentityMatrix, {p.UpperLeft, p.LowerRight}));
   }
-  void DrawInlineImage(TPDFImageDecoder&, const TPDFMatrix& m, size_t) override {
+  void DrawInlineImage(TPDFImageDecoder&, const TPDFMatrix& m, uint64_t) override {
     Add("inline image" + Points(m, {{0, 1}, {1, 0}}));
   }
 
