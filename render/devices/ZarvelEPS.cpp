@@ -126,21 +126,30 @@ void TPDFEPSExport::SetColor(std::string_view command) {
   fCurrentColor = command;
 }
 
-void TPDFEPSExport::WriteHeader(double x1, double y1, double x2, double y2) {
+void TPDFEPSExport::WriteHeader(double x1, double y1, double x2, double y2, int32_t rotation) {
   fLines.clear();
   // PostScript starts black; nothing is known to be written yet, so the
   // first colour always goes out.
   fCurrentColor.clear();
+  const bool turned = rotation == 90 || rotation == 180 || rotation == 270;
+  const bool sideways = rotation == 90 || rotation == 270;
+  const double box[4] = {turned ? 0 : x1, turned ? 0 : y1, turned ? (sideways ? y2 - y1 : x2 - x1) : x2,
+                         turned ? (sideways ? x2 - x1 : y2 - y1) : y2};
   WriteLine("%!PS-Adobe-3.0 EPSF-3.0");
-  WriteLine("%%BoundingBox: " + IntegerText(int64_t(std::nearbyint(x1))) + " " +
-            IntegerText(int64_t(std::nearbyint(y1))) + " " + IntegerText(int64_t(std::nearbyint(x2))) + " " +
-            IntegerText(int64_t(std::nearbyint(y2))));
+  std::string bounds = "%%BoundingBox:";
+  for (const double side : box) bounds += " " + IntegerText(int64_t(std::nearbyint(side)));
+  WriteLine(bounds);
   WriteLine("%%Creator: (oKRUZarvel)");
   WriteLine("%%DocumentProcessColors: (Cyan) (Magenta) (Yellow) (Black)");
   WriteLine("%%EndComments");
   WriteLine("%%oKRUZarvel-Start");
   for (const std::string_view line : kProcedureSet) WriteLine(line);
   WriteLine("%%oKRUZarvel-End");
+  // Turned clockwise: the page's top-left corner goes to the top-right at
+  // 90, the bottom-right at 180 and the bottom-left at 270.
+  if (rotation == 90) ConcatMatrix(0, -1, 1, 0, -y1, x2);
+  if (rotation == 180) ConcatMatrix(-1, 0, 0, -1, x2, y2);
+  if (rotation == 270) ConcatMatrix(0, 1, -1, 0, y2, -x1);
 }
 
 void TPDFEPSExport::WriteTrailer() {

@@ -36,7 +36,10 @@ public:
   void WriteLine(std::string_view text);
   static std::string FormatNumber(double value);
 
-  void WriteHeader(double x1, double y1, double x2, double y2);
+  // The page box x1 y1 x2 y2, turned clockwise by rotation (0, 90, 180 or
+  // 270) as the page's /Rotate shows it: a turned page's bounding box starts
+  // at the origin and the content is mapped onto it.
+  void WriteHeader(double x1, double y1, double x2, double y2, int32_t rotation = 0);
   void WriteTrailer();
   void ConcatMatrix(double a, double b, double c, double d, double e, double f);
   void WriteFillPath(bool evenOdd) { WriteLine(evenOdd ? "f*" : "f"); }

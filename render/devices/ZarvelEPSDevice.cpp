@@ -22,7 +22,7 @@ bool TPDFEPSDevice::BeginPage(TPDFPageFrame& frame) {
   fPath = {};
   fHeldPaths.clear();
   fRewrittenLines = 0;
-  fWriter.WriteHeader(frame.X1, frame.Y1, frame.X2, frame.Y2);
+  fWriter.WriteHeader(frame.X1, frame.Y1, frame.X2, frame.Y2, frame.Rotation);
   return true;
 }
 

@@ -140,10 +140,24 @@ TEST_P(FaultRenderPages, DrawAsBothPeersDraw) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultRenderPages, ::testing::ValuesIn(FaultRenderPageList()), FaultRenderParamName);
 
-// The same pages written as EPS (the output of format 4) and printed by
-// Ghostscript: the page as the peers draw the PDF. The EPS bounding box is
-// the page box, which -dEPSCrop makes the picture; EPS output does not turn
-// a page, so a page with /Rotate would fail here on its size.
+// A page written as EPS (the output of format 4) and printed by Ghostscript
+// at the tests' resolution; the EPS bounding box, which -dEPSCrop makes the
+// picture, is the page box as the page's /Rotate turns it.
+TRgbPicture PrintedEPSPage(TRenderedDocument& document, const std::string& name) {
+  auto renderer = document.Renderer(1, kFaultPagesDpi);
+  TRenderSettings settings;
+  settings.Format = int32_t(TRenderFormat::EPS);
+  std::string eps, error;
+  EXPECT_TRUE(RenderPageWith(*renderer, document.Page(1), settings, eps, error)) << name;
+  EXPECT_EQ(error, "") << name;
+  // With ZARVEL_RENDER_DUMP set, the EPS beside the pictures.
+  if (const char* folder = std::getenv("ZARVEL_RENDER_DUMP"); folder && *folder)
+    WriteWholeFile(std::string(folder) + "/" + name + ".eps", eps);
+  TTempDir dir;
+  return GhostscriptEPSPicture(dir, eps, kFaultPagesDpi);
+}
+
+// The same pages through EPS: the page as the peers draw the PDF.
 class FaultEPSPages : public ::testing::TestWithParam<TFaultRenderPage> {};
 
 TEST_P(FaultEPSPages, PrintAsBothPeersDraw) {
@@ -152,22 +166,38 @@ TEST_P(FaultEPSPages, PrintAsBothPeersDraw) {
   const std::string path = FaultFilePath("render", name);
   TRenderedDocument document(ReadWholeFile(path));
   ASSERT_TRUE(document.Loaded) << path;
-  auto renderer = document.Renderer(1, kFaultPagesDpi);
-  TRenderSettings settings;
-  settings.Format = int32_t(TRenderFormat::EPS);
-  std::string eps, error;
-  ASSERT_TRUE(RenderPageWith(*renderer, document.Page(1), settings, eps, error));
-  EXPECT_EQ(error, "");
-  // With ZARVEL_RENDER_DUMP set, the EPS beside the pictures.
-  if (const char* folder = std::getenv("ZARVEL_RENDER_DUMP"); folder && *folder)
-    WriteWholeFile(std::string(folder) + "/" + name + ".eps", eps);
-  TTempDir dir;
-  const TRgbPicture printed = GhostscriptEPSPicture(dir, eps, kFaultPagesDpi);
+  const TRgbPicture printed = PrintedEPSPage(document, name);
   ASSERT_GT(printed.Width, 0) << name << ": Ghostscript did not print our EPS";
   ExpectLikeBothPeers(name + "-eps", printed, path, GetParam().Margin);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultEPSPages, ::testing::ValuesIn(FaultRenderPageList()), FaultRenderParamName);
+
+// A page turned by /Rotate (set by qpdf) is turned alike in the bitmap and
+// in the EPS: sideways pages swap their sides, and every corner of the
+// content lands where the peers put it.
+TEST(FaultTurnedPages, DrawAndPrintTurnedAsBothPeersDraw) {
+  if (!HasTool("qpdf") || !HasTool("gs") || !HasTool("mutool") || !HasTool("pdftoppm"))
+    GTEST_SKIP() << "needs qpdf, gs, mutool and pdftoppm";
+  const std::string source = FaultFilePath("render", "path-across-text");
+  for (const int32_t rotation : {90, 180, 270}) {
+    const std::string name = "path-across-text-" + std::to_string(rotation);
+    SCOPED_TRACE(name);
+    TTempDir dir;
+    const std::string path = dir.Path() + "/" + name + ".pdf";
+    ASSERT_EQ(RunTool("qpdf " + ShellQuote(source) + " --rotate=+" + std::to_string(rotation) + " " +
+                      ShellQuote(path)),
+              0);
+    TRenderedDocument document(ReadWholeFile(path));
+    ASSERT_TRUE(document.Loaded) << path;
+    std::string error;
+    ExpectLikeBothPeers(name, document.Render(1, kFaultPagesDpi, &error), path, kFaultPagesPeerMargin);
+    EXPECT_EQ(error, "");
+    const TRgbPicture printed = PrintedEPSPage(document, name);
+    ASSERT_GT(printed.Width, 0) << name << ": Ghostscript did not print our EPS";
+    ExpectLikeBothPeers(name + "-eps", printed, path, kFaultPagesPeerMargin);
+  }
+}
 
 // The words of a text, split at white space.
 std::vector<std::string> FaultWords(const std::string& text) {
