@@ -12,14 +12,14 @@ namespace zarvel {
 
 namespace {
 
-// "M" too, which SetMiterLimit writes: without it a page that sets a miter
-// limit stopped at an undefined name.
+// Every name the writer writes as an operator is defined here: a page that
+// used one left out (as "M" once was) stopped at an undefined name.
 constexpr std::string_view kProcedureSet[] = {
-    "/c { curveto } def",   "/cm { concat } def",   "/cp { currentpoint } def", "/f { fill } def",
-    "/f* { eofill } def",   "/h { closepath } def", "/j { setlinejoin } def",  "/J { setlinecap } def",
-    "/l { lineto } def",    "/m { moveto } def",    "/M { setmiterlimit } def", "/n { newpath } def",
-    "/q { gsave } def",     "/Q { grestore } def",  "/s { stroke } def",       "/w { setlinewidth } def",
-    "/W { clip } def",      "/W* { eoclip } def",
+    "/c { curveto } def",       "/cm { concat } def",  "/cp { currentpoint } def",  "/d { setdash } def",
+    "/f { fill } def",          "/f* { eofill } def",  "/h { closepath } def",      "/j { setlinejoin } def",
+    "/J { setlinecap } def",    "/l { lineto } def",   "/m { moveto } def",         "/M { setmiterlimit } def",
+    "/n { newpath } def",       "/q { gsave } def",    "/Q { grestore } def",       "/s { stroke } def",
+    "/w { setlinewidth } def",  "/W { clip } def",     "/W* { eoclip } def",
 };
 
 std::string Numbers(std::initializer_list<double> values) {
@@ -102,20 +102,35 @@ void TPDFEPSExport::ConcatMatrix(double a, double b, double c, double d, double 
 
 void TPDFEPSExport::SaveState() {
   WriteLine("q");
-  fColorStack.push_back(fCurrentColor);
+  fStateStack.push_back({fCurrentColor, fCurrentDash});
 }
 
 void TPDFEPSExport::RestoreState() {
   WriteLine("Q");
-  if (fColorStack.empty()) return;
-  fCurrentColor = std::move(fColorStack.back());
-  fColorStack.pop_back();
+  if (fStateStack.empty()) return;
+  fCurrentColor = std::move(fStateStack.back().Color);
+  fCurrentDash = std::move(fStateStack.back().Dash);
+  fStateStack.pop_back();
 }
 
 void TPDFEPSExport::SetLineWidth(double width) { WriteLine(FormatNumber(width) + "w"); }
 void TPDFEPSExport::SetLineCap(int32_t cap) { WriteLine(IntegerText(cap & 0xFF) + " J"); }
 void TPDFEPSExport::SetLineJoin(int32_t join) { WriteLine(IntegerText(join & 0xFF) + " j"); }
 void TPDFEPSExport::SetMiterLimit(double limit) { WriteLine(FormatNumber(limit) + "M"); }
+
+void TPDFEPSExport::SetDash(const std::vector<double>& lengths, double phase) {
+  const bool drawable = std::none_of(lengths.begin(), lengths.end(), [](double v) { return !(v >= 0); }) &&
+                        std::any_of(lengths.begin(), lengths.end(), [](double v) { return v > 0; });
+  std::string command = "[";
+  if (drawable) {
+    for (const double length : lengths) command += FormatNumber(length);
+  }
+  if (command.back() == ' ') command.pop_back();
+  command += "] " + FormatNumber(drawable && std::isfinite(phase) ? phase : 0) + "d";
+  if (command == fCurrentDash) return;
+  WriteLine(command);
+  fCurrentDash = std::move(command);
+}
 
 void TPDFEPSExport::SetColor(std::string_view command) {
   if (command.find("findcmykcustomcolor") != std::string_view::npos &&
@@ -131,6 +146,8 @@ void TPDFEPSExport::WriteHeader(double x1, double y1, double x2, double y2, int3
   // PostScript starts black; nothing is known to be written yet, so the
   // first colour always goes out.
   fCurrentColor.clear();
+  fCurrentDash = "[] 0 d";
+  fStateStack.clear();
   const bool turned = rotation == 90 || rotation == 180 || rotation == 270;
   const bool sideways = rotation == 90 || rotation == 270;
   const double box[4] = {turned ? 0 : x1, turned ? 0 : y1, turned ? (sideways ? y2 - y1 : x2 - x1) : x2,

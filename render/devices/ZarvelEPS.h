@@ -57,6 +57,11 @@ public:
   void SetLineCap(int32_t cap);
   void SetLineJoin(int32_t join);
   void SetMiterLimit(double limit);
+  // The dash of the strokes that follow, in the current coordinates;
+  // written when it differs from the dash in force. A pattern PostScript
+  // refuses (a negative length, or none above zero) is a solid line, as
+  // PDF readers draw it.
+  void SetDash(const std::vector<double>& lengths, double phase);
   void Clip(bool evenOdd) { WriteLine(evenOdd ? "W*" : "W"); }
   // Written when it differs from the colour last written; the first colour
   // of a page is always written.
@@ -84,8 +89,14 @@ private:
   // Written images whose mask could not be written: they repaint unmasked.
   std::set<std::string, std::less<>> fWithoutMask;
   std::vector<std::string> fCustomColors;
-  std::vector<std::string> fColorStack;
+  // What a grestore brings back of what the writer tracks.
+  struct TWrittenState {
+    std::string Color;
+    std::string Dash;
+  };
+  std::vector<TWrittenState> fStateStack;
   std::string fCurrentColor;
+  std::string fCurrentDash;
   double fCurrentX = 0, fCurrentY = 0;
 };
 

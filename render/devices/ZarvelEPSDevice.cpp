@@ -110,7 +110,10 @@ void TPDFEPSDevice::PaintPath(const TPDFPathPaint& paint, const TPDFGraphicsStat
   if (paint.Fill && paint.Visible) fWriter.WriteFillPath(paint.Rule == 2);
   if (paint.Fill && paint.Stroke && paint.Visible) fWriter.RestoreState();
   if (paint.Stroke) fWriter.SetColor(EPSColorCommand(state.StrokeValue));
-  if (paint.Stroke && paint.Visible) fWriter.WriteStrokePath();
+  if (paint.Stroke && paint.Visible) {
+    fWriter.SetDash(state.DashArray, state.DashPhase);
+    fWriter.WriteStrokePath();
+  }
   if (clipAfter) fWriter.RestoreState();
   EndPath();
 }
@@ -152,6 +155,7 @@ void TPDFEPSDevice::PaintText(const TPDFGraphicsState& state, const TPDFMatrix&)
   }
   if (stroke) {
     fWriter.SetColor(EPSColorCommand(state.StrokeValue));
+    fWriter.SetDash(state.DashArray, state.DashPhase);
     fWriter.WriteStrokePath();
   }
 }

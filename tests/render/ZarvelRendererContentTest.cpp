@@ -45,6 +45,13 @@ TEST(RendererContent, TokensAndOperators) {
       {"shading paints nothing", "0 0 200 200 re W n /Sh1 sh", 100, 100, "255,255,255"},
       {"stroke width", "1 0 0 RG 20 w 0 100 m 200 100 l S", 100, 95, "255,0,0"},
       {"line caps, joins and miter limit", "1 J 1 j 5 M 1 0 0 RG 20 w 0 100 m 200 100 l S", 100, 95, "255,0,0"},
+      {"a dash's first length is drawn", "[20 20] 0 d 1 0 0 RG 10 w 0 100 m 200 100 l S", 10, 100, "255,0,0"},
+      {"a dash's second length is a gap", "[20 20] 0 d 1 0 0 RG 10 w 0 100 m 200 100 l S", 30, 100, "255,255,255"},
+      {"the phase starts the dash further on", "[20 20] 20 d 1 0 0 RG 10 w 0 100 m 200 100 l S", 10, 100,
+       "255,255,255"},
+      {"Q takes back the dash", "q [20 20] 0 d 0 0 m 1 1 l S Q 1 0 0 RG 10 w 0 100 m 200 100 l S", 30, 100,
+       "255,0,0"},
+      {"a dash of zero lengths is a solid line", "[0 0] 0 d 1 0 0 RG 10 w 0 100 m 200 100 l S", 30, 100, "255,0,0"},
       {"unknown operators pass", "BX 1 2 foo EX 0 0 1 rg 0 0 200 200 re f", 100, 100, "0,0,255"},
   };
   // The EPS device's page too, as Ghostscript prints it.
