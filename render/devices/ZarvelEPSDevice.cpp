@@ -44,26 +44,30 @@ void TPDFEPSDevice::BeginPath() {
 void TPDFEPSDevice::MoveTo(double x, double y, const TPDFMatrix&) {
   fWriter.WriteMoveTo(x, y);
   KeepPathLine();
+  fPath.HasPoint = true;
+  fPath.Point = fPath.Start = {x, y};
 }
 
 void TPDFEPSDevice::LineTo(double x, double y, const TPDFMatrix&) {
+  if (!fPath.HasPoint) return;
   fWriter.WriteLineTo(x, y);
   KeepPathLine();
+  fPath.Point = {x, y};
 }
 
 void TPDFEPSDevice::CurveTo(double x1, double y1, double x2, double y2, double x3, double y3, const TPDFMatrix&) {
+  if (!fPath.HasPoint) return;
   fWriter.WriteCurveTo(x1, y1, x2, y2, x3, y3);
   KeepPathLine();
+  fPath.Point = {x3, y3};
 }
 
-void TPDFEPSDevice::CurveToV(double x2, double y2, double x3, double y3, const TPDFMatrix&) {
-  fWriter.CurveToV(x2, y2, x3, y3);
-  KeepPathLine();
+void TPDFEPSDevice::CurveToV(double x2, double y2, double x3, double y3, const TPDFMatrix& m) {
+  CurveTo(fPath.Point.x, fPath.Point.y, x2, y2, x3, y3, m);
 }
 
-void TPDFEPSDevice::CurveToY(double x1, double y1, double x3, double y3, const TPDFMatrix&) {
-  fWriter.CurveToY(x1, y1, x3, y3);
-  KeepPathLine();
+void TPDFEPSDevice::CurveToY(double x1, double y1, double x3, double y3, const TPDFMatrix& m) {
+  CurveTo(x1, y1, x3, y3, x3, y3, m);
 }
 
 void TPDFEPSDevice::Rectangle(double x, double y, double w, double h, const TPDFMatrix& m) {
@@ -77,6 +81,7 @@ void TPDFEPSDevice::Rectangle(double x, double y, double w, double h, const TPDF
 void TPDFEPSDevice::ClosePath() {
   fWriter.WriteClosePath();
   KeepPathLine();
+  fPath.Point = fPath.Start;
 }
 
 void TPDFEPSDevice::Clip(bool evenOdd) {

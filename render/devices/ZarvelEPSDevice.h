@@ -87,11 +87,18 @@ public:
 private:
   // The path content is building: its lines as written, kept in case it
   // must be written again (up to the bound), and the clip "W" asked for.
+  // The current point and the start of its subpath are kept in user space,
+  // which no operator may change while a path is built: a segment with no
+  // point to start from is dropped, as the bitmap drops it, and "v" names
+  // its first control point. PostScript would stop the page at no current
+  // point, or at a matrix it cannot invert.
   struct TContentPath {
     std::vector<std::string> Lines;
     bool Overlong = false;
     bool ClipPending = false;
     bool EvenOdd = false;
+    bool HasPoint = false;
+    TPDFPoint Point, Start;
   };
   // How a held path survives the text. A show draws its glyphs inside a
   // gsave, whose grestore brings the path back with its current point; a

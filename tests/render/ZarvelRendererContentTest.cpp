@@ -52,6 +52,11 @@ TEST(RendererContent, TokensAndOperators) {
       {"Q takes back the dash", "q [20 20] 0 d 0 0 m 1 1 l S Q 1 0 0 RG 10 w 0 100 m 200 100 l S", 30, 100,
        "255,0,0"},
       {"a dash of zero lengths is a solid line", "[0 0] 0 d 1 0 0 RG 10 w 0 100 m 200 100 l S", 30, 100, "255,0,0"},
+      {"a line from no current point is dropped", "1 0 0 RG 10 w 0 100 l 200 100 l S", 100, 100, "255,255,255"},
+      {"the page goes on after it", "1 0 0 RG 10 w 0 100 l 200 100 l S 0 0 1 rg 0 0 50 50 re f", 25, 25,
+       "0,0,255"},
+      {"a curve under a matrix that cannot be inverted leaves the page drawn",
+       "q 0 0 0 0 0 0 cm 0 0 m 1 1 2 2 v S Q 0 0 1 rg 0 0 200 200 re f", 100, 100, "0,0,255"},
       {"unknown operators pass", "BX 1 2 foo EX 0 0 1 rg 0 0 200 200 re f", 100, 100, "0,0,255"},
   };
   // The EPS device's page too, as Ghostscript prints it.
