@@ -94,13 +94,9 @@ bool HexNumberedGlyphName(std::string_view name, size_t code) {
   return std::stoul(std::string(name.substr(1)), nullptr, 16) == code;
 }
 
-// Latin-1's printable characters: ASCII's, and those after its second
-// block of control codes (128-159).
-bool PrintableLatin1(size_t code) { return (code >= 32 && code <= 126) || (code >= 160 && code <= 255); }
-
 // Names such as "a96" or "g65" that writers of Type 3 fonts give each code:
 // one or two letters and the code itself in decimal (or hexadecimal). Codes
-// 128-159 keep their C1 characters, as both pdftotext and mutool give them.
+// 128-159 keep their C1 characters, as pdftotext gives them.
 bool NumberedGlyphName(std::string_view name, size_t code) {
   if (code < 32 || code == 127) return false;
   if (HexNumberedGlyphName(name, code)) return true;
@@ -126,7 +122,7 @@ struct TNamesText {
 // then the code is the Latin-1 character.
 bool Type3ReadsAsItsCode(std::string_view name, size_t code) {
   if (code >= 32 && code <= 126) return true;
-  return PrintableLatin1(code) && name == std::to_string(code);
+  return code >= 160 && code <= 255 && name == std::to_string(code);
 }
 
 TNamesText ReadNamesText(const TGlyphNameMap& names, const TGlyphNameMap& textNames, bool dingbats, bool type3) {

@@ -60,7 +60,11 @@ uint8_t Expand(uint32_t sample, int32_t bits) {
 
 bool SupportedDepth(int32_t bits) { return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16; }
 
-uint8_t ToByte(double value) { return static_cast<uint8_t>(std::clamp(std::nearbyint(value * 255), 0.0, 255.0)); }
+// A Decode range wider than the doubles reach gives no number here: 0.
+uint8_t ToByte(double value) {
+  const double level = std::nearbyint(value * 255);
+  return std::isfinite(level) ? static_cast<uint8_t>(std::clamp(level, 0.0, 255.0)) : 0;
+}
 
 // The numbers of a Decode text such as "[ 1 0 ]".
 std::vector<double> NumbersOf(const std::string& text) {
@@ -160,6 +164,7 @@ TIndexTable IndexTable(const std::vector<double>& decode, int32_t bits, int32_t 
   for (uint32_t v = 0; v < indexes.size(); ++v) {
     double index = v;
     if (decode.size() == 2) index = decode[0] + std::min<double>(v, top) * (decode[1] - decode[0]) / top;
+    if (!std::isfinite(index)) index = 0;
     indexes[v] = static_cast<int32_t>(std::clamp(std::nearbyint(index), 0.0, double(hival)));
   }
   return indexes;

@@ -664,7 +664,7 @@ TEST_F(FontCollection, SimpleFontTextFromToUnicodeGlyphListAndNumberedNames) {
 // such a code reads as nothing, unless its name is its own number (/233):
 // then both read the Latin-1 character. A control code named by its bare
 // number reads as nothing; a lettered number (/g151) keeps its C1 character,
-// as both peers give it. Names the lists know keep their text, and other
+// as pdftotext gives it. Names the lists know keep their text, and other
 // simple fonts read unknown names as nothing.
 TEST_F(FontCollection, Type3CodesOfUnlistedNamesReadAsThemselves) {
   const struct {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/ZarvelDocument.h"
 #include "core/ZarvelFlate.h"
@@ -216,7 +218,16 @@ TEST(ImageDecoder, HostileDictionariesStayInsideTheirBounds) {
       "<< /Width 4 /Height 4 /Filter /JPXDecode >>",
       "<< /Width 4 /Height 4 /Filter /JBIG2Decode >>",
   };
-  for (const char* dictionary : cases) {
+  // A Decode range wider than the doubles reach: its width is no number.
+  const std::string huge = "17" + std::string(307, '0') + ".0";
+  const std::string wideDecode = " /BitsPerComponent 8 /Decode [ -" + huge + " " + huge + " ] >>";
+  const std::string wide[] = {
+      "<< /Width 3 /Height 1 /ColorSpace [ /Indexed /DeviceRGB 1 <FF000000FF00> ]" + wideDecode,
+      "<< /Width 3 /Height 1 /ColorSpace /DeviceGray" + wideDecode,
+  };
+  std::vector<std::string> dictionaries(std::begin(cases), std::end(cases));
+  dictionaries.insert(dictionaries.end(), std::begin(wide), std::end(wide));
+  for (const std::string& dictionary : dictionaries) {
     TImageDecoderImages images;
     TPDFImageDecoder decoder;
     decoder.SetImage(images.Image(dictionary, "\x01\x02\x03"));
